@@ -1,6 +1,9 @@
 #include "Runtime/Navigation/Crowd/NavMeshCrowd.h"
 
+#include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Navigation/Crowd/CrowdGrid.h"
 #include "Runtime/Navigation/Crowd/CrowdMotion.h"
+#include "Runtime/Navigation/Crowd/CrowdNeighbours.h"
 
 #include "Runtime/Navigation/Mesh/NavGeometry.h"
 #include "Runtime/Navigation/Mesh/NavMesh.h"
@@ -98,6 +101,21 @@ void NavMeshCrowd::releaseAll()
     m_pathResult = nullptr;
     dtDestroyNavMeshQuery(m_mainQuery);
     m_mainQuery = nullptr;
+    for (dtNavMeshQuery*& q : m_jobQueries)
+    {
+        dtDestroyNavMeshQuery(q);
+        q = nullptr;
+    }
+    freeArray(m_snapshot, m_agentCapacity);
+    freeArray(m_samplers, kMaxJobs);
+    freeArray(m_obstacles, m_obstacleCapacity);
+    NavFree(m_obstacleInUse);
+    NavFree(m_activeObstacles);
+    m_obstacleInUse = nullptr;
+    m_activeObstacles = nullptr;
+    m_obstacleCapacity = m_obstaclesInUse = m_activeObstacleCount = 0;
+    CrowdGrid::destroy(m_grid);
+    m_grid = nullptr;
     m_agentCapacity = m_activeAgentCount = m_requestCount = 0;
 }
 
@@ -114,8 +132,10 @@ bool NavMeshCrowd::growAgents(int capacity)
     LinkTraversal* links = allocArray<LinkTraversal>(capacity);
     dtQueryFilter* filters = allocArray<dtQueryFilter>(capacity);
     DestinationRequest* requests = allocArray<DestinationRequest>(capacity);
-    if (!agents || !links || !filters || !requests)
+    NavMeshCrowdAgent* snapshot = allocArray<NavMeshCrowdAgent>(capacity);
+    if (!agents || !links || !filters || !requests || !snapshot)
     {
+        freeArray(snapshot, capacity);
         freeArray(agents, capacity);
         freeArray(links, capacity);
         freeArray(filters, capacity);
@@ -137,6 +157,8 @@ bool NavMeshCrowd::growAgents(int capacity)
     freeArray(m_linkTraversals, old);
     freeArray(m_filters, old);
     freeArray(m_requests, old);
+    freeArray(m_snapshot, old);
+    m_snapshot = snapshot;
     NavFree(m_activeAgents);
     m_agents = agents, m_linkTraversals = links, m_filters = filters, m_requests = requests, m_activeAgents = active;
 
@@ -147,7 +169,87 @@ bool NavMeshCrowd::growAgents(int capacity)
         m_agents[i].corridor.mesh = m_mesh;
     }
     m_agentCapacity = capacity;
+    return resizeGrid();
+}
+
+bool NavMeshCrowd::resizeGrid()
+{
+    if (!m_grid && !(m_grid = CrowdGrid::create()))
+        return false;
+    return m_grid->init(std::min(4 * (m_agentCapacity + m_obstacleCapacity), 65535));
+}
+
+bool NavMeshCrowd::growObstacles(int capacity)
+{
+    if (capacity <= m_obstacleCapacity)
+        return true;
+    CrowdObstacle* obstacles = allocArray<CrowdObstacle>(capacity);
+    uint8_t* inUse = static_cast<uint8_t*>(NavAlloc(size_t(capacity)));
+    int32_t* active = static_cast<int32_t*>(NavAlloc(sizeof(int32_t) * size_t(capacity)));
+    if (!obstacles || !inUse || !active)
+    {
+        freeArray(obstacles, capacity);
+        NavFree(inUse);
+        NavFree(active);
+        return false;
+    }
+    std::memset(inUse, 0, size_t(capacity));
+    for (int i = 0; i < m_obstacleCapacity; ++i)
+    {
+        obstacles[i] = m_obstacles[i];
+        inUse[i] = m_obstacleInUse[i];
+    }
+    freeArray(m_obstacles, m_obstacleCapacity);
+    NavFree(m_obstacleInUse);
+    NavFree(m_activeObstacles);
+    m_obstacles = obstacles, m_obstacleInUse = inUse, m_activeObstacles = active;
+    m_obstacleCapacity = capacity;
+    m_activeObstacleCount = 0;
+    return resizeGrid();
+}
+
+bool NavMeshCrowd::addObstacle(int32_t& handle)
+{
+    handle = -1;
+    int slot = -1;
+    for (int i = 0; i < m_obstacleCapacity && slot < 0; ++i)
+        if (!m_obstacleInUse[i])
+            slot = i;
+    if (slot < 0)
+    {
+        slot = m_obstacleCapacity;
+        if (!growObstacles(std::max(1, 2 * m_obstacleCapacity)))
+            return false;
+    }
+    m_obstacleInUse[slot] = 1;
+    m_obstacles[slot] = CrowdObstacle();
+    ++m_obstaclesInUse;
+    handle = slot;
     return true;
+}
+
+void NavMeshCrowd::removeObstacle(int32_t& handle)
+{
+    if (m_obstacleInUse[handle])
+        --m_obstaclesInUse;
+    m_obstacleInUse[handle] = 0;
+    handle = -1;
+}
+
+void NavMeshCrowd::setObstaclePosition(int32_t handle, const float* position)
+{
+    navCopy(m_obstacles[handle].position, position);
+}
+
+void NavMeshCrowd::setObstacleVelocity(int32_t handle, const float* velocity)
+{
+    navCopy(m_obstacles[handle].velocity, velocity);
+}
+
+void NavMeshCrowd::setObstacleShape(int32_t handle, float radius, float height)
+{
+    m_obstacles[handle].radius = radius;
+    m_obstacles[handle].height = height;
 }
 
 bool NavMeshCrowd::init(int capacity, int iterationBudget)
@@ -158,7 +260,8 @@ bool NavMeshCrowd::init(int capacity, int iterationBudget)
         p = AvoidancePreset();
     m_freeHead = 0;
     m_pathResult = static_cast<NavPolyRef*>(NavAlloc(sizeof(NavPolyRef) * kMaxPathResult));
-    return m_pathResult && growAgents(capacity);
+    m_samplers = allocArray<AvoidanceSampler>(kMaxJobs);
+    return m_pathResult && m_samplers && growAgents(capacity) && growObstacles(capacity);
 }
 
 bool NavMeshCrowd::setNavMesh(const dtNavMesh* mesh, float radius)
@@ -172,6 +275,11 @@ bool NavMeshCrowd::setNavMesh(const dtNavMesh* mesh, float radius)
         return false;
     dtDestroyNavMeshQuery(m_mainQuery);
     m_mainQuery = dtCreateNavMeshQuery(mesh, kMainQueryNodes);
+    for (dtNavMeshQuery*& q : m_jobQueries)
+    {
+        dtDestroyNavMeshQuery(q);
+        q = dtCreateNavMeshQuery(mesh, 0);
+    }
     return m_mainQuery != nullptr;
 }
 
@@ -381,7 +489,8 @@ void NavMeshCrowd::collectActiveAgents()
 
 CrowdFrameData NavMeshCrowd::frameData(CrowdGrid* grid) const
 {
-    return {m_presets, grid, m_filters, m_agents, nullptr, m_activeAgents, m_activeAgents, m_activeAgentCount, 0};
+    return {m_presets,        grid,          m_filters, m_agents, m_obstacles, m_activeAgents, m_activeObstacles,
+            m_activeAgentCount, m_activeObstacleCount};
 }
 
 CrowdSlice NavMeshCrowd::allActive() const { return {m_agents, m_linkTraversals, m_activeAgents, m_activeAgentCount}; }
@@ -691,4 +800,132 @@ void NavMeshCrowd::releaseAgentLink(int32_t slot)
     NavMeshCrowdAgent& a = m_agents[slot];
     a.state = kCrowdAgentWalking;
     navCopy(a.position, t.linkEnd);
+}
+
+int NavMeshCrowd::computeJobCount(int activeAgents, int workers)
+{
+    if (workers <= 0 || activeAgents < kAgentsPerJob)
+        return 1;
+    return std::max(1, std::min(activeAgents / kAgentsPerJob, std::min(4 * workers + 4, kMaxJobs)));
+}
+
+void NavMeshCrowd::sliceAgents(int count, int jobs, int* firsts, int* counts)
+{
+    int taken = 0;
+    for (int k = 0; k < jobs; ++k)
+    {
+        const int n = (count - taken) / (jobs - k);
+        firsts[k] = taken;
+        counts[k] = n;
+        taken += n;
+    }
+}
+
+void NavMeshCrowd::update(float dt)
+{
+    collectActiveAgents();
+    if (m_activeAgentCount == 0)
+        return;
+    m_activeObstacleCount = 0;
+    for (int i = 0; i < m_obstacleCapacity; ++i)
+        if (m_obstacleInUse[i])
+            m_activeObstacles[m_activeObstacleCount++] = i;
+    rebuildOccupiedLinks();
+    processDestinationRequests();
+    refineOneCorridor(dt);
+
+    // The grid's cells must hold every swept box of this update.
+    float extent = 1.0f;
+    for (int i = 0; i < m_activeAgentCount; ++i)
+    {
+        const NavMeshCrowdAgent& a = m_agents[m_activeAgents[i]];
+        const float reach = a.radius + std::fabs(a.velocity[0]) + std::fabs(a.velocity[2]) + 1.0f;
+        extent = std::max(extent, std::max(std::fabs(a.position[0]), std::fabs(a.position[2])) + reach);
+    }
+    for (int i = 0; i < m_activeObstacleCount; ++i)
+    {
+        const CrowdObstacle& o = m_obstacles[m_activeObstacles[i]];
+        const float reach = o.radius + std::fabs(o.velocity[0]) + std::fabs(o.velocity[2]) + 1.0f;
+        extent = std::max(extent, std::max(std::fabs(o.position[0]), std::fabs(o.position[2])) + reach);
+    }
+    m_frame = frameData(m_grid);
+    if (m_grid)
+        rebuildCrowdGrid(*m_grid, m_frame, extent);
+    runCrowdPhases(dt);
+}
+
+void NavMeshCrowd::snapshotAgents()
+{
+    for (int i = 0; i < m_activeAgentCount; ++i)
+        m_snapshot[m_activeAgents[i]] = m_agents[m_activeAgents[i]];
+}
+
+int32_t NavMeshCrowd::runJob(void* data)
+{
+    const PhaseJob& job = *static_cast<const PhaseJob*>(data);
+    NavMeshCrowd& c = *job.crowd;
+    const CrowdSlice& slice = c.m_slices[job.index];
+    dtNavMeshQuery& query = *c.m_jobQueries[job.index];
+    switch (job.phase)
+    {
+    case 1:
+        updateNeighboursAndBoundaries(slice, c.m_frame, query);
+        updateCornersAndShortcuts(slice, c.m_frame, query);
+        break;
+    case 3:
+        computeDesiredVelocities(slice, c.m_snapshotFrame, c.m_dt);
+        break;
+    case 4:
+        computeAvoidance(slice, c.m_snapshotFrame, c.m_samplers[job.index]);
+        integrateVelocities(slice, c.m_dt);
+        break;
+    case 7:
+        moveAgentsOnSurface(slice, c.m_frame, query, c.m_dt);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void NavMeshCrowd::runPhase(int phase, int jobs)
+{
+    for (int k = 0; k < jobs; ++k)
+        m_jobs[k] = {this, phase, k};
+    JobScheduler* scheduler = jobs > 1 ? (m_scheduler ? m_scheduler : GetJobScheduler()) : nullptr;
+    const int group = scheduler ? scheduler->BeginGroup(jobs) : -1;
+    for (int k = 0; k < jobs; ++k)
+        if (group < 0 || !scheduler->SubmitJob(group, &NavMeshCrowd::runJob, &m_jobs[k], nullptr))
+            runJob(&m_jobs[k]);
+    if (group >= 0)
+        scheduler->WaitForGroup(group);
+}
+
+void NavMeshCrowd::runCrowdPhases(float dt)
+{
+    for (dtNavMeshQuery* q : m_jobQueries)
+        if (!q)
+            return;
+    m_dt = dt;
+    JobScheduler* scheduler = m_scheduler ? m_scheduler : GetJobScheduler();
+    const int jobs = computeJobCount(m_activeAgentCount, scheduler ? scheduler->GetWorkerCount() : 0);
+    m_lastJobCount = jobs;
+    int firsts[kMaxJobs], counts[kMaxJobs];
+    sliceAgents(m_activeAgentCount, jobs, firsts, counts);
+    for (int k = 0; k < jobs; ++k)
+        m_slices[k] = {m_agents, m_linkTraversals, m_activeAgents + firsts[k], counts[k]};
+    // Neighbours are read from a copy taken before the steering and the avoidance phases, so that
+    // no job reads what another writes and the result does not depend on the job count.
+    m_snapshotFrame = m_frame;
+    m_snapshotFrame.agents = m_snapshot;
+
+    runPhase(1, jobs);
+    triggerOffMeshLinks();
+    snapshotAgents();
+    runPhase(3, jobs);
+    snapshotAgents();
+    runPhase(4, jobs);
+    resolveCollisions(m_frame);
+    animateLinkTraversals(dt);
+    runPhase(7, jobs);
 }

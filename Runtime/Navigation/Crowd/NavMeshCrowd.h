@@ -4,6 +4,7 @@
 // main thread between the agents' phases: destination requests, corridor refinement and the
 // off-mesh links.
 
+#include "Runtime/Navigation/Crowd/AvoidanceSampler.h"
 #include "Runtime/Navigation/Crowd/CrowdPathQueue.h"
 #include "Runtime/Navigation/Crowd/NavMeshCrowdAgent.h"
 
@@ -61,12 +62,17 @@ struct AgentParamBlock
     uint32_t areaMask = 0xFFFFFFFFu;
 };
 
+class CrowdGrid;
+class JobScheduler;
+
 class NavMeshCrowd
 {
 public:
     static constexpr int kMaxPathResult = 256;
     static constexpr int kMainQueryNodes = 512;
     static constexpr float kRefineInterval = 0.5f;
+    static constexpr int kMaxJobs = 16;
+    static constexpr int kAgentsPerJob = 50;
 
     NavMeshCrowd() = default;
     ~NavMeshCrowd();
@@ -99,6 +105,21 @@ public:
     void setAgentLinkRef(int32_t handle, NavPolyRef ref) { m_linkTraversals[handle].linkRef = ref; }
     void markLinkOccupied(NavPolyRef ref) { m_occupiedLinks.add(ref); }
 
+    bool addObstacle(int32_t& handle);
+    void removeObstacle(int32_t& handle);
+    void setObstaclePosition(int32_t handle, const float* position);
+    void setObstacleVelocity(int32_t handle, const float* velocity);
+    void setObstacleShape(int32_t handle, float radius, float height);
+    const CrowdObstacle& obstacle(int32_t handle) const { return m_obstacles[handle]; }
+
+    // The scheduler the update's job phases go through; null asks GetJobScheduler() at each update.
+    void setJobScheduler(JobScheduler* scheduler) { m_scheduler = scheduler; }
+    void update(float dt);
+    static int computeJobCount(int activeAgents, int workers);
+    // Slice k of n takes the next floor(r / (n - k)) of the r entries not yet taken.
+    static void sliceAgents(int count, int jobs, int* firsts, int* counts);
+    int lastJobCount() const { return m_lastJobCount; }
+
     // The active agents in slot order, as an update gathers them before its phases.
     void collectActiveAgents();
     // Without obstacles; the grid is the caller's until the crowd owns one.
@@ -128,6 +149,18 @@ public:
 
 private:
     bool growAgents(int capacity);
+    bool growObstacles(int capacity);
+    bool resizeGrid();
+    void runCrowdPhases(float dt);
+    void runPhase(int phase, int jobs);
+    void snapshotAgents();
+    static int32_t runJob(void* job);
+    struct PhaseJob
+    {
+        NavMeshCrowd* crowd;
+        int phase;
+        int index;
+    };
     void rejectPath(NavMeshCrowdAgent& agent, NavPolyRef first, const float* at);
     DestinationRequest* findOrAddRequest(int32_t agent, uint8_t initialState);
     void installResult(DestinationRequest& request);
@@ -146,6 +179,24 @@ private:
     int32_t m_activeAgentCount = 0;
     DestinationRequest* m_requests = nullptr;
     int32_t m_requestCount = 0;
+    int32_t m_obstacleCapacity = 0;
+    int32_t m_obstaclesInUse = 0;
+    uint8_t* m_obstacleInUse = nullptr;
+    CrowdObstacle* m_obstacles = nullptr;
+    int32_t* m_activeObstacles = nullptr;
+    int32_t m_activeObstacleCount = 0;
+    CrowdGrid* m_grid = nullptr;
+    // What neighbours read in the steering and avoidance phases while each job writes its own agents.
+    NavMeshCrowdAgent* m_snapshot = nullptr;
+    JobScheduler* m_scheduler = nullptr;
+    dtNavMeshQuery* m_jobQueries[kMaxJobs] = {};
+    AvoidanceSampler* m_samplers = nullptr;
+    CrowdSlice m_slices[kMaxJobs] = {};
+    PhaseJob m_jobs[kMaxJobs] = {};
+    CrowdFrameData m_frame{};
+    CrowdFrameData m_snapshotFrame{};
+    float m_dt = 0;
+    int m_lastJobCount = 0;
     float m_extents[3] = {0, 0, 0};
     const dtNavMesh* m_mesh = nullptr;
     dtNavMeshQuery* m_mainQuery = nullptr;

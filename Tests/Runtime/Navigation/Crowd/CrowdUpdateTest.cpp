@@ -1,0 +1,175 @@
+#include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Navigation/Crowd/NavMeshCrowd.h"
+#include "Tests/Runtime/Navigation/Crowd/CrowdTestLevel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+using namespace navtest;
+
+TEST(CrowdUpdate, JobCountsAndSlices)
+{
+    struct Case
+    {
+        int agents, workers, jobs;
+        std::vector<int> counts;
+    };
+    const std::vector<Case> cases = {
+        {49, 3, 1, {49}},
+        {100, 0, 1, {100}},
+        {100, 1, 2, {50, 50}},
+        {103, 1, 2, {51, 52}},
+        {1000, 3, 16, {62, 62, 62, 62, 62, 62, 62, 62, 63, 63, 63, 63, 63, 63, 63, 63}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.agents) + " agents, " + std::to_string(c.workers) + " workers");
+        const int jobs = NavMeshCrowd::computeJobCount(c.agents, c.workers);
+        ASSERT_EQ(jobs, c.jobs);
+        int firsts[16], counts[16];
+        NavMeshCrowd::sliceAgents(c.agents, jobs, firsts, counts);
+        EXPECT_EQ(std::vector<int>(counts, counts + jobs), c.counts);
+        int next = 0;
+        for (int k = 0; k < jobs; ++k)
+        {
+            EXPECT_EQ(firsts[k], next);
+            next += counts[k];
+        }
+        EXPECT_EQ(next, c.agents);
+    }
+}
+
+// A square room of 10 x 10 cells of 2 m.
+struct Room
+{
+    TestMesh m;
+    NavMeshCrowd crowd;
+    explicit Room(JobScheduler* scheduler)
+    {
+        m.init(4, 20.0f, 4, 128);
+        m.add(Grid(0, 0, 10, 10, 2.0f));
+        EXPECT_TRUE(crowd.init(4, 100));
+        EXPECT_TRUE(crowd.setNavMesh(m.mesh, 0.5f));
+        crowd.setJobScheduler(scheduler);
+    }
+    int32_t add(float x, float z, float radius)
+    {
+        AgentParamBlock params;
+        params.radius = radius;
+        params.speed = 2.0f;
+        params.updateFlags = kCrowdUpdateAvoidance | kCrowdUpdateAutoBraking;
+        const float p[3] = {x, 0, z};
+        int32_t h = -1;
+        EXPECT_TRUE(crowd.addAgent(h, p, params));
+        return h;
+    }
+    void sendTo(int32_t h, float x, float z)
+    {
+        const float p[3] = {x, 0, z}, ext[3] = {1, 1, 1};
+        NavPolyRef ref = 0;
+        float at[3];
+        crowd.mainQuery()->findNearestPoly(p, ext, crowd.filter(h), &ref, at);
+        EXPECT_TRUE(crowd.requestDestination(h, ref, at));
+    }
+};
+
+TEST(CrowdUpdate, WithoutActiveAgentsNothingChanges)
+{
+    Room room(nullptr);
+    const int32_t h = room.add(3, 3, 0.3f);
+    room.sendTo(h, 15, 15);
+    int32_t gone = h;
+    room.crowd.removeAgent(gone);
+    room.crowd.update(0.02f);
+    EXPECT_EQ(room.crowd.requestCount(), 1);
+    EXPECT_EQ(room.crowd.pathQueue().slot(0).handle, 0u);
+}
+
+TEST(CrowdUpdate, AllGroupsTakenRunsTheJobsOnTheCallingThread)
+{
+    JobScheduler scheduler(1, 16, -1);
+    Room room(&scheduler);
+    for (int i = 0; i < 100; ++i)
+    {
+        const int32_t h = room.add(1.0f + float(i % 10) * 1.8f, 1.0f + float(i / 10) * 1.8f, 0.2f);
+        room.sendTo(h, 19.0f - float(i % 10) * 1.8f, 10.0f);
+    }
+    std::vector<int> held;
+    for (int g = 0; g < 16; ++g)
+        held.push_back(scheduler.BeginGroup(1));
+    for (int g : held)
+        ASSERT_GE(g, 0);
+    room.crowd.update(0.02f);
+    EXPECT_EQ(room.crowd.lastJobCount(), 2);
+    for (int g : held)
+        scheduler.WaitForGroup(g);
+    // The last phase measured every agent of both slices.
+    int measured = 0;
+    for (int i = 0; i < 100; ++i)
+        measured += room.crowd.agent(i).remainingDistance != -1.0f ? 1 : 0;
+    EXPECT_EQ(measured, 100);
+}
+
+struct CrowdRun
+{
+    std::vector<float> state;
+    int jobs = 0;
+    int crossed = 0; // agents past the middle of the room
+};
+
+CrowdRun CrossTheRoom(JobScheduler& scheduler, int steps)
+{
+    Room room(&scheduler);
+    for (int i = 0; i < 200; ++i)
+    {
+        const bool west = i < 100;
+        const int k = i % 100;
+        const float x = west ? 1.0f + float(k / 20) * 0.9f : 19.0f - float(k / 20) * 0.9f;
+        const float z = 1.0f + float(k % 20) * 0.9f;
+        const int32_t h = room.add(x, z, 0.2f);
+        room.sendTo(h, 20.0f - x, z);
+    }
+    int32_t o = -1;
+    for (float z : {7.0f, 13.0f})
+    {
+        EXPECT_TRUE(room.crowd.addObstacle(o));
+        const float p[3] = {10.0f, 0, z};
+        room.crowd.setObstaclePosition(o, p);
+        room.crowd.setObstacleShape(o, 1.0f, 2.0f);
+    }
+    CrowdRun run;
+    for (int s = 0; s < steps; ++s)
+        room.crowd.update(0.02f);
+    run.jobs = room.crowd.lastJobCount();
+    for (int i = 0; i < 200; ++i)
+    {
+        const NavMeshCrowdAgent& a = room.crowd.agent(i);
+        run.crossed += (i < 100) == (a.position[0] > 10.0f) ? 1 : 0;
+        run.state.insert(run.state.end(), a.position, a.position + 3);
+        run.state.insert(run.state.end(), a.velocity, a.velocity + 3);
+    }
+    return run;
+}
+
+TEST(CrowdUpdate, OneJobAndFourJobsGiveBitIdenticalCrowds)
+{
+    JobScheduler inline_(0, 16, -1);
+    JobScheduler workers(3, 16, -1);
+    const int steps = 300;
+    const CrowdRun one = CrossTheRoom(inline_, steps);
+    const CrowdRun four = CrossTheRoom(workers, steps);
+    EXPECT_EQ(one.jobs, 1);
+    EXPECT_EQ(four.jobs, 4);
+    RecordProperty("crossed", one.crossed);
+    EXPECT_GT(one.crossed, 100);
+    ASSERT_EQ(one.state.size(), four.state.size());
+    EXPECT_EQ(std::memcmp(one.state.data(), four.state.data(), one.state.size() * sizeof(float)), 0);
+    for (float v : one.state)
+        ASSERT_TRUE(std::isfinite(v));
+}
+} // namespace
