@@ -11,6 +11,7 @@
 #include "Runtime/Navigation/Mesh/NavMeshQuery.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -230,6 +231,7 @@ bool NavMeshCrowd::addObstacle(int32_t& handle)
 
 void NavMeshCrowd::removeObstacle(int32_t& handle)
 {
+    assert(handle >= 0 && handle < m_obstacleCapacity);
     if (m_obstacleInUse[handle])
         --m_obstaclesInUse;
     m_obstacleInUse[handle] = 0;
@@ -324,6 +326,7 @@ bool NavMeshCrowd::addAgent(int32_t& handle, const float* position, const AgentP
 
 void NavMeshCrowd::removeAgent(int32_t& handle)
 {
+    assert(handle >= 0 && handle < m_agentCapacity);
     releaseAgentLink(handle);
     NavMeshCrowdAgent& a = m_agents[handle];
     a.active = 0;
@@ -335,6 +338,7 @@ void NavMeshCrowd::removeAgent(int32_t& handle)
 
 void NavMeshCrowd::setAgentParams(int32_t handle, const AgentParamBlock& params)
 {
+    assert(handle >= 0 && handle < m_agentCapacity);
     NavMeshCrowdAgent& a = m_agents[handle];
     a.radius = params.radius;
     a.height = params.height;
@@ -454,6 +458,75 @@ bool NavMeshCrowd::setAgentPath(int32_t handle, const float* startPoint, const f
                               NavMeshCrowdAgent::kMaxCorners, *m_mainQuery);
     a.state = kCrowdAgentWalking;
     a.remainingDistance = -1.0f;
+    return true;
+}
+
+void NavMeshCrowd::setAgentPosition(int32_t handle, const float* position)
+{
+    NavMeshCrowdAgent& a = m_agents[handle];
+    navCopy(a.position, position);
+    a.remainingDistance = -1.0f;
+    if (a.state != kCrowdAgentIdle || !m_mainQuery)
+        return;
+    a.corridor.moveStart(position, *m_mainQuery, m_filters[handle]);
+    float at[3];
+    navCopy(at, a.corridor.position);
+    a.corridor.reset(a.corridor.firstPoly(), at);
+    navCopy(a.position, a.corridor.position);
+    a.cornerCount = 0;
+}
+
+void NavMeshCrowd::moveAgent(int32_t handle, const float* position)
+{
+    NavMeshCrowdAgent& a = m_agents[handle];
+    if (m_mainQuery)
+        a.corridor.moveStart(position, *m_mainQuery, m_filters[handle]);
+    navCopy(a.position, a.corridor.position);
+    a.remainingDistance = -1.0f;
+}
+
+bool NavMeshCrowd::reattachAgent(int32_t handle)
+{
+    NavMeshCrowdAgent& a = m_agents[handle];
+    NavPolyRef ref = 0;
+    float nearest[3];
+    if (!m_mainQuery ||
+        NavFailed(m_mainQuery->findNearestPoly(a.corridor.position, m_extents, m_filters[handle], &ref, nearest)) ||
+        ref == 0)
+    {
+        resetAgentPath(handle);
+        a.corridor.setValid(false);
+        a.cornerCount = 0;
+        return false;
+    }
+    navCopy(a.position, nearest);
+    a.corridor.reset(ref, nearest);
+    a.corridor.setStale(true);
+    a.corridor.setPartial(true);
+    if (a.cornerCount > 0)
+    {
+        a.cornerCount = 1;
+        float corner[3], t = 0, hit[3], normal[3];
+        navCopy(corner, a.cornerPoints);
+        NavPolyRef visited[AgentCorridor::kMaxShortcut];
+        int visitedCount = 0;
+        m_mainQuery->raycast(ref, nearest, corner, m_filters[handle], &t, hit, normal, visited, &visitedCount,
+                             AgentCorridor::kMaxShortcut);
+        if (visitedCount > 0)
+        {
+            navLerp(hit, nearest, corner, std::min(t, 1.0f));
+            a.corridor.setPath(hit, *m_mainQuery, visited, visitedCount, true);
+            a.corridor.setStale(true);
+            navCopy(a.cornerPoints, hit);
+            a.cornerRefs[0] = visited[visitedCount - 1];
+        }
+        else
+        {
+            navCopy(a.cornerPoints, nearest);
+            a.cornerRefs[0] = ref;
+        }
+        a.cornerFlags[0] = dtNavMeshQuery::kCornerEnd;
+    }
     return true;
 }
 

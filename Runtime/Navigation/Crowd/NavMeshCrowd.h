@@ -8,6 +8,8 @@
 #include "Runtime/Navigation/Crowd/CrowdPathQueue.h"
 #include "Runtime/Navigation/Crowd/NavMeshCrowdAgent.h"
 
+#include <cassert>
+
 // The references of the links agents are on, rebuilt at every update.
 struct OccupiedLinkSet
 {
@@ -90,6 +92,10 @@ public:
     void setAgentParams(int32_t handle, const AgentParamBlock& params);
     void invalidateAgentPath(int32_t slot);
     void setAgentVelocity(int32_t handle, const float* velocity);
+    void setAgentPosition(int32_t handle, const float* position);
+    void moveAgent(int32_t handle, const float* position);
+    // Re-anchors the agent after the mesh under it changed; false when no polygon is near.
+    bool reattachAgent(int32_t handle);
     void stopAgent(int32_t handle) { m_agents[handle].stopped = 1; }
     void resumeAgent(int32_t handle) { m_agents[handle].stopped = 0; }
     int agentCapacity() const { return m_agentCapacity; }
@@ -137,9 +143,24 @@ public:
     void releaseAgentLink(int32_t agent);
     bool isLinkOccupied(NavPolyRef ref) const { return m_occupiedLinks.contains(ref); }
 
-    NavMeshCrowdAgent& agent(int32_t slot) { return m_agents[slot]; }
-    LinkTraversal& linkTraversal(int32_t slot) { return m_linkTraversals[slot]; }
-    dtQueryFilter& filter(int32_t slot) { return m_filters[slot]; }
+    // Callers pass live handles; debug builds check them.
+    NavMeshCrowdAgent& agent(int32_t slot)
+    {
+        assert(slot >= 0 && slot < m_agentCapacity);
+        return m_agents[slot];
+    }
+    NavMeshCrowdAgent& getAgent(int32_t handle) { return agent(handle); }
+    LinkTraversal& linkTraversal(int32_t slot)
+    {
+        assert(slot >= 0 && slot < m_agentCapacity);
+        return m_linkTraversals[slot];
+    }
+    dtQueryFilter& filter(int32_t slot)
+    {
+        assert(slot >= 0 && slot < m_agentCapacity);
+        return m_filters[slot];
+    }
+    dtQueryFilter& getAgentFilter(int32_t handle) { return filter(handle); }
     CrowdPathQueue& pathQueue() { return m_pathQueue; }
     dtNavMeshQuery* mainQuery() const { return m_mainQuery; }
     const DestinationRequest* requests() const { return m_requests; }

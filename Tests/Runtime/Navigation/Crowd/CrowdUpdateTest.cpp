@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <cstring>
 #include <vector>
 
@@ -171,5 +173,83 @@ TEST(CrowdUpdate, OneJobAndFourJobsGiveBitIdenticalCrowds)
     EXPECT_EQ(std::memcmp(one.state.data(), four.state.data(), one.state.size() * sizeof(float)), 0);
     for (float v : one.state)
         ASSERT_TRUE(std::isfinite(v));
+}
+
+TEST(CrowdUpdate, ReattachingAfterTheTileWasReplaced)
+{
+    Room room(nullptr);
+    const int32_t h = room.add(3, 3, 0.3f);
+    room.sendTo(h, 17, 15);
+    for (int i = 0; i < 5; ++i)
+        room.crowd.update(0.02f);
+    ASSERT_GT(room.crowd.agent(h).cornerCount, 0);
+    const NavPolyRef old = room.crowd.agent(h).corridor.firstPoly();
+    uint8_t* data = nullptr;
+    int size = 0;
+    ASSERT_EQ(room.m.mesh->removeTile(room.m.mesh->tileReference(room.m.tile(0, 0)), &data, &size), kNavSuccess);
+    ASSERT_EQ(room.m.mesh->addTile(data, size, 0, 0, nullptr), kNavSuccess);
+    ASSERT_TRUE(room.crowd.reattachAgent(h));
+    const NavMeshCrowdAgent& a = room.crowd.agent(h);
+    EXPECT_NE(a.corridor.firstPoly(), old);
+    EXPECT_TRUE(a.corridor.isStale());
+    EXPECT_TRUE(a.corridor.isPartial());
+    ASSERT_EQ(a.cornerCount, 1);
+    EXPECT_EQ(a.cornerFlags[0], dtNavMeshQuery::kCornerEnd);
+}
+
+// Ten agents through a doorway in a wall across the room (the column x = 10..12, open at z = 10..12).
+TEST(CrowdUpdate, TenAgentsThroughADoorwayReachTheirTargetsWithoutOverlapping)
+{
+    TestMesh m;
+    ASSERT_EQ(m.init(4, 20.0f, 4, 128), kNavSuccess);
+    W::Tile tile = Grid(0, 0, 10, 10, 2.0f);
+    for (int r = 0; r < 10; ++r)
+        if (r != 5)
+            tile.polygons[size_t(W::QuadIndex(5, r, 10))].flags = 2;
+    ASSERT_EQ(m.add(tile), kNavSuccess);
+    NavMeshCrowd crowd;
+    ASSERT_TRUE(crowd.init(4, 100));
+    ASSERT_TRUE(crowd.setNavMesh(m.mesh, 0.5f));
+    AgentParamBlock params;
+    params.radius = 0.4f;
+    params.speed = 2.0f;
+    params.updateFlags = kCrowdUpdateAvoidance | kCrowdUpdateAutoBraking;
+    params.areaMask = 1;
+    std::vector<int32_t> handles;
+    for (int i = 0; i < 10; ++i)
+    {
+        const float p[3] = {2.0f + float(i % 2) * 3.0f, 0, 2.0f + float(i / 2) * 4.0f};
+        int32_t h = -1;
+        ASSERT_TRUE(crowd.addAgent(h, p, params));
+        crowd.filter(h).areaMask = 1;
+        const float goal[3] = {15.0f + float(i % 2) * 3.0f, 0, 2.0f + float(i / 2) * 4.0f}, ext[3] = {1, 1, 1};
+        NavPolyRef ref = 0;
+        float at[3];
+        ASSERT_EQ(crowd.mainQuery()->findNearestPoly(goal, ext, crowd.filter(h), &ref, at), kNavSuccess);
+        ASSERT_TRUE(crowd.requestDestination(h, ref, at));
+        handles.push_back(h);
+    }
+    int arrived = 0, step = 0;
+    float worst = 0.0f; // the largest overlap as a share of the summed radii
+    for (; step < 4000 && arrived < 10; ++step)
+    {
+        crowd.update(0.02f);
+        arrived = 0;
+        for (int32_t h : handles)
+            arrived += crowd.getRemainingDistance(h) < params.radius ? 1 : 0;
+        for (size_t i = 0; i < handles.size(); ++i)
+            for (size_t j = i + 1; j < handles.size(); ++j)
+            {
+                const float d = std::sqrt(navDistanceSquared2D(crowd.agent(handles[i]).position,
+                                                               crowd.agent(handles[j]).position));
+                worst = std::max(worst, 1.0f - d / (2.0f * params.radius));
+            }
+    }
+    RecordProperty("steps", step);
+    RecordProperty("worstOverlap", std::to_string(worst));
+    EXPECT_EQ(arrived, 10);
+    EXPECT_LT(worst, 0.25f);
+    for (int32_t h : handles)
+        EXPECT_GT(crowd.agent(h).position[0], 12.0f);
 }
 } // namespace
