@@ -3,6 +3,7 @@
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Navigation/Crowd/CrowdGrid.h"
 #include "Runtime/Navigation/Crowd/CrowdMotion.h"
+#include "Runtime/Navigation/Crowd/CrowdProfiling.h"
 #include "Runtime/Navigation/Crowd/CrowdNeighbours.h"
 
 #include "Runtime/Navigation/Mesh/NavGeometry.h"
@@ -894,8 +895,9 @@ void NavMeshCrowd::sliceAgents(int count, int jobs, int* firsts, int* counts)
     }
 }
 
-void NavMeshCrowd::update(float dt)
+void NavMeshCrowd::update(float dt, dtContext* profiler)
 {
+    const bool timed = profiler && profiler->timerEnabled;
     collectActiveAgents();
     if (m_activeAgentCount == 0)
         return;
@@ -904,8 +906,15 @@ void NavMeshCrowd::update(float dt)
         if (m_obstacleInUse[i])
             m_activeObstacles[m_activeObstacleCount++] = i;
     rebuildOccupiedLinks();
+    if (timed)
+        profiler->startTimer(dtContext::kRequestsLabel);
     processDestinationRequests();
     refineOneCorridor(dt);
+    if (timed)
+    {
+        profiler->stopTimer(dtContext::kRequestsLabel);
+        profiler->startTimer(dtContext::kGridLabel);
+    }
 
     // The grid's cells must hold every swept box of this update.
     float extent = 1.0f;
@@ -924,6 +933,8 @@ void NavMeshCrowd::update(float dt)
     m_frame = frameData(m_grid);
     if (m_grid)
         rebuildCrowdGrid(*m_grid, m_frame, extent);
+    if (timed)
+        profiler->stopTimer(dtContext::kGridLabel);
     runCrowdPhases(dt);
 }
 

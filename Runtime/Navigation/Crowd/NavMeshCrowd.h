@@ -66,6 +66,7 @@ struct AgentParamBlock
 
 class CrowdGrid;
 class JobScheduler;
+class dtContext;
 
 class NavMeshCrowd
 {
@@ -120,7 +121,8 @@ public:
 
     // The scheduler the update's job phases go through; null asks GetJobScheduler() at each update.
     void setJobScheduler(JobScheduler* scheduler) { m_scheduler = scheduler; }
-    void update(float dt);
+    // The context's timers bracket the request processing (label 6) and the grid rebuild (label 4).
+    void update(float dt, dtContext* profiler = nullptr);
     static int computeJobCount(int activeAgents, int workers);
     // Slice k of n takes the next floor(r / (n - k)) of the r entries not yet taken.
     static void sliceAgents(int count, int jobs, int* firsts, int* counts);

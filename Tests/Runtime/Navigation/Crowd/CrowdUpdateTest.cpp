@@ -1,4 +1,5 @@
 #include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Navigation/Crowd/CrowdProfiling.h"
 #include "Runtime/Navigation/Crowd/NavMeshCrowd.h"
 #include "Tests/Runtime/Navigation/Crowd/CrowdTestLevel.h"
 
@@ -90,6 +91,29 @@ TEST(CrowdUpdate, WithoutActiveAgentsNothingChanges)
     room.crowd.update(0.02f);
     EXPECT_EQ(room.crowd.requestCount(), 1);
     EXPECT_EQ(room.crowd.pathQueue().slot(0).handle, 0u);
+}
+
+// Records the order of the timer calls.
+struct TimerLog : dtContext
+{
+    std::string calls;
+    void startTimer(int label) override { calls += "+" + std::to_string(label); }
+    void stopTimer(int label) override { calls += "-" + std::to_string(label); }
+};
+
+TEST(CrowdUpdate, ProfilingLabelsBracketTheRequestsAndTheGrid)
+{
+    Room room(nullptr);
+    TimerLog log;
+    room.crowd.update(0.02f, &log);
+    EXPECT_EQ(log.calls, ""); // no agent: the update ends before any timer
+    room.add(3, 3, 0.3f);
+    room.crowd.update(0.02f, &log);
+    EXPECT_EQ(log.calls, "+6-6+4-4");
+    log.calls.clear();
+    log.timerEnabled = false;
+    room.crowd.update(0.02f, &log);
+    EXPECT_EQ(log.calls, "");
 }
 
 TEST(CrowdUpdate, AllGroupsTakenRunsTheJobsOnTheCallingThread)
