@@ -282,11 +282,13 @@ TEST_F(FloorPlan, LayoutMapsPlanUnitsOntoTheAreaAndStylesPickTheirPartOfTheImage
                             defs)));
     EXPECT_EQ("2 (3.4,1.7) | 0 0 | 8,5 | ", F("State"));
     // The first state's 32 x 32 of 400 x 200 on a content of 3.4 x 1.7; later elements lie nearer the camera.
-    EXPECT_EQ("(1.7,-0.85,-1) | (0.272,0.272,0) | False |  | (1,0,0,1)", F("Element", "E"));
+    // Elements stand on the area's picture, which lies 0.1 before the frame, so their depths on it
+    // are 0.1 short of their depths on the frame.
+    EXPECT_EQ("(1.7,-0.85,-0.9) | (0.272,0.272,0) | False |  | (1,0,0,1)", F("Element", "E"));
     // (-32, 0) and 32 x 32 on the 128 x 64 atlas.
     EXPECT_EQ("(0.25,0.5) (0.25,0.5) (1,0,0,1)", F("Surface", "E"));
     const std::string label = F("Element", "S");
-    EXPECT_EQ(0u, label.find("(0,0,-2) | (0.272,0.272,0) | False | warm | (1,0.502,0,1)")) << label;
+    EXPECT_EQ(0u, label.find("(0,0,-1.9) | (0.272,0.272,0) | False | warm | (1,0.502,0,1)")) << label;
     // The level's name is cut from its end until it fits the column.
     const std::string level = F("Element", "A level name far too wide for its column");
     EXPECT_NE(std::string::npos, level.find("| A level")) << level;
@@ -700,8 +702,9 @@ INSTANTIATE_TEST_SUITE_P(Pictures, FloorPlanPictureOpacity,
                                            PictureOpacityCase{128, "Gui3d/Unlit", {128, 0, 128}}));
 
 // A drag that starts on an element (a trigger, which takes touches) pans the picture under it, and
-// the element stays where the plan puts it: pressed on the element, eight moves of (-10, +5) pixels; the third goes past the 25 pixels at
-// which the manipulation takes hold, so the picture follows the last five, (-0.5, +0.25) units.
+// the element, standing on the picture, goes with it: pressed on the element, eight moves of
+// (-10, +5) pixels; the third goes past the 25 pixels at which the manipulation takes hold, and the
+// picture then catches up on the travel from the press, so it moves the whole (-0.8, +0.4) units.
 TEST_F(FloorPlanPixels, ADragThatStartsOnAnElementPansThePicture)
 {
     EXPECT_EQ("7 layout ready cell False 0 0", Load(Document(Level("G", PictureArea()), Definition("8", "trigger"), 200, 200)));
@@ -719,10 +722,11 @@ TEST_F(FloorPlanPixels, ADragThatStartsOnAnElementPansThePicture)
     }
     world.Finger(0, kTouchEnded, 50.0f, 110.0f);
     Frames(2);
-    // The picture now spans x -1.2 to 0.5 and y 0.525 to -0.325.
-    ExpectColour(At(0.3f, 0.4f), 255, 0, 255, "picture moved up");
+    // The picture now spans x -1.5 to 0.2 and y 0.675 to -0.175, shown right of the column only.
+    ExpectColour(At(0.0f, 0.6f), 255, 0, 255, "picture moved up");
     ExpectColour(At(0.7f, -0.45f), 0, 0, 0, "frame where the picture's corner was");
-    ExpectColour(At(0.3f, -0.3f), element[0], element[1], element[2], "element");
+    ExpectColour(At(0.3f, -0.3f), 0, 0, 0, "frame where the element was");
+    ExpectColour(At(-0.5f, 0.1f), element[0], element[1], element[2], "element moved with the picture");
 }
 
 // Elements that differ only in their colour draw with one material, their colours in their
