@@ -49,6 +49,7 @@ void TerrainData::AwakeAfterLoad(int awakeMode)
     }
     m_SplatDatabase.AwakeAfterLoad(awakeMode);
     m_DetailDatabase.SetPrototypesDirty();
+    m_TreeDatabase.RefreshPrototypes();
     NotifyUsers(kTerrainRebuildAll);
     m_Heightmap.AwakeAfterLoad();
     // A load on a loading thread computed the base map there; it only needs its registration.

@@ -39,6 +39,7 @@ public:
 
     void AwakeAfterLoad(int awakeMode) override;
     void AwakeAfterLoadThreaded() override;
+    void CheckConsistency() override { m_TreeDatabase.ValidateTrees(); }
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
