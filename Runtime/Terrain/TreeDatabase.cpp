@@ -27,13 +27,17 @@ const FastPropertyName& CutoffProperty()
     return name;
 }
 
-void DestroyMaterials(std::vector<Varav::Material*>& list)
+void DestroyMaterial(PPtr<Varav::Material>& material)
 {
-    for (Varav::Material*& material : list)
-    {
-        DeleteObject(material);
-        material = nullptr;
-    }
+    if (Varav::Material* object = material.Deref())
+        DeleteObject(object);
+    material = PPtr<Varav::Material>();
+}
+
+void DestroyMaterials(std::vector<PPtr<Varav::Material>>& list)
+{
+    for (PPtr<Varav::Material>& material : list)
+        DestroyMaterial(material);
     list.clear();
 }
 
@@ -85,9 +89,9 @@ void TreePrototypeData::Setup(const PPtr<Varav::GameObject>& source, float bend,
         }
 
     inverseAlphaCutoff.resize(size_t(slots), 0.0f);
-    materials.resize(size_t(slots), nullptr);
+    materials.resize(size_t(slots));
     materialColors.resize(size_t(slots), ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f));
-    imposterMaterials.resize(size_t(slots), nullptr);
+    imposterMaterials.resize(size_t(slots));
     for (int j = 0; j < slots; ++j)
     {
         Varav::Material* material = PPtr<Varav::Material>(renderer->GetMaterial(j)).Deref();
@@ -118,16 +122,17 @@ bool TreePrototypeData::SetupMaterial(int slot, Varav::Material& material)
                                                               : ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
     inverseAlphaCutoff[j] = material.HasProperty(CutoffProperty()) ? 0.5f / material.GetFloat(CutoffProperty()) : 1.0f;
 
-    DeleteObject(materials[j]);
+    DestroyMaterial(materials[j]);
     materials[j] = Varav::Material::CreateWithMaterial(&material, kTerrainOwnObjectHideFlags);
-    DeleteObject(imposterMaterials[j]);
-    imposterMaterials[j] = Varav::Material::CreateWithMaterial(&material, kTerrainOwnObjectHideFlags);
+    DestroyMaterial(imposterMaterials[j]);
+    Varav::Material* imposter = Varav::Material::CreateWithMaterial(&material, kTerrainOwnObjectHideFlags);
+    imposterMaterials[j] = imposter;
 
-    Shader* shader = imposterMaterials[j]->GetShader();
+    Shader* shader = imposter->GetShader();
     Shader* billboard = shader != nullptr ? shader->GetDependencyShader("BillboardShader") : nullptr;
     if (billboard == nullptr)
         return false;
-    imposterMaterials[j]->SetShader(billboard);
+    imposter->SetShader(billboard);
     return true;
 }
 

@@ -11,14 +11,10 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/TerrainStoredFields.h"
 
 class TerrainData;
-
-namespace Varav
-{
-class Material;
-}
 
 struct TreePrototype
 {
@@ -88,9 +84,10 @@ struct TreePrototypeData
     PPtr<Varav::GameObject> prefab;
     PPtr<Mesh> mesh;
     std::vector<float> inverseAlphaCutoff;
-    std::vector<Varav::Material*> materials;
+    // Referenced by ID: the engine may destroy every object before the database goes.
+    std::vector<PPtr<Varav::Material>> materials;
     std::vector<ColorRGBAf> materialColors;
-    std::vector<Varav::Material*> imposterMaterials;
+    std::vector<PPtr<Varav::Material>> imposterMaterials;
     float treeHeight = 1.0f;
     float treeVisibleHeight = 1.0f;
     float treeWidth = 1.0f;

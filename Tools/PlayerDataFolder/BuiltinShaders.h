@@ -43,6 +43,8 @@ inline constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
     {"TerrainSplat-FirstPass.shader", nullptr, 20005, true},
     {"TerrainSplat-AddPass.shader", nullptr, 20006, true},
     {"TerrainSplat-BaseMap.shader", nullptr, 20007, true},
+    {"TreeBillboard.shader", nullptr, 20008, true},
+    {"TreeSoftOcclusion.shader", nullptr, 20009, true},
 };
 
 struct BuiltinMaterial
