@@ -1,144 +1,155 @@
-// One crowd update of 1000 agents crossing a 64 m room, per phase, with one job and with the most
-// jobs this machine's workers allow; and the neighbour phase against the same scene with the grid
-// replaced by an all-pairs scan of the active agents.
+// The crowd's neighbour queries for 1000 moving agents: the grid rebuilt from the swept boxes and
+// one query per agent (and the whole neighbour phase over it), against a boost::geometry rtree
+// rebuilt every update and a naive all-pairs scan of the same boxes.
 
-#include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Navigation/Crowd/CrowdGrid.h"
 #include "Runtime/Navigation/Crowd/CrowdNeighbours.h"
-#include "Runtime/Navigation/Crowd/NavMeshCrowd.h"
-#include "Runtime/Navigation/Mesh/NavGeometry.h"
-#include "Tools/NavMeshTileWriter/NavMeshTileWriter.h"
+#include "Runtime/Navigation/Mesh/NavMeshQuery.h"
 
 #include <benchmark/benchmark.h>
 
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
+
 #include <algorithm>
-#include <cmath>
-#include <thread>
+#include <cstdint>
+#include <random>
 #include <vector>
 
 namespace
 {
-namespace W = NavMeshTileWriter;
+constexpr int kAgents = 1000;
 
-struct Scene
+struct Agents
 {
-    dtNavMesh* mesh = dtCreateNavMesh();
-    std::vector<uint8_t> block;
-    NavMeshCrowd crowd;
+    std::vector<NavMeshCrowdAgent> agents;
+    std::vector<int32_t> active;
+    std::vector<dtQueryFilter> filters;
+    AvoidancePreset presets[5];
+    CrowdGrid* grid = CrowdGrid::create();
+    CrowdFrameData frame{};
 
-    explicit Scene(JobScheduler* scheduler)
+    Agents()
     {
-        NavMeshParams params = {{0, 0, 0}, 64.0f, 64.0f, 1, 256};
-        mesh->init(params, 1);
-        const float origin[3] = {0, 0, 0};
-        block = W::Write(W::QuadGrid(0, 0, 16, 16, 4.0f, origin, 0.0f));
-        mesh->addTile(block.data(), int(block.size()), 0, 0, nullptr);
-        crowd.init(1024, 100);
-        crowd.setNavMesh(mesh, 0.5f);
-        crowd.setJobScheduler(scheduler);
-        AgentParamBlock p;
-        p.radius = 0.3f;
-        p.speed = 2.0f;
-        for (int i = 0; i < 1000; ++i)
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<float> at(0.0f, 100.0f), speed(-1.5f, 1.5f);
+        agents.resize(kAgents);
+        for (int i = 0; i < kAgents; ++i)
         {
-            const bool west = i < 500;
-            const float x = west ? 2.0f + float((i % 500) / 25) : 62.0f - float((i % 500) / 25);
-            const float z = 2.0f + float(i % 25) * 2.4f;
-            const float at[3] = {x, 0, z};
-            int32_t h = -1;
-            crowd.addAgent(h, at, p);
-            const float goal[3] = {64.0f - x, 0, z}, ext[3] = {1, 1, 1};
-            NavPolyRef ref = 0;
-            float on[3];
-            crowd.mainQuery()->findNearestPoly(goal, ext, crowd.filter(h), &ref, on);
-            crowd.requestDestination(h, ref, on);
+            NavMeshCrowdAgent& a = agents[size_t(i)];
+            a.position[0] = at(rng);
+            a.position[2] = at(rng);
+            a.velocity[0] = speed(rng);
+            a.velocity[2] = speed(rng);
+            a.radius = 0.5f;
+            active.push_back(i);
         }
-        // Paths found and the agents under way.
-        for (int i = 0; i < 200; ++i)
-            crowd.update(0.02f);
+        filters.resize(kAgents);
+        grid->init(4 * kAgents);
+        frame = {presets, grid, filters.data(), agents.data(), nullptr, active.data(), nullptr, kAgents, 0};
     }
-    ~Scene()
+    ~Agents() { CrowdGrid::destroy(grid); }
+    void box(const NavMeshCrowdAgent& a, float* b) const
     {
-        crowd.releaseAll();
-        dtDestroyNavMesh(mesh);
+        const float x1 = a.position[0] + 2.0f * a.velocity[0], z1 = a.position[2] + 2.0f * a.velocity[2];
+        b[0] = std::min(a.position[0], x1) - a.radius;
+        b[1] = std::min(a.position[2], z1) - a.radius;
+        b[2] = std::max(a.position[0], x1) + a.radius;
+        b[3] = std::max(a.position[2], z1) + a.radius;
     }
 };
 
-void BM_CrowdUpdate(benchmark::State& state)
+Agents& Shared()
 {
-    const int workers = int(state.range(0));
-    JobScheduler scheduler(workers, 16, -1);
-    Scene scene(&scheduler);
-    for (auto _ : state)
-        scene.crowd.update(0.02f);
-    state.counters["jobs"] = scene.crowd.lastJobCount();
-    state.counters["workers"] = workers;
+    static Agents agents;
+    return agents;
 }
 
-int MostWorkers() { return std::max(1, int(std::thread::hardware_concurrency()) - 1); }
-
-// The neighbour phase through the grid, against every active agent tested against every other.
-void BM_NeighboursGrid(benchmark::State& state)
+void BM_CrowdGridQueries(benchmark::State& state)
 {
-    Scene scene(nullptr);
-    NavMeshCrowd& c = scene.crowd;
-    CrowdGrid* grid = CrowdGrid::create();
-    grid->init(4096);
-    c.collectActiveAgents();
-    const CrowdFrameData frame = c.frameData(grid);
+    Agents& s = Shared();
+    uint16_t ids[64];
     for (auto _ : state)
     {
-        rebuildCrowdGrid(*grid, frame, 70.0f);
-        for (int i = 0; i < frame.activeAgentCount; ++i)
-            collectNeighbours(c.agent(frame.activeAgents[i]), frame);
-        benchmark::ClobberMemory();
-    }
-    CrowdGrid::destroy(grid);
-}
-
-void BM_NeighboursAllPairs(benchmark::State& state)
-{
-    Scene scene(nullptr);
-    NavMeshCrowd& c = scene.crowd;
-    c.collectActiveAgents();
-    const CrowdFrameData frame = c.frameData(nullptr);
-    for (auto _ : state)
-    {
-        for (int i = 0; i < frame.activeAgentCount; ++i)
+        rebuildCrowdGrid(*s.grid, s.frame, 100.0f);
+        int total = 0;
+        for (const NavMeshCrowdAgent& a : s.agents)
         {
-            NavMeshCrowdAgent& a = c.agent(frame.activeAgents[i]);
-            const float range = 12.0f * a.radius;
-            a.neighbourCount = 0;
-            for (int j = 0; j < frame.activeAgentCount; ++j)
+            float b[4];
+            s.box(a, b);
+            total += s.grid->query(b[0], b[1], b[2], b[3], ids, 64, 0);
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_CrowdGridQueries)->Unit(benchmark::kMicrosecond);
+
+void BM_CrowdNeighbourPhase(benchmark::State& state)
+{
+    Agents& s = Shared();
+    for (auto _ : state)
+    {
+        rebuildCrowdGrid(*s.grid, s.frame, 100.0f);
+        for (NavMeshCrowdAgent& a : s.agents)
+            collectNeighbours(a, s.frame);
+        benchmark::DoNotOptimize(s.agents[0].neighbourCount);
+    }
+}
+BENCHMARK(BM_CrowdNeighbourPhase)->Unit(benchmark::kMicrosecond);
+
+void BM_BoostRTreeRebuiltQueries(benchmark::State& state)
+{
+    namespace bg = boost::geometry;
+    namespace bgi = boost::geometry::index;
+    typedef bg::model::point<float, 2, bg::cs::cartesian> Point;
+    typedef bg::model::box<Point> Box;
+    typedef std::pair<Box, int> Value;
+    Agents& s = Shared();
+    std::vector<Value> values(kAgents);
+    std::vector<Value> found;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kAgents; ++i)
+        {
+            float b[4];
+            s.box(s.agents[size_t(i)], b);
+            values[size_t(i)] = {Box(Point(b[0], b[1]), Point(b[2], b[3])), i};
+        }
+        bgi::rtree<Value, bgi::quadratic<16>> tree(values.begin(), values.end());
+        size_t total = 0;
+        for (int i = 0; i < kAgents; ++i)
+        {
+            found.clear();
+            tree.query(bgi::intersects(values[size_t(i)].first), std::back_inserter(found));
+            total += found.size();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_BoostRTreeRebuiltQueries)->Unit(benchmark::kMicrosecond);
+
+void BM_NaiveAllPairs(benchmark::State& state)
+{
+    Agents& s = Shared();
+    std::vector<float> boxes(size_t(kAgents) * 4);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kAgents; ++i)
+            s.box(s.agents[size_t(i)], &boxes[size_t(i) * 4]);
+        int total = 0;
+        for (int i = 0; i < kAgents; ++i)
+        {
+            const float* a = &boxes[size_t(i) * 4];
+            for (int j = 0; j < kAgents; ++j)
             {
-                if (j == i)
-                    continue;
-                const NavMeshCrowdAgent& o = frame.agents[frame.activeAgents[j]];
-                const float d2 = navDistanceSquared2D(a.position, o.position);
-                if (d2 > range * range)
-                    continue;
-                // Nearest eight, kept sorted.
-                int at = a.neighbourCount < NavMeshCrowdAgent::kMaxNeighbours ? a.neighbourCount++ : -1;
-                if (at < 0)
-                {
-                    if (d2 >= a.neighbours[NavMeshCrowdAgent::kMaxNeighbours - 1].time)
-                        continue;
-                    at = NavMeshCrowdAgent::kMaxNeighbours - 1;
-                }
-                while (at > 0 && a.neighbours[at - 1].time > d2)
-                {
-                    a.neighbours[at] = a.neighbours[at - 1];
-                    --at;
-                }
-                a.neighbours[at] = {j, d2};
+                const float* b = &boxes[size_t(j) * 4];
+                total += (a[0] <= b[2] && a[2] >= b[0] && a[1] <= b[3] && a[3] >= b[1]) ? 1 : 0;
             }
         }
-        benchmark::ClobberMemory();
+        benchmark::DoNotOptimize(total);
     }
 }
+BENCHMARK(BM_NaiveAllPairs)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK(BM_CrowdUpdate)->Arg(0)->Arg(MostWorkers())->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NeighboursGrid)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_NeighboursAllPairs)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
