@@ -61,6 +61,7 @@
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
+#include "Runtime/Network/NetworkModule.h"
 #include "Runtime/Terrain/TerrainModule.h"
 #include "Runtime/Player/FrameStageTimes.h"
 #include "Runtime/Player/PlayerModule.h"
@@ -94,6 +95,7 @@ void InitializeModules()
     RegisterAnimationModule();
     RegisterPhysicsModule();
     RegisterTerrainModule();
+    InitializeNetworkModule();
     RegisterPhysics2DModule();
     // The mouse step falls back to the 2D ray and reads the hit's body, which the 2D module's calls
     // answer.

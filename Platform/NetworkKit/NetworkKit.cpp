@@ -487,6 +487,12 @@ size_t Peer::GetConnectionCount() const
     return n;
 }
 
+size_t Peer::GetSlotCount() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Host != nullptr ? m_Host->peerCount : 0;
+}
+
 Packet* Peer::Receive()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

@@ -198,6 +198,8 @@ public:
     // The GUID of a connected address; the unassigned address gives this peer's own.
     uint64_t GetGuid(const Address& address) const;
     size_t GetConnectionCount() const;
+    // The ENet host's slots: two more than the peer was started with; 0 while not started.
+    size_t GetSlotCount() const;
 
     // The next packet, null when none; RPC packets (11) are handed over like any other.
     Packet* Receive();

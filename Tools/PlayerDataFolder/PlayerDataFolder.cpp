@@ -410,6 +410,15 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
         made.push_back(physics2D);
         add(*physics2D);
     }
+    // The network manager likewise, when the networking module is part of the build: its debug
+    // level, send rate and network-instantiable prefabs.
+    if (Object::FindClassInfo(kNetworkManagerClassID) != nullptr)
+    {
+        Object* network = Object::CreateByClassID(kNetworkManagerClassID, 0, kMemBaseObject, kCreateObjectDefault);
+        network->ResetToDefaults();
+        made.push_back(network);
+        add(*network);
+    }
 
     // The built-in shaders, when the shader classes are part of the build.
     DataFolderWriter resources;

@@ -59,7 +59,8 @@ enum
     kPhysicsManagerClassID = 55,
     kMonoBehaviourClassID = 114,
     kMonoScriptClassID = 115,
-    kMonoManagerClassID = 116
+    kMonoManagerClassID = 116,
+    kNetworkManagerClassID = 149
 };
 
 // The build's own data folder: the first scene is one game object whose bootstrap behaviour starts

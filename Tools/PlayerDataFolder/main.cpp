@@ -17,6 +17,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mesh/MeshModule.h"
 #include "Runtime/Mono/MonoModule.h"
+#include "Runtime/Network/NetworkModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/EngineInitialization.h"
@@ -47,6 +48,7 @@ void InitializeModules()
     RegisterPhysicsModule();
     RegisterPhysics2DModule();
     RegisterAudioModule();
+    InitializeNetworkModule();
     InitializeShadersModule();
     InitializeTexturesModule();
     InitializeTextModule();

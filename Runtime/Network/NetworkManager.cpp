@@ -1,0 +1,547 @@
+#include "Runtime/Network/NetworkManager.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/BaseClasses/EngineMessages.h"
+#include "Runtime/Core/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Player/GameObjectMessages.h"
+#include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Time/TimeManager.h"
+
+IMPLEMENT_OBJECT_CLASS(NetworkManager)
+IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
+
+namespace
+{
+const MessageIdentifier* FindMessage(const char* name)
+{
+    for (const MessageIdentifier* m : {&kOnServerInitialized, &kOnPlayerConnected, &kOnConnectedToServer, &kOnPlayerDisconnected,
+                                       &kOnDisconnectedFromServer, &kOnFailedToConnect})
+        if (std::string(m->messageName) == name)
+            return m;
+    return nullptr;
+}
+
+void SendToGameObjects(const char* message, int argument, bool hasArgument)
+{
+    const MessageIdentifier* identifier = FindMessage(message);
+    if (identifier == nullptr)
+        return;
+    MessageData data;
+    if (hasArgument)
+        data = MessageData(kMessageParameterInt, argument);
+    SendMessageToAllGameObjects(*identifier, data);
+}
+
+NetworkMessageSink gSink = &SendToGameObjects;
+
+void Send(const char* message, int argument) { gSink(message, argument, true); }
+
+int64_t KitSeconds() { return static_cast<int64_t>(NetworkKit::GetTimeMs() / 1000); }
+
+// The stored map: an array of (GUID, prefab) pairs in GUID order.
+struct StoredPrefabEntry
+{
+    NetworkAssetGUID first;
+    PPtr<Varav::GameObject> second;
+    static const char* GetTypeString() { return "pair"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(first, "first");
+        transfer.Transfer(second, "second");
+    }
+};
+struct StoredPrefabMap
+{
+    std::vector<StoredPrefabEntry> entries;
+    static const char* GetTypeString() { return "map"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferSTLStyleArray(entries);
+    }
+};
+} // namespace
+
+void SetNetworkMessageSink(NetworkMessageSink sink) { gSink = sink != nullptr ? sink : &SendToGameObjects; }
+
+NetworkManager* GetNetworkManagerPtr()
+{
+    Object* manager = GetManagerFromTable(kNetworkManager);
+    return manager != nullptr && manager->IsDerivedFrom(NetworkManager::kClassID) ? static_cast<NetworkManager*>(manager) : nullptr;
+}
+
+void NetworkManager::RegisterCallbacks() { RegisterClassCallbacks(kClassID, &NetworkManager::RegisterClass, nullptr, nullptr, nullptr); }
+
+NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_Peer(std::make_unique<NetworkKit::Peer>())
+{
+}
+
+NetworkManager::~NetworkManager() { m_Peer->Shutdown(0); }
+
+template <class TransferFunction>
+void NetworkManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_DebugLevel, "m_DebugLevel");
+    transfer.Transfer(m_Sendrate, "m_Sendrate");
+    StoredPrefabMap stored;
+    if (!transfer.IsReading())
+        for (const AssetToPrefab::value_type& entry : m_AssetToPrefab)
+            stored.entries.push_back(StoredPrefabEntry{entry.first, entry.second});
+    transfer.Transfer(stored, "m_AssetToPrefab", 1);
+    if (transfer.IsReading() || transfer.IsRemapPPtrTransfer())
+    {
+        m_AssetToPrefab.clear();
+        for (const StoredPrefabEntry& entry : stored.entries)
+            m_AssetToPrefab.emplace(entry.first, entry.second);
+    }
+}
+
+void NetworkManager::AwakeAfterLoad(int awakeMode)
+{
+    (void)awakeMode;
+    m_PrefabToAsset.clear();
+    for (const AssetToPrefab::value_type& entry : m_AssetToPrefab)
+        m_PrefabToAsset.emplace(entry.second.GetInstanceID(), entry.first);
+}
+
+const NetworkAssetGUID* NetworkManager::FindAssetOfPrefab(int32_t prefabInstanceID) const
+{
+    auto it = m_PrefabToAsset.find(prefabInstanceID);
+    return it != m_PrefabToAsset.end() ? &it->second : nullptr;
+}
+
+void NetworkManager::Info(const std::string& text) const
+{
+    if (m_DebugLevel >= 1)
+        LogString(text);
+}
+
+void NetworkManager::Full(const std::string& text) const
+{
+    if (m_DebugLevel >= 2)
+        LogString(text);
+}
+
+bool NetworkManager::ResolveService(NetworkKit::Address& address, const std::string& hostName, const char* failure)
+{
+    if (address.ip != 0)
+        return true;
+    NetworkKit::Address resolved = address;
+    if (!resolved.SetHost(hostName))
+    {
+        ErrorString(failure);
+        return false;
+    }
+    address.ip = resolved.ip;
+    return true;
+}
+
+int NetworkManager::InitializeServer(int connections, int listenPort, bool useNat)
+{
+    Disconnect(200, false);
+    m_MaxConnections = connections;
+    SetUseNat(useNat);
+    if (connections < 0 || !m_Peer->Startup(static_cast<unsigned>(connections), static_cast<uint16_t>(listenPort)))
+    {
+        ErrorString("Failed to initialize network interface. Is the listen port already in use?");
+        return kNetworkStartFailed;
+    }
+    m_Peer->SetMaximumIncomingConnections(static_cast<unsigned>(connections));
+    m_PlayerIndex = 0;
+    m_HighestPlayerIndex = 0;
+    m_SendingGroups = ~0u;
+    m_PeerType = kNetworkServer;
+    Info("Running as server. Player ID is 0.");
+    if (m_UseNat && !m_Peer->IsConnected(m_FacilitatorAddress))
+    {
+        if (!ResolveService(m_FacilitatorAddress, m_FacilitatorHostName,
+                            "Cannot resolve facilitator address, make sure you are connected to the internet before connecting to a server with NAT punchthrough enabled") ||
+            !m_Peer->Connect(m_FacilitatorAddress.ToString(false), m_FacilitatorAddress.port, ""))
+            ErrorString("Failed to connect to NAT facilitator\n");
+    }
+    if (!m_UseProxy)
+    {
+        Send("OnServerInitialized", m_PlayerIndex);
+        return kNetworkNoError;
+    }
+    // The server is only reachable once the proxy answers; a proxy that cannot even be asked is a
+    // failed start, not a silent one.
+    if (!ResolveService(m_ProxyAddress, m_ProxyHostName,
+                        "Cannot resolve proxy address, make sure you are connected to the internet before connecting to a server.") ||
+        !m_Peer->Connect(m_ProxyAddress.ToString(false), m_ProxyAddress.port, m_ProxyPassword))
+    {
+        ErrorString("Failed to connect to proxy server at " + m_ProxyAddress.ToString() + ".");
+        return kNetworkStartFailed;
+    }
+    return kNetworkNoError;
+}
+
+int NetworkManager::ConnectStep(const std::string& host, int remotePort, const std::string& password)
+{
+    if (m_UseNat)
+        SetUseNat(false);
+    if (m_UseProxy)
+    {
+        if (!ResolveService(m_ProxyAddress, m_ProxyHostName,
+                            "Cannot resolve proxy address, make sure you are connected to the internet before connecting to a server.") ||
+            !m_Peer->Connect(m_ProxyAddress.ToString(false), m_ProxyAddress.port, m_ProxyPassword))
+        {
+            ErrorString("Failed to connect to proxy server at " + m_ProxyAddress.ToString() + "\n");
+            return kNetworkStartFailed;
+        }
+        Info("Sent connect request to proxy at " + m_ProxyAddress.ToString() + "\n");
+        NetworkKit::Address server;
+        if (server.SetHost(host))
+        {
+            server.port = static_cast<uint16_t>(remotePort);
+            m_ServerAddress = server;
+        }
+        if (!password.empty())
+            m_ServerPassword = password;
+    }
+    else if (!m_Peer->Connect(host, static_cast<uint16_t>(remotePort), password))
+    {
+        ErrorString("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
+        return kNetworkConnectRefused;
+    }
+    Info("Running as client. No player ID set yet.");
+    return kNetworkNoError;
+}
+
+int NetworkManager::Connect(const std::string& host, int remotePort, int listenPort, const std::string& password)
+{
+    Disconnect(200, true);
+    if (!m_Peer->Startup(2, static_cast<uint16_t>(listenPort)))
+    {
+        ErrorString("Failed to initialize network connection before connecting.");
+        return kNetworkStartFailed;
+    }
+    return ConnectStep(host, remotePort, password);
+}
+
+int NetworkManager::ConnectToIPs(const std::vector<std::string>& hosts, int remotePort, int listenPort, const std::string& password)
+{
+    if (hosts.empty())
+    {
+        ErrorString("Empty host IP list given in Connect\n");
+        return kNetworkEmptyHostList;
+    }
+    if (hosts.size() == 1)
+        return Connect(hosts[0], remotePort, listenPort, password);
+    if (!password.empty())
+        m_ServerPassword = password;
+    for (const std::string& host : hosts)
+    {
+        if (host.empty())
+            continue;
+        if (!m_Peer->IsActive() && !m_Peer->Startup(2, static_cast<uint16_t>(listenPort)))
+        {
+            ErrorString("Failed to initialize network connection before connecting.");
+            return kNetworkStartFailed;
+        }
+        m_Peer->Ping(host, static_cast<uint16_t>(remotePort));
+        m_NatPingsPending = true;
+        m_NatPingsStarted = KitSeconds();
+    }
+    return kNetworkNoError;
+}
+
+int NetworkManager::ConnectToGuid(const std::string& guid, const std::string& password)
+{
+    if (!m_UseNat)
+        SetUseNat(true);
+    Disconnect(200, true);
+    if (!m_Peer->Startup(2, 0))
+    {
+        ErrorString("Failed to initialize network connection before connecting.");
+        return kNetworkStartFailed;
+    }
+    if (!ResolveService(m_FacilitatorAddress, m_FacilitatorHostName,
+                        "Cannot resolve facilitator address, make sure you are connected to the internet before connecting to a server with NAT punchthrough enabled") ||
+        !m_Peer->Connect(m_FacilitatorAddress.ToString(false), m_FacilitatorAddress.port, ""))
+    {
+        ErrorString("Failed to connect to NAT facilitator at " + m_FacilitatorAddress.ToString() + "\n");
+        return kNetworkStartFailed;
+    }
+    Info("Sent connect request to facilitator at " + m_FacilitatorAddress.ToString() + "\n");
+    if (!password.empty())
+        m_ServerPassword = password;
+    m_NatTargetGuid = std::strtoull(guid.c_str(), nullptr, 10);
+    return kNetworkNoError;
+}
+
+void NetworkManager::Disconnect(int timeOutMs, bool fullReset)
+{
+    m_Peer->Shutdown(timeOutMs > 0 ? static_cast<unsigned>(timeOutMs) : 0);
+    if (m_PeerType == kNetworkServer || m_PeerType == kNetworkClient)
+        Send("OnDisconnectedFromServer", NetworkKit::kIdDisconnectionNotification);
+    if (fullReset)
+    {
+        m_Peer->DisableSecurity();
+        m_Peer->SetIncomingPassword("");
+    }
+    m_Players.clear();
+    m_PeerType = kNetworkDisconnected;
+    m_MessageQueueRunning = true;
+    m_SendingGroups = 0;
+    m_LevelPrefix = 0;
+    m_ServerAddress = NetworkKit::kUnassignedAddress;
+    m_ServerPassword.clear();
+    m_PlayerIndex = -1;
+    m_HighestPlayerIndex = 0;
+    m_LastSendTime = -1.0f;
+    m_NatPingsPending = false;
+}
+
+void NetworkManager::CloseConnection(int playerIndex, bool sendNotification)
+{
+    NetworkKit::Address address = GetPlayerAddress(playerIndex);
+    if (address.IsUnassigned())
+    {
+        ErrorString("Couldn't close connection because the player is not connected.");
+        return;
+    }
+    m_Peer->CloseConnection(address, sendNotification);
+}
+
+void NetworkManager::InitializeSecurity()
+{
+    if (m_Peer->IsActive())
+    {
+        ErrorString("You may not be connected when initializing security layer.");
+        return;
+    }
+    // There is no key material to encrypt with: say so rather than seem to.
+    if (!m_Peer->InitializeSecurity())
+        ErrorString("Network security is not available: connections stay unencrypted.");
+}
+
+void NetworkManager::SetMaxConnections(int count)
+{
+    if (count == -1)
+        count = static_cast<int>(m_Players.size());
+    m_MaxConnections = count;
+    m_Peer->SetMaximumIncomingConnections(count > 0 ? static_cast<unsigned>(count) : 0);
+}
+
+void NetworkManager::SetSendingGlobal(int group, bool enabled)
+{
+    group %= 256;
+    if (group < 0 || group >= 32)
+        return;
+    if (enabled)
+        m_SendingGroups |= 1u << group;
+    else
+        m_SendingGroups &= ~(1u << group);
+}
+
+bool NetworkManager::IsSendingGroupEnabled(int group) const
+{
+    group %= 256;
+    return group >= 0 && group < 32 && (m_SendingGroups & (1u << group)) != 0;
+}
+
+void NetworkManager::SetSendingEnabled(int playerIndex, int group, bool enabled)
+{
+    PlayerEntry* player = FindPlayer(playerIndex);
+    if (player == nullptr)
+    {
+        ErrorString("SetSendingEnabled failed because the player is not connected.");
+        return;
+    }
+    group %= 256;
+    Info(std::string(enabled ? "Enabling" : "Disabling") + " sending group " + std::to_string(group) + " for player " +
+         std::to_string(playerIndex));
+    if (group < 0 || group >= 32)
+        return;
+    if (enabled)
+        player->sendingGroups |= 1u << group;
+    else
+        player->sendingGroups &= ~(1u << group);
+}
+
+void NetworkManager::SetReceivingEnabled(int playerIndex, int group, bool enabled)
+{
+    PlayerEntry* player = FindPlayer(playerIndex);
+    if (player == nullptr)
+    {
+        ErrorString("SetReceivingEnabled failed because the player is not connected.");
+        return;
+    }
+    group %= 256;
+    if (group < 0 || group >= 32)
+        return;
+    if (enabled)
+        player->receivingGroups |= 1u << group;
+    else
+        player->receivingGroups &= ~(1u << group);
+}
+
+bool NetworkManager::MaySendTo(const NetworkKit::Address& address, int group) const
+{
+    for (const PlayerEntry& player : m_Players)
+        if (player.address == address)
+        {
+            group %= 256;
+            return group >= 0 && group < 32 && (player.sendingGroups & (1u << group)) != 0;
+        }
+    Info("NetworkPlayer instance not found for address " + address.ToString() + ", probably not connected");
+    return false;
+}
+
+bool NetworkManager::MayReceiveFrom(const NetworkKit::Address& address, int group) const
+{
+    for (const PlayerEntry& player : m_Players)
+        if (player.address == address)
+        {
+            group %= 256;
+            return group >= 0 && group < 32 && (player.receivingGroups & (1u << group)) != 0;
+        }
+    return false;
+}
+
+std::vector<int> NetworkManager::GetConnections() const
+{
+    std::vector<int> indices;
+    for (const PlayerEntry& player : m_Players)
+        indices.push_back(player.playerIndex);
+    return indices;
+}
+
+PlayerEntry* NetworkManager::FindPlayer(int playerIndex)
+{
+    for (PlayerEntry& player : m_Players)
+        if (player.playerIndex == playerIndex)
+            return &player;
+    return nullptr;
+}
+
+PlayerEntry* NetworkManager::FindPlayerByAddress(const NetworkKit::Address& address)
+{
+    for (PlayerEntry& player : m_Players)
+        if (player.address == address)
+            return &player;
+    return nullptr;
+}
+
+int NetworkManager::FindPlayerIndexByAddress(const NetworkKit::Address& address)
+{
+    PlayerEntry* player = FindPlayerByAddress(address);
+    return player != nullptr ? player->playerIndex : -1;
+}
+
+NetworkKit::Address NetworkManager::GetPlayerAddress(int playerIndex) const
+{
+    if (playerIndex == -2 && IsServer() && m_UseProxy)
+        return m_ProxyAddress;
+    for (const PlayerEntry& player : m_Players)
+        if (player.playerIndex == playerIndex)
+            return player.address;
+    return NetworkKit::kUnassignedAddress;
+}
+
+std::string NetworkManager::GetPlayerIPText(int playerIndex) const
+{
+    NetworkKit::Address address = GetPlayerAddress(playerIndex);
+    return address.IsUnassigned() ? std::string() : address.ToString(false);
+}
+
+int NetworkManager::GetPlayerPort(int playerIndex) const
+{
+    NetworkKit::Address address = GetPlayerAddress(playerIndex);
+    return address.IsUnassigned() ? 0 : address.port;
+}
+
+std::string NetworkManager::GetPlayerGUIDText(int playerIndex) const
+{
+    if (playerIndex == -2 && IsServer() && m_UseProxy)
+        return std::to_string(m_Peer->GetGuid(m_ProxyAddress));
+    for (const PlayerEntry& player : m_Players)
+        if (player.playerIndex == playerIndex)
+            return player.guid;
+    return "0";
+}
+
+std::string NetworkManager::GetLocalGUIDText() const { return std::to_string(m_Peer->GetGuid(NetworkKit::kUnassignedAddress)); }
+
+int NetworkManager::GetLocalPort() const { return m_Peer->IsActive() ? m_Peer->GetInternalAddress().port : 0; }
+
+int NetworkManager::GetLastPing(int playerIndex) const
+{
+    NetworkKit::Address address = GetPlayerAddress(playerIndex);
+    return address.IsUnassigned() ? -1 : m_Peer->GetLastPing(address);
+}
+
+double NetworkManager::GetTime() const { return static_cast<double>(NetworkKit::GetTimeMs()) / 1000.0; }
+
+void NetworkManager::ProcessPacket(const NetworkKit::Packet& packet)
+{
+    const int id = packet.data()[0];
+    if (id == NetworkKit::kIdPong)
+    {
+        if (!m_NatPingsPending)
+        {
+            Full("Received pong from " + packet.address.ToString());
+            return;
+        }
+        m_NatPingsPending = false;
+        ConnectStep(packet.address.ToString(false), packet.address.port, m_ServerPassword);
+        return;
+    }
+    Info("Unhandled message " + std::to_string(id) + " from " + packet.address.ToString());
+}
+
+void NetworkManager::NetworkFrameUpdate()
+{
+    NetworkKit::Packet* packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
+    if (m_NatPingsPending && KitSeconds() - m_NatPingsStarted >= kNatPingTimeOutSeconds)
+    {
+        m_NatPingsPending = false;
+        ErrorString("Unable to connect internally to NAT target(s), no response.");
+        Send("OnFailedToConnect", kNetworkNoPingAnswer);
+    }
+    while (packet != nullptr)
+    {
+        if (packet->length() > 0)
+            ProcessPacket(*packet);
+        m_Peer->Deallocate(packet);
+        packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
+    }
+    if (!m_Peer->IsActive())
+        return;
+    TimeManager* time = GetTimeManagerPtr();
+    const float now = time != nullptr ? static_cast<float>(time->GetRealtimeSinceStartup()) : static_cast<float>(GetTime());
+    if (now > m_LastSendTime + 1.0f / m_Sendrate && !m_Players.empty())
+    {
+        // The synchronised views send their state here once they exist.
+        m_LastSendTime = now;
+    }
+    NetworkKit::SleepMs(0);
+}
+
+void NetworkManager::NetworkShutdownOnQuit()
+{
+    InputManager* input = GetInputManagerPtr();
+    if (input == nullptr || !input->ShouldQuit())
+        return;
+    Disconnect(100, true);
+    m_MinimumAllocatableViewIDs = 100;
+    SetUseNat(false);
+    m_FacilitatorAddress = NetworkKit::Address{0, kDefaultFacilitatorPort};
+    m_ConnectionTesterAddress = NetworkKit::Address{0, kDefaultConnectionTesterPort};
+    m_MaxConnections = 0;
+    m_ConnectionTestStatus = -1;
+    m_ProxyAddress = NetworkKit::Address{0, kDefaultProxyPort};
+    m_UseProxy = false;
+    m_ProxyPassword.clear();
+}

@@ -1,0 +1,229 @@
+#pragma once
+// The global manager of legacy networking (slot 13 of the manager table, stored in "mainData"):
+// the one kit peer through which the player runs as a server or a client, the start and connect
+// calls, the disconnect that resets everything, the per-frame packet pump and the quit hook.
+// Main thread only; the kit's service thread is the kit's own business.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/NetworkKit/NetworkKit.h"
+#include "Runtime/Core/BaseClasses/PPtr.h"
+#include "Runtime/Core/GameCode/GameManager.h"
+
+namespace Varav
+{
+class GameObject;
+}
+
+// An asset's GUID as four 32-bit words; ordered as unsigned numbers, first word first.
+struct NetworkAssetGUID
+{
+    uint32_t data[4] = {0, 0, 0, 0};
+
+    static const char* GetTypeString() { return "GUID"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(data[0], "data[0]");
+        transfer.Transfer(data[1], "data[1]");
+        transfer.Transfer(data[2], "data[2]");
+        transfer.Transfer(data[3], "data[3]");
+    }
+    friend bool operator<(const NetworkAssetGUID& a, const NetworkAssetGUID& b)
+    {
+        for (int i = 0; i < 4; ++i)
+            if (a.data[i] != b.data[i])
+                return a.data[i] < b.data[i];
+        return false;
+    }
+    friend bool operator==(const NetworkAssetGUID& a, const NetworkAssetGUID& b)
+    {
+        return !(a < b) && !(b < a);
+    }
+};
+
+// One row of the player table.
+struct PlayerEntry
+{
+    int32_t playerIndex = -1;
+    int32_t scopeSlot = 0;
+    NetworkKit::Address address;
+    uint32_t receivingGroups = ~0u;
+    uint32_t sendingGroups = ~0u;
+    bool disconnected = false;
+    bool relayed = false;
+    std::string guid;
+};
+
+enum NetworkPeerType
+{
+    kNetworkDisconnected = 0,
+    kNetworkServer = 1,
+    kNetworkClient = 2,
+};
+
+// Results of the start and connect calls, and codes raised through "OnFailedToConnect".
+enum NetworkConnectionResult
+{
+    kNetworkNoError = 0,
+    kNetworkStartFailed = -2,
+    kNetworkConnectRefused = -3,
+    kNetworkEmptyHostList = -4,
+    kNetworkNoPingAnswer = -5,
+};
+
+// Where the manager's script messages go; the player's game objects unless a test installs its
+// own. hasArgument is false for messages without one.
+typedef void (*NetworkMessageSink)(const char* message, int argument, bool hasArgument);
+void SetNetworkMessageSink(NetworkMessageSink sink);
+
+class NetworkManager : public GlobalGameManager
+{
+    DECLARE_OBJECT_CLASS(NetworkManager, GlobalGameManager, 149)
+public:
+    enum
+    {
+        kDefaultFacilitatorPort = 50005,
+        kDefaultConnectionTesterPort = 10737,
+        kDefaultProxyPort = 10746,
+        kNatPingTimeOutSeconds = 6,
+    };
+
+    NetworkManager(MemoryLabel label, ObjectCreationMode mode);
+    ~NetworkManager() override;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+    void AwakeAfterLoad(int awakeMode) override;
+    bool ShouldSkipReferenceTracing() const override { return true; }
+    void NetworkShutdownOnQuit() override;
+    void NetworkFrameUpdate() override;
+
+    static void RegisterCallbacks();
+
+    int InitializeServer(int connections, int listenPort, bool useNat);
+    int Connect(const std::string& host, int remotePort, int listenPort, const std::string& password);
+    int ConnectToIPs(const std::vector<std::string>& hosts, int remotePort, int listenPort, const std::string& password);
+    int ConnectToGuid(const std::string& guid, const std::string& password);
+    void Disconnect(int timeOutMs, bool fullReset);
+    void CloseConnection(int playerIndex, bool sendNotification);
+    void InitializeSecurity();
+
+    void SetUseNat(bool enabled) { m_UseNat = enabled; }
+    bool GetUseNat() const { return m_UseNat; }
+    void SetIncomingPassword(const std::string& password) { m_Peer->SetIncomingPassword(password); }
+    std::string GetIncomingPassword() const { return m_Peer->GetIncomingPassword(); }
+    bool HasIncomingPassword() const { return !m_Peer->GetIncomingPassword().empty(); }
+    void SetMaxConnections(int count);
+    int GetMaxConnections() const { return m_MaxConnections; }
+
+    int GetPeerType() const { return m_PeerType; }
+    bool IsServer() const { return m_PeerType == kNetworkServer; }
+    bool IsClient() const { return m_PeerType == kNetworkClient; }
+    int GetPlayerIndex() const { return m_PlayerIndex; }
+    int GetDebugLevel() const { return m_DebugLevel; }
+    void SetDebugLevel(int level) { m_DebugLevel = level; }
+    float GetSendRate() const { return m_Sendrate; }
+    void SetSendRate(float rate) { m_Sendrate = rate; }
+    float GetLastSendTime() const { return m_LastSendTime; }
+    int GetMinimumAllocatableViewIDs() const { return m_MinimumAllocatableViewIDs; }
+    void SetMinimumAllocatableViewIDs(int count) { m_MinimumAllocatableViewIDs = count; }
+    bool GetMessageQueueRunning() const { return m_MessageQueueRunning; }
+    void SetMessageQueueRunning(bool running) { m_MessageQueueRunning = running; }
+    int GetLevelPrefix() const { return m_LevelPrefix; }
+    void SetLevelPrefix(int prefix) { m_LevelPrefix = prefix; }
+    int GetConnectionTestStatus() const { return m_ConnectionTestStatus; }
+
+    const NetworkKit::Address& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
+    void SetFacilitatorAddress(const NetworkKit::Address& address) { m_FacilitatorAddress = address; }
+    const NetworkKit::Address& GetConnectionTesterAddress() const { return m_ConnectionTesterAddress; }
+    void SetConnectionTesterAddress(const NetworkKit::Address& address) { m_ConnectionTesterAddress = address; }
+    const NetworkKit::Address& GetProxyAddress() const { return m_ProxyAddress; }
+    void SetProxyAddress(const NetworkKit::Address& address) { m_ProxyAddress = address; }
+    bool GetUseProxy() const { return m_UseProxy; }
+    void SetUseProxy(bool enabled) { m_UseProxy = enabled; }
+    void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
+    const std::string& GetProxyPassword() const { return m_ProxyPassword; }
+    // The host names the service addresses are resolved from while they hold IPv4 0; empty by
+    // default, so nothing is looked up unless a setting names a host.
+    void SetFacilitatorHostName(const std::string& name) { m_FacilitatorHostName = name; }
+    void SetProxyHostName(const std::string& name) { m_ProxyHostName = name; }
+    void SetConnectionTesterHostName(const std::string& name) { m_ConnectionTesterHostName = name; }
+
+    // Groups 0 to 31 have a bit; a larger group tests as disabled and sets nothing.
+    void SetSendingGlobal(int group, bool enabled);
+    bool IsSendingGroupEnabled(int group) const;
+    void SetSendingEnabled(int playerIndex, int group, bool enabled);
+    void SetReceivingEnabled(int playerIndex, int group, bool enabled);
+    bool MaySendTo(const NetworkKit::Address& address, int group) const;
+    bool MayReceiveFrom(const NetworkKit::Address& address, int group) const;
+
+    const std::vector<PlayerEntry>& GetPlayers() const { return m_Players; }
+    std::vector<int> GetConnections() const;
+    PlayerEntry* FindPlayer(int playerIndex);
+    PlayerEntry* FindPlayerByAddress(const NetworkKit::Address& address);
+    int FindPlayerIndexByAddress(const NetworkKit::Address& address);
+    NetworkKit::Address GetPlayerAddress(int playerIndex) const;
+    std::string GetPlayerIPText(int playerIndex) const;
+    int GetPlayerPort(int playerIndex) const;
+    std::string GetPlayerGUIDText(int playerIndex) const;
+    std::string GetLocalGUIDText() const;
+    int GetLocalPort() const;
+    int GetLastPing(int playerIndex) const;
+    int GetAveragePing(int playerIndex) const { return GetLastPing(playerIndex); }
+    // The kit's millisecond clock in seconds.
+    double GetTime() const;
+    NetworkKit::Address GetOwnAddress() const { return m_Peer->GetInternalAddress(); }
+
+    NetworkKit::Peer& GetPeer() { return *m_Peer; }
+
+    typedef std::map<NetworkAssetGUID, PPtr<Varav::GameObject>> AssetToPrefab;
+    AssetToPrefab& GetAssetToPrefab() { return m_AssetToPrefab; }
+    // The asset GUID of a prefab by its instance ID; null when it is not listed.
+    const NetworkAssetGUID* FindAssetOfPrefab(int32_t prefabInstanceID) const;
+
+private:
+    void ProcessPacket(const NetworkKit::Packet& packet);
+    int ConnectStep(const std::string& host, int remotePort, const std::string& password);
+    bool ResolveService(NetworkKit::Address& address, const std::string& hostName, const char* failure);
+    void Info(const std::string& text) const;
+    void Full(const std::string& text) const;
+
+    bool m_MessageQueueRunning = true;
+    float m_Sendrate = 15.0f;
+    float m_LastSendTime = -1.0f;
+    int32_t m_PeerType = kNetworkDisconnected;
+    int32_t m_PlayerIndex = -1;
+    int32_t m_HighestPlayerIndex = 0;
+    int32_t m_MinimumAllocatableViewIDs = 100;
+    std::unique_ptr<NetworkKit::Peer> m_Peer;
+    int32_t m_LevelPrefix = 0;
+    NetworkKit::Address m_ServerAddress;
+    std::string m_ServerPassword;
+    uint64_t m_NatTargetGuid = NetworkKit::kUnassignedGuid;
+    std::vector<PlayerEntry> m_Players;
+    int32_t m_DebugLevel = 0;
+    uint32_t m_SendingGroups = 0;
+    bool m_UseNat = false;
+    NetworkKit::Address m_FacilitatorAddress{0, kDefaultFacilitatorPort};
+    bool m_NatPingsPending = false;
+    int64_t m_NatPingsStarted = 0;
+    int32_t m_ConnectionTestStatus = -1;
+    NetworkKit::Address m_ConnectionTesterAddress{0, kDefaultConnectionTesterPort};
+    int32_t m_MaxConnections = 0;
+    NetworkKit::Address m_ProxyAddress{0, kDefaultProxyPort};
+    bool m_UseProxy = false;
+    std::string m_ProxyPassword;
+    std::string m_FacilitatorHostName;
+    std::string m_ProxyHostName;
+    std::string m_ConnectionTesterHostName;
+    AssetToPrefab m_AssetToPrefab;
+    std::map<int32_t, NetworkAssetGUID> m_PrefabToAsset;
+};
+
+// The manager of slot 13; null when none is loaded.
+NetworkManager* GetNetworkManagerPtr();
