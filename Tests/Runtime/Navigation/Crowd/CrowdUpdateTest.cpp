@@ -221,6 +221,33 @@ TEST(CrowdUpdate, ReattachingAfterTheTileWasReplaced)
     EXPECT_EQ(a.cornerFlags[0], dtNavMeshQuery::kCornerEnd);
 }
 
+TEST(CrowdUpdate, AnAgentMeetingAnObstacleHeadOnSteersRoundIt)
+{
+    Room room(nullptr);
+    const int32_t h = room.add(3, 10, 0.4f);
+    room.sendTo(h, 17, 10);
+    int32_t o = -1;
+    ASSERT_TRUE(room.crowd.addObstacle(o));
+    const float at[3] = {10, 0, 10};
+    room.crowd.setObstaclePosition(o, at);
+    room.crowd.setObstacleShape(o, 1.0f, 2.0f);
+    float closest = 1e9f;
+    int step = 0;
+    bool arrived = false;
+    for (; step < 2000 && !arrived; ++step)
+    {
+        room.crowd.update(0.02f);
+        closest = std::min(closest, std::sqrt(navDistanceSquared2D(room.crowd.agent(h).position, at)));
+        arrived = !room.crowd.agent(h).pathPending && room.crowd.getRemainingDistance(h) < 0.4f;
+    }
+    RecordProperty("closest", std::to_string(closest));
+    EXPECT_LT(step, 2000);
+    EXPECT_GT(closest, 1.0f + 0.4f * 0.75f);
+    EXPECT_EQ(room.crowd.obstacle(o).position[0], 10.0f);
+    EXPECT_EQ(room.crowd.obstacle(o).position[2], 10.0f);
+    EXPECT_GT(room.crowd.agent(h).position[0], 16.0f);
+}
+
 // Ten agents through a doorway in a wall across the room (the column x = 10..12, open at z = 10..12).
 TEST(CrowdUpdate, TenAgentsThroughADoorwayReachTheirTargetsWithoutOverlapping)
 {
