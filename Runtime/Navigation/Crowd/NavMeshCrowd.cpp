@@ -553,6 +553,17 @@ float NavMeshCrowd::getRemainingDistance(int32_t handle) const
 
 void NavMeshCrowd::setAgentVelocity(int32_t handle, const float* velocity) { navCopy(m_agents[handle].velocity, velocity); }
 
+void NavMeshCrowd::setHeightMeshQuery(const dtHeightQuery* source)
+{
+    if (m_mainQuery)
+        m_mainQuery->setHeightSource(source);
+    for (dtNavMeshQuery* q : m_jobQueries)
+        if (q)
+            q->setHeightSource(source);
+    if (m_pathQueue.query())
+        m_pathQueue.query()->setHeightSource(source);
+}
+
 void NavMeshCrowd::collectActiveAgents()
 {
     m_activeAgentCount = 0;

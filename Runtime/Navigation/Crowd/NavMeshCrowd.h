@@ -87,6 +87,9 @@ public:
     // R is the agents' typical radius; nearest polygons are looked for within (2R, 1.5R, 2R).
     bool setNavMesh(const dtNavMesh* mesh, float radius);
     void releaseAll();
+    // Installs the height source in the main query, the job queries and the path queue's query.
+    void setHeightMeshQuery(const dtHeightQuery* source);
+    dtNavMeshQuery* jobQuery(int k) const { return m_jobQueries[k]; }
 
     bool addAgent(int32_t& handle, const float* position, const AgentParamBlock& params);
     void removeAgent(int32_t& handle);

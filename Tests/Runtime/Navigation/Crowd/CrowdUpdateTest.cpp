@@ -81,6 +81,30 @@ struct Room
     }
 };
 
+// Every ground point stands 2 m above the polygons.
+struct RaisedGround : dtHeightQuery
+{
+    NavStatus height(const dtMeshTile*, const NavPolygon*, const float*, float* h) const override
+    {
+        *h = 2.0f;
+        return kNavSuccess;
+    }
+};
+
+TEST(CrowdUpdate, AHeightSourceReachesEveryQuery)
+{
+    Room room(nullptr);
+    RaisedGround ground;
+    room.crowd.setHeightMeshQuery(&ground);
+    EXPECT_EQ(room.crowd.mainQuery()->heightSource(), &ground);
+    EXPECT_EQ(room.crowd.pathQueue().query()->heightSource(), &ground);
+    for (int k = 0; k < NavMeshCrowd::kMaxJobs; ++k)
+        EXPECT_EQ(room.crowd.jobQuery(k)->heightSource(), &ground) << k;
+    // A new setNavMesh makes new queries without it.
+    ASSERT_TRUE(room.crowd.setNavMesh(room.m.mesh, 0.5f));
+    EXPECT_EQ(room.crowd.jobQuery(0)->heightSource(), nullptr);
+}
+
 TEST(CrowdUpdate, WithoutActiveAgentsNothingChanges)
 {
     Room room(nullptr);
