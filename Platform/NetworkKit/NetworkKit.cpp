@@ -523,7 +523,11 @@ bool Peer::Send(const BitStream& stream, Reliability reliability, const Address&
     Link* link = FindLink(target);
     if (m_Host == nullptr || link == nullptr || link->state != Link::kConnected || stream.GetNumberOfBytesUsed() == 0)
         return false;
-    return SendRaw(link->peer, stream.GetData(), stream.GetNumberOfBytesUsed(), reliability);
+    if (!SendRaw(link->peer, stream.GetData(), stream.GetNumberOfBytesUsed(), reliability))
+        return false;
+    // Out now rather than at the service thread's next pass.
+    enet_host_flush(m_Host);
+    return true;
 }
 
 void Peer::RegisterRpc(const std::string& name, RpcHandler handler)
@@ -842,7 +846,10 @@ void Peer::ServiceLoop()
             std::lock_guard<std::mutex> lock(m_Mutex);
             ServiceLocked();
         }
-        SleepMs(1);
+        // Waits for a datagram without the lock, so callers are never held up by an idle host;
+        // the host itself changes only while this thread is stopped.
+        enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+        enet_socket_wait(m_Host->socket, &condition, 1);
     }
 }
 } // namespace NetworkKit
