@@ -302,3 +302,35 @@ TEST(NetworkKitPeer, StartingOnATakenPortFails)
     EXPECT_FALSE(b.IsActive());
     EXPECT_FALSE(b.InitializeSecurity());
 }
+
+TEST(NetworkKitPeer, APacketOverTheMaximumSizeIsNeverBuffered)
+{
+    PinnedClock clock;
+    Peer server, client;
+    EXPECT_EQ(server.Settings().maximumPacketSize, 256u * 1024u);
+    client.Settings().maximumPacketSize = 1024 * 1024;
+    ASSERT_TRUE(server.Startup(2, 0));
+    server.SetMaximumIncomingConnections(2);
+    ASSERT_TRUE(client.Startup(2, 0));
+    ASSERT_TRUE(client.Connect("127.0.0.1", PortOf(server), ""));
+    Packet accepted;
+    ASSERT_TRUE(WaitForId(client, kIdConnectionRequestAccepted, &accepted));
+    ASSERT_TRUE(WaitForId(server, kIdNewIncomingConnection));
+
+    std::vector<uint8_t> large(300 * 1024, 0x5A);
+    large[0] = 201;
+    ASSERT_TRUE(client.Send(BitStream(large.data(), large.size()), kReliableOrdered, accepted.address));
+    EXPECT_FALSE(WaitForId(server, 201, nullptr, 500));
+
+    Peer other;
+    ASSERT_TRUE(other.Startup(2, 0));
+    ASSERT_TRUE(other.Connect("127.0.0.1", PortOf(server), ""));
+    Packet second;
+    ASSERT_TRUE(WaitForId(other, kIdConnectionRequestAccepted, &second));
+    std::vector<uint8_t> fits(200 * 1024, 0x5A);
+    fits[0] = 202;
+    ASSERT_TRUE(other.Send(BitStream(fits.data(), fits.size()), kReliableOrdered, second.address));
+    Packet got;
+    ASSERT_TRUE(WaitForId(server, 202, &got));
+    EXPECT_EQ(got.length(), fits.size());
+}
