@@ -41,3 +41,18 @@ inline void navLerp(float* dst, const float* a, const float* b, float t)
     dst[2] = a[2] + (b[2] - a[2]) * t;
 }
 inline int navOppositeSide(int side) { return (side + 4) & 7; }
+
+// The smallest power of two at or above v; 1 for 0 and 1. Hash sizes of the mesh and the query's
+// node pool are taken this way.
+inline uint32_t navNextPow2(uint32_t v)
+{
+    if (v <= 1)
+        return 1;
+    --v;
+    v |= v >> 1;
+    v |= v >> 2;
+    v |= v >> 4;
+    v |= v >> 8;
+    v |= v >> 16;
+    return v + 1;
+}

@@ -9,19 +9,6 @@
 
 namespace
 {
-uint32_t NextPow2(uint32_t v)
-{
-    if (v <= 1)
-        return 1;
-    --v;
-    v |= v >> 1;
-    v |= v >> 2;
-    v |= v >> 4;
-    v |= v >> 8;
-    v |= v >> 16;
-    return v + 1;
-}
-
 int Log2(uint32_t v)
 {
     int r = 0;
@@ -35,7 +22,7 @@ int Log2(uint32_t v)
 
 int BitsFor(int32_t count)
 {
-    return Log2(NextPow2(count > 0 ? uint32_t(count) : 0u));
+    return Log2(navNextPow2(count > 0 ? uint32_t(count) : 0u));
 }
 
 template <class T>
@@ -287,7 +274,7 @@ NavStatus dtNavMesh::init(const NavMeshParams& params, int tileCapacity)
     m_tileWidth = params.tileWidth;
     m_tileHeight = params.tileHeight;
 
-    const int hashSize = int(NextPow2(uint32_t(tileCapacity / 4)));
+    const int hashSize = int(navNextPow2(uint32_t(tileCapacity / 4)));
     dtTileLinkTable* tables =
         static_cast<dtTileLinkTable*>(NavAlloc(sizeof(dtTileLinkTable) * size_t(tileCapacity > 0 ? tileCapacity : 1)));
     dtMeshTile* tiles =

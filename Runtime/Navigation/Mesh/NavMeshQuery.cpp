@@ -11,16 +11,7 @@ namespace
 {
 int QueryBucketCount(int capacity)
 {
-    uint32_t v = uint32_t(capacity / 4);
-    if (v <= 1)
-        return 1;
-    --v;
-    v |= v >> 1;
-    v |= v >> 2;
-    v |= v >> 4;
-    v |= v >> 8;
-    v |= v >> 16;
-    return int(v + 1);
+    return int(navNextPow2(uint32_t(capacity / 4)));
 }
 } // namespace
 

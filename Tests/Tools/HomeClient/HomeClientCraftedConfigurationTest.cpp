@@ -22,30 +22,10 @@ const std::string kJson = std::string(link::ConfigurationPlanColumn);
 const std::string kEndlessView = "CREATE VIEW " + kPlan + " (" + kJson +
                                  ") AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT '{}' FROM c";
 
-std::string Ticks(int frames)
-{
-    std::ostringstream out;
-    for (int frame = 0; frame < frames; ++frame)
-        out << "tick " << frame / 60.0 << "\n";
-    return out.str();
-}
-
 std::string Digest(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return Md5Hex(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-}
-
-std::string Build() { return std::getenv("VARAV_BUILD_DIR") != nullptr ? std::getenv("VARAV_BUILD_DIR") : ""; }
-std::string Documents(const std::string& root) { return root + "/app/Documents"; }
-std::string Installed(const std::string& root) { return Documents(root) + "/demo.config.db"; }
-
-bool Sql(const std::string& path, const std::string& statements)
-{
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, statements.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
 }
 
 // A database file of these statements alone, in place of whatever was at the path.
@@ -53,30 +33,9 @@ bool Craft(const std::string& path, const std::string& statements)
 {
     std::error_code error;
     fs::remove(path, error);
-    return Sql(path, statements);
+    return RunSql(path, statements);
 }
 
-// What an earlier session left: the demo configuration, downloaded by the console client from a
-// simulator of its own; the profile it stored for that simulator is dropped again, so the run's
-// profile stays the selected one.
-bool InstallEarlier(const std::string& root)
-{
-    SimulatorProcess earlier;
-    if (!earlier.Start(Build() + "/varav-home-server", {"--port", "0", "--max-seconds", "60", "--exit-with-stdin", "--quiet"}))
-        return false;
-    const std::string port = earlier.WaitFor("listening 127.0.0.1:", 20);
-    if (port.empty())
-        return false;
-    const std::string command = "XDG_CONFIG_HOME=" + Quote(root + "/config") + " VARAV_CLIENT_PASSWORD=demo mono " +
-                                Quote(Build() + "/Data/Managed/varav-client-console.exe") + " --host 127.0.0.1:" + port +
-                                " --user demo --data " + Quote(Documents(root)) + " --keys " + Quote(root + "/config/varav-keys") +
-                                " >/dev/null 2>&1";
-    const bool installed = std::system(command.c_str()) == 0;
-    earlier.End(10);
-    return installed && Sql(Documents(root) + "/varav-local.db",
-                            "DELETE FROM server_profile WHERE rowid = (SELECT max(rowid) FROM server_profile);"
-                            "UPDATE server_profile SET selected = 1 WHERE rowid = (SELECT max(rowid) FROM server_profile)");
-}
 
 size_t Requests(const RunResults& run, unsigned id)
 {
@@ -116,11 +75,11 @@ protected:
         options.simulatorArguments = {"--config-file", served};
         options.prepare = [](const std::string& root) {
             std::error_code error;
-            if (!InstallEarlier(root) || !fs::copy_file(served, Installed(root), fs::copy_options::overwrite_existing, error))
+            if (!InstallEarlier(root, false) || !fs::copy_file(served, Installed(root), fs::copy_options::overwrite_existing, error))
                 return;
             // Its record names the crafted file's digest, as the server does: only what the file holds can tell.
             installed = Digest(Installed(root));
-            if (!Sql(Documents(root) + "/varav-local.db", "UPDATE stored_file SET digest = '" + installed + "' WHERE name = 'demo'"))
+            if (!RunSql(Documents(root) + "/varav-local.db", "UPDATE stored_file SET digest = '" + installed + "' WHERE name = 'demo'"))
                 installed.clear();
         };
         run = RunHomeClient(options);

@@ -16,14 +16,6 @@ constexpr int kFrames = 420;
 // The request of the configuration file.
 constexpr unsigned kFileRequestId = 1010006;
 
-std::string TicksOnly(int frames)
-{
-    std::ostringstream out;
-    for (int frame = 0; frame < frames; ++frame)
-        out << "tick " << frame / 60.0 << "\n";
-    return out.str();
-}
-
 std::string Tap(const Spot& at)
 {
     return "touch 0 began " + std::to_string(at.x) + " " + std::to_string(at.y) + " 1\n" + "touch 0 ended " + std::to_string(at.x) +
@@ -54,19 +46,6 @@ std::vector<uint8_t> RandomBytes(size_t count, unsigned seed)
     return bytes;
 }
 
-std::string Build() { return std::getenv("VARAV_BUILD_DIR") != nullptr ? std::getenv("VARAV_BUILD_DIR") : ""; }
-std::string Documents(const std::string& root) { return root + "/app/Documents"; }
-std::string Installed(const std::string& root) { return Documents(root) + "/demo.config.db"; }
-
-// Runs one SQL statement on a database file; false when it fails.
-bool RunSql(const std::string& path, const std::string& statement)
-{
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
-}
-
 long long QueryNumber(const std::string& path, const std::string& statement)
 {
     sqlite3* db = nullptr;
@@ -78,30 +57,6 @@ long long QueryNumber(const std::string& path, const std::string& statement)
     sqlite3_finalize(query);
     sqlite3_close(db);
     return value;
-}
-
-// What an earlier session left: the demo configuration downloaded by the console client from a
-// simulator of its own, which is gone again. The console client stores a profile for that simulator
-// too; with `keepProfile` false it is dropped again, and the profile stored before is the selected one.
-bool InstallEarlier(const std::string& root, bool keepProfile)
-{
-    SimulatorProcess earlier;
-    if (!earlier.Start(Build() + "/varav-home-server", {"--port", "0", "--max-seconds", "60", "--exit-with-stdin", "--quiet"}))
-        return false;
-    const std::string port = earlier.WaitFor("listening 127.0.0.1:", 20);
-    if (port.empty())
-        return false;
-    const std::string command = "XDG_CONFIG_HOME=" + Quote(root + "/config") + " VARAV_CLIENT_PASSWORD=demo mono " +
-                                Quote(Build() + "/Data/Managed/varav-client-console.exe") + " --host 127.0.0.1:" + port +
-                                " --user demo --data " + Quote(Documents(root)) + " --keys " + Quote(root + "/config/varav-keys") +
-                                " >/dev/null 2>&1";
-    const bool installed = std::system(command.c_str()) == 0;
-    earlier.End(10);
-    if (!installed || keepProfile)
-        return installed;
-    const std::string database = Documents(root) + "/varav-local.db";
-    return RunSql(database, "DELETE FROM server_profile WHERE rowid = (SELECT max(rowid) FROM server_profile);"
-                            "UPDATE server_profile SET selected = 1 WHERE rowid = (SELECT max(rowid) FROM server_profile)");
 }
 
 std::vector<std::string> FilesStartingWith(const std::string& folder, const std::string& prefix)
@@ -224,7 +179,7 @@ protected:
     static void SetUpTestSuite()
     {
         RunOptions options;
-        options.input = TicksOnly(kFrames);
+        options.input = Ticks(kFrames);
         options.frames = kFrames;
         options.prepare = [](const std::string& root) {
             if (!InstallEarlier(root, false))
@@ -275,7 +230,7 @@ protected:
         garbage = pattern;
         WriteBytes(garbage, RandomBytes(5000, 17));
         RunOptions options;
-        options.input = TicksOnly(kFrames);
+        options.input = Ticks(kFrames);
         options.frames = kFrames;
         options.simulatorArguments = {"--config-file", garbage};
         options.prepare = [](const std::string& root) {
@@ -329,7 +284,7 @@ protected:
     static void SetUpTestSuite()
     {
         RunOptions options;
-        options.input = TicksOnly(kFrames);
+        options.input = Ticks(kFrames);
         options.frames = kFrames;
         options.saveProfile = false;
         options.prepare = [](const std::string& root) {
@@ -369,7 +324,7 @@ protected:
         // A minute by the clock, whatever the frames come to on a loaded machine: the player is
         // stopped then (its lines are written as they come).
         options.frames = 2 * kMinuteFrames;
-        options.input = TicksOnly(2 * kMinuteFrames);
+        options.input = Ticks(2 * kMinuteFrames);
         options.playerSeconds = 60;
         options.saveProfile = false;
         options.prepare = [](const std::string& root) {
@@ -421,7 +376,7 @@ protected:
     static void SetUpTestSuite()
     {
         RunOptions options;
-        options.input = TicksOnly(kFrames);
+        options.input = Ticks(kFrames);
         options.frames = kFrames;
         options.prepare = [](const std::string& root) {
             const std::vector<uint8_t> bytes = RandomBytes(20000, 23);
@@ -471,7 +426,7 @@ protected:
     {
         RunOptions options;
         options.frames = 900;
-        options.input = TicksOnly(options.frames);
+        options.input = Ticks(options.frames);
         options.prepare = [](const std::string& root) { fs::create_directories(Documents(root) + "/demo.download"); };
         run = RunHomeClient(options);
     }
@@ -505,7 +460,7 @@ protected:
         if (geteuid() != 0)
             return;
         RunOptions options;
-        options.input = TicksOnly(kFrames);
+        options.input = Ticks(kFrames);
         options.frames = kFrames;
         options.simulatorArguments = {"--config-revision", "2"};
         options.prepare = [](const std::string& root) {
@@ -569,7 +524,7 @@ protected:
         if (geteuid() != 0)
             return;
         RunOptions options;
-        options.input = TicksOnly(kFrames);
+        options.input = Ticks(kFrames);
         options.frames = kFrames;
         options.prepare = [](const std::string& root) {
             problem = "the earlier session's configuration was not installed";
@@ -689,7 +644,7 @@ protected:
     static void SetUpTestSuite()
     {
         RunOptions options;
-        options.input = TicksOnly(kFrames);
+        options.input = Ticks(kFrames);
         options.frames = kFrames;
         options.everyLine = true;
         options.prepare = [](const std::string& root) { SaveProfile(root, "no-such-host.invalid"); };

@@ -16,8 +16,6 @@ constexpr size_t kMaxPlanBytes = 16u << 20;
 // Longer than a sound run takes under the sanitizers.
 constexpr int kPlayerSeconds = 240;
 
-std::string Build() { return std::getenv("VARAV_BUILD_DIR") != nullptr ? std::getenv("VARAV_BUILD_DIR") : ""; }
-std::string Documents(const std::string& root) { return root + "/app/Documents"; }
 
 // The nodes the client's reader counts in a text: each container opened and each value ended.
 long CountNodes(const std::string& text)
@@ -78,14 +76,6 @@ std::string LargestPlan(bool oneMore)
     return PlanWith(lists, kMaxPlanBytes - withoutPad);
 }
 
-std::string Ticks(int frames)
-{
-    std::ostringstream out;
-    for (int frame = 0; frame < frames; ++frame)
-        out << "tick " << frame / 60.0 << "\n";
-    return out.str();
-}
-
 // The longest frame in seconds, from the player's stage times (CPU time and time off the processor).
 double LongestFrame(const std::string& path, int* frame)
 {
@@ -111,34 +101,6 @@ double LongestFrame(const std::string& path, int* frame)
     return longest;
 }
 
-bool Sql(const std::string& path, const std::string& statements)
-{
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, statements.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
-}
-
-// What an earlier session left: the demo configuration, downloaded by the console client from a
-// simulator of its own; the profile it stored for that simulator is dropped again.
-bool InstallEarlier(const std::string& root)
-{
-    SimulatorProcess earlier;
-    if (!earlier.Start(Build() + "/varav-home-server", {"--port", "0", "--max-seconds", "60", "--exit-with-stdin", "--quiet"}))
-        return false;
-    const std::string port = earlier.WaitFor("listening 127.0.0.1:", 20);
-    if (port.empty())
-        return false;
-    const std::string command = "XDG_CONFIG_HOME=" + Quote(root + "/config") + " VARAV_CLIENT_PASSWORD=demo mono " +
-                                Quote(Build() + "/Data/Managed/varav-client-console.exe") + " --host 127.0.0.1:" + port +
-                                " --user demo --data " + Quote(Documents(root)) + " --keys " + Quote(root + "/config/varav-keys") +
-                                " >/dev/null 2>&1";
-    const bool installed = std::system(command.c_str()) == 0;
-    earlier.End(10);
-    return installed && Sql(Documents(root) + "/varav-local.db",
-                            "DELETE FROM server_profile WHERE rowid = (SELECT max(rowid) FROM server_profile);"
-                            "UPDATE server_profile SET selected = 1 WHERE rowid = (SELECT max(rowid) FROM server_profile)");
-}
 
 struct LargeRun
 {
@@ -171,7 +133,7 @@ LargeRun Start(bool oneMore)
     options.playerArguments = {"-stagetimes", large.stageTimes};
     options.measurePeak = true;
     if (oneMore)
-        options.prepare = [](const std::string& root) { InstallEarlier(root); };
+        options.prepare = [](const std::string& root) { InstallEarlier(root, false); };
     else
         options.planBy = 60;
     large.run = RunHomeClient(options);

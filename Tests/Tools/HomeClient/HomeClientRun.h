@@ -646,4 +646,51 @@ inline size_t FindIncomingIn(const RunResults& run, unsigned id, int type, size_
     }
     return std::string::npos;
 }
+
+// The build folder the suites' programs and the data folder are in, as the test's environment gives it.
+inline std::string Build() { return std::getenv("VARAV_BUILD_DIR") != nullptr ? std::getenv("VARAV_BUILD_DIR") : ""; }
+inline std::string Documents(const std::string& root) { return root + "/app/Documents"; }
+inline std::string Installed(const std::string& root) { return Documents(root) + "/demo.config.db"; }
+
+// An input of frame ticks alone, 60 a second.
+inline std::string Ticks(int frames)
+{
+    std::ostringstream out;
+    for (int frame = 0; frame < frames; ++frame)
+        out << "tick " << frame / 60.0 << "\n";
+    return out.str();
+}
+
+// Runs SQL statements on a database file; false when one fails.
+inline bool RunSql(const std::string& path, const std::string& statements)
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, statements.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// What an earlier session left: the demo configuration downloaded by the console client from a
+// simulator of its own, which is gone again. The console client stores a profile for that simulator
+// too; with `keepProfile` false it is dropped again, and the profile stored before is the selected one.
+inline bool InstallEarlier(const std::string& root, bool keepProfile)
+{
+    SimulatorProcess earlier;
+    if (!earlier.Start(Build() + "/varav-home-server", {"--port", "0", "--max-seconds", "60", "--exit-with-stdin", "--quiet"}))
+        return false;
+    const std::string port = earlier.WaitFor("listening 127.0.0.1:", 20);
+    if (port.empty())
+        return false;
+    const std::string command = "XDG_CONFIG_HOME=" + Quote(root + "/config") + " VARAV_CLIENT_PASSWORD=demo mono " +
+                                Quote(Build() + "/Data/Managed/varav-client-console.exe") + " --host 127.0.0.1:" + port +
+                                " --user demo --data " + Quote(Documents(root)) + " --keys " + Quote(root + "/config/varav-keys") +
+                                " >/dev/null 2>&1";
+    const bool installed = std::system(command.c_str()) == 0;
+    earlier.End(10);
+    if (!installed || keepProfile)
+        return installed;
+    return RunSql(Documents(root) + "/varav-local.db",
+                  "DELETE FROM server_profile WHERE rowid = (SELECT max(rowid) FROM server_profile);"
+                  "UPDATE server_profile SET selected = 1 WHERE rowid = (SELECT max(rowid) FROM server_profile)");
+}
 } // namespace homeclient

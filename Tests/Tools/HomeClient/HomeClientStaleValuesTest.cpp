@@ -28,8 +28,6 @@ struct Watched
 };
 const Watched kWatched[] = {{"Dining light", 0}, {"Counter light", 1}, {"Window", 0}};
 
-std::string Build() { return std::getenv("VARAV_BUILD_DIR") != nullptr ? std::getenv("VARAV_BUILD_DIR") : ""; }
-
 int Distance(const std::array<int, 3>& a, const std::array<int, 3>& b)
 {
     return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
