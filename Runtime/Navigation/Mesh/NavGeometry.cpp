@@ -263,3 +263,13 @@ uint8_t classifyPointToTileSide(const float* p, const float* bmin, const float* 
     default: return 0xFF;
     }
 }
+
+int navTileCoordinate(float value, float origin, float size)
+{
+    const float f = std::floor((value - origin) / size);
+    if (!(f > -1073741824.0f))
+        return -1073741824;
+    if (f > 1073741824.0f)
+        return 1073741824;
+    return int(f);
+}

@@ -56,3 +56,6 @@ inline uint32_t navNextPow2(uint32_t v)
     v |= v >> 16;
     return v + 1;
 }
+
+// Column or row of a world coordinate on a grid of tiles of the given size, held inside the int range.
+int navTileCoordinate(float value, float origin, float size);

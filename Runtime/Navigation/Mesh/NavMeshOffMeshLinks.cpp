@@ -86,15 +86,6 @@ void FillExtraLink(NavLink& link, NavPolyRef ref, uint8_t edge, uint8_t side, in
     head = index;
 }
 
-int DynamicTileCoordinate(float value, float origin, float size)
-{
-    const float f = std::floor((value - origin) / size);
-    if (!(f > -1073741824.0f))
-        return -1073741824;
-    if (f > 1073741824.0f)
-        return 1073741824;
-    return int(f);
-}
 } // namespace
 
 void dtNavMesh::bumpChangeCounter()
@@ -152,8 +143,8 @@ NavPolyRef dtNavMesh::addDynamicOffMeshLink(const float* start, const float* end
 {
     if (m_tileCount == 0 || m_tiles == nullptr || area > 31)
         return 0;
-    const int tx = DynamicTileCoordinate(start[0], m_origin[0], m_tileWidth);
-    const int ty = DynamicTileCoordinate(start[2], m_origin[2], m_tileHeight);
+    const int tx = navTileCoordinate(start[0], m_origin[0], m_tileWidth);
+    const int ty = navTileCoordinate(start[2], m_origin[2], m_tileHeight);
     dtMeshTile* startTile = findTile(tx, ty, 0);
     if (startTile == nullptr)
         return 0;

@@ -3,8 +3,6 @@
 #include "Runtime/Navigation/Mesh/NavGeometry.h"
 #include "Runtime/Navigation/Mesh/NavMesh.h"
 
-#include <cmath>
-
 namespace
 {
 // Tree units of a tile-local coordinate, held to the 16 bits of the stored nodes (a stored
@@ -56,17 +54,6 @@ struct PolygonBatch
         count = 0;
     }
 };
-
-// Column or row of a world coordinate, held inside the int range.
-int TileCoordinate(float value, float origin, float size)
-{
-    const float f = std::floor((value - origin) / size);
-    if (!(f > -1073741824.0f))
-        return -1073741824;
-    if (f > 1073741824.0f)
-        return 1073741824;
-    return int(f);
-}
 
 } // namespace
 
@@ -140,10 +127,10 @@ void dtNavMesh::collectTilePolygons(const dtMeshTile* tile, const float* centre,
 
 NavStatus dtNavMesh::collectPolygons(const float* centre, const float* halfExtents, dtQueryCallback& callback) const
 {
-    const int minx = TileCoordinate(centre[0] - halfExtents[0], m_origin[0], m_tileWidth);
-    const int maxx = TileCoordinate(centre[0] + halfExtents[0], m_origin[0], m_tileWidth);
-    const int miny = TileCoordinate(centre[2] - halfExtents[2], m_origin[2], m_tileHeight);
-    const int maxy = TileCoordinate(centre[2] + halfExtents[2], m_origin[2], m_tileHeight);
+    const int minx = navTileCoordinate(centre[0] - halfExtents[0], m_origin[0], m_tileWidth);
+    const int maxx = navTileCoordinate(centre[0] + halfExtents[0], m_origin[0], m_tileWidth);
+    const int miny = navTileCoordinate(centre[2] - halfExtents[2], m_origin[2], m_tileHeight);
+    const int maxy = navTileCoordinate(centre[2] + halfExtents[2], m_origin[2], m_tileHeight);
     // A box over more columns and rows than the mesh has slots (a huge box, or tiny tiles from a
     // damaged set) is answered from the slots in use instead of column by column, which could run
     // for billions of empty columns.
