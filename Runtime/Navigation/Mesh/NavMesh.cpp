@@ -487,13 +487,10 @@ NavStatus dtNavMesh::resolveReference(NavPolyRef ref, const dtMeshTile** tile, c
 {
     if (ref == 0)
         return kNavFailure;
-    uint32_t salt, slot, ip;
-    decodeReference(ref, salt, slot, ip);
-    if (slot >= uint32_t(m_maxTiles))
+    const dtMeshTile* t = tileFromReference(ref);
+    if (t == nullptr)
         return kNavInvalidParam;
-    const dtMeshTile* t = &m_tiles[slot];
-    if (t->salt != salt || t->header == nullptr)
-        return kNavInvalidParam;
+    const uint32_t ip = decodePoly(ref);
     if (ip >= uint32_t(t->header->polyCount))
         return kNavInvalidParam;
     if (tile)
@@ -659,15 +656,10 @@ NavStatus dtNavMesh::addValidatedTile(uint8_t* data, int dataSize, int flags, Na
 
 NavStatus dtNavMesh::removeTile(NavPolyRef ref, uint8_t** data, int* dataSize)
 {
-    if (ref == 0)
+    dtMeshTile* tile = tileFromReference(ref);
+    if (tile == nullptr)
         return kNavInvalidParam;
-    uint32_t salt, slot, poly;
-    decodeReference(ref, salt, slot, poly);
-    if (slot >= uint32_t(m_maxTiles))
-        return kNavInvalidParam;
-    dtMeshTile* tile = &m_tiles[slot];
-    if (tile->salt != salt || tile->header == nullptr)
-        return kNavInvalidParam;
+    const uint32_t slot = uint32_t(tile - m_tiles);
 
     clearTileDynamicLinks(int(slot));
 

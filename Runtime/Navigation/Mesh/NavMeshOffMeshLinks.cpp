@@ -112,15 +112,13 @@ bool dtNavMesh::decodeDynamicLinkRef(NavPolyRef ref, uint32_t& slot, uint32_t& r
 {
     if (ref == 0 || m_linkTables == nullptr)
         return false;
-    uint32_t salt, s, ip;
-    decodeReference(ref, salt, s, ip);
-    if (s >= uint32_t(m_maxTiles))
-        return false;
-    const dtMeshTile& tile = m_tiles[s];
     // The salt is checked too: a link whose start tile was removed stops resolving with it.
-    if (tile.header == nullptr || tile.salt != salt)
+    const dtMeshTile* tile = tileFromReference(ref);
+    if (tile == nullptr)
         return false;
-    const uint32_t polyCount = uint32_t(tile.header->polyCount);
+    const uint32_t s = uint32_t(tile - m_tiles);
+    const uint32_t ip = decodePoly(ref);
+    const uint32_t polyCount = uint32_t(tile->header->polyCount);
     if (ip < polyCount)
         return false;
     if (ip - polyCount >= uint32_t(m_linkTables[s].dynamicLinks.capacity))
