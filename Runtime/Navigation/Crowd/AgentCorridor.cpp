@@ -8,6 +8,27 @@
 #include <algorithm>
 #include <cstring>
 
+namespace
+{
+// The first corridor polygon, scanning from the head or from the tail, that the movement also
+// visited, with its place in the visited list; both stay -1 when they share none.
+void FindSharedPolygon(const NavPolyRef* path, int count, const NavPolyRef* visited, int visitedCount,
+                       bool fromTail, int& pathIndex, int& visitedIndex)
+{
+    for (int k = 0; k < count; ++k)
+    {
+        const int i = fromTail ? count - 1 - k : k;
+        for (int j = 0; j < visitedCount; ++j)
+            if (path[i] == visited[j])
+            {
+                pathIndex = i;
+                visitedIndex = j;
+                return;
+            }
+    }
+}
+} // namespace
+
 bool AgentCorridor::init(const dtNavMesh* navMesh, int capacity)
 {
     release();
@@ -72,14 +93,7 @@ int AgentCorridor::spliceVisitedAtStart(NavPolyRef* path, int count, int capacit
                                         int visitedCount)
 {
     int furthestPath = -1, furthestVisited = -1;
-    for (int i = count - 1; i >= 0 && furthestPath < 0; --i)
-        for (int j = 0; j < visitedCount; ++j)
-            if (path[i] == visited[j])
-            {
-                furthestPath = i;
-                furthestVisited = j;
-                break;
-            }
+    FindSharedPolygon(path, count, visited, visitedCount, true, furthestPath, furthestVisited);
     if (furthestPath < 0)
         return count;
 
@@ -101,14 +115,7 @@ int AgentCorridor::spliceVisitedAtEnd(NavPolyRef* path, int count, int capacity,
                                       int visitedCount)
 {
     int furthestPath = -1, furthestVisited = -1;
-    for (int i = 0; i < count && furthestPath < 0; ++i)
-        for (int j = 0; j < visitedCount; ++j)
-            if (path[i] == visited[j])
-            {
-                furthestPath = i;
-                furthestVisited = j;
-                break;
-            }
+    FindSharedPolygon(path, count, visited, visitedCount, false, furthestPath, furthestVisited);
     if (furthestPath < 0)
         return count;
 
@@ -123,14 +130,7 @@ int AgentCorridor::spliceShortcutAtStart(NavPolyRef* path, int count, int capaci
                                          int visitedCount)
 {
     int furthestPath = -1, furthestVisited = -1;
-    for (int i = count - 1; i >= 0 && furthestPath < 0; --i)
-        for (int j = 0; j < visitedCount; ++j)
-            if (path[i] == visited[j])
-            {
-                furthestPath = i;
-                furthestVisited = j;
-                break;
-            }
+    FindSharedPolygon(path, count, visited, visitedCount, true, furthestPath, furthestVisited);
     if (furthestPath < 0 || furthestVisited == 0)
         return count;
 
