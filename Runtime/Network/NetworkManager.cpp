@@ -45,6 +45,21 @@ void Send(const char* message, int argument) { gSink(message, argument, true); }
 
 int64_t KitSeconds() { return static_cast<int64_t>(NetworkKit::GetTimeMs() / 1000); }
 
+// A group travels as one byte; only the first 32 have a bit in the masks, the others none.
+uint32_t GroupBit(int group)
+{
+    group %= 256;
+    return group >= 0 && group < 32 ? 1u << group : 0u;
+}
+
+void SetGroupBit(uint32_t& groups, int group, bool enabled)
+{
+    if (enabled)
+        groups |= GroupBit(group);
+    else
+        groups &= ~GroupBit(group);
+}
+
 // The stored map: an array of (GUID, prefab) pairs in GUID order.
 struct StoredPrefabEntry
 {
@@ -336,19 +351,12 @@ void NetworkManager::SetMaxConnections(int count)
 
 void NetworkManager::SetSendingGlobal(int group, bool enabled)
 {
-    group %= 256;
-    if (group < 0 || group >= 32)
-        return;
-    if (enabled)
-        m_SendingGroups |= 1u << group;
-    else
-        m_SendingGroups &= ~(1u << group);
+    SetGroupBit(m_SendingGroups, group, enabled);
 }
 
 bool NetworkManager::IsSendingGroupEnabled(int group) const
 {
-    group %= 256;
-    return group >= 0 && group < 32 && (m_SendingGroups & (1u << group)) != 0;
+    return (m_SendingGroups & GroupBit(group)) != 0;
 }
 
 void NetworkManager::SetSendingEnabled(int playerIndex, int group, bool enabled)
@@ -359,15 +367,9 @@ void NetworkManager::SetSendingEnabled(int playerIndex, int group, bool enabled)
         ErrorString("SetSendingEnabled failed because the player is not connected.");
         return;
     }
-    group %= 256;
-    Info(std::string(enabled ? "Enabling" : "Disabling") + " sending group " + std::to_string(group) + " for player " +
-         std::to_string(playerIndex));
-    if (group < 0 || group >= 32)
-        return;
-    if (enabled)
-        player->sendingGroups |= 1u << group;
-    else
-        player->sendingGroups &= ~(1u << group);
+    Info(std::string(enabled ? "Enabling" : "Disabling") + " sending group " + std::to_string(group % 256) +
+         " for player " + std::to_string(playerIndex));
+    SetGroupBit(player->sendingGroups, group, enabled);
 }
 
 void NetworkManager::SetReceivingEnabled(int playerIndex, int group, bool enabled)
@@ -378,23 +380,14 @@ void NetworkManager::SetReceivingEnabled(int playerIndex, int group, bool enable
         ErrorString("SetReceivingEnabled failed because the player is not connected.");
         return;
     }
-    group %= 256;
-    if (group < 0 || group >= 32)
-        return;
-    if (enabled)
-        player->receivingGroups |= 1u << group;
-    else
-        player->receivingGroups &= ~(1u << group);
+    SetGroupBit(player->receivingGroups, group, enabled);
 }
 
 bool NetworkManager::MaySendTo(const NetworkKit::Address& address, int group) const
 {
     for (const PlayerEntry& player : m_Players)
         if (player.address == address)
-        {
-            group %= 256;
-            return group >= 0 && group < 32 && (player.sendingGroups & (1u << group)) != 0;
-        }
+            return (player.sendingGroups & GroupBit(group)) != 0;
     Info("NetworkPlayer instance not found for address " + address.ToString() + ", probably not connected");
     return false;
 }
@@ -403,10 +396,7 @@ bool NetworkManager::MayReceiveFrom(const NetworkKit::Address& address, int grou
 {
     for (const PlayerEntry& player : m_Players)
         if (player.address == address)
-        {
-            group %= 256;
-            return group >= 0 && group < 32 && (player.receivingGroups & (1u << group)) != 0;
-        }
+            return (player.receivingGroups & GroupBit(group)) != 0;
     return false;
 }
 
