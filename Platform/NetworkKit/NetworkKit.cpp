@@ -739,7 +739,6 @@ void Peer::HandleEvent(ENetEvent& event)
             auto incoming = std::make_unique<Link>();
             incoming->peer = event.peer;
             incoming->address = FromEnet(event.peer->address);
-            incoming->since = GetTimeMs();
             link = incoming.get();
             m_Links.push_back(std::move(incoming));
         }
