@@ -549,12 +549,13 @@ NavStatus dtNavMesh::addValidatedTile(uint8_t* data, int dataSize, int flags, Na
 
     dtMeshTile* tile = nullptr;
     dtMeshTile* previous = nullptr;
+    uint32_t lastSalt = 0;
     if (lastRef != 0)
     {
-        uint32_t salt, slot, poly;
-        decodeReference(lastRef, salt, slot, poly);
+        uint32_t slot, poly;
+        decodeReference(lastRef, lastSalt, slot, poly);
         // A stored reference with salt 0 would give the tile references that read as null.
-        if (salt == 0)
+        if (lastSalt == 0)
             return kNavInvalidParam;
         if (slot >= uint32_t(m_maxTiles))
             return kNavOutOfMemory;
@@ -587,16 +588,13 @@ NavStatus dtNavMesh::addValidatedTile(uint8_t* data, int dataSize, int flags, Na
             previous->next = tile->next;
         else
             m_nextFree = tile->next;
-        uint32_t salt, slot, poly;
-        decodeReference(lastRef, salt, slot, poly);
-        tile->salt = salt;
+        tile->salt = lastSalt;
     }
     else
     {
         tile = m_nextFree;
         m_nextFree = tile->next;
     }
-    tile->next = nullptr;
 
     const int h = computeTileHash(header->x, header->y);
     tile->next = m_hash[h];
