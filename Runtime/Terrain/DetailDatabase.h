@@ -9,6 +9,7 @@
 #include "Runtime/Core/Geometry/AABB.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Mesh/MeshTypes.h"
 #include "Runtime/Terrain/TerrainStoredFields.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -29,7 +30,7 @@ struct DetailPatch
 template <class TransferFunction>
 void DetailPatch::Transfer(TransferFunction& transfer)
 {
-    TerrainStored::AABBView box{&bounds};
+    StoredAABB box{&bounds};
     transfer.Transfer(box, "bounds");
     transfer.Transfer(layerIndices, "layerIndices");
     transfer.Align();
@@ -103,7 +104,7 @@ private:
     TreeDatabase* m_TreeDatabase;
     int m_PatchCount = 0;
     int m_PatchSamples = 8;
-    std::vector<TerrainStored::Vector3Value> m_RandomRotations;
+    std::vector<StoredVector3Value> m_RandomRotations;
     ColorRGBAf m_WavingGrassTint = ColorRGBAf(0.7f, 0.6f, 0.5f, 0.0f);
     float m_WavingGrassStrength = 0.5f;
     float m_WavingGrassAmount = 0.5f;

@@ -1,15 +1,16 @@
 #pragma once
-// The stored forms of the value types the terrain's assets hold (vectors, boxes, byte colours,
-// typed references), as views over the values, so the terrain's own types keep plain members.
+// The stored forms of the value types the terrain's assets hold (vectors, byte colours, typed
+// references), as views over the values, so the terrain's own types keep plain members. Vectors of
+// three and boxes store as the mesh stores them.
 
 #include <cstdint>
 
 #include "Runtime/Core/BaseClasses/PPtr.h"
-#include "Runtime/Core/Geometry/AABB.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Transfer/SerializeTraits.h"
+#include "Runtime/Mesh/MeshTypes.h"
 
 namespace TerrainStored
 {
@@ -25,45 +26,6 @@ struct Vector2View
     {
         t.Transfer(v->x, "x");
         t.Transfer(v->y, "y");
-    }
-};
-
-struct Vector3View
-{
-    Vector3f* v;
-    static const char* GetTypeString() { return "Vector3f"; }
-    template <class T>
-    void Transfer(T& t)
-    {
-        t.Transfer(v->x, "x");
-        t.Transfer(v->y, "y");
-        t.Transfer(v->z, "z");
-    }
-};
-
-// An element of a stored array of vectors.
-struct Vector3Value
-{
-    Vector3f v;
-    static const char* GetTypeString() { return "Vector3f"; }
-    template <class T>
-    void Transfer(T& t)
-    {
-        Vector3View{&v}.Transfer(t);
-    }
-};
-
-struct AABBView
-{
-    AABB* box;
-    static const char* GetTypeString() { return "AABB"; }
-    template <class T>
-    void Transfer(T& t)
-    {
-        Vector3View center{&box->m_Center};
-        Vector3View extent{&box->m_Extent};
-        t.Transfer(center, "m_Center");
-        t.Transfer(extent, "m_Extent");
     }
 };
 
@@ -112,7 +74,7 @@ struct PhysicMaterialReference
 template <class TransferFunction>
 void TransferVector3(TransferFunction& transfer, Vector3f& v, const char* name, TransferMetaFlags flags = 0)
 {
-    Vector3View view{&v};
+    StoredVector3 view{&v};
     transfer.Transfer(view, name, flags);
 }
 
