@@ -222,7 +222,7 @@ public static class qorLocalDatabase
                 return databasePath + (e is UnauthorizedAccessException || ReadsAsReadOnly(e) ? " is read-only" : ": " + e.Message);
             }
         }
-        return failure.Message.Replace("\r\n", " ").Replace('\n', ' ');
+        return qorUtility.Describe(failure);
     }
 
     static bool ReadsAsReadOnly(Exception e)
@@ -329,7 +329,7 @@ public static class qorLocalDatabase
     // One line: the operation's failure in its own words, without the stack behind it.
     static void LogFailure(Exception e)
     {
-        qorUtility.LogError(LogPrefix + e.Message.Replace("\r\n", " ").Replace('\n', ' '));
+        qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
     }
 
     public static void DeleteServerProfile(string name)
