@@ -401,13 +401,16 @@ public static class qorLocalDatabase
                     }
                 }
                 // A store that takes no change keeps the old form until it does.
-                foreach (KeyValuePair<long, string> entry in state == StoreState.Writable ? legacy : new List<KeyValuePair<long, string>>())
+                if (state == StoreState.Writable)
                 {
-                    using (SqliteCommand rewrite = Command(connection, RewritePasswordStatement))
+                    foreach (KeyValuePair<long, string> entry in legacy)
                     {
-                        rewrite.Parameters.AddWithValue(PasswordParameter, qorPasswordProtector.Protect(entry.Value));
-                        rewrite.Parameters.AddWithValue(RowParameter, entry.Key);
-                        rewrite.ExecuteNonQuery();
+                        using (SqliteCommand rewrite = Command(connection, RewritePasswordStatement))
+                        {
+                            rewrite.Parameters.AddWithValue(PasswordParameter, qorPasswordProtector.Protect(entry.Value));
+                            rewrite.Parameters.AddWithValue(RowParameter, entry.Key);
+                            rewrite.ExecuteNonQuery();
+                        }
                     }
                 }
             }
