@@ -182,6 +182,19 @@ std::string WhyNotWritable(const std::string& path)
     return access(folder.c_str(), W_OK | X_OK) == 0 ? std::string() : std::strerror(errno);
 }
 
+// The switch an argument names ("-frames", in any case), or null.
+const Switch* FindSwitch(const char* argument)
+{
+    if (argument[0] != '-')
+        return nullptr;
+    for (const Switch& option : kSwitches)
+    {
+        if (StrICmp(argument + 1, option.name) == 0)
+            return &option;
+    }
+    return nullptr;
+}
+
 // 0 to run; otherwise the exit status, with the reason printed (and the usage for a usage error).
 int CheckCommandLine(int argc, char** argv)
 {
@@ -196,12 +209,7 @@ int CheckCommandLine(int argc, char** argv)
             PrintUsage(stdout);
             return -1;
         }
-        const Switch* found = nullptr;
-        for (const Switch& option : kSwitches)
-        {
-            if (StrICmp(argument + 1, option.name) == 0)
-                found = &option;
-        }
+        const Switch* found = FindSwitch(argument);
         if (found == nullptr)
             return UsageError(std::string("unknown option ") + argument);
         if (!found->takesValue)
@@ -254,12 +262,7 @@ std::vector<char*> NormalizedCommandLine(int argc, char** argv)
     std::vector<std::pair<const Switch*, int>> last;
     for (int i = 1; i < argc; ++i)
     {
-        const Switch* found = nullptr;
-        for (const Switch& option : kSwitches)
-        {
-            if (argv[i][0] == '-' && StrICmp(argv[i] + 1, option.name) == 0)
-                found = &option;
-        }
+        const Switch* found = FindSwitch(argv[i]);
         if (found == nullptr)
             continue;
         std::erase_if(last, [found](const auto& entry) { return entry.first == found; });
