@@ -69,12 +69,24 @@ TextMeshGenerator::~TextMeshGenerator()
         DeleteObject(mesh);
 }
 
+Mesh* FindHiddenTextMesh(int32_t meshID)
+{
+    Object* object = meshID != 0 ? Object::FindLoadedObject(meshID) : nullptr;
+    return object != nullptr && object->IsDerivedFrom(Mesh::kClassID) ? static_cast<Mesh*>(object) : nullptr;
+}
+
+Mesh* CreateHiddenTextMesh()
+{
+    Mesh* mesh = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    mesh->ResetToDefaults();
+    mesh->AwakeAfterLoad(4);
+    mesh->SetHideFlags(13);
+    return mesh;
+}
+
 Mesh* TextMeshGenerator::GetMesh() const
 {
-    if (m_MeshID == 0)
-        return nullptr;
-    Object* object = Object::FindLoadedObject(m_MeshID);
-    return object != nullptr && object->IsDerivedFrom(Mesh::kClassID) ? static_cast<Mesh*>(object) : nullptr;
+    return FindHiddenTextMesh(m_MeshID);
 }
 
 Font* TextMeshGenerator::GetFont() const
@@ -110,10 +122,7 @@ void TextMeshGenerator::Generate()
     Mesh* mesh = GetMesh();
     if (mesh == nullptr)
     {
-        mesh = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        mesh->ResetToDefaults();
-        mesh->AwakeAfterLoad(4);
-        mesh->SetHideFlags(13);
+        mesh = CreateHiddenTextMesh();
         m_MeshID = mesh->GetInstanceID();
     }
     else

@@ -84,6 +84,12 @@ private:
 TextMeshGenerator& GetCachedTextLayout(const std::u16string& text, Font* font, int anchor, int alignment, float wrapWidth, float tabSize,
                                        float lineSpacing, bool richText, bool pixelCorrect, ColorRGBA32 color, int fontSize = 0,
                                        int fontStyle = 0);
+// The hidden mesh a text writes its layout into, by its instance ID: null for 0 and once a world's
+// teardown deleted it.
+Mesh* FindHiddenTextMesh(int32_t meshID);
+// A new hidden mesh for a text's layout.
+Mesh* CreateHiddenTextMesh();
+
 Vector2f CalculateTextAnchorOffset(const TextMeshGenerator& entry, const Rectf& rect);
 void ReleaseUnusedTextLayouts();
 void ClearTextLayoutCache();

@@ -55,8 +55,7 @@ TextMesh::TextMesh(MemoryLabel label, ObjectCreationMode mode)
 
 TextMesh::~TextMesh()
 {
-    Object* mesh = m_MeshID != 0 ? Object::FindLoadedObject(m_MeshID) : nullptr;
-    if (mesh != nullptr && mesh->IsDerivedFrom(Mesh::kClassID))
+    if (Mesh* mesh = FindHiddenTextMesh(m_MeshID))
         DeleteObject(mesh);
 }
 
@@ -90,13 +89,9 @@ Font* TextMesh::GetFont() const
 
 Mesh* TextMesh::GetMesh()
 {
-    Object* found = m_MeshID != 0 ? Object::FindLoadedObject(m_MeshID) : nullptr;
-    if (found != nullptr && found->IsDerivedFrom(Mesh::kClassID))
-        return static_cast<Mesh*>(found);
-    Mesh* mesh = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    mesh->ResetToDefaults();
-    mesh->AwakeAfterLoad(4);
-    mesh->SetHideFlags(13);
+    if (Mesh* found = FindHiddenTextMesh(m_MeshID))
+        return found;
+    Mesh* mesh = CreateHiddenTextMesh();
     m_MeshID = mesh->GetInstanceID();
     return mesh;
 }
