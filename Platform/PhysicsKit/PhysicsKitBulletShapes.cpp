@@ -67,6 +67,18 @@ struct ClosestTriangleRayCallback : btCollisionWorld::ClosestRayResultCallback
     int triangle = -1;
 };
 
+// The ray's origin (relative to the shape's centre) and direction in the shape's own axes, the
+// columns of its basis; the origin in doubles, for rays from far off.
+void RayInShapeAxes(const btMatrix3x3& basis, const double origin[3], const btVector3& direction, double o[3], double d[3])
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        const btVector3 axis = basis.getColumn(i);
+        o[i] = double(axis.x()) * origin[0] + double(axis.y()) * origin[1] + double(axis.z()) * origin[2];
+        d[i] = double(axis.dot(direction));
+    }
+}
+
 // A ray against a box from outside it, exactly, in the box's own axes: Bullet's convex cast
 // reports hits several thousandths of a unit beside a box and off its faces, most of all on the
 // flat boxes of zero depth that GUI items are. The origin is relative to the box's centre. A ray
@@ -83,13 +95,7 @@ BoxRayAnswer RaycastBox(const btBoxShape& box, const btMatrix3x3& basis, const d
 {
     const btVector3 half = box.getHalfExtentsWithMargin();
     double o[3], d[3];
-    for (int i = 0; i < 3; ++i)
-    {
-        // The box's axes are the basis's columns.
-        const btVector3 axis = basis.getColumn(i);
-        o[i] = double(axis.x()) * origin[0] + double(axis.y()) * origin[1] + double(axis.z()) * origin[2];
-        d[i] = double(axis.dot(direction));
-    }
+    RayInShapeAxes(basis, origin, direction, o, d);
     double enter = -std::numeric_limits<double>::infinity(), leave = std::numeric_limits<double>::infinity();
     int enterAxis = -1;
     bool inside = true;
@@ -156,12 +162,7 @@ BoxRayAnswer RaycastRound(const btCollisionShape& shape, const btMatrix3x3& basi
     }
     // In the shape's own axes, with y along the capsule.
     double o[3], d[3];
-    for (int i = 0; i < 3; ++i)
-    {
-        const btVector3 axis = basis.getColumn(i);
-        o[i] = double(axis.x()) * origin[0] + double(axis.y()) * origin[1] + double(axis.z()) * origin[2];
-        d[i] = double(axis.dot(direction));
-    }
+    RayInShapeAxes(basis, origin, direction, o, d);
     // The point of the axis segment nearest the origin decides whether the ray starts inside.
     const double nearest = std::clamp(o[1], -half, half);
     if (o[0] * o[0] + (o[1] - nearest) * (o[1] - nearest) + o[2] * o[2] <= radius * radius)
@@ -215,12 +216,7 @@ BoxRayAnswer RaycastHull(const btAlignedObjectArray<btVector4>& planes, const bt
                          const btVector3& direction, double maxDistance, double& distance, btVector3& normal)
 {
     double o[3], d[3];
-    for (int i = 0; i < 3; ++i)
-    {
-        const btVector3 axis = basis.getColumn(i);
-        o[i] = double(axis.x()) * origin[0] + double(axis.y()) * origin[1] + double(axis.z()) * origin[2];
-        d[i] = double(axis.dot(direction));
-    }
+    RayInShapeAxes(basis, origin, direction, o, d);
     double enter = -std::numeric_limits<double>::infinity(), leave = std::numeric_limits<double>::infinity();
     int entering = -1;
     bool inside = true;
