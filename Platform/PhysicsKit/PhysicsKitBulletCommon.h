@@ -72,6 +72,20 @@ inline Pose FromBt(const btTransform& transform)
     return pose;
 }
 
+// Bullet's capsule lies along Y: the placement that turns Y onto the segment p0-p1, at its middle.
+inline btTransform CapsulePlacement(const btVector3& p0, const btVector3& p1)
+{
+    const btVector3 axis = p1 - p0;
+    const btScalar height = axis.length();
+    btQuaternion turn = btQuaternion::getIdentity();
+    if (height > 0)
+    {
+        btVector3 up(0, 1, 0), along = axis / height;
+        turn = shortestArcQuatNormalize2(up, along);
+    }
+    return btTransform(turn, (p0 + p1) * 0.5f);
+}
+
 inline Mat33 FromBt(const btMatrix3x3& basis)
 {
     Mat33 rotation;

@@ -281,18 +281,9 @@ public:
         if (!(capsule.radius >= 0) || !std::isfinite(capsule.radius) || !std::isfinite(p0.length2()) ||
             !std::isfinite(p1.length2()))
             return 0;
-        // Bullet's capsule lies along Y: turn Y onto the segment.
-        const btVector3 axis = p1 - p0;
-        const btScalar height = axis.length();
-        btQuaternion turn = btQuaternion::getIdentity();
-        if (height > 0)
-        {
-            btVector3 up(0, 1, 0), along = axis / height;
-            turn = shortestArcQuatNormalize2(up, along);
-        }
-        btCapsuleShape query(capsule.radius, height);
+        btCapsuleShape query(capsule.radius, (p1 - p0).length());
         uint32_t written = 0;
-        SweepConvex(query, btTransform(turn, (p0 + p1) * 0.5f), motion, flags, activeGroups, nullptr, nullptr, userData,
+        SweepConvex(query, CapsulePlacement(p0, p1), motion, flags, activeGroups, nullptr, nullptr, userData,
                     nbShapes, shapes, written);
         return written;
     }
@@ -394,16 +385,8 @@ public:
         if (!std::isfinite(p0.length2()) || !std::isfinite(p1.length2()) || !(capsule.radius >= 0) ||
             !std::isfinite(capsule.radius))
             return false;
-        const btVector3 axis = p1 - p0;
-        const btScalar height = axis.length();
-        btQuaternion turn = btQuaternion::getIdentity();
-        if (height > 0)
-        {
-            btVector3 up(0, 1, 0), along = axis / height;
-            turn = shortestArcQuatNormalize2(up, along);
-        }
-        btCapsuleShape query(capsule.radius, height);
-        const btTransform placement(turn, (p0 + p1) * 0.5f);
+        btCapsuleShape query(capsule.radius, (p1 - p0).length());
+        const btTransform placement = CapsulePlacement(p0, p1);
         btVector3 min, max;
         query.getAabb(placement, min, max);
         bool found = false;
