@@ -703,11 +703,7 @@ void GfxDeviceGLES20::ApplyTextureCombinersPrepared(TextureCombinersHandle combi
     m_PositionTexGenUnits &= keep;
     m_NormalTexGenUnits &= keep;
     m_ProgramActive = false;
-    if (m_ActiveTextureUnit != 0 || m_BypassCache)
-    {
-        g_GL->ActiveTexture(GL_TEXTURE0);
-        m_ActiveTextureUnit = 0;
-    }
+    SetActiveTextureUnit(0);
 }
 
 void GfxDeviceGLES20::SetTexture(int, int unit, int, int textureID, int dimension, float)
