@@ -146,8 +146,8 @@ std::string WriteFrameStageTimes()
                           double(gFrames[f].processCpu) / 1e6, gFrames[f].draws, gFrames[f].batches, gFrames[f].batchedObjects);
             text += line;
         }
-        if (!WriteWholeFile(gPath, text.data(), text.size(), why) && why.empty())
-            why = "not written";
+        // A failed write leaves its reason in `why`.
+        WriteWholeFile(gPath, text.data(), text.size(), why);
     }
     double sum[kFrameStageCount] = {};
     double switches = 0, glCalls = 0;
