@@ -382,7 +382,7 @@ TEST_F(PlayerProgramTest, APrimitiveCubeMadeByScriptIsDrawnAfterTheSweep)
 // one whose specular colour is black.
 TEST_F(PlayerProgramTest, TheDeferredSpecularShaderFoundByNameDrawsItsHighlight)
 {
-    WriteScriptedData("DeferredSpecularShot", true);
+    WriteScriptedData("ShinyAndMatteCubes", true);
     const RunResult run = RunPlayer(Arguments("-frames 5 -nopacing -batchmode"));
     ASSERT_EQ(run.status, 0) << run.output << run.errors;
     ASSERT_NE(run.output.find("found the specular shader\n"), std::string::npos) << run.output << run.errors;

@@ -3,7 +3,7 @@ using VaravEngine;
 // Draws two cubes through the deferred lighting path with the data folder's specular shader, found
 // by its name, lit by a sun behind the main camera: the left one with a black specular colour, the
 // right one with the shader's own grey. A screenshot a few frames later shows the highlight.
-public class DeferredSpecularShot : MonoBehaviour
+public class ShinyAndMatteCubes : MonoBehaviour
 {
     int m_Frame;
 
