@@ -199,7 +199,7 @@ void Check(bool condition, const char* what)
 }
 
 // Class registration fills process-wide tables, so this runs in a child process of its own.
-void LoadThroughThePlayersRegistration(const std::string& folder)
+void CheckLoadThroughThePlayersRegistration(const std::string& folder)
 {
     // The base map made at load needs a device and the texture class, as the player has them.
     ScopedRecordingGfxDevice device;
@@ -239,12 +239,21 @@ void LoadThroughThePlayersRegistration(const std::string& folder)
                   "the base map is made and registered");
         }
     }
+}
+
+void LoadThroughThePlayersRegistration()
+{
+    {
+        TemporaryFolder folder;
+        CheckLoadThroughThePlayersRegistration(folder.Path());
+    }
     std::exit(gFailed ? 1 : 0);
 }
 } // namespace
 
 TEST(TerrainModuleTest, AnAssetLoadsThroughThePlayersRegistration)
 {
-    TemporaryFolder folder;
-    EXPECT_EXIT(LoadThroughThePlayersRegistration(folder.Path()), testing::ExitedWithCode(0), "");
+    // Earlier tests leave device and loader threads behind; a forked child could inherit a held lock.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(LoadThroughThePlayersRegistration(), testing::ExitedWithCode(0), "");
 }
