@@ -493,6 +493,7 @@ void NetworkManager::ProcessPacket(const NetworkKit::Packet& packet)
 
 void NetworkManager::NetworkFrameUpdate()
 {
+    m_Pings.FrameUpdate();
     NetworkKit::Packet* packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
     if (m_NatPingsPending && KitSeconds() - m_NatPingsStarted >= kNatPingTimeOutSeconds)
     {
@@ -524,6 +525,7 @@ void NetworkManager::NetworkShutdownOnQuit()
     InputManager* input = GetInputManagerPtr();
     if (input == nullptr || !input->ShouldQuit())
         return;
+    m_Pings.WaitForWorker();
     Disconnect(100, true);
     m_MinimumAllocatableViewIDs = 100;
     SetUseNat(false);

@@ -13,6 +13,7 @@
 #include "Platform/NetworkKit/NetworkKit.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/GameCode/GameManager.h"
+#include "Runtime/Network/Services/Ping.h"
 
 namespace Varav
 {
@@ -181,6 +182,10 @@ public:
 
     NetworkKit::Peer& GetPeer() { return *m_Peer; }
 
+    // Pings run one at a time on the manager's worker; the frame update starts the next.
+    void StartPing(PingTime& ping) { m_Pings.Start(ping); }
+    PingQueue& GetPingQueue() { return m_Pings; }
+
     typedef std::map<NetworkAssetGUID, PPtr<Varav::GameObject>> AssetToPrefab;
     AssetToPrefab& GetAssetToPrefab() { return m_AssetToPrefab; }
     // The asset GUID of a prefab by its instance ID; null when it is not listed.
@@ -223,6 +228,7 @@ private:
     std::string m_ConnectionTesterHostName;
     AssetToPrefab m_AssetToPrefab;
     std::map<int32_t, NetworkAssetGUID> m_PrefabToAsset;
+    PingQueue m_Pings;
 };
 
 // The manager of slot 13; null when none is loaded.
