@@ -2,7 +2,8 @@
 // The terrain module's one entry, over its built-in slot of the engine's module table: the terrain
 // classes (TerrainData), and the shared patch strip cache and the pool of patch renderers made at
 // start-up and freed at shutdown.
-// The module has no internal calls yet.
+// Its Scripting/ library holds the conversions of tree prototypes for scripts; no internal calls
+// are registered yet.
 void RegisterTerrainModule();
 
 // The module's class step, which the module table runs with the other modules' steps.
