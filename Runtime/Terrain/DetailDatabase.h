@@ -1,19 +1,30 @@
 #pragma once
-// The detail layers and detail prototypes of a terrain as the terrain asset stores them, with the
-// tree database's two lists, which are stored in the middle of this form.
+// The detail objects of a terrain (grass, flowers, stones): the prototypes and, for a square grid
+// of detail cells split into P x P patches of S x S cells, how many objects of each prototype
+// stand in each cell. Per patch and render mode it bakes one mesh of placed, sized and coloured
+// copies of the prototypes' geometry (DetailMeshes.cpp), placed by a generator reseeded per cell
+// so that the same data always gives the same meshes. All prototype textures share one atlas.
+// The stored form carries the tree database's two lists in its middle.
+// Main thread only, except SetupPreloadTextureAtlasData, which runs on the loading thread.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Geometry/AABB.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Math/Vector2f.h"
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Core/Utilities/Rand.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mesh/MeshTypes.h"
 #include "Runtime/Terrain/TerrainStoredFields.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 #include "Runtime/Textures/Texture2D.h"
 
+class Mesh;
 class TerrainData;
 
 struct DetailPatch
@@ -55,7 +66,23 @@ struct DetailPrototype
     int renderMode = 2;
     int usePrototypeMesh = 0;
 
+    // Run time: the geometry RefreshPrototypes builds, uvs already inside the atlas. Empty when
+    // the prototype could not be built; such a prototype places nothing.
+    std::vector<Vector3f> vertices;
+    std::vector<Vector3f> normals;
+    std::vector<Vector2f> uvs;
+    std::vector<ColorRGBA32> colors;
+    std::vector<uint16_t> triangles;
+
     DECLARE_SERIALIZE(DetailPrototype)
+};
+
+enum DetailRenderMode
+{
+    kDetailBillboard = 0,
+    kDetailMeshLit = 1,
+    kDetailMeshGrass = 2,
+    kDetailRenderModeCount = 3
 };
 
 template <class TransferFunction>
@@ -83,20 +110,100 @@ void DetailPrototype::Transfer(TransferFunction& transfer)
 class DetailDatabase
 {
 public:
+    enum
+    {
+        kMaxPatchCount = 10000,
+        kMinPatchSamples = 8,
+        kMaxPatchSamples = 1000,
+        // Keeps the 16-bit indices of a patch mesh valid.
+        kMaxVerticesPerMesh = 50000
+    };
+
     DetailDatabase(TerrainData* owner, TreeDatabase* trees) : m_TerrainData(owner), m_TreeDatabase(trees) {}
+    ~DetailDatabase();
+    DetailDatabase(const DetailDatabase&) = delete;
+    DetailDatabase& operator=(const DetailDatabase&) = delete;
 
     static const char* GetTypeString() { return "DetailDatabase"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    void SetPrototypesDirty() { m_IsPrototypesDirty = true; }
-    bool ArePrototypesDirty() const { return m_IsPrototypesDirty; }
+    // Loses every layer.
+    void SetDetailResolution(int resolution, int resolutionPerPatch);
+    int GetWidth() const { return m_PatchCount * m_PatchSamples; }
+    int GetHeight() const { return m_PatchCount * m_PatchSamples; }
+    int GetResolution() const { return m_PatchCount * m_PatchSamples; }
+    int GetResolutionPerPatch() const { return m_PatchSamples; }
     int GetPatchCount() const { return m_PatchCount; }
     int GetPatchSamples() const { return m_PatchSamples; }
+
+    bool IsPatchEmpty(int px, int py) const;
+    bool IsPatchDirty(int px, int py) const;
+    void ResetDirtyDetails();
+    const DetailPatch& GetPatch(int px, int py) const { return m_Patches[size_t(px + py * m_PatchCount)]; }
     const std::vector<DetailPatch>& GetPatches() const { return m_Patches; }
+
+    // Cells in detail-map coordinates, arrays row-major with width columns. GetSupportedLayers
+    // answers how many prototypes have cells in the rectangle and, given room, writes their
+    // indices ascending.
+    int GetSupportedLayers(int x, int y, int width, int height, int* prototypeIndices) const;
+    // Writes only the cells of patches that hold the prototype.
+    void GetLayer(int x, int y, int width, int height, int prototype, int* counts) const;
+    // Counts are clamped to 0..255; the owner's users hear DetailsChanged once.
+    void SetLayers(int x, int y, int width, int height, int prototype, const int* counts);
+
     const std::vector<DetailPrototype>& GetDetailPrototypes() const { return m_DetailPrototypes; }
+    // Refreshes at once and tells the users to rebuild.
+    void SetDetailPrototypes(const std::vector<DetailPrototype>& prototypes);
+    void RemoveDetailPrototype(int index);
+    void RefreshPrototypes();
+    void UpdateDetailPrototypesIfDirty();
+    void SetDetailPrototypesDirty() { m_IsPrototypesDirty = true; }
+    bool ArePrototypesDirty() const { return m_IsPrototypesDirty; }
+
+    // Null once something else destroyed it.
+    Texture2D* GetAtlasTexture() const;
+    // Loading thread: packs the stored prototype textures into an atlas without an instance ID,
+    // which the first main-thread refresh registers instead of packing again.
+    void SetupPreloadTextureAtlasData();
+    const std::vector<PPtr<Texture2D>>& GetPreloadTextureAtlasData() const { return m_PreloadTextureAtlasData; }
+    const std::vector<Rectf>& GetPreloadTextureAtlasUVLayout() const { return m_PreloadTextureAtlasUVLayout; }
+    // Where each prototype's texture landed in the atlas at the last refresh.
+    const std::vector<Rectf>& GetAtlasRects() const { return m_AtlasRects; }
+
+    const ColorRGBAf& GetWavingGrassTint() const { return m_WavingGrassTint; }
+    void SetWavingGrassTint(const ColorRGBAf& tint) { m_WavingGrassTint = tint; }
+    float GetWavingGrassStrength() const { return m_WavingGrassStrength; }
+    void SetWavingGrassStrength(float value) { m_WavingGrassStrength = value; }
+    float GetWavingGrassAmount() const { return m_WavingGrassAmount; }
+    void SetWavingGrassAmount(float value) { m_WavingGrassAmount = value; }
+    float GetWavingGrassSpeed() const { return m_WavingGrassSpeed; }
+    void SetWavingGrassSpeed(float value) { m_WavingGrassSpeed = value; }
+
+    // Patch meshes (DetailMeshes.cpp). A new mesh of hide flags 13 owned by the caller, or null
+    // when the patch has nothing of the mode.
+    Mesh* BuildMesh(int px, int py, const Vector3f& terrainSize, int renderMode, float density);
+    void ComputeVertexAndIndexCount(const DetailPatch& patch, int renderMode, float density, int& vertexCount,
+                                    int& indexCount) const;
+    void GenerateMesh(Mesh& mesh, int px, int py, const Vector3f& terrainSize, int renderMode, float density,
+                      int vertexCount, int indexCount);
+    const Rand& GetRandom() const { return m_Random; }
 
 private:
+    // Calls visit(patchIndex, px, py, x0, x1, y0, y1) for every patch the rectangle touches, with
+    // its local cell range [x0, x1) x [y0, y1); false (after the error) when the terrain has no
+    // detail patches.
+    template <class Visitor>
+    bool WalkPatches(int x, int y, int width, int height, Visitor&& visit) const;
+    static int FindLayerIndex(const DetailPatch& patch, int prototype);
+    int AddLayerIndex(int prototype, DetailPatch& patch);
+    void RemoveLayerIndex(int slot, DetailPatch& patch);
+    // Mapped from the prototype's own 0..1 square into its rectangle.
+    static void MapUVs(DetailPrototype& prototype, const Rectf& rect);
+    // The geometry of one prototype and the texture it gives the atlas; false (geometry emptied)
+    // when it cannot be built.
+    static bool SetupPrototype(DetailPrototype& prototype, Texture2D*& texture, std::string& failure);
+
     bool m_IsPrototypesDirty = true;
     std::vector<DetailPatch> m_Patches;
     std::vector<DetailPrototype> m_DetailPrototypes;
@@ -105,11 +212,17 @@ private:
     int m_PatchCount = 0;
     int m_PatchSamples = 8;
     std::vector<StoredVector3Value> m_RandomRotations;
+    Texture2D* m_AtlasTexture = nullptr;
+    // 0 while the atlas made on the loading thread waits for its registration.
+    int32_t m_AtlasInstanceID = 0;
     ColorRGBAf m_WavingGrassTint = ColorRGBAf(0.7f, 0.6f, 0.5f, 0.0f);
     float m_WavingGrassStrength = 0.5f;
     float m_WavingGrassAmount = 0.5f;
     float m_WavingGrassSpeed = 0.5f;
+    Rand m_Random = Rand(0);
     std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
+    std::vector<Rectf> m_PreloadTextureAtlasUVLayout;
+    std::vector<Rectf> m_AtlasRects;
 };
 
 template <class TransferFunction>

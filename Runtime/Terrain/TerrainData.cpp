@@ -31,7 +31,8 @@ TerrainData::~TerrainData()
 void TerrainData::AwakeAfterLoadThreaded()
 {
     m_SplatDatabase.RecalculateBasemap(false);
-    m_DetailDatabase.SetPrototypesDirty();
+    m_DetailDatabase.SetDetailPrototypesDirty();
+    m_DetailDatabase.SetupPreloadTextureAtlasData();
 }
 
 void TerrainData::AwakeAfterLoad(int awakeMode)
@@ -48,7 +49,10 @@ void TerrainData::AwakeAfterLoad(int awakeMode)
         m_Heightmap.ResetToEmptyMap();
     }
     m_SplatDatabase.AwakeAfterLoad(awakeMode);
-    m_DetailDatabase.SetPrototypesDirty();
+    m_DetailDatabase.SetDetailPrototypesDirty();
+    // A load on a loading thread packed the atlas there; the refresh only registers it.
+    if ((awakeMode & 2) != 0)
+        m_DetailDatabase.UpdateDetailPrototypesIfDirty();
     m_TreeDatabase.RefreshPrototypes();
     NotifyUsers(kTerrainRebuildAll);
     m_Heightmap.AwakeAfterLoad();
