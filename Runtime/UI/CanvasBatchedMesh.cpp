@@ -1,6 +1,7 @@
 #include "Runtime/UI/CanvasBatchedMesh.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Runtime/Core/BaseClasses/Object.h"
@@ -70,7 +71,9 @@ ColorRGBA32 Tint(ColorRGBA32 c, const ColorRGBA32& k, uint32_t alphaFactor)
 }
 } // namespace
 
-void ComputeCanvasDepths(const Rectf* rects, uint32_t count, int32_t* depths)
+namespace
+{
+void ComputeCanvasDepthsPairwise(const Rectf* rects, uint32_t count, int32_t* depths)
 {
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -79,6 +82,132 @@ void ComputeCanvasDepths(const Rectf* rects, uint32_t count, int32_t* depths)
             if (depths[j] + 1 > depth && Overlap(rects[i], rects[j]))
                 depth = depths[j] + 1;
         depths[i] = depth;
+    }
+}
+
+// Below this many items every pair is cheaper than the grid's set-up.
+const uint32_t kPairwiseItems = 48;
+// An item over more cells than this is tested against every earlier item instead.
+const uint32_t kMaxItemCells = 16;
+
+bool Ordinary(const Rectf& r)
+{
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height) && r.width >= 0 &&
+           r.height >= 0 && std::isfinite(r.x + r.width) && std::isfinite(r.y + r.height);
+}
+} // namespace
+
+// The same answer as testing every earlier pair: two closed rectangles that overlap share a point,
+// and that point's cell lies in the cell range of both (the cell of a coordinate never decreases
+// as the coordinate grows), so every overlapping earlier item sits in one of the item's cells.
+void ComputeCanvasDepths(const Rectf* rects, uint32_t count, int32_t* depths)
+{
+    if (count < kPairwiseItems)
+    {
+        ComputeCanvasDepthsPairwise(rects, count, depths);
+        return;
+    }
+    float minX = rects[0].x, minY = rects[0].y, maxX = minX, maxY = minY;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const Rectf& r = rects[i];
+        // Empty, reversed or not finite: the pairwise test's own answers for those are kept.
+        if (!Ordinary(r))
+        {
+            ComputeCanvasDepthsPairwise(rects, count, depths);
+            return;
+        }
+        minX = std::min(minX, r.x);
+        minY = std::min(minY, r.y);
+        maxX = std::max(maxX, r.x + r.width);
+        maxY = std::max(maxY, r.y + r.height);
+    }
+    uint32_t side = 1;
+    while (side * side < count)
+        ++side;
+    const double cellWidth = std::max(double(maxX) - double(minX), 1e-6) / double(side);
+    const double cellHeight = std::max(double(maxY) - double(minY), 1e-6) / double(side);
+    auto column = [&](float x) {
+        return uint32_t(std::min(double(side - 1), std::max(0.0, std::floor((double(x) - double(minX)) / cellWidth))));
+    };
+    auto row = [&](float y) {
+        return uint32_t(std::min(double(side - 1), std::max(0.0, std::floor((double(y) - double(minY)) / cellHeight))));
+    };
+
+    // Each cell's items in list order, as one array per cell laid out by a count pass.
+    const uint32_t cells = side * side;
+    TempArray<uint32_t> cellStart(cells + 1);
+    TempArray<uint32_t> cellFill(cells);
+    TempArray<uint32_t> box(count * 4);
+    TempArray<uint8_t> large(count);
+    for (uint32_t c = 0; c <= cells; ++c)
+        cellStart[c] = 0;
+    uint32_t largeCount = 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const Rectf& r = rects[i];
+        const uint32_t x0 = column(r.x), x1 = column(r.x + r.width), y0 = row(r.y), y1 = row(r.y + r.height);
+        box[i * 4 + 0] = x0;
+        box[i * 4 + 1] = x1;
+        box[i * 4 + 2] = y0;
+        box[i * 4 + 3] = y1;
+        large[i] = (x1 - x0 + 1) * (y1 - y0 + 1) > kMaxItemCells;
+        if (large[i])
+        {
+            ++largeCount;
+            continue;
+        }
+        for (uint32_t y = y0; y <= y1; ++y)
+            for (uint32_t x = x0; x <= x1; ++x)
+                ++cellStart[y * side + x + 1];
+    }
+    for (uint32_t c = 0; c < cells; ++c)
+    {
+        cellStart[c + 1] += cellStart[c];
+        cellFill[c] = cellStart[c];
+    }
+    TempArray<uint32_t> cellItems(std::max<uint32_t>(cellStart[cells], 1));
+    TempArray<uint32_t> largeItems(std::max<uint32_t>(largeCount, 1));
+    uint32_t largeFilled = 0;
+
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const Rectf& r = rects[i];
+        int32_t depth = 0;
+        if (large[i])
+        {
+            for (uint32_t j = 0; j < i; ++j)
+                if (depths[j] + 1 > depth && Overlap(r, rects[j]))
+                    depth = depths[j] + 1;
+            depths[i] = depth;
+            largeItems[largeFilled++] = i;
+            continue;
+        }
+        for (uint32_t k = 0; k < largeFilled; ++k)
+        {
+            const uint32_t j = largeItems[k];
+            if (depths[j] + 1 > depth && Overlap(r, rects[j]))
+                depth = depths[j] + 1;
+        }
+        const uint32_t x0 = box[i * 4 + 0], x1 = box[i * 4 + 1], y0 = box[i * 4 + 2], y1 = box[i * 4 + 3];
+        for (uint32_t y = y0; y <= y1; ++y)
+            for (uint32_t x = x0; x <= x1; ++x)
+            {
+                const uint32_t c = y * side + x;
+                for (uint32_t k = cellStart[c]; k < cellFill[c]; ++k)
+                {
+                    const uint32_t j = cellItems[k];
+                    if (depths[j] + 1 > depth && Overlap(r, rects[j]))
+                        depth = depths[j] + 1;
+                }
+            }
+        depths[i] = depth;
+        for (uint32_t y = y0; y <= y1; ++y)
+            for (uint32_t x = x0; x <= x1; ++x)
+            {
+                const uint32_t c = y * side + x;
+                cellItems[cellFill[c]++] = i;
+            }
     }
 }
 

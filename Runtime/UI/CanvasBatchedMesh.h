@@ -65,6 +65,7 @@ private:
     dynamic_array<bool> m_SlotFlags{kMemDynamicArray};
 };
 
-// Depth by overlap, in list order; touching edges overlap. Quadratic in the item count.
+// Depth by overlap, in list order; touching edges overlap. Larger lists are searched through a
+// grid of cells, answering as the test of every earlier pair does.
 void ComputeCanvasDepths(const Rectf* rects, uint32_t count, int32_t* depths);
 } // namespace UI

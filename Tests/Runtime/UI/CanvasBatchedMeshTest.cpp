@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,66 @@ TEST(CanvasDepths, AnItemGoesAboveTheDeepestEarlierItemItOverlaps)
         std::vector<int32_t> depths(c.rects.size(), -7);
         UI::ComputeCanvasDepths(c.rects.data(), uint32_t(c.rects.size()), depths.data());
         EXPECT_EQ(c.depths, depths) << c.what;
+    }
+}
+
+// Large lists go through a grid of cells; the answer must stay that of every earlier pair, also
+// for edges that touch exactly on a cell boundary, for items over many cells and for odd rectangles.
+TEST(CanvasDepths, LargeListsAnswerAsEveryPairDoes)
+{
+    auto pairwise = [](const std::vector<Rectf>& rects) {
+        std::vector<int32_t> depths(rects.size());
+        for (size_t i = 0; i < rects.size(); ++i)
+        {
+            int32_t depth = 0;
+            for (size_t j = 0; j < i; ++j)
+            {
+                const Rectf& a = rects[i];
+                const Rectf& b = rects[j];
+                const bool apart = a.x + a.width < b.x || b.x + b.width < a.x || a.y + a.height < b.y || b.y + b.height < a.y;
+                if (!apart)
+                    depth = std::max(depth, depths[j] + 1);
+            }
+            depths[i] = depth;
+        }
+        return depths;
+    };
+    std::vector<Rectf> tiles;
+    // Tiles of 10 every 10: each touches its neighbours, many of them on a cell boundary.
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            tiles.push_back(Rectf(float(x * 10), float(y * 10), 10, 10));
+    std::vector<Rectf> scattered;
+    uint32_t seed = 7;
+    auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return float((seed >> 8) % uint32_t(range));
+    };
+    for (int i = 0; i < 300; ++i)
+        scattered.push_back(Rectf(next(500), next(500), 1 + next(40), 1 + next(40)));
+    std::vector<Rectf> withPanels = scattered;
+    withPanels.insert(withPanels.begin() + 100, Rectf(0, 0, 500, 500));
+    withPanels.insert(withPanels.begin() + 200, Rectf(100, 0, 300, 20));
+    std::vector<Rectf> withOdd = scattered;
+    withOdd.insert(withOdd.begin() + 50, Rectf(100, 100, -20, 30));
+    withOdd.insert(withOdd.begin() + 150, Rectf(std::nanf(""), 0, 10, 10));
+    std::vector<Rectf> line;
+    for (int i = 0; i < 100; ++i)
+        line.push_back(Rectf(float(i) * 5, 0, 5, 0));
+    struct Case
+    {
+        const char* what;
+        std::vector<Rectf> rects;
+    };
+    const std::vector<Case> cases = {
+        {"touching tiles", tiles},     {"scattered", scattered}, {"with panels over many cells", withPanels},
+        {"with odd rectangles", withOdd}, {"a line of no height", line},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<int32_t> depths(c.rects.size(), -7);
+        UI::ComputeCanvasDepths(c.rects.data(), uint32_t(c.rects.size()), depths.data());
+        EXPECT_EQ(pairwise(c.rects), depths) << c.what;
     }
 }
 
