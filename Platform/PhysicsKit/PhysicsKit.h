@@ -1239,6 +1239,15 @@ public:
     // else the first one; at most nbShapes written, the number written returned.
     virtual uint32_t linearCapsuleSweep(const Capsule& capsule, const Vec3& motion, uint32_t flags, void* userData,
                                         uint32_t nbShapes, SweepQueryHit* shapes, uint32_t activeGroups) const = 0;
+    // The same sweep, where the shapes of one actor need not be met (a controller's own capsule,
+    // which the swept capsule starts inside of). A scene that cannot leave them out reports them.
+    virtual uint32_t linearCapsuleSweepApartFrom(const Actor& actor, const Capsule& capsule, const Vec3& motion,
+                                                 uint32_t flags, void* userData, uint32_t nbShapes, SweepQueryHit* shapes,
+                                                 uint32_t activeGroups) const
+    {
+        (void)actor;
+        return linearCapsuleSweep(capsule, motion, flags, userData, nbShapes, shapes, activeGroups);
+    }
     // Shapes whose bounds touch the sphere (exactly touching ones only when accurate): written to
     // shapes (room for nbShapes) or handed to the report; the number found returned.
     virtual uint32_t overlapSphereShapes(const Sphere& sphere, uint32_t shapesType, uint32_t nbShapes, Shape** shapes,

@@ -274,8 +274,8 @@ public:
         });
         return count;
     }
-    uint32_t linearCapsuleSweep(const Capsule& capsule, const Vec3& motion, uint32_t flags, void* userData,
-                                uint32_t nbShapes, SweepQueryHit* shapes, uint32_t activeGroups) const override
+    uint32_t CapsuleSweep(const Capsule& capsule, const Vec3& motion, uint32_t flags, void* userData, uint32_t nbShapes,
+                          SweepQueryHit* shapes, uint32_t activeGroups, const BulletActor* exclude) const
     {
         const btVector3 p0 = ToBt(capsule.segment.p0), p1 = ToBt(capsule.segment.p1);
         if (!(capsule.radius >= 0) || !std::isfinite(capsule.radius) || !std::isfinite(p0.length2()) ||
@@ -283,9 +283,23 @@ public:
             return 0;
         btCapsuleShape query(capsule.radius, (p1 - p0).length());
         uint32_t written = 0;
-        SweepConvex(query, CapsulePlacement(p0, p1), motion, flags, activeGroups, nullptr, nullptr, userData,
-                    nbShapes, shapes, written);
+        SweepConvex(query, CapsulePlacement(p0, p1), motion, flags, activeGroups, exclude, nullptr, userData, nbShapes,
+                    shapes, written);
         return written;
+    }
+    uint32_t linearCapsuleSweep(const Capsule& capsule, const Vec3& motion, uint32_t flags, void* userData,
+                                uint32_t nbShapes, SweepQueryHit* shapes, uint32_t activeGroups) const override
+    {
+        return CapsuleSweep(capsule, motion, flags, userData, nbShapes, shapes, activeGroups, nullptr);
+    }
+    // Left out before the cast: a capsule that starts inside the actor's own shape sends every cast
+    // into a penetration-depth search.
+    uint32_t linearCapsuleSweepApartFrom(const Actor& actor, const Capsule& capsule, const Vec3& motion, uint32_t flags,
+                                         void* userData, uint32_t nbShapes, SweepQueryHit* shapes,
+                                         uint32_t activeGroups) const override
+    {
+        return CapsuleSweep(capsule, motion, flags, userData, nbShapes, shapes, activeGroups,
+                            static_cast<const BulletActor*>(&actor));
     }
     // The convex shape at placement moved along motion, against every shape of the kinds in flags
     // except those of exclude; hits are added to the written ones (all of them with kSweepAllHits,

@@ -175,8 +175,9 @@ PassHit KitCapsuleController::SweepNearest(const D3& centre, const D3& motion, u
     capsule.radius = m_Desc.radius + std::max(0.0f, m_Desc.skinWidth);
     SweepQueryHit hits[kSweepRoom];
     const uint32_t count =
-        m_Scene.linearCapsuleSweep(capsule, Vec3(float(motion.x), float(motion.y), float(motion.z)),
-                                   kSweepStatics | kSweepDynamics | kSweepAllHits, nullptr, kSweepRoom, hits, activeGroups);
+        m_Scene.linearCapsuleSweepApartFrom(m_Actor, capsule, Vec3(float(motion.x), float(motion.y), float(motion.z)),
+                                            kSweepStatics | kSweepDynamics | kSweepAllHits, nullptr, kSweepRoom, hits,
+                                            activeGroups);
     for (uint32_t i = 0; i < count && i < kSweepRoom; ++i)
     {
         const SweepQueryHit& hit = hits[i];
