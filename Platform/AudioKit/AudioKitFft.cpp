@@ -90,14 +90,46 @@ void SpectrumOf(const float* samples, unsigned n, int window, float* magnitudes)
         }
         weightsWindow = window;
     }
-    thread_local std::vector<std::complex<float>> values;
-    values.resize(n);
-    for (unsigned i = 0; i < n; ++i)
-        values[i] = std::complex<float>(samples[i] * weights[i], 0.0f);
-    FastFourierTransform(values.data(), n);
     // A sine of amplitude 1 puts half the window's sum into its bin.
     const float scale = weightSum > 0 ? float(2.0 / weightSum) : 0.0f;
-    for (unsigned i = 0; i < n / 2; ++i)
-        magnitudes[i] = std::abs(values[i]) * scale;
+    thread_local std::vector<std::complex<float>> values;
+    if (n < 4)
+    {
+        values.resize(n);
+        for (unsigned i = 0; i < n; ++i)
+            values[i] = std::complex<float>(samples[i] * weights[i], 0.0f);
+        FastFourierTransform(values.data(), n);
+        for (unsigned i = 0; i < n / 2; ++i)
+            magnitudes[i] = std::abs(values[i]) * scale;
+        return;
+    }
+    // Real samples: the even ones as real parts and the odd ones as imaginary parts make a transform
+    // of half the size, whose bins k and m - k give the even and the odd samples' bins apart.
+    const unsigned m = n / 2;
+    values.resize(m);
+    for (unsigned i = 0; i < m; ++i)
+        values[i] = std::complex<float>(samples[2 * i] * weights[2 * i], samples[2 * i + 1] * weights[2 * i + 1]);
+    FastFourierTransform(values.data(), m);
+    thread_local std::vector<std::complex<float>> turns;
+    if (turns.size() != m)
+    {
+        turns.resize(m);
+        for (unsigned k = 0; k < m; ++k)
+        {
+            const double angle = -2.0 * 3.14159265358979323846 * double(k) / double(n);
+            turns[k] = std::complex<float>(float(std::cos(angle)), float(std::sin(angle)));
+        }
+    }
+    for (unsigned k = 0; k < m; ++k)
+    {
+        const std::complex<float> z = values[k];
+        const std::complex<float> mirror = values[k == 0 ? 0 : m - k];
+        // Even: (z + conj(mirror)) / 2; odd: (z - conj(mirror)) / 2i, turned by the bin's root.
+        const float er = 0.5f * (z.real() + mirror.real()), ei = 0.5f * (z.imag() - mirror.imag());
+        const float orr = 0.5f * (z.imag() + mirror.imag()), oi = -0.5f * (z.real() - mirror.real());
+        const float wr = turns[k].real(), wi = turns[k].imag();
+        const float xr = er + orr * wr - oi * wi, xi = ei + orr * wi + oi * wr;
+        magnitudes[k] = std::sqrt(xr * xr + xi * xi) * scale;
+    }
 }
 }

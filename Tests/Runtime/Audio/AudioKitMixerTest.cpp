@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <vector>
 
 #include "Platform/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/AudioKitFft.h"
 #include "Tests/Runtime/Audio/AudioTestScope.h"
 
 using namespace AudioKit;
@@ -626,6 +628,43 @@ TEST(AudioKit3D, ASourceComingCloserPlaysFasterByTheDopplerShift)
         const std::vector<float> out = MixStereo(*system, 100);
         EXPECT_NEAR(dopplerLevel == 0 ? 99.0f / 480.0f : 99.0f * 340.0f / 306.0f / 480.0f, out[2 * 99], 1e-4f) << dopplerLevel;
     }
+}
+
+// Every bin against the plain sum of the windowed samples, for sizes from the smallest the real
+// transform splits to a large one, each window, and samples with no symmetry to hide behind.
+TEST(AudioKitSpectrum, EveryBinIsTheWindowedSamplesPlainTransform)
+{
+    const double pi = 3.14159265358979323846;
+    for (unsigned n : {2u, 4u, 8u, 128u, 1024u})
+        for (int window : {int(kWindowRect), int(kWindowHanning), int(kWindowBlackman)})
+        {
+            std::vector<float> samples(n);
+            uint32_t seed = n * 31u + unsigned(window);
+            for (float& s : samples)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                s = float(int(seed >> 9) % 2001 - 1000) / 1000.0f;
+            }
+            std::vector<float> magnitudes(n / 2, -1.0f);
+            SpectrumOf(samples.data(), n, window, magnitudes.data());
+            double weightSum = 0;
+            for (unsigned i = 0; i < n; ++i)
+                weightSum += SpectrumWindowWeight(window, i, n);
+            double worst = 0;
+            for (unsigned k = 0; k < n / 2; ++k)
+            {
+                double re = 0, im = 0;
+                for (unsigned i = 0; i < n; ++i)
+                {
+                    const double v = double(samples[i]) * SpectrumWindowWeight(window, i, n);
+                    re += v * std::cos(2.0 * pi * double(k) * double(i) / double(n));
+                    im -= v * std::sin(2.0 * pi * double(k) * double(i) / double(n));
+                }
+                const double expected = weightSum > 0 ? std::sqrt(re * re + im * im) * 2.0 / weightSum : 0.0;
+                worst = std::max(worst, std::fabs(expected - double(magnitudes[k])));
+            }
+            EXPECT_LT(worst, 1e-4) << "n " << n << ", window " << window;
+        }
 }
 
 TEST(AudioKitTaps, AChannelsAndAGroupsLastSamplesAndTheirSpectrum)
