@@ -184,6 +184,8 @@ private:
     void ResetPacking();
     bool FitsAt(int x, int y, int width, int height) const;
     bool PlaceRectangle(int width, int height, int& outX, int& outY);
+    void SyncOccupancy();
+    void MarkOccupied(const PackRect& rect);
     void UploadGlyph(Texture2D& texture, const uint8_t* pixels, int x, int y, int width, int height);
     void CloseFaces();
     void AddFace(const FaceKey& key, FT_Face face);
@@ -203,6 +205,11 @@ private:
     std::vector<PackRect> m_PlacedRects;
     std::set<PackPoint, PackPointLess> m_FreePositions;
     std::set<PackPoint, PackPointLess>::iterator m_ResumePoint;
+    // The block's pixels the placed rectangles cover, a bit each, row by row: whether a rectangle
+    // fits is read from it instead of testing every placed rectangle. Drawn for m_OccupancySide;
+    // redrawn from m_PlacedRects when the block size changed since.
+    std::vector<uint64_t> m_Occupancy;
+    int m_OccupancySide = 0;
     bool m_TextureChanged;
     bool m_OwnsTexture;
 };

@@ -51,6 +51,14 @@ Texture2D* ResolveTexture2D(Texture* texture)
     return texture != nullptr && texture->IsDerivedFrom(Texture2D::kClassID) ? static_cast<Texture2D*>(texture) : nullptr;
 }
 
+// The bits of word w (columns 64w .. 64w + 63) that columns begin .. end - 1 cover.
+uint64_t SpanMask(int w, int begin, int end)
+{
+    const int from = std::max(begin - 64 * w, 0), to = std::min(end - 64 * w, 64);
+    const uint64_t below = to >= 64 ? ~uint64_t(0) : (uint64_t(1) << to) - 1;
+    return below & ~((uint64_t(1) << from) - 1);
+}
+
 struct GlyphRequest
 {
     int code, size, style;
@@ -89,6 +97,34 @@ void Font::ResetPacking()
     m_FreePositions.clear();
     m_FreePositions.insert({0, 0});
     m_ResumePoint = m_FreePositions.begin();
+    m_OccupancySide = 0;
+}
+
+void Font::SyncOccupancy()
+{
+    if (m_OccupancySide == m_BlockSize && !m_Occupancy.empty())
+        return;
+    m_OccupancySide = std::max(m_BlockSize, 0);
+    const size_t words = size_t((m_OccupancySide + 63) / 64);
+    m_Occupancy.assign(std::max<size_t>(words * size_t(m_OccupancySide), 1), 0);
+    for (const PackRect& placed : m_PlacedRects)
+        MarkOccupied(placed);
+}
+
+void Font::MarkOccupied(const PackRect& rect)
+{
+    const int side = m_OccupancySide;
+    const int x0 = std::max(rect.x, 0), x1 = std::min(rect.x + rect.width, side);
+    const int y0 = std::max(rect.y, 0), y1 = std::min(rect.y + rect.height, side);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    const size_t words = size_t((side + 63) / 64);
+    for (int w = x0 / 64; w <= (x1 - 1) / 64; ++w)
+    {
+        const uint64_t mask = SpanMask(w, x0, x1);
+        for (int y = y0; y < y1; ++y)
+            m_Occupancy[size_t(y) * words + size_t(w)] |= mask;
+    }
 }
 
 bool Font::RenderGlyph(int code, int size, int style, FontGlyphBitmap& glyph)
@@ -174,9 +210,26 @@ bool Font::FitsAt(int x, int y, int width, int height) const
 {
     if (x < 0 || y < 0 || x + width > m_BlockSize || y + height > m_BlockSize)
         return false;
-    for (const PackRect& placed : m_PlacedRects)
-        if (x < placed.x + placed.width && y < placed.y + placed.height && placed.x < x + width && placed.y < y + height)
-            return false;
+    if (m_PlacedRects.empty())
+        return true;
+    if (width <= 0 || height <= 0)
+    {
+        // No pixel to look up; the rectangle test's own answer for an empty rectangle.
+        for (const PackRect& placed : m_PlacedRects)
+            if (x < placed.x + placed.width && y < placed.y + placed.height && placed.x < x + width && placed.y < y + height)
+                return false;
+        return true;
+    }
+    // The placed rectangles lie inside the block, so a covered pixel is a placed rectangle met.
+    const size_t words = size_t((m_OccupancySide + 63) / 64);
+    for (int w = x / 64; w <= (x + width - 1) / 64; ++w)
+    {
+        const uint64_t mask = SpanMask(w, x, x + width);
+        const uint64_t* word = &m_Occupancy[size_t(y) * words + size_t(w)];
+        for (int row = 0; row < height; ++row, word += words)
+            if ((*word & mask) != 0)
+                return false;
+    }
     return true;
 }
 
@@ -184,6 +237,7 @@ bool Font::PlaceRectangle(int width, int height, int& outX, int& outY)
 {
     for (;;)
     {
+        SyncOccupancy();
         const bool fromStart = m_ResumePoint == m_FreePositions.begin();
         for (auto candidate = m_ResumePoint; candidate != m_FreePositions.end(); ++candidate)
         {
@@ -196,6 +250,7 @@ bool Font::PlaceRectangle(int width, int height, int& outX, int& outY)
             while (y - 1 >= 1 && FitsAt(x, y - 1, width, height))
                 --y;
             m_PlacedRects.push_back({x, y, width, height});
+            MarkOccupied(m_PlacedRects.back());
             m_ResumePoint = m_FreePositions.erase(candidate);
             m_FreePositions.insert({x + width, y});
             m_FreePositions.insert({x, y + height});

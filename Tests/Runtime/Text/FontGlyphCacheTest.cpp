@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -108,6 +109,62 @@ TEST_F(FontGlyphCacheTest, PaddingAndSpacingWidenTheRectangle)
     EXPECT_FLOAT_EQ(-11.0f, info->uv.height * 256);
     EXPECT_FLOAT_EQ(11.0f / 256, info->uv.y);
     EXPECT_EQ(Rectf(-2, 1, 9, -11), info->vert);
+}
+
+TEST_F(FontGlyphCacheTest, RectanglesGoToTheLowestFreeCornerAcrossTheBlock)
+{
+    // Size 16: a block of 128. Tall 40 x 50 glyphs, the second and fifth across column 64; the sixth
+    // would pass the block's bottom at (0, 100) and its right edge at (120, 0).
+    Font* font = NewDynamicFont(16);
+    font->m_CharacterPadding = 0;
+    font->m_CharacterSpacing = 0;
+    for (int code = 'a'; code <= 'f'; ++code)
+        Glyphs()[code] = {40, 50, 41};
+    m_Device->subUploads.clear();
+    ASSERT_TRUE(Request(*font, U("abcdef")));
+    std::vector<std::pair<int, int>> corners;
+    for (const TextRecordingDevice::SubUpload& upload : m_Device->subUploads)
+        corners.push_back({upload.x, upload.y});
+    const std::vector<std::pair<int, int>> expected = {{0, 0}, {40, 0}, {0, 50}, {80, 0}, {40, 50}, {80, 50}};
+    EXPECT_EQ(expected, corners);
+}
+
+TEST_F(FontGlyphCacheTest, PlacedGlyphsNeverOverlapWhateverTheirSizes)
+{
+    Font* font = NewDynamicFont(16);
+    font->m_CharacterPadding = 1;
+    font->m_CharacterSpacing = 1;
+    uint32_t seed = 11;
+    for (int code = 'A'; code < 'A' + 60; ++code)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        // From a pixel to past a 64-column word, turned when wide.
+        Glyphs()[code] = {1 + int((seed >> 8) % 70), 1 + int((seed >> 16) % 40), 10};
+    }
+    m_Device->subUploads.clear();
+    ASSERT_TRUE(Request(*font, Letters('A', 60)));
+    ASSERT_EQ(60u, font->m_CharacterRects.size());
+    // Each glyph's rectangle with its padding, in texels of the texture.
+    std::vector<Rectf> rects;
+    for (const CharacterInfo& info : font->m_CharacterRects)
+    {
+        const float w = float(font->GetTextureWidth()), h = float(font->GetTextureHeight());
+        rects.push_back(Rectf(info.uv.x * w, (info.uv.y + info.uv.height) * h, info.uv.width * w, -info.uv.height * h));
+    }
+    for (size_t i = 0; i < rects.size(); ++i)
+    {
+        EXPECT_GE(rects[i].x, 0.0f) << i;
+        EXPECT_GE(rects[i].y, 0.0f) << i;
+        EXPECT_LE(rects[i].x + rects[i].width, float(font->GetTextureWidth())) << i;
+        EXPECT_LE(rects[i].y + rects[i].height, float(font->GetTextureHeight())) << i;
+        for (size_t j = 0; j < i; ++j)
+        {
+            const Rectf& a = rects[i];
+            const Rectf& b = rects[j];
+            const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+            EXPECT_TRUE(apart) << "glyphs " << j << " and " << i;
+        }
+    }
 }
 
 TEST_F(FontGlyphCacheTest, SizesAreStoredApartAndTheNominalSizeAsZero)
