@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Geometry/AABB.h"
@@ -18,7 +22,7 @@
 
 namespace
 {
-// Entries in the order they were made; an unchanged label costs one search of this list a frame.
+// Entries in the order they were made; a lookup answers with the first one that matches.
 std::vector<TextMeshGenerator*>& Entries()
 {
     static std::vector<TextMeshGenerator*> entries;
@@ -38,6 +42,62 @@ int AnchorRow(int anchor)
 bool SameColor(const ColorRGBA32& a, const ColorRGBA32& b)
 {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// Beside the list, its entries by a hash of every key field but the anchor and alignment (which a
+// lookup may leave open); each bucket holds its entries in list order, so the first match in a
+// bucket is the first match in the list.
+size_t HashFloat(float value)
+{
+    // 0 and -0 compare equal and must hash so; a NaN matches nothing, whatever it hashes to.
+    return std::hash<float>()(value == 0.0f ? 0.0f : value);
+}
+
+size_t LayoutKeyHash(const std::u16string& text, int32_t fontID, float wrapWidth, float tabSize, float lineSpacing, bool richText,
+                     bool pixelCorrect, const ColorRGBA32& color, int fontSize, int fontStyle)
+{
+    size_t h = std::hash<std::u16string>()(text);
+    auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    mix(size_t(uint32_t(fontID)));
+    mix(HashFloat(wrapWidth));
+    mix(HashFloat(tabSize));
+    mix(HashFloat(lineSpacing));
+    mix(size_t(richText) | size_t(pixelCorrect) << 1);
+    mix(size_t(color.r) | size_t(color.g) << 8 | size_t(color.b) << 16 | size_t(color.a) << 24);
+    mix(size_t(uint32_t(fontSize)));
+    mix(size_t(uint32_t(fontStyle)));
+    return h;
+}
+
+size_t EntryKeyHash(const TextMeshGenerator& e)
+{
+    return LayoutKeyHash(e.m_Text, e.m_FontID, e.m_WrapWidth, e.m_TabSize, e.m_LineSpacing, e.m_RichText, e.m_PixelCorrect, e.m_Color,
+                         e.m_FontSize, e.m_FontStyle);
+}
+
+std::unordered_map<size_t, std::vector<TextMeshGenerator*>>& EntryIndex()
+{
+    static std::unordered_map<size_t, std::vector<TextMeshGenerator*>> index;
+    return index;
+}
+
+// Entries join the list at its end only, so appending to the bucket keeps it in list order.
+void AppendEntry(TextMeshGenerator* entry)
+{
+    Entries().push_back(entry);
+    EntryIndex()[EntryKeyHash(*entry)].push_back(entry);
+}
+
+void UnindexEntry(TextMeshGenerator* entry)
+{
+    auto& index = EntryIndex();
+    auto bucket = index.find(EntryKeyHash(*entry));
+    if (bucket == index.end())
+        return;
+    std::vector<TextMeshGenerator*>& list = bucket->second;
+    list.erase(std::find(list.begin(), list.end(), entry));
+    if (list.empty())
+        index.erase(bucket);
 }
 
 void DeleteEntry(TextMeshGenerator* entry)
@@ -274,28 +334,32 @@ TextMeshGenerator& GetCachedTextLayout(const std::u16string& text, Font* font, i
     if (alignment == kTextAlignAuto && anchor >= 0 && anchor <= kLowerRight)
         alignment = AnchorColumn(anchor);
     const int32_t fontID = font != nullptr ? font->GetInstanceID() : 0;
-    for (TextMeshGenerator* entry : Entries())
-    {
-        if (entry->m_FontID != fontID)
-            continue;
-        if (anchor != kDontCareAnchor && (entry->m_Anchor != anchor || entry->m_Alignment != alignment))
-            continue;
-        if (entry->m_WrapWidth != wrapWidth || entry->m_TabSize != tabSize || entry->m_LineSpacing != lineSpacing || entry->m_Text != text ||
-            entry->m_FontSize != fontSize || entry->m_FontStyle != fontStyle || entry->m_RichText != richText ||
-            entry->m_PixelCorrect != pixelCorrect || !SameColor(entry->m_Color, color))
-            continue;
-        entry->m_LastUsedFrame = GetGlobalFrameCounter();
-        // A world that deleted every object took the mesh along; the layout is written again,
-        // outside the list for the same reason as a new entry below.
-        if (entry->GetMesh() == nullptr)
+    const auto bucket = EntryIndex().find(
+        LayoutKeyHash(text, fontID, wrapWidth, tabSize, lineSpacing, richText, pixelCorrect, color, fontSize, fontStyle));
+    if (bucket != EntryIndex().end())
+        for (TextMeshGenerator* entry : bucket->second)
         {
-            std::vector<TextMeshGenerator*>& entries = Entries();
-            entries.erase(std::find(entries.begin(), entries.end(), entry));
-            entry->Generate();
-            Entries().push_back(entry);
+            if (entry->m_FontID != fontID)
+                continue;
+            if (anchor != kDontCareAnchor && (entry->m_Anchor != anchor || entry->m_Alignment != alignment))
+                continue;
+            if (entry->m_WrapWidth != wrapWidth || entry->m_TabSize != tabSize || entry->m_LineSpacing != lineSpacing || entry->m_Text != text ||
+                entry->m_FontSize != fontSize || entry->m_FontStyle != fontStyle || entry->m_RichText != richText ||
+                entry->m_PixelCorrect != pixelCorrect || !SameColor(entry->m_Color, color))
+                continue;
+            entry->m_LastUsedFrame = GetGlobalFrameCounter();
+            // A world that deleted every object took the mesh along; the layout is written again,
+            // outside the list for the same reason as a new entry below.
+            if (entry->GetMesh() == nullptr)
+            {
+                std::vector<TextMeshGenerator*>& entries = Entries();
+                entries.erase(std::find(entries.begin(), entries.end(), entry));
+                UnindexEntry(entry);
+                entry->Generate();
+                AppendEntry(entry);
+            }
+            return *entry;
         }
-        return *entry;
-    }
     if (warn)
         WarningString("Font size and style overrides are only supported for dynamic fonts.");
     void* memory = VARAV_MALLOC_ALIGNED(kMemFont, sizeof(TextMeshGenerator), alignof(TextMeshGenerator));
@@ -304,7 +368,7 @@ TextMeshGenerator& GetCachedTextLayout(const std::u16string& text, Font* font, i
     // Generating may rebuild a font texture, which clears the cache and regenerates every text
     // mesh: the entry joins the list only once it is complete, so that clear cannot free it.
     entry->Generate();
-    Entries().push_back(entry);
+    AppendEntry(entry);
     return *entry;
 }
 
@@ -315,6 +379,7 @@ void ReleaseUnusedTextLayouts()
     for (size_t i = entries.size(); i-- > 0;)
         if (frame - entries[i]->m_LastUsedFrame > 5)
         {
+            UnindexEntry(entries[i]);
             DeleteEntry(entries[i]);
             entries.erase(entries.begin() + ptrdiff_t(i));
         }
@@ -326,6 +391,7 @@ void ClearTextLayoutCache()
     // Deleting a mesh may reach back here; take the list first.
     std::vector<TextMeshGenerator*> doomed;
     doomed.swap(entries);
+    EntryIndex().clear();
     for (TextMeshGenerator* entry : doomed)
         DeleteEntry(entry);
 }

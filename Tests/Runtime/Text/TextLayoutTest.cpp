@@ -207,6 +207,37 @@ TEST_F(TextLayoutTest, CacheReusesEntriesByTheirFullKey)
     EXPECT_EQ(0, GetCachedTextLayout(U("new"), font, kDontCareAnchor, 0, 0, 4, 1, false, false, kTextLayoutWhite).m_Anchor);
 }
 
+// A lookup of any anchor takes the first of the matching entries in the order they were made, and
+// an entry made again (its mesh gone) or released leaves that order as the list does.
+TEST_F(TextLayoutTest, ALookupOfAnyAnchorTakesTheEarliestMatchingEntry)
+{
+    Font* font = NewStaticFont();
+    TextMeshGenerator& left = GetCachedTextLayout(U("same"), font, kUpperLeft, 0, 0, 4, 1, false, false, kTextLayoutWhite);
+    TextMeshGenerator& right = GetCachedTextLayout(U("same"), font, kUpperRight, 2, 0, 4, 1, false, false, kTextLayoutWhite);
+    ASSERT_NE(&left, &right);
+    EXPECT_EQ(&left, &GetCachedTextLayout(U("same"), font, kDontCareAnchor, 0, 0, 4, 1, false, false, kTextLayoutWhite));
+    EXPECT_EQ(&left, &GetCachedTextLayout(U("same"), font, kDontCareAnchor, 0, -0.0f, 4, 1, false, false, kTextLayoutWhite))
+        << "a wrap width of -0 is 0";
+
+    // The first one's mesh goes: it is made again at the list's end, after the second.
+    DeleteObject(left.GetMesh());
+    EXPECT_EQ(&left, &GetCachedTextLayout(U("same"), font, kUpperLeft, 0, 0, 4, 1, false, false, kTextLayoutWhite));
+    EXPECT_EQ(&right, &GetCachedTextLayout(U("same"), font, kDontCareAnchor, 0, 0, 4, 1, false, false, kTextLayoutWhite));
+
+    // The second one goes unused: a lookup of any anchor finds the first again.
+    SetGlobalFrameCounterForTests(4);
+    GetCachedTextLayout(U("same"), font, kUpperLeft, 0, 0, 4, 1, false, false, kTextLayoutWhite);
+    SetGlobalFrameCounterForTests(7);
+    ReleaseUnusedTextLayouts();
+    ASSERT_EQ(1u, GetTextLayoutCacheSize());
+    EXPECT_EQ(&left, &GetCachedTextLayout(U("same"), font, kDontCareAnchor, 0, 0, 4, 1, false, false, kTextLayoutWhite));
+
+    // Cleared, nothing is found: the same text is a new entry.
+    ClearTextLayoutCache();
+    GetCachedTextLayout(U("same"), font, kDontCareAnchor, 0, 0, 4, 1, false, false, kTextLayoutWhite);
+    EXPECT_EQ(1u, GetTextLayoutCacheSize());
+}
+
 TEST_F(TextLayoutTest, EntriesUnusedForMoreThanFiveFramesGo)
 {
     Font* font = NewStaticFont();
