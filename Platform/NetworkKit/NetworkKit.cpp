@@ -166,6 +166,9 @@ bool BitStream::ReadBits(uint8_t* out, size_t count)
 {
     if (GetNumberOfUnreadBits() < count)
         return false;
+    // An empty read may come with no buffer at all (the bits of a call without parameters).
+    if (count == 0)
+        return true;
     std::memset(out, 0, (count + 7) / 8);
     for (size_t i = 0; i < count; ++i)
     {

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Player/GameObjectMessages.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Time/TimeManager.h"
@@ -87,6 +88,10 @@ struct StoredPrefabMap
 
 void SetNetworkMessageSink(NetworkMessageSink sink) { gSink = sink != nullptr ? sink : &SendToGameObjects; }
 
+void SendNetworkMessage(const char* message, int argument, bool hasArgument) { gSink(message, argument, hasArgument); }
+
+uint32_t NetworkGroupBit(int group) { return GroupBit(group); }
+
 NetworkManager* GetNetworkManagerPtr()
 {
     Object* manager = GetManagerFromTable(kNetworkManager);
@@ -98,9 +103,17 @@ void NetworkManager::RegisterCallbacks() { RegisterClassCallbacks(kClassID, &Net
 NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_Peer(std::make_unique<NetworkKit::Peer>())
 {
+    RegisterEngineRPCs();
 }
 
-NetworkManager::~NetworkManager() { m_Peer->Shutdown(0); }
+NetworkManager::~NetworkManager()
+{
+    m_Peer->Shutdown(0);
+    // Views outlive a manager only in tests and at shutdown; they must not unlink from it later.
+    for (std::vector<NetworkView*>* list : {&m_AllViews, &m_SynchronisedViews, &m_UnsynchronisedViews})
+        for (NetworkView* view : std::vector<NetworkView*>(*list))
+            view->ForgetManager(this);
+}
 
 template <class TransferFunction>
 void NetworkManager::Transfer(TransferFunction& transfer)
@@ -175,6 +188,9 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool useNa
     m_PlayerIndex = 0;
     m_HighestPlayerIndex = 0;
     m_SendingGroups = ~0u;
+    m_Allocator.Reset(NetworkViewIDAllocator::kDefaultBatchSize, m_MinimumAllocatableViewIDs, 0, -1);
+    m_Allocator.AddOwnBatch(m_Allocator.NewBatch(0));
+    m_BatchRequests.clear();
     m_PeerType = kNetworkServer;
     Info("Running as server. Player ID is 0.");
     if (m_UseNat && !m_Peer->IsConnected(m_FacilitatorAddress))
@@ -316,6 +332,11 @@ void NetworkManager::Disconnect(int timeOutMs, bool fullReset)
     m_HighestPlayerIndex = 0;
     m_LastSendTime = -1.0f;
     m_NatPingsPending = false;
+    m_RPCBuffer.clear();
+    m_ScopeSlotsInUse.clear();
+    m_BatchRequests.clear();
+    for (NetworkView* view : m_AllViews)
+        view->ClearPlayerState();
 }
 
 void NetworkManager::CloseConnection(int playerIndex, bool sendNotification)
@@ -474,23 +495,6 @@ int NetworkManager::GetLastPing(int playerIndex) const
 
 double NetworkManager::GetTime() const { return static_cast<double>(NetworkKit::GetTimeMs()) / 1000.0; }
 
-void NetworkManager::ProcessPacket(const NetworkKit::Packet& packet)
-{
-    const int id = packet.data()[0];
-    if (id == NetworkKit::kIdPong)
-    {
-        if (!m_NatPingsPending)
-        {
-            Full("Received pong from " + packet.address.ToString());
-            return;
-        }
-        m_NatPingsPending = false;
-        ConnectStep(packet.address.ToString(false), packet.address.port, m_ServerPassword);
-        return;
-    }
-    Info("Unhandled message " + std::to_string(id) + " from " + packet.address.ToString());
-}
-
 void NetworkManager::NetworkFrameUpdate()
 {
     m_Pings.FrameUpdate();
@@ -504,7 +508,13 @@ void NetworkManager::NetworkFrameUpdate()
     while (packet != nullptr)
     {
         if (packet->length() > 0)
-            ProcessPacket(*packet);
+        {
+            int id = packet->data()[0];
+            if (id == NetworkKit::kIdTimestamp)
+                id = packet->length() >= 10 ? packet->data()[9] : int(NetworkKit::kIdTimestamp);
+            if (m_Services == nullptr || !m_Services->ProcessServicePacket(*this, id, *packet))
+                ProcessPacket(*packet);
+        }
         m_Peer->Deallocate(packet);
         packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
     }
@@ -514,7 +524,7 @@ void NetworkManager::NetworkFrameUpdate()
     const float now = time != nullptr ? static_cast<float>(time->GetRealtimeSinceStartup()) : static_cast<float>(GetTime());
     if (now > m_LastSendTime + 1.0f / m_Sendrate && !m_Players.empty())
     {
-        // The synchronised views send their state here once they exist.
+        SynchroniseViews();
         m_LastSendTime = now;
     }
     NetworkKit::SleepMs(0);

@@ -13,12 +13,36 @@
 #include "Platform/NetworkKit/NetworkKit.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/GameCode/GameManager.h"
+#include "Runtime/Network/NetworkViewID.h"
+#include "Runtime/Network/NetworkViewIDAllocator.h"
 #include "Runtime/Network/Services/Ping.h"
 
 namespace Varav
 {
 class GameObject;
 }
+class NetworkView;
+class NetworkManager;
+
+// The outside services (facilitator, proxy, connection tester, master server) see every packet
+// before the manager's own handling and take the ones that are theirs.
+class NetworkServiceHandler
+{
+public:
+    virtual ~NetworkServiceHandler() = default;
+    // True when the packet was the services' own; messageId is the id after any timestamp.
+    virtual bool ProcessServicePacket(NetworkManager& manager, int messageId, const NetworkKit::Packet& packet) = 0;
+};
+
+// One call kept for players that join later, in order of arrival.
+struct BufferedRPC
+{
+    std::string name;
+    NetworkViewID viewID;
+    int32_t sender = -1;
+    uint32_t group = 0;
+    NetworkKit::BitStream parameters;
+};
 
 // An asset's GUID as four 32-bit words; ordered as unsigned numbers, first word first.
 struct NetworkAssetGUID
@@ -81,6 +105,9 @@ enum NetworkConnectionResult
 // own. hasArgument is false for messages without one.
 typedef void (*NetworkMessageSink)(const char* message, int argument, bool hasArgument);
 void SetNetworkMessageSink(NetworkMessageSink sink);
+void SendNetworkMessage(const char* message, int argument, bool hasArgument);
+// The bit of a group in the masks; groups 32 and above have none.
+uint32_t NetworkGroupBit(int group);
 
 class NetworkManager : public GlobalGameManager
 {
@@ -132,7 +159,11 @@ public:
     void SetSendRate(float rate) { m_Sendrate = rate; }
     float GetLastSendTime() const { return m_LastSendTime; }
     int GetMinimumAllocatableViewIDs() const { return m_MinimumAllocatableViewIDs; }
-    void SetMinimumAllocatableViewIDs(int count) { m_MinimumAllocatableViewIDs = count; }
+    void SetMinimumAllocatableViewIDs(int count)
+    {
+        m_MinimumAllocatableViewIDs = count;
+        m_Allocator.SetMinimum(count);
+    }
     bool GetMessageQueueRunning() const { return m_MessageQueueRunning; }
     void SetMessageQueueRunning(bool running) { m_MessageQueueRunning = running; }
     int GetLevelPrefix() const { return m_LevelPrefix; }
@@ -186,13 +217,76 @@ public:
     void StartPing(PingTime& ping) { m_Pings.Start(ping); }
     PingQueue& GetPingQueue() { return m_Pings; }
 
+    // The services' packet hook; the manager owns it.
+    void SetServiceHandler(std::unique_ptr<NetworkServiceHandler> handler) { m_Services = std::move(handler); }
+    const NetworkKit::Address& GetServerAddress() const { return m_ServerAddress; }
+
+    // View ids.
+    NetworkViewID AllocateViewID();
+    int GetViewIDOwner(const NetworkViewID& id) const { return m_Allocator.FindOwner(id); }
+    bool IsViewIDMine(const NetworkViewID& id) const { return GetViewIDOwner(id) == m_PlayerIndex; }
+    NetworkView* FindView(const NetworkViewID& id);
+    NetworkViewID NewSceneViewID();
+    NetworkViewID ValidateSceneViewID(NetworkView& view, const NetworkViewID& id);
+    NetworkViewIDAllocator& GetViewIDAllocator() { return m_Allocator; }
+
+    // The view lists: every awake view, and the enabled ones by whether they synchronise.
+    void AddToAllViews(NetworkView& view);
+    void RemoveFromAllViews(NetworkView& view);
+    void AddView(NetworkView& view, bool synchronised);
+    void RemoveView(NetworkView& view);
+    const std::vector<NetworkView*>& GetAllViews() const { return m_AllViews; }
+    const std::vector<NetworkView*>& GetSynchronisedViews() const { return m_SynchronisedViews; }
+    const std::vector<NetworkView*>& GetUnsynchronisedViews() const { return m_UnsynchronisedViews; }
+    // The number of scope slots handed out so far (set or clear).
+    unsigned GetScopeSlotCount() const { return static_cast<unsigned>(m_ScopeSlotsInUse.size()); }
+
+    // The handshake; the proxy's relayed client init comes in through ClientConnected too.
+    void ClientConnected(const NetworkKit::Packet& packet, NetworkKit::BitStream& message, const NetworkKit::Address* relayedClient);
+    void ClientInitReceived(const NetworkKit::Packet& packet);
+    void PlayerDisconnected(const NetworkKit::Address& address);
+    int AllocateScopeSlot();
+    void ReceiveStateUpdate(const NetworkKit::Packet& packet);
+
+    // RPC routing. Modes: low two bits 0 server, 1 others, 2 all, 3 one player; 4 buffers.
+    void SendRPC(const std::string& name, int mode, const NetworkKit::BitStream& parameters, const NetworkViewID& viewID, uint32_t group);
+    void SendRPCToPlayer(const std::string& name, const PlayerEntry& target, const NetworkKit::BitStream& parameters, uint32_t group);
+    void BroadcastRPC(const std::string& name, const NetworkKit::BitStream& parameters, const NetworkKit::Address& excluded,
+                      const uint64_t* timestamp, uint32_t group);
+    void ForwardRPC(const std::string& name, int mode, const NetworkViewID& viewID, uint32_t group, uint64_t timestamp,
+                    const NetworkKit::Address& sender, const NetworkKit::BitStream& parameters);
+    void RelayRPCToPlayer(const std::string& name, const NetworkKit::BitStream& parameters, int targetPlayerIndex,
+                          const NetworkKit::Address& sender, uint32_t group);
+    void AddToRPCBuffer(const std::string& name, int senderPlayerIndex, const NetworkViewID& viewID, uint32_t group,
+                        const NetworkKit::BitStream& parameters);
+    void SendRPCBuffer(const PlayerEntry& player);
+    void RemoveRPCs(int playerIndex, const NetworkViewID& viewID, uint32_t groupMask);
+    const std::vector<BufferedRPC>& GetRPCBuffer() const { return m_RPCBuffer; }
+    void NetworkDestroy(const NetworkViewID& viewID);
+    void DestroyPlayerObjects(int playerIndex);
+
+    // Limits on what one remote player may make the server keep.
+    void SetMaximumBatchRequestsPerPlayer(int count) { m_MaxBatchRequestsPerPlayer = count; }
+    void SetMaximumBufferedRPCsPerPlayer(int count) { m_MaxBufferedRPCsPerPlayer = count; }
+
     typedef std::map<NetworkAssetGUID, PPtr<Varav::GameObject>> AssetToPrefab;
     AssetToPrefab& GetAssetToPrefab() { return m_AssetToPrefab; }
     // The asset GUID of a prefab by its instance ID; null when it is not listed.
     const NetworkAssetGUID* FindAssetOfPrefab(int32_t prefabInstanceID) const;
 
-private:
     void ProcessPacket(const NetworkKit::Packet& packet);
+
+private:
+    void RegisterEngineRPCs();
+    void ReceiveViewIDBatchRequest(const NetworkKit::Address& sender);
+    void ReceiveViewIDBatch(const uint8_t* bits, size_t bitCount, const NetworkKit::Address& sender);
+    void ReceiveNetworkDestroy(const uint8_t* bits, size_t bitCount, const NetworkKit::Address& sender);
+    void ReceiveRemoveRPCs(const NetworkKit::Packet& packet);
+    void ProcessDisconnection(int id, const NetworkKit::Packet& packet);
+    void DestroyView(NetworkView& view);
+    void SynchroniseViews();
+    bool SendRPCTo(const std::string& name, const NetworkKit::BitStream& parameters, const PlayerEntry& target, const uint64_t* timestamp);
+    void Dropped(int id, const NetworkKit::Packet& packet) const;
     int ConnectStep(const std::string& host, int remotePort, const std::string& password);
     bool ResolveService(NetworkKit::Address& address, const std::string& hostName, const char* failure);
     void Info(const std::string& text) const;
@@ -229,6 +323,16 @@ private:
     AssetToPrefab m_AssetToPrefab;
     std::map<int32_t, NetworkAssetGUID> m_PrefabToAsset;
     PingQueue m_Pings;
+    NetworkViewIDAllocator m_Allocator;
+    std::vector<BufferedRPC> m_RPCBuffer;
+    std::vector<NetworkView*> m_SynchronisedViews;
+    std::vector<NetworkView*> m_UnsynchronisedViews;
+    std::vector<NetworkView*> m_AllViews;
+    std::vector<bool> m_ScopeSlotsInUse;
+    std::unique_ptr<NetworkServiceHandler> m_Services;
+    int32_t m_MaxBatchRequestsPerPlayer = 10000;
+    int32_t m_MaxBufferedRPCsPerPlayer = 10000;
+    std::map<int32_t, int32_t> m_BatchRequests;
 };
 
 // The manager of slot 13; null when none is loaded.

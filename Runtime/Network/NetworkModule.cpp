@@ -2,8 +2,10 @@
 
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
 
 void InitializeNetworkModule()
 {
     SetEngineClassRegistrationRecord(NetworkManager::kClassID, &NetworkManager::RegisterCallbacks);
+    SetEngineClassRegistrationRecord(NetworkView::kClassID, &NetworkView::RegisterCallbacks);
 }

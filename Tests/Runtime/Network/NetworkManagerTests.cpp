@@ -160,12 +160,13 @@ TEST_F(NetworkManagerTest, TwoManagersSeeTheirConnection)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(server->GetPeer().GetConnectionCount(), 1u);
-    for (int i = 0; i < 100 && Count("Unhandled message 14 from") == 0; ++i)
+    const std::string connected = "Connected to 127.0.0.1:" + std::to_string(server->GetLocalPort());
+    for (int i = 0; i < 100 && Count(connected) == 0; ++i)
     {
         Frame(client);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_EQ(Count("Unhandled message 14 from 127.0.0.1:" + std::to_string(server->GetLocalPort())), 1);
+    EXPECT_EQ(Count(connected), 1);
 }
 
 TEST_F(NetworkManagerTest, ADisconnectTellsScriptsOnlyWhenThereWasAConnection)

@@ -55,7 +55,8 @@ TEST(NetworkPlayerLoop, AServerInTheLoopAndAClientSeeTheirConnectionWithinTenFra
     ASSERT_EQ(client->Connect("127.0.0.1", server->GetLocalPort(), 0, ""), 0);
 
     int frames = 0;
-    for (; frames < 10 && !(Logged("Unhandled message 17 from") && Logged("Unhandled message 14 from 127.0.0.1:" + port)); ++frames)
+    const std::string connected = "Connected to 127.0.0.1:" + port;
+    for (; frames < 10 && !(Logged("New connection established (") && Logged(connected)); ++frames)
     {
         // Loopback needs a moment of real time for the kit threads to trade the handshake.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -66,8 +67,8 @@ TEST(NetworkPlayerLoop, AServerInTheLoopAndAClientSeeTheirConnectionWithinTenFra
         SetManagerAtIndex(kNetworkManager, server);
     }
     EXPECT_LT(frames, 10);
-    EXPECT_TRUE(Logged("Unhandled message 17 from")) << "server";
-    EXPECT_TRUE(Logged("Unhandled message 14 from 127.0.0.1:" + port)) << "client";
+    EXPECT_TRUE(Logged("New connection established (")) << "server";
+    EXPECT_TRUE(Logged(connected)) << "client";
 
     SetLogMessageCallback(nullptr);
     SetNetworkMessageSink(nullptr);

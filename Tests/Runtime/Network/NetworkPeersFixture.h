@@ -1,0 +1,69 @@
+#pragma once
+// Real network managers and bare kit peers on 127.0.0.1 in one test process. Each manager sits in
+// slot 13 while it runs a frame or makes a view, as the player loop finds it; a bare peer is a kit
+// peer the test drives byte by byte, posing as a client or a server.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/NetworkKit/NetworkKit.h"
+#include "Runtime/Network/NetworkManager.h"
+
+class DelayedCallManager;
+class NetworkView;
+
+class BarePeer
+{
+public:
+    BarePeer();
+    ~BarePeer();
+    NetworkKit::Peer& Peer() { return m_Peer; }
+    NetworkKit::Address Address() const { return m_Peer.GetInternalAddress(); }
+    // Takes every waiting packet into the received list.
+    void Drain();
+    // Packets received so far whose first byte (after any timestamp) is the id.
+    std::vector<NetworkKit::Packet> Received(int id) const;
+    std::vector<NetworkKit::Packet> received;
+
+private:
+    NetworkKit::Peer m_Peer;
+};
+
+class NetworkPeersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    NetworkManager* NewManager(int debugLevel = 2);
+    void Frame(NetworkManager* manager);
+    // Frames of every manager and drains of every bare peer until the condition holds.
+    bool PumpUntil(const std::function<bool()>& done, int rounds = 400);
+    // A started server and a client manager that completed the handshake with it.
+    NetworkManager* StartServer();
+    NetworkManager* ConnectClient(NetworkManager* server);
+    // A bare peer connected to the server that has sent its client init and got the reply.
+    BarePeer* ConnectBareClient(NetworkManager* server);
+    BarePeer* NewBarePeer();
+    // A view with the id in the manager's lists, on a game object of its own.
+    NetworkView* NewView(NetworkManager* manager, const NetworkViewID& id, uint32_t group = 0);
+    // Runs the end-of-frame destruction.
+    void RunDelayedCalls();
+    bool Alive(int instanceID) const;
+    NetworkKit::Address AddressOf(NetworkManager* manager) const;
+
+    int Count(const std::string& text) const;
+    int CountMessage(const std::string& name, int argument) const;
+
+    std::vector<NetworkManager*> m_Managers;
+    std::vector<std::unique_ptr<BarePeer>> m_BarePeers;
+    DelayedCallManager* m_Calls = nullptr;
+    bool m_WasInPlayMode = false;
+};
+
+// What the managers logged and told scripts, in one ordered list ("message: name argument").
+std::vector<std::string>& NetworkTestEvents();
