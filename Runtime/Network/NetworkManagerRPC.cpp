@@ -457,4 +457,21 @@ void NetworkManager::DestroyPlayerObjects(int playerIndex)
         LogString("No objects for the given player ID were deleted " + std::to_string(playerIndex));
 }
 
-void NetworkManager::SynchroniseViews() {}
+void NetworkManager::SynchroniseViews()
+{
+    const NetworkKit::Address own = GetOwnAddress();
+    // Sending runs no script code that could unlink views, but a copy costs little per pass.
+    const std::vector<NetworkView*> views = m_SynchronisedViews;
+    for (NetworkView* view : views)
+    {
+        if ((m_SendingGroups & NetworkGroupBit(static_cast<int>(view->GetGroup()))) == 0)
+            continue;
+        if (IsClient())
+        {
+            if (view->GetOwnerAddress() == own)
+                view->SendState(m_ServerAddress, false);
+        }
+        else if (IsServer())
+            view->SendStateAsServer();
+    }
+}

@@ -7,6 +7,9 @@
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkMessages.h"
+#include "Runtime/Network/StatePacker.h"
+#include "Runtime/Network/StatePayloads.h"
 
 IMPLEMENT_OBJECT_CLASS(NetworkView)
 IMPLEMENT_OBJECT_SERIALIZE(NetworkView)
@@ -26,7 +29,18 @@ void Full(const std::string& text)
     if (manager != nullptr && manager->GetDebugLevel() >= 2)
         LogString(text);
 }
+
+enum
+{
+    kRigidbodyClassID = 54,
+    kAnimationClassID = 111,
+    kMonoBehaviourClassID = 114,
+};
+
+NetworkScriptStateSerializer gScriptSerializer = nullptr;
 } // namespace
+
+void SetNetworkScriptStateSerializer(NetworkScriptStateSerializer serializer) { gScriptSerializer = serializer; }
 
 void NetworkView::RegisterCallbacks() { RegisterClassCallbacks(kClassID, &NetworkView::RegisterClass, nullptr, nullptr, nullptr); }
 
@@ -207,11 +221,134 @@ void NetworkView::ClearPlayerState()
     m_OwnerAddress.ip = 0;
 }
 
+NetworkView::ObservedKind NetworkView::FindObservedKind(Varav::Component*& observed) const
+{
+    observed = m_Observed;
+    if (observed == nullptr)
+        return kObservedNone;
+    if (observed->IsDerivedFrom(kRigidbodyClassID))
+        return kObservedRigidbody;
+    if (observed->IsDerivedFrom(Transform::kClassID))
+        return kObservedTransform;
+    if (observed->IsDerivedFrom(kAnimationClassID))
+        return kObservedAnimation;
+    if (observed->IsDerivedFrom(kMonoBehaviourClassID) && gScriptSerializer != nullptr)
+        return kObservedScript;
+    return kObservedUnsupported;
+}
+
+bool NetworkView::PackState(NetworkKit::BitStream& stream, std::vector<uint8_t>* newState, const uint8_t* reference, uint32_t referenceLength,
+                            int messageId)
+{
+    NetworkManager* manager = GetNetworkManagerPtr();
+    stream.Reset();
+    if (manager != nullptr && manager->IsClient() && manager->GetUseProxy())
+        stream.WriteUInt8(kMsgProxyToServer);
+    stream.WriteUInt8(NetworkKit::kIdTimestamp);
+    stream.WriteUInt64(NetworkKit::GetTimeMs());
+    stream.WriteUInt8(static_cast<uint8_t>(messageId));
+    m_ViewID.Write(stream);
+    StatePacker packer(stream, newState, reference, referenceLength, false);
+    Varav::Component* observed = nullptr;
+    switch (FindObservedKind(observed))
+    {
+    case kObservedRigidbody:
+        return SerializeRigidbodyState(*observed, packer);
+    case kObservedTransform:
+        return SerializeTransformState(*static_cast<Transform*>(observed), packer);
+    case kObservedAnimation:
+        return SerializeAnimationState(*observed, packer);
+    case kObservedScript:
+    {
+        NetworkMessageInfo info;
+        info.viewID = m_ViewID;
+        return gScriptSerializer(*observed, packer, info);
+    }
+    case kObservedUnsupported:
+        ErrorStringObject("Network View synchronization of  " + observed->GetClassName() +
+                              " is not supported. Pack the state manually from a script.",
+                          GetInstanceID());
+        return false;
+    case kObservedNone:
+        break;
+    }
+    return false;
+}
+
+void NetworkView::SendTo(const std::vector<PlayerEntry>& players, const NetworkKit::BitStream& message, NetworkKit::Reliability reliability,
+                         bool initial)
+{
+    NetworkManager* manager = GetNetworkManagerPtr();
+    for (const PlayerEntry& player : players)
+    {
+        if (!player.relayed)
+        {
+            if (!manager->GetPeer().Send(message, reliability, player.address))
+                ErrorStringObject(initial ? "Failed to send initial update" : "Failed to send state update", GetInstanceID());
+            continue;
+        }
+        NetworkKit::BitStream wrapped;
+        wrapped.WriteUInt8(kMsgProxyToClient);
+        WriteNetworkAddress(wrapped, player.address);
+        wrapped.WriteBytes(message.GetData(), message.GetNumberOfBytesUsed());
+        Full(std::string(initial ? "Sending initial state relay message through proxy, destination is "
+                                 : "Sending state update relay message through proxy, destination is ") +
+             player.address.ToString());
+        if (!manager->GetPeer().Send(wrapped, reliability, manager->GetProxyAddress()))
+            ErrorStringObject(initial ? "Failed to send relayed initial update" : "Failed to send relayed state update", GetInstanceID());
+    }
+}
+
+void NetworkView::SendState(const NetworkKit::Address& address, bool broadcast)
+{
+    NetworkManager* manager = GetNetworkManagerPtr();
+    if (manager == nullptr)
+        return;
+    const uint32_t bit = NetworkGroupBit(static_cast<int>(m_Group));
+    const std::vector<PlayerEntry> players = manager->GetPlayers();
+    std::vector<PlayerEntry> updates, initials;
+    for (const PlayerEntry& player : players)
+    {
+        const bool addressed = broadcast ? player.address != address : player.address == address;
+        const bool qualifies = ((player.sendingGroups & bit) != 0 && addressed) || manager->IsClient();
+        if (!qualifies || player.scopeSlot < 0 || !IsInScope(static_cast<unsigned>(player.scopeSlot)))
+            continue;
+        const unsigned slot = static_cast<unsigned>(player.scopeSlot);
+        (GetInitialStateSent(slot) ? updates : initials).push_back(player);
+        SetInitialStateSent(slot, true);
+    }
+    const bool delta = m_StateSynchronization == kSyncReliableDeltaCompressed;
+    const char* broadcastText = broadcast ? "on" : "off";
+    NetworkKit::BitStream message;
+    if (!updates.empty())
+    {
+        std::vector<uint8_t> newState;
+        newState.reserve(m_LastSentState.size());
+        const bool changed = delta ? PackState(message, &newState, m_LastSentState.data(), static_cast<uint32_t>(m_LastSentState.size()), kMsgStateUpdate)
+                                   : PackState(message, nullptr, nullptr, 0, kMsgStateUpdate);
+        if (changed)
+        {
+            SendTo(updates, message, delta ? NetworkKit::kReliableOrdered : NetworkKit::kUnreliableSequenced, false);
+            Full(std::string("Sending generic state update, broadcast ") + broadcastText + ", view ID '" + m_ViewID.ToString() + "'\n");
+            m_LastSentState.swap(newState);
+        }
+    }
+    if (!initials.empty())
+    {
+        std::vector<uint8_t> newState;
+        if (delta)
+            PackState(message, &newState, nullptr, 0, kMsgStateInitial);
+        else
+            PackState(message, nullptr, nullptr, 0, kMsgStateInitial);
+        SendTo(initials, message, NetworkKit::kReliableOrdered, true);
+        Full(std::string("Sending generic initial state update, broadcast ") + broadcastText + ", view ID '" + m_ViewID.ToString() + "'\n");
+        m_LastSentState.swap(newState);
+    }
+}
+
 void NetworkView::ReceiveState(NetworkKit::BitStream& stream, const NetworkMessageInfo& info, int messageId)
 {
-    (void)stream;
-    (void)info;
-    if (messageId == 128)
+    if (messageId == kMsgStateInitial)
     {
         m_InitialStateReceived = true;
         m_LastReceivedState.clear();
@@ -223,5 +360,38 @@ void NetworkView::ReceiveState(NetworkKit::BitStream& stream, const NetworkMessa
                           GetInstanceID());
         return;
     }
+    const bool delta = m_StateSynchronization == kSyncReliableDeltaCompressed;
+    std::vector<uint8_t> newState;
+    newState.reserve(m_LastReceivedState.size());
+    StatePacker packer = delta ? StatePacker(stream, &newState, m_LastReceivedState.data(), static_cast<uint32_t>(m_LastReceivedState.size()), true)
+                               : StatePacker(stream, nullptr, nullptr, 0, true);
+    Varav::Component* observed = nullptr;
+    bool applied = true;
+    switch (FindObservedKind(observed))
+    {
+    case kObservedRigidbody:
+        applied = SerializeRigidbodyState(*observed, packer);
+        break;
+    case kObservedTransform:
+        applied = SerializeTransformState(*static_cast<Transform*>(observed), packer);
+        break;
+    case kObservedAnimation:
+        applied = SerializeAnimationState(*observed, packer);
+        break;
+    case kObservedScript:
+        applied = gScriptSerializer(*observed, packer, info);
+        break;
+    case kObservedUnsupported:
+        ErrorStringObject("Network View synchronization error. Received packet but the observed class is not supported as a synchronization type",
+                          GetInstanceID());
+        break;
+    case kObservedNone:
+        LogString("Receiving state for an object whose network view exists but the observed object no longer exists");
+        break;
+    }
+    // A dropped payload leaves the reference as it was, so the next update still lines up with it.
+    if (!applied)
+        return;
     Full("Received state update for view ID " + m_ViewID.ToString() + "\n");
+    m_LastReceivedState.swap(newState);
 }

@@ -11,9 +11,11 @@
 #include "Platform/NetworkKit/NetworkKit.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Behaviours/Behaviour.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkViewID.h"
 
 class NetworkManager;
+class StatePacker;
 
 // What a receiver learns of a message besides its contents.
 struct NetworkMessageInfo
@@ -22,6 +24,11 @@ struct NetworkMessageInfo
     int32_t sender = -1;
     NetworkViewID viewID;
 };
+
+// A script observed by a view packs its own state; the scripting side installs the call. Writing it
+// answers whether anything changed, reading whether the state was taken in.
+typedef bool (*NetworkScriptStateSerializer)(Varav::Component& script, StatePacker& packer, const NetworkMessageInfo& info);
+void SetNetworkScriptStateSerializer(NetworkScriptStateSerializer serializer);
 
 class NetworkView : public Behaviour
 {
@@ -67,6 +74,14 @@ public:
     // Scope bits for this many slots, new ones in scope.
     void ResizeScope(unsigned slots);
 
+    // Builds one state message into the stream: header, view id and the observed kind's payload.
+    // True when the payload changed something.
+    bool PackState(NetworkKit::BitStream& stream, std::vector<uint8_t>* newState, const uint8_t* reference, uint32_t referenceLength,
+                   int messageId);
+    // Initial states to players that have not had one, updates to the others, within scope and
+    // groups; with broadcast to everybody but the address, else to it alone.
+    void SendState(const NetworkKit::Address& address, bool broadcast);
+    void SendStateAsServer() { SendState(m_OwnerAddress, true); }
     // Takes in one state message; the stream stands after the view id.
     void ReceiveState(NetworkKit::BitStream& stream, const NetworkMessageInfo& info, int messageId);
 
@@ -74,6 +89,18 @@ public:
     void ForgetManager(NetworkManager* manager);
 
 private:
+    enum ObservedKind
+    {
+        kObservedNone,
+        kObservedRigidbody,
+        kObservedTransform,
+        kObservedAnimation,
+        kObservedScript,
+        kObservedUnsupported,
+    };
+    ObservedKind FindObservedKind(Varav::Component*& observed) const;
+    void SendTo(const std::vector<PlayerEntry>& players, const NetworkKit::BitStream& message, NetworkKit::Reliability reliability,
+                bool initial);
     void Link();
     void Unlink();
 

@@ -58,11 +58,14 @@ void ListenForProbes(NetworkManager* manager, const std::string& peer, std::vect
     });
 }
 
+// A state message for a transform view in delta mode whose ten values all equal the reference.
 BitStream StateMessage(int id, const NetworkViewID& viewID)
 {
     BitStream message;
     message.WriteUInt8(static_cast<uint8_t>(id));
     viewID.Write(message);
+    for (int i = 0; i < 10; ++i)
+        message.WriteBit(false);
     return message;
 }
 

@@ -1,0 +1,329 @@
+#include "Runtime/Network/StatePacker.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+using NetworkKit::BitStream;
+
+uint32_t FloatBits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+}
+
+float BitsFloat(uint32_t bits)
+{
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+
+bool Same(const NetworkViewID& a, const NetworkViewID& b) { return a == b; }
+template <class T>
+bool Same(const T& a, const T& b) { return a == b; }
+} // namespace
+
+StatePacker::StatePacker(BitStream& stream, std::vector<uint8_t>* newState, const uint8_t* reference, uint32_t referenceLength, bool reading)
+    : m_Stream(stream), m_Reference(reference), m_ReferenceLength(reference != nullptr ? referenceLength : 0), m_NewState(newState),
+      m_Reading(reading)
+{
+}
+
+StatePacker::StatePacker(BitStream& stream, bool reading) : m_Stream(stream), m_Reading(reading) {}
+
+template <class T>
+T StatePacker::Previous()
+{
+    T value{};
+    if (m_ReferencePosition + sizeof(T) <= m_ReferenceLength)
+        std::memcpy(&value, m_Reference + m_ReferencePosition, sizeof(T));
+    m_ReferencePosition += sizeof(T);
+    return value;
+}
+
+std::string StatePacker::PreviousString()
+{
+    uint32_t length = Previous<uint32_t>();
+    std::string value;
+    if (m_ReferencePosition <= m_ReferenceLength && length <= m_ReferenceLength - m_ReferencePosition)
+        value.assign(reinterpret_cast<const char*>(m_Reference + m_ReferencePosition), length);
+    m_ReferencePosition += length;
+    return value;
+}
+
+template <class T>
+void StatePacker::Append(const T& value)
+{
+    const size_t at = m_NewState->size();
+    m_NewState->resize(at + sizeof(T));
+    std::memcpy(m_NewState->data() + at, &value, sizeof(T));
+}
+
+void StatePacker::AppendString(const std::string& value)
+{
+    Append(static_cast<uint32_t>(value.size()));
+    m_NewState->insert(m_NewState->end(), value.begin(), value.end());
+}
+
+// The shared shape of every value but bool, float and string: plain without a new state, a change
+// bit and the plain value otherwise.
+template <class T, class Write, class Read>
+void StatePacker::SerializeValue(T& value, Write write, Read read)
+{
+    if (m_NewState == nullptr)
+    {
+        if (m_Reading)
+        {
+            T got = value;
+            if (read(got))
+                value = got;
+            else
+                m_Ok = false;
+        }
+        else
+        {
+            write(value);
+            m_Changed = true;
+        }
+        return;
+    }
+    const T previous = Previous<T>();
+    if (m_Reading)
+    {
+        bool sent = false;
+        T got = previous;
+        if (!m_Stream.ReadBit(sent))
+            m_Ok = false;
+        else if (sent && !read(got))
+        {
+            m_Ok = false;
+            got = previous;
+        }
+        value = got;
+        Append(value);
+        return;
+    }
+    if (Same(value, previous))
+    {
+        m_Stream.WriteBit(false);
+        Append(previous);
+        return;
+    }
+    m_Stream.WriteBit(true);
+    write(value);
+    Append(value);
+    m_Changed = true;
+}
+
+void StatePacker::SerializeBool(bool& value)
+{
+    if (m_NewState == nullptr)
+    {
+        if (m_Reading)
+        {
+            bool got = false;
+            if (m_Stream.ReadBit(got))
+                value = got;
+            else
+                m_Ok = false;
+        }
+        else
+        {
+            m_Stream.WriteBit(value);
+            m_Changed = true;
+        }
+        return;
+    }
+    const bool previous = Previous<uint8_t>() != 0;
+    if (m_Reading)
+    {
+        bool got = previous;
+        if (!m_Stream.ReadBit(got))
+        {
+            m_Ok = false;
+            got = previous;
+        }
+        value = got;
+    }
+    else
+    {
+        m_Stream.WriteBit(value);
+        if (value != previous)
+            m_Changed = true;
+    }
+    Append(static_cast<uint8_t>(value ? 1 : 0));
+}
+
+void StatePacker::SerializeChar(char& value)
+{
+    SerializeValue(
+        value, [&](char v) { m_Stream.WriteUInt8(static_cast<uint8_t>(v)); },
+        [&](char& v) {
+            uint8_t byte = 0;
+            if (!m_Stream.ReadUInt8(byte))
+                return false;
+            v = static_cast<char>(byte);
+            return true;
+        });
+}
+
+void StatePacker::SerializeShort(int16_t& value)
+{
+    SerializeValue(
+        value, [&](int16_t v) { m_Stream.WriteUInt16(static_cast<uint16_t>(v)); },
+        [&](int16_t& v) {
+            uint16_t bits = 0;
+            if (!m_Stream.ReadUInt16(bits))
+                return false;
+            v = static_cast<int16_t>(bits);
+            return true;
+        });
+}
+
+void StatePacker::SerializeInt(int32_t& value)
+{
+    SerializeValue(
+        value, [&](int32_t v) { m_Stream.WriteUInt32(static_cast<uint32_t>(v)); },
+        [&](int32_t& v) {
+            uint32_t bits = 0;
+            if (!m_Stream.ReadUInt32(bits))
+                return false;
+            v = static_cast<int32_t>(bits);
+            return true;
+        });
+}
+
+void StatePacker::SerializeViewID(NetworkViewID& value)
+{
+    SerializeValue(
+        value, [&](const NetworkViewID& v) { v.Write(m_Stream); },
+        [&](NetworkViewID& v) {
+            NetworkViewID got;
+            if (!got.Read(m_Stream))
+                return false;
+            v = got;
+            return true;
+        });
+}
+
+void StatePacker::SerializeFloat(float& value, float maxDelta)
+{
+    auto read = [&](float& v) {
+        uint32_t bits = 0;
+        if (!m_Stream.ReadUInt32(bits))
+            return false;
+        v = BitsFloat(bits);
+        return true;
+    };
+    if (m_NewState == nullptr)
+    {
+        if (m_Reading)
+        {
+            float got = value;
+            if (read(got))
+                value = got;
+            else
+                m_Ok = false;
+        }
+        else
+        {
+            m_Stream.WriteUInt32(FloatBits(value));
+            m_Changed = true;
+        }
+        return;
+    }
+    const float previous = Previous<float>();
+    if (m_Reading)
+    {
+        bool sent = false;
+        float got = previous;
+        if (!m_Stream.ReadBit(sent))
+            m_Ok = false;
+        else if (sent && !read(got))
+        {
+            m_Ok = false;
+            got = previous;
+        }
+        value = got;
+        Append(value);
+        return;
+    }
+    if (std::fabs(value - previous) < maxDelta)
+    {
+        m_Stream.WriteBit(false);
+        Append(previous);
+        return;
+    }
+    m_Stream.WriteBit(true);
+    m_Stream.WriteUInt32(FloatBits(value));
+    Append(value);
+    m_Changed = true;
+}
+
+void StatePacker::SerializeVector3(Vector3f& value, float maxDelta)
+{
+    SerializeFloat(value.x, maxDelta);
+    SerializeFloat(value.y, maxDelta);
+    SerializeFloat(value.z, maxDelta);
+}
+
+void StatePacker::SerializeQuaternion(Quaternionf& value, float maxDelta)
+{
+    SerializeFloat(value.x, maxDelta);
+    SerializeFloat(value.y, maxDelta);
+    SerializeFloat(value.z, maxDelta);
+    SerializeFloat(value.w, maxDelta);
+}
+
+void StatePacker::SerializeString(std::string& value)
+{
+    if (!m_Reading && value.size() > NetworkKit::kMaxCompressedString)
+        value.resize(NetworkKit::kMaxCompressedString);
+    if (m_NewState == nullptr)
+    {
+        if (m_Reading)
+        {
+            if (!NetworkKit::DecodeString(value, m_Stream))
+                value.clear();
+        }
+        else
+        {
+            NetworkKit::EncodeString(value, m_Stream);
+            m_Changed = true;
+        }
+        return;
+    }
+    const std::string previous = PreviousString();
+    if (m_Reading)
+    {
+        bool sent = false;
+        std::string got = previous;
+        if (m_Stream.ReadBit(sent) && sent && !NetworkKit::DecodeString(got, m_Stream))
+            got = previous;
+        value = got;
+    }
+    else if (value != previous)
+    {
+        m_Stream.WriteBit(true);
+        NetworkKit::EncodeString(value, m_Stream);
+        m_Changed = true;
+    }
+    else
+        m_Stream.WriteBit(false);
+    AppendString(value);
+}
+
+void StatePacker::SerializeBytes(uint8_t* data, size_t length)
+{
+    if (m_Reading)
+    {
+        if (!m_Stream.ReadBytes(data, length))
+            m_Ok = false;
+        return;
+    }
+    m_Stream.WriteBytes(data, length);
+    m_Changed = true;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The one reader and writer of synchronised state and RPC parameters. With a new-state buffer it
+// delta-compresses against a reference record (the state last sent or received): each value costs
+// one bit when it has not changed. The record holds every value handled, in host order and fixed
+// widths, so both peers' records stay aligned as long as both handle the same values in turn.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Platform/NetworkKit/NetworkKit.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Network/NetworkViewID.h"
+
+class StatePacker
+{
+public:
+    StatePacker(NetworkKit::BitStream& stream, std::vector<uint8_t>* newState, const uint8_t* reference, uint32_t referenceLength,
+                bool reading);
+    StatePacker(NetworkKit::BitStream& stream, bool reading);
+
+    bool IsReading() const { return m_Reading; }
+    bool IsWriting() const { return !m_Reading; }
+    // A write produced something the receiver must take in.
+    bool HasChanged() const { return m_Changed; }
+    // No read so far ran out of bits.
+    bool IsOk() const { return m_Ok; }
+    NetworkKit::BitStream& GetStream() { return m_Stream; }
+
+    void SerializeBool(bool& value);
+    void SerializeChar(char& value);
+    void SerializeShort(int16_t& value);
+    void SerializeInt(int32_t& value);
+    // Values that moved less than maxDelta since the reference are not sent; the reference keeps
+    // the old value, so slow drift still goes out once it adds up.
+    void SerializeFloat(float& value, float maxDelta = 0.0f);
+    void SerializeVector3(Vector3f& value, float maxDelta = 0.0f);
+    void SerializeQuaternion(Quaternionf& value, float maxDelta = 0.0f);
+    void SerializeViewID(NetworkViewID& value);
+    // At most the kit compressor's limit goes out; a longer string is cut to it.
+    void SerializeString(std::string& value);
+    // Only without a new state: the bytes as they are.
+    void SerializeBytes(uint8_t* data, size_t length);
+
+private:
+    template <class T>
+    T Previous();
+    std::string PreviousString();
+    template <class T>
+    void Append(const T& value);
+    void AppendString(const std::string& value);
+    template <class T, class Write, class Read>
+    void SerializeValue(T& value, Write write, Read read);
+
+    NetworkKit::BitStream& m_Stream;
+    uint32_t m_ReferencePosition = 0;
+    const uint8_t* m_Reference = nullptr;
+    uint32_t m_ReferenceLength = 0;
+    std::vector<uint8_t>* m_NewState = nullptr;
+    bool m_Changed = false;
+    bool m_Reading = false;
+    bool m_Ok = true;
+};

@@ -1,0 +1,306 @@
+// Observed-component payloads and the views' state messages between real managers and bare kit
+// peers on 127.0.0.1.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkMessages.h"
+#include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/StatePacker.h"
+#include "Runtime/Network/StatePayloads.h"
+#include "Tests/Runtime/Network/NetworkPeersFixture.h"
+
+namespace
+{
+using NetworkKit::BitStream;
+
+Transform& TransformOfView(NetworkView* view) { return *static_cast<Transform*>(view->GetGameObject().FindComponentDerived(Transform::kClassID)); }
+
+size_t PayloadBits(Transform& transform, std::vector<uint8_t>* newState, const std::vector<uint8_t>* reference)
+{
+    BitStream stream;
+    StatePacker packer(stream, newState, reference != nullptr ? reference->data() : nullptr,
+                       reference != nullptr ? uint32_t(reference->size()) : 0, false);
+    SerializeTransformState(transform, packer);
+    return stream.GetNumberOfBitsUsed();
+}
+} // namespace
+
+class NetworkViewStateTest : public NetworkPeersTest
+{
+protected:
+    // One synchronisation pass of the manager: its send interval passes on the kit clock.
+    void SendPass(NetworkManager* manager)
+    {
+        NetworkKit::AdvanceTimeMs(100);
+        Frame(manager);
+    }
+    // Lets whatever was sent arrive.
+    void Settle() { PumpUntil([] { return false; }, 20); }
+    size_t Initials(BarePeer* peer) const { return peer->Received(kMsgStateInitial).size(); }
+    size_t Updates(BarePeer* peer) const { return peer->Received(kMsgStateUpdate).size(); }
+};
+
+TEST_F(NetworkViewStateTest, TransformPayloadSizes)
+{
+    NetworkManager* server = StartServer();
+    Transform& transform = TransformOfView(NewView(server, NetworkViewID::Allocated(1)));
+    transform.SetLocalPositionAndRotation(Vector3f(1.0f, 2.0f, 3.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    std::vector<uint8_t> first;
+    PayloadBits(transform, &first, nullptr);
+    transform.SetLocalPositionAndRotation(Vector3f(1.5f, 2.0f, 3.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    std::vector<uint8_t> second;
+    EXPECT_EQ(PayloadBits(transform, &second, &first), 42u) << "ten change bits and one float";
+    EXPECT_EQ(PayloadBits(transform, nullptr, nullptr), 320u) << "ten plain floats";
+    // Without a physics module the rigid body's record is still the thirteen floats.
+    BitStream stream;
+    StatePacker packer(stream, false);
+    SerializeRigidbodyState(transform, packer);
+    EXPECT_EQ(stream.GetNumberOfBitsUsed(), 416u);
+}
+
+TEST_F(NetworkViewStateTest, AZeroRotationIsTakenAsTheIdentity)
+{
+    NetworkManager* server = StartServer();
+    Transform& transform = TransformOfView(NewView(server, NetworkViewID::Allocated(1)));
+    BitStream stream;
+    for (float value : {4.0f, 5.0f, 6.0f, 0.0f, 0.0f, 0.0f, 0.0f, 2.0f, 2.0f, 2.0f})
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &value, 4);
+        stream.WriteUInt32(bits);
+    }
+    StatePacker packer(stream, true);
+    EXPECT_TRUE(SerializeTransformState(transform, packer));
+    EXPECT_EQ(transform.GetLocalPosition().y, 5.0f);
+    EXPECT_EQ(transform.GetLocalRotation().w, 1.0f);
+    EXPECT_EQ(transform.GetLocalScale().z, 2.0f);
+}
+
+TEST_F(NetworkViewStateTest, ANonFiniteOrShortTransformPayloadFromAPeerIsDroppedAndTheTransformStays)
+{
+    NetworkManager* server = StartServer();
+    BarePeer* bare = ConnectBareClient(server);
+    NetworkView* view = NewView(server, NetworkViewID::Allocated(50));
+    view->SetStateSynchronization(NetworkView::kSyncUnreliable);
+    Transform& transform = TransformOfView(view);
+    transform.SetLocalPositionAndRotation(Vector3f(1.0f, 1.0f, 1.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    struct Case
+    {
+        const char* what;
+        std::vector<float> floats;
+        const char* line;
+    } cases[] = {
+        {"a NaN position", {std::numeric_limits<float>::quiet_NaN(), 0, 0, 0, 0, 0, 1, 1, 1, 1}, "Dropped a transform state holding a value that is not finite"},
+        {"an infinite scale", {0, 0, 0, 0, 0, 0, 1, 1, std::numeric_limits<float>::infinity(), 1}, "Dropped a transform state holding a value that is not finite"},
+        {"three floats only", {5, 5, 5}, "Dropped a transform state that is too short"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        BitStream message;
+        message.WriteUInt8(kMsgStateUpdate);
+        view->GetViewID().Write(message);
+        for (float value : c.floats)
+        {
+            uint32_t bits;
+            std::memcpy(&bits, &value, 4);
+            message.WriteUInt32(bits);
+        }
+        ASSERT_TRUE(bare->Peer().Send(message, NetworkKit::kReliableOrdered, AddressOf(server)));
+        ASSERT_TRUE(PumpUntil([&] { return Count(c.line) > 0; }));
+        EXPECT_EQ(transform.GetLocalPosition().x, 1.0f);
+        EXPECT_EQ(transform.GetLocalScale().z, 1.0f);
+        NetworkTestEvents().clear();
+    }
+}
+
+TEST_F(NetworkViewStateTest, ModeOneSendsOneInitialStateToEachNewPlayerAndThenNothingWhileUnchanged)
+{
+    NetworkManager* server = StartServer();
+    NewView(server, NetworkViewID::Allocated(1));
+    BarePeer* first = ConnectBareClient(server);
+    for (int i = 0; i < 3; ++i)
+        SendPass(server);
+    BarePeer* second = ConnectBareClient(server);
+    for (int i = 0; i < 3; ++i)
+        SendPass(server);
+    Settle();
+    EXPECT_EQ(Initials(first), 1u);
+    EXPECT_EQ(Initials(second), 1u);
+    EXPECT_EQ(Updates(first), 0u);
+    EXPECT_EQ(Updates(second), 0u);
+}
+
+TEST_F(NetworkViewStateTest, ModeOneSendsOnlyWhatChangedAndModeTwoSendsEveryPass)
+{
+    NetworkManager* server = StartServer();
+    BarePeer* bare = ConnectBareClient(server);
+    NetworkView* delta = NewView(server, NetworkViewID::Allocated(1));
+    NetworkView* every = NewView(server, NetworkViewID::Allocated(2));
+    every->SetStateSynchronization(NetworkView::kSyncUnreliable);
+    SendPass(server);
+    TransformOfView(delta).SetLocalPositionAndRotation(Vector3f(3.0f, 0.0f, 0.0f), Quaternionf(), Vector3f(1.0f, 1.0f, 1.0f));
+    SendPass(server);
+    SendPass(server);
+    Settle();
+    EXPECT_EQ(Initials(bare), 2u);
+    std::vector<NetworkKit::Packet> updates = bare->Received(kMsgStateUpdate);
+    // The moved view's one update, the unreliable view's two.
+    ASSERT_EQ(updates.size(), 3u);
+    size_t deltaUpdates = 0;
+    for (const NetworkKit::Packet& packet : updates)
+    {
+        BitStream in(packet.data() + 10, packet.length() - 10);
+        NetworkViewID id;
+        ASSERT_TRUE(id.Read(in));
+        deltaUpdates += id == delta->GetViewID();
+    }
+    EXPECT_EQ(deltaUpdates, 1u);
+}
+
+TEST_F(NetworkViewStateTest, AnUpdateBeforeAnyInitialStateIsDroppedWithItsMessage)
+{
+    NetworkManager* server = StartServer();
+    BarePeer* bare = ConnectBareClient(server);
+    NetworkView* view = NewView(server, NetworkViewID::Allocated(50));
+    Transform& transform = TransformOfView(view);
+    BitStream update;
+    update.WriteUInt8(kMsgStateUpdate);
+    view->GetViewID().Write(update);
+    for (int i = 0; i < 10; ++i)
+        update.WriteBit(true), update.WriteUInt32(0x40A00000u);
+    ASSERT_TRUE(bare->Peer().Send(update, NetworkKit::kReliableOrdered, AddressOf(server)));
+    ASSERT_TRUE(PumpUntil([&] {
+        return Count("Received state update for view ID AllocatedID: 50 but no initial state has ever been sent. Ignoring message.\n") == 1;
+    }));
+    EXPECT_EQ(transform.GetLocalPosition().x, 0.0f);
+    // The same bits as an initial state are taken in.
+    BitStream initial(update.GetData(), update.GetNumberOfBytesUsed());
+    const_cast<uint8_t*>(initial.GetData())[0] = kMsgStateInitial;
+    ASSERT_TRUE(bare->Peer().Send(initial, NetworkKit::kReliableOrdered, AddressOf(server)));
+    ASSERT_TRUE(PumpUntil([&] { return transform.GetLocalPosition().x == 5.0f; }));
+}
+
+TEST_F(NetworkViewStateTest, AViewOutOfAPlayersScopeSendsItNothingUntilBackInScope)
+{
+    NetworkManager* server = StartServer();
+    BarePeer* bare = ConnectBareClient(server);
+    NetworkView* view = NewView(server, NetworkViewID::Allocated(1));
+    view->SetStateSynchronization(NetworkView::kSyncUnreliable);
+    SetManagerAtIndex(kNetworkManager, server);
+    EXPECT_TRUE(view->SetScope(1, false));
+    EXPECT_FALSE(view->SetScope(9, false));
+    SetManagerAtIndex(kNetworkManager, nullptr);
+    EXPECT_EQ(Count("Player index 9 not found when setting scope in network view AllocatedID: 1"), 1);
+    SendPass(server);
+    SendPass(server);
+    Settle();
+    EXPECT_EQ(Initials(bare) + Updates(bare), 0u);
+    SetManagerAtIndex(kNetworkManager, server);
+    view->SetScope(1, true);
+    SetManagerAtIndex(kNetworkManager, nullptr);
+    SendPass(server);
+    SendPass(server);
+    Settle();
+    EXPECT_EQ(Initials(bare), 1u);
+    EXPECT_EQ(Updates(bare), 1u);
+}
+
+TEST_F(NetworkViewStateTest, TheServerNeverSendsAViewsStateBackToItsOwner)
+{
+    NetworkManager* server = StartServer();
+    BarePeer* owner = ConnectBareClient(server);
+    BarePeer* other = ConnectBareClient(server);
+    NewView(server, NetworkViewID::Allocated(50));
+    SendPass(server);
+    Settle();
+    EXPECT_EQ(Initials(owner), 0u);
+    EXPECT_EQ(Initials(other), 1u);
+}
+
+TEST_F(NetworkViewStateTest, AClientSendsOnlyTheViewsItOwnsAndOnlyToTheServer)
+{
+    NetworkManager* server = StartServer();
+    NetworkManager* client = ConnectClient(server);
+    // The server's own pass stays out of the way: it ran once at the connection.
+    server->SetSendRate(0.001f);
+    NewView(server, NetworkViewID::Allocated(50));
+    NewView(server, NetworkViewID::Allocated(1));
+    NewView(client, NetworkViewID::Allocated(50));
+    NewView(client, NetworkViewID::Allocated(1));
+    NetworkTestEvents().clear();
+    SendPass(client);
+    PumpUntil([&] { return Count("Received state update for view ID AllocatedID: 50") > 0; });
+    Settle();
+    EXPECT_EQ(Count("Received state update for view ID AllocatedID: 50\n"), 1);
+    EXPECT_EQ(Count("Received state update for view ID AllocatedID: 1\n"), 0);
+}
+
+TEST_F(NetworkViewStateTest, GroupsAboveThirtyOneAreRefused)
+{
+    NetworkManager* server = StartServer();
+    NetworkView* view = NewView(server, NetworkViewID::Allocated(1), 7);
+    view->SetGroup(32);
+    EXPECT_EQ(view->GetGroup(), 7u);
+    EXPECT_EQ(Count("Groups must be between 0 and 31."), 1);
+}
+
+TEST_F(NetworkViewStateTest, AnUnsupportedObservedKindGivesBareInitialStatesAndNoUpdates)
+{
+    NetworkManager* server = StartServer();
+    NetworkView* view = NewView(server, NetworkViewID::Allocated(1));
+    view->SetObserved(view);
+    BarePeer* bare = ConnectBareClient(server);
+    SendPass(server);
+    SendPass(server);
+    Settle();
+    ASSERT_EQ(Initials(bare), 1u);
+    EXPECT_EQ(bare->Received(kMsgStateInitial)[0].length(), 12u) << "timestamp, id and view id";
+    EXPECT_EQ(Updates(bare), 0u);
+    EXPECT_GE(Count("Network View synchronization of  NetworkView is not supported. Pack the state manually from a script."), 1);
+}
+
+TEST_F(NetworkViewStateTest, APlayerInAReusedSlotGetsTheInitialStateAgain)
+{
+    NetworkManager* server = StartServer();
+    NewView(server, NetworkViewID::Allocated(1));
+    BarePeer* first = ConnectBareClient(server);
+    SendPass(server);
+    Settle();
+    EXPECT_EQ(Initials(first), 1u);
+    first->Peer().CloseConnection(AddressOf(server), true);
+    ASSERT_TRUE(PumpUntil([&] { return server->GetPlayers().empty(); }));
+    BarePeer* second = ConnectBareClient(server);
+    EXPECT_EQ(server->GetPlayers()[0].scopeSlot, 0);
+    SendPass(server);
+    Settle();
+    EXPECT_EQ(Initials(second), 1u);
+}
+
+TEST_F(NetworkViewStateTest, AMovedTransformShowsOnTheClientWithinOneSendInterval)
+{
+    // Send times are float seconds, as in the player, where they count from start-up.
+    NetworkKit::SetTimeMs(200000);
+    NetworkManager* server = StartServer();
+    NetworkManager* client = ConnectClient(server);
+    Transform& onServer = TransformOfView(NewView(server, NetworkViewID::Scene(1)));
+    Transform& onClient = TransformOfView(NewView(client, NetworkViewID::Scene(1)));
+    NetworkKit::AdvanceTimeMs(100);
+    PumpUntil([&] { return false; }, 10);
+    onServer.SetLocalPositionAndRotation(Vector3f(2.0f, 3.0f, 4.0f), Quaternionf(0.0f, 0.7071068f, 0.0f, 0.7071068f), Vector3f(1.0f, 2.0f, 1.0f));
+    // One interval at 15 Hz on the kit clock, then the time the packets need on loopback.
+    NetworkKit::AdvanceTimeMs(67);
+    ASSERT_TRUE(PumpUntil([&] { return onClient.GetLocalPosition().x == 2.0f; }));
+    EXPECT_EQ(onClient.GetLocalPosition().z, 4.0f);
+    EXPECT_NEAR(onClient.GetLocalRotation().y, 0.7071068f, 1e-6f);
+    EXPECT_EQ(onClient.GetLocalScale().y, 2.0f);
+}

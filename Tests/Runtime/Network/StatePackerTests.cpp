@@ -1,0 +1,235 @@
+#include "Runtime/Network/StatePacker.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+using NetworkKit::BitStream;
+
+// One record of every kind of value, handled in one order by writer and reader alike.
+struct Values
+{
+    bool flag = false;
+    char letter = 0;
+    int16_t small = 0;
+    int32_t number = 0;
+    float amount = 0.0f;
+    Vector3f position{0.0f, 0.0f, 0.0f};
+    Quaternionf rotation{0.0f, 0.0f, 0.0f, 0.0f};
+    NetworkViewID view;
+    std::string name;
+
+    void Serialize(StatePacker& packer, float delta)
+    {
+        packer.SerializeBool(flag);
+        packer.SerializeChar(letter);
+        packer.SerializeShort(small);
+        packer.SerializeInt(number);
+        packer.SerializeFloat(amount, delta);
+        packer.SerializeVector3(position, delta);
+        packer.SerializeQuaternion(rotation, delta);
+        packer.SerializeViewID(view);
+        packer.SerializeString(name);
+    }
+};
+
+Values Sample()
+{
+    Values v;
+    v.flag = true;
+    v.letter = 'q';
+    v.small = -1234;
+    v.number = 1 << 30;
+    v.amount = 2.5f;
+    v.position = Vector3f(1.0f, -2.0f, 3.0f);
+    v.rotation = Quaternionf(0.0f, 0.0f, 0.7071f, 0.7071f);
+    v.view = NetworkViewID::Allocated(77);
+    v.name = "lamp";
+    return v;
+}
+
+// Ten non-bool values besides the bool: char, short, int, float, three, four, view id, string.
+constexpr size_t kNonBoolValues = 1 + 1 + 1 + 1 + 3 + 4 + 1 + 1;
+
+struct Written
+{
+    BitStream stream;
+    std::vector<uint8_t> state;
+    bool changed;
+};
+
+Written WriteDelta(Values values, const std::vector<uint8_t>* reference, float delta)
+{
+    Written out;
+    StatePacker packer(out.stream, &out.state, reference != nullptr ? reference->data() : nullptr,
+                       reference != nullptr ? uint32_t(reference->size()) : 0, false);
+    values.Serialize(packer, delta);
+    out.changed = packer.HasChanged();
+    return out;
+}
+
+Values ReadDelta(BitStream& stream, const std::vector<uint8_t>* reference, std::vector<uint8_t>& state, bool& ok)
+{
+    Values values;
+    StatePacker packer(stream, &state, reference != nullptr ? reference->data() : nullptr, reference != nullptr ? uint32_t(reference->size()) : 0,
+                       true);
+    values.Serialize(packer, 0.0f);
+    ok = packer.IsOk();
+    return values;
+}
+
+void ExpectSame(const Values& a, const Values& b)
+{
+    EXPECT_EQ(a.flag, b.flag);
+    EXPECT_EQ(a.letter, b.letter);
+    EXPECT_EQ(a.small, b.small);
+    EXPECT_EQ(a.number, b.number);
+    EXPECT_EQ(a.amount, b.amount);
+    EXPECT_EQ(a.position.x, b.position.x);
+    EXPECT_EQ(a.position.z, b.position.z);
+    EXPECT_EQ(a.rotation.w, b.rotation.w);
+    EXPECT_EQ(a.view, b.view);
+    EXPECT_EQ(a.name, b.name);
+}
+} // namespace
+
+TEST(StatePacker, PlainValuesRoundTrip)
+{
+    BitStream stream;
+    Values sent = Sample();
+    StatePacker writer(stream, false);
+    sent.Serialize(writer, 0.1f);
+    EXPECT_TRUE(writer.IsWriting());
+    EXPECT_TRUE(writer.HasChanged());
+    Values got;
+    StatePacker reader(stream, true);
+    got.Serialize(reader, 0.1f);
+    EXPECT_TRUE(reader.IsReading());
+    EXPECT_TRUE(reader.IsOk());
+    ExpectSame(got, sent);
+}
+
+TEST(StatePacker, DeltaCases)
+{
+    struct Case
+    {
+        const char* what;
+        // The first message's reference: none (an initial state) or the sample itself.
+        bool againstSample;
+        Values values;
+        float delta;
+        size_t bits;
+        bool changed;
+    };
+    Values zero;
+    Values flipped = Sample();
+    flipped.flag = false;
+    Values moved = Sample();
+    moved.position.y += 0.5f;
+    Case cases[] = {
+        {"the same values again: a 0 bit each, the bool's own bit", true, Sample(), 0.001f, kNonBoolValues + 1, false},
+        {"a bool that changed still costs one bit", true, flipped, 0.001f, kNonBoolValues + 1, true},
+        {"an initial state of zeros: a 0 bit per value", false, zero, 0.001f, kNonBoolValues + 1, false},
+        {"one float past its delta: its bit and 32", true, moved, 0.001f, kNonBoolValues + 1 + 32, true},
+        {"a delta of 0 sends every float, even unchanged", true, Sample(), 0.0f, kNonBoolValues + 1 + 8 * 32, true},
+    };
+    const Written reference = WriteDelta(Sample(), nullptr, 0.001f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Written out = WriteDelta(c.values, c.againstSample ? &reference.state : nullptr, c.delta);
+        EXPECT_EQ(out.stream.GetNumberOfBitsUsed(), c.bits);
+        EXPECT_EQ(out.changed, c.changed);
+        // The receiver holding the same reference gets the writer's values back.
+        BitStream in(out.stream.GetData(), out.stream.GetNumberOfBytesUsed());
+        std::vector<uint8_t> state;
+        bool ok = false;
+        const Values got = ReadDelta(in, c.againstSample ? &reference.state : nullptr, state, ok);
+        EXPECT_TRUE(ok);
+        ExpectSame(got, c.values);
+        EXPECT_EQ(state, out.state);
+    }
+}
+
+TEST(StatePacker, SmallMovesAccumulateInTheReferenceUntilTheyPassTheDelta)
+{
+    const float delta = 0.01f;
+    std::vector<uint8_t> reference;
+    {
+        BitStream stream;
+        float value = 1.0f;
+        StatePacker packer(stream, &reference, nullptr, 0, false);
+        packer.SerializeFloat(value, delta);
+    }
+    struct Step
+    {
+        float value;
+        bool sent;
+    } steps[] = {{1.006f, false}, {1.012f, true}, {1.018f, false}, {1.021f, false}, {1.0225f, true}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.value);
+        BitStream stream;
+        std::vector<uint8_t> next;
+        float value = step.value;
+        StatePacker packer(stream, &next, reference.data(), uint32_t(reference.size()), false);
+        packer.SerializeFloat(value, delta);
+        EXPECT_EQ(packer.HasChanged(), step.sent);
+        EXPECT_EQ(stream.GetNumberOfBitsUsed(), step.sent ? 33u : 1u);
+        float kept = 0.0f;
+        std::memcpy(&kept, next.data(), 4);
+        // Unsent, the reference keeps its old value, so drift is measured from what was sent.
+        if (!step.sent)
+        {
+            float old = 0.0f;
+            std::memcpy(&old, reference.data(), 4);
+            EXPECT_EQ(kept, old);
+        }
+        else
+            EXPECT_EQ(kept, step.value);
+        reference = next;
+    }
+}
+
+TEST(StatePacker, AShortPlainReadClearsOkAndLeavesWhatTheVariableHeld)
+{
+    BitStream stream;
+    stream.WriteUInt16(7);
+    StatePacker packer(stream, true);
+    int32_t number = 0;
+    float amount = 0.0f;
+    packer.SerializeInt(number);
+    packer.SerializeFloat(amount);
+    EXPECT_FALSE(packer.IsOk());
+    EXPECT_EQ(number, 0);
+    EXPECT_EQ(amount, 0.0f);
+}
+
+TEST(StatePacker, AShortDeltaReadFallsBackToTheReference)
+{
+    const Written reference = WriteDelta(Sample(), nullptr, 0.001f);
+    BitStream empty;
+    std::vector<uint8_t> state;
+    bool ok = true;
+    const Values got = ReadDelta(empty, &reference.state, state, ok);
+    EXPECT_FALSE(ok);
+    ExpectSame(got, Sample());
+    EXPECT_EQ(state, reference.state);
+}
+
+TEST(StatePacker, StringsPastTheLimitAreCutToIt)
+{
+    BitStream stream;
+    std::string text(5000, 'x');
+    StatePacker writer(stream, false);
+    writer.SerializeString(text);
+    StatePacker reader(stream, true);
+    std::string back;
+    reader.SerializeString(back);
+    EXPECT_EQ(back.size(), size_t(NetworkKit::kMaxCompressedString));
+}
