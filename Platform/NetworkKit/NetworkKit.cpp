@@ -269,7 +269,21 @@ Peer::Peer()
     while (m_Guid == kUnassignedGuid || m_Guid == 0);
 }
 
-Peer::~Peer() { Shutdown(0); }
+Peer::~Peer()
+{
+    Shutdown(0);
+    for (Plugin* plugin : m_Plugins)
+        plugin->m_AttachedTo.erase(std::remove(plugin->m_AttachedTo.begin(), plugin->m_AttachedTo.end(), this), plugin->m_AttachedTo.end());
+}
+
+Plugin::~Plugin() { DetachFromAllPeers(); }
+
+void Plugin::DetachFromAllPeers()
+{
+    const std::vector<Peer*> peers = m_AttachedTo;
+    for (Peer* peer : peers)
+        peer->DetachPlugin(this);
+}
 
 bool Peer::Startup(unsigned maxConnections, uint16_t port)
 {
@@ -623,13 +637,16 @@ const char* Peer::HandleRpcPacket(const uint8_t* data, size_t length, const Addr
 void Peer::AttachPlugin(Plugin* plugin)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    if (std::find(m_Plugins.begin(), m_Plugins.end(), plugin) == m_Plugins.end())
-        m_Plugins.push_back(plugin);
+    if (std::find(m_Plugins.begin(), m_Plugins.end(), plugin) != m_Plugins.end())
+        return;
+    m_Plugins.push_back(plugin);
+    plugin->m_AttachedTo.push_back(this);
 }
 void Peer::DetachPlugin(Plugin* plugin)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Plugins.erase(std::remove(m_Plugins.begin(), m_Plugins.end(), plugin), m_Plugins.end());
+    plugin->m_AttachedTo.erase(std::remove(plugin->m_AttachedTo.begin(), plugin->m_AttachedTo.end(), this), plugin->m_AttachedTo.end());
 }
 
 void Peer::Queue(Packet* packet)

@@ -136,13 +136,26 @@ struct Packet
     size_t length() const { return bytes.size(); }
 };
 
-// Something attached to a peer that sees every packet before the caller does.
+class Peer;
+
+// Something attached to a peer that sees every packet before the caller does. A plug-in and the
+// peers it is attached to may go in either order: each tells the other as it goes. Attaching,
+// detaching and destroying happen on one thread.
 class Plugin
 {
 public:
-    virtual ~Plugin() = default;
-    // True when the packet was the plug-in's own and must not reach the caller.
+    Plugin() = default;
+    Plugin(const Plugin&) = delete;
+    Plugin& operator=(const Plugin&) = delete;
+    virtual ~Plugin();
+    // True when the packet was the plug-in's own and must not reach the caller. Called on the
+    // peer's service thread with the peer locked: it must not call back into the peer.
     virtual bool OnReceive(const Packet& packet) { (void)packet; return false; }
+    void DetachFromAllPeers();
+
+private:
+    friend class Peer;
+    std::vector<Peer*> m_AttachedTo;
 };
 
 struct PeerSettings
