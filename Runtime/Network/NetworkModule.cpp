@@ -1,6 +1,7 @@
 #include "Runtime/Network/NetworkModule.h"
 
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
+#include "Runtime/Network/MasterServer/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
 
@@ -8,4 +9,5 @@ void InitializeNetworkModule()
 {
     SetEngineClassRegistrationRecord(NetworkManager::kClassID, &NetworkManager::RegisterCallbacks);
     SetEngineClassRegistrationRecord(NetworkView::kClassID, &NetworkView::RegisterCallbacks);
+    SetEngineClassRegistrationRecord(MasterServerInterface::kClassID, &MasterServerInterface::RegisterCallbacks);
 }

@@ -419,6 +419,15 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
         made.push_back(network);
         add(*network);
     }
+    // The master-server interface beside it: it has nothing stored of its own, but the player finds
+    // it in slot 14 rather than making one.
+    if (Object::FindClassInfo(kMasterServerInterfaceClassID) != nullptr)
+    {
+        Object* master = Object::CreateByClassID(kMasterServerInterfaceClassID, 0, kMemBaseObject, kCreateObjectDefault);
+        master->ResetToDefaults();
+        made.push_back(master);
+        add(*master);
+    }
 
     // The built-in shaders, when the shader classes are part of the build.
     DataFolderWriter resources;

@@ -60,7 +60,8 @@ enum
     kMonoBehaviourClassID = 114,
     kMonoScriptClassID = 115,
     kMonoManagerClassID = 116,
-    kNetworkManagerClassID = 149
+    kNetworkManagerClassID = 149,
+    kMasterServerInterfaceClassID = 155
 };
 
 // The build's own data folder: the first scene is one game object whose bootstrap behaviour starts

@@ -194,8 +194,10 @@ TEST(DemoBehaviourRun, MainDataHoldsThePhysicsSettingsAndThePlayerStartsTheKit)
     const RunResult run = RunPlayer(2);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(Count(run.output, "Couldn't load physics"), 0u) << run.output;
-    // The network manager is in "mainData" too, and with no peer started it stays silent.
+    // The network manager and the master-server interface are in "mainData" too, and with no peer
+    // started they stay silent.
     EXPECT_EQ(Count(run.output, "Loading manager failed, creating from code 149"), 0u) << run.output;
-    for (const char* line : {"Running as ", "Unhandled message", "Failed to initialize network", "NAT target"})
+    EXPECT_EQ(Count(run.output, "Loading manager failed, creating from code 155"), 0u) << run.output;
+    for (const char* line : {"Running as ", "Unhandled message", "Failed to initialize network", "NAT target", "master server"})
         EXPECT_EQ(Count(run.output, line), 0u) << line << "\n" << run.output;
 }
