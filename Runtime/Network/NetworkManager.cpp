@@ -11,6 +11,7 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/Services/ConnectionTester.h"
 #include "Runtime/Player/GameObjectMessages.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Time/TimeManager.h"
@@ -23,7 +24,8 @@ namespace
 const MessageIdentifier* FindMessage(const char* name)
 {
     for (const MessageIdentifier* m : {&kOnServerInitialized, &kOnPlayerConnected, &kOnConnectedToServer, &kOnPlayerDisconnected,
-                                       &kOnDisconnectedFromServer, &kOnFailedToConnect})
+                                       &kOnDisconnectedFromServer, &kOnFailedToConnect, &kOnFailedToConnectToMasterServer,
+                                       &kOnDisconnectedFromMasterServer, &kOnMasterServerEvent})
         if (std::string(m->messageName) == name)
             return m;
     return nullptr;
@@ -172,6 +174,16 @@ bool NetworkManager::ResolveService(NetworkKit::Address& address, const std::str
     }
     address.ip = resolved.ip;
     return true;
+}
+
+void NetworkManager::ChangeFacilitator(const NetworkKit::Address& address)
+{
+    const bool wasConnected = m_Peer->IsConnected(m_FacilitatorAddress);
+    m_Peer->CloseConnection(m_FacilitatorAddress, true);
+    m_PreviousFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    if (wasConnected && !m_Peer->Connect(address.ToString(false), address.port, ""))
+        ErrorString("Internal problem connecting to new facilitator address");
 }
 
 int NetworkManager::InitializeServer(int connections, int listenPort, bool useNat)
@@ -498,6 +510,7 @@ double NetworkManager::GetTime() const { return static_cast<double>(NetworkKit::
 void NetworkManager::NetworkFrameUpdate()
 {
     m_Pings.FrameUpdate();
+    UpdateConnectionTester();
     NetworkKit::Packet* packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
     if (m_NatPingsPending && KitSeconds() - m_NatPingsStarted >= kNatPingTimeOutSeconds)
     {
@@ -536,6 +549,7 @@ void NetworkManager::NetworkShutdownOnQuit()
     if (input == nullptr || !input->ShouldQuit())
         return;
     m_Pings.WaitForWorker();
+    DestroyConnectionTester();
     Disconnect(100, true);
     m_MinimumAllocatableViewIDs = 100;
     SetUseNat(false);

@@ -43,6 +43,7 @@ struct BufferedRPC
     uint32_t group = 0;
     NetworkKit::BitStream parameters;
 };
+class ConnectionTester;
 
 // An asset's GUID as four 32-bit words; ordered as unsigned numbers, first word first.
 struct NetworkAssetGUID
@@ -173,7 +174,12 @@ public:
     const NetworkKit::Address& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
     void SetFacilitatorAddress(const NetworkKit::Address& address) { m_FacilitatorAddress = address; }
     const NetworkKit::Address& GetConnectionTesterAddress() const { return m_ConnectionTesterAddress; }
-    void SetConnectionTesterAddress(const NetworkKit::Address& address) { m_ConnectionTesterAddress = address; }
+    // Also points the tester there, ending any test it runs.
+    void SetConnectionTesterAddress(const NetworkKit::Address& address);
+    // The status of the last connection test, or a new test's; forceNewTest starts one even when
+    // a result exists.
+    int TestConnection(bool forceNatTest, bool forceNewTest);
+    ConnectionTester* GetConnectionTester() { return m_Tester.get(); }
     const NetworkKit::Address& GetProxyAddress() const { return m_ProxyAddress; }
     void SetProxyAddress(const NetworkKit::Address& address) { m_ProxyAddress = address; }
     bool GetUseProxy() const { return m_UseProxy; }
@@ -185,6 +191,13 @@ public:
     void SetFacilitatorHostName(const std::string& name) { m_FacilitatorHostName = name; }
     void SetProxyHostName(const std::string& name) { m_ProxyHostName = name; }
     void SetConnectionTesterHostName(const std::string& name) { m_ConnectionTesterHostName = name; }
+    // Closes the link to the current facilitator and moves to the new one, connecting to it when
+    // the peer was connected to the former.
+    void ChangeFacilitator(const NetworkKit::Address& address);
+    const NetworkKit::Address& GetPreviousFacilitatorAddress() const { return m_PreviousFacilitatorAddress; }
+    // The master server this host was redirected from: a server ignores its disconnection.
+    void SetFormerMasterServerAddress(const NetworkKit::Address& address) { m_FormerMasterServerAddress = address; }
+    const NetworkKit::Address& GetFormerMasterServerAddress() const { return m_FormerMasterServerAddress; }
 
     // Groups 0 to 31 have a bit; a larger group tests as disabled and sets nothing.
     void SetSendingGlobal(int group, bool enabled);
@@ -287,6 +300,8 @@ private:
     void SynchroniseViews();
     bool SendRPCTo(const std::string& name, const NetworkKit::BitStream& parameters, const PlayerEntry& target, const uint64_t* timestamp);
     void Dropped(int id, const NetworkKit::Packet& packet) const;
+    void UpdateConnectionTester();
+    void DestroyConnectionTester();
     int ConnectStep(const std::string& host, int remotePort, const std::string& password);
     bool ResolveService(NetworkKit::Address& address, const std::string& hostName, const char* failure);
     void Info(const std::string& text) const;
@@ -333,6 +348,9 @@ private:
     int32_t m_MaxBatchRequestsPerPlayer = 10000;
     int32_t m_MaxBufferedRPCsPerPlayer = 10000;
     std::map<int32_t, int32_t> m_BatchRequests;
+    std::unique_ptr<ConnectionTester> m_Tester;
+    NetworkKit::Address m_PreviousFacilitatorAddress;
+    NetworkKit::Address m_FormerMasterServerAddress;
 };
 
 // The manager of slot 13; null when none is loaded.
