@@ -442,8 +442,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
     }
     resources.GetFile(kDefaultResourcesFileName).AddObjectData(kSoftSpotCookieLocalIdentifier, kTexture2DClassID, SoftSpotCookieBytes());
     // The built-in font, drawn with the font material written above, and the OS font folder.
-    if (Object::FindClassInfo(Font::kClassID) != nullptr)
-        AddBuiltinFont(made, resources, kDefaultResourcesFileName);
+    const bool fontAdded = Object::FindClassInfo(Font::kClassID) == nullptr || AddBuiltinFont(made, resources, kDefaultResourcesFileName);
     if (catalogue != nullptr)
         AddGuiAssets(made, shaders, resources, kDefaultResourcesFileName, writer.GetFile("mainData"), kDefaultResourcesReferencePath,
                      *catalogue);
@@ -584,7 +583,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
         gameObjects.push_back(gameObject);
     }
 
-    const bool written = shadersWritten && fontsCopied && writer.WriteAll(folder) && resources.WriteAll(folder);
+    const bool written = shadersWritten && fontAdded && fontsCopied && writer.WriteAll(folder) && resources.WriteAll(folder);
     // Game objects take their components with them.
     for (Varav::GameObject* gameObject : gameObjects)
         DeleteObject(gameObject);

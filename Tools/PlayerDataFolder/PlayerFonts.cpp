@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <system_error>
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Files/DirectoryOperations.h"
@@ -41,7 +43,11 @@ const FontFileSource kFontFiles[] = {
     {"VerdanaBold.ttf", {"dejavu/DejaVuSans-Bold.ttf", nullptr}},
 };
 
-const char* const kSystemFontRoot = "/usr/share/fonts/truetype/";
+std::string& SystemFontFolder()
+{
+    static std::string folder = "/usr/share/fonts/truetype";
+    return folder;
+}
 
 constexpr int32_t kArialFontLocalID = 10102;
 constexpr int32_t kArialFontTextureLocalID = 10103;
@@ -70,8 +76,9 @@ std::string FindSource(const FontFileSource& file)
     for (const char* candidate : file.candidates)
         if (candidate != nullptr)
         {
-            const std::string path = std::string(kSystemFontRoot) + candidate;
-            if (std::ifstream(path.c_str()).good())
+            const std::string path = SystemFontFolder() + "/" + candidate;
+            std::error_code error;
+            if (std::filesystem::is_regular_file(path, error) && std::ifstream(path.c_str()).good())
                 return path;
         }
     return std::string();
@@ -97,6 +104,26 @@ bool MeasureFace(const std::vector<char>& data, int size, float& ascent, float& 
 }
 } // namespace
 
+void SetSystemFontFolder(const std::string& folder)
+{
+    SystemFontFolder() = folder;
+}
+
+std::string MissingSystemFont()
+{
+    for (const FontFileSource& file : kFontFiles)
+    {
+        if (!FindSource(file).empty())
+            continue;
+        std::string looked;
+        for (const char* candidate : file.candidates)
+            if (candidate != nullptr)
+                looked += (looked.empty() ? "" : " or ") + SystemFontFolder() + "/" + candidate;
+        return std::string("cannot read the font ") + file.deviceName + " (" + looked + ")";
+    }
+    return std::string();
+}
+
 bool CopyOSFontFiles(const std::string& dataFolder)
 {
     const std::string folder = dataFolder + "/Fonts";
@@ -112,7 +139,10 @@ bool CopyOSFontFiles(const std::string& dataFolder)
     {
         const std::string source = FindSource(file);
         if (source.empty())
+        {
+            copied = false;
             continue;
+        }
         // Removed first: copying onto a link would write into the file it points at.
         const std::string target = folder + "/" + file.deviceName;
         std::filesystem::remove(target, error);

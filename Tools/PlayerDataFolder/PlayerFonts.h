@@ -8,9 +8,16 @@
 class Object;
 class DataFolderWriter;
 
-// Copies what the distribution has, so that the folder stands on its own wherever it is copied; the
-// names it could not fill are left out. A link already in the folder's place, or in a file's, is
-// removed, never written through. False when the folder cannot be made or a file not copied.
+// Where the distribution's font files are read from: /usr/share/fonts/truetype unless set.
+void SetSystemFontFolder(const std::string& folder);
+
+// "" when every font the folder holds can be read; else one line naming the first that cannot be
+// and the files looked for: a folder without them draws no text at all.
+std::string MissingSystemFont();
+
+// Copies the distribution's files, so that the folder stands on its own wherever it is copied. A
+// link already in the folder's place, or in a file's, is removed, never written through. False
+// when the folder cannot be made or a font not found or not copied.
 bool CopyOSFontFiles(const std::string& dataFolder);
 
 // Adds the built-in dynamic font (10102) to the default-resources file, drawn with the built-in font

@@ -28,6 +28,7 @@
 #include "Runtime/Textures/TexturesModule.h"
 #include "Runtime/UI/UIModule.h"
 #include "Tools/PlayerDataFolder/PlayerDataFolder.h"
+#include "Tools/PlayerDataFolder/PlayerFonts.h"
 
 namespace
 {
@@ -54,9 +55,11 @@ void InitializeModules()
     InitializeTextModule();
 }
 
-const char* const kUsage = "usage: varav-make-player-data [--demo] <data folder>\n"
+const char* const kUsage = "usage: varav-make-player-data [--demo] [--font-folder <folder>] <data folder>\n"
                            "  <data folder>   the folder to write mainData into (made when missing)\n"
                            "  --demo          the demo behaviours' scene instead of the home client's\n"
+                           "  --font-folder   where the system's font files are read from\n"
+                           "                  (default /usr/share/fonts/truetype)\n"
                            "  --help          print this and exit\n";
 } // namespace
 
@@ -75,6 +78,16 @@ int main(int argc, char** argv)
         if (arg == "--demo")
         {
             demo = true;
+            continue;
+        }
+        if (arg == "--font-folder")
+        {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
+            {
+                std::fprintf(stderr, "varav-make-player-data: --font-folder needs a value\n%s", kUsage);
+                return 2;
+            }
+            SetSystemFontFolder(argv[++i]);
             continue;
         }
         if (arg.empty())
@@ -102,6 +115,13 @@ int main(int argc, char** argv)
     if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
     {
         std::fprintf(stderr, "varav-make-player-data: %s: not a folder\n", folder.c_str());
+        return 1;
+    }
+    // Without its fonts the folder would draw no text: refused before anything is written.
+    const std::string missingFont = MissingSystemFont();
+    if (!missingFont.empty())
+    {
+        std::fprintf(stderr, "varav-make-player-data: %s\n", missingFont.c_str());
         return 1;
     }
     Thread::SetCurrentThreadAsMain();

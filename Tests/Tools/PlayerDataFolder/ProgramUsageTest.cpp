@@ -71,7 +71,7 @@ TEST(ProgramUsage, HelpPrintsTheUsageAndAnUnknownFlagIsRefused)
         {"varav-camera-server", dir + "/varav-camera-server",
          {"--help", "--port", "--max-seconds", "--max-requests", "--fault", "--user", "--password",
           "--exit-with-stdin", "--decode", "--write-frame"}},
-        {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data", {"<data folder>", "--demo", "--help"}},
+        {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data", {"<data folder>", "--demo", "--font-folder", "--help"}},
         {"varav-client-console", "mono " + dir + "/Data/Managed/varav-client-console.exe",
          {"--host", "--data", "--keys", "--user", "--seconds", "--save-only", "--help"}},
     };
@@ -145,6 +145,7 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
         {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data", "no data folder given"},
         {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data one two", "one data folder only"},
         {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data ''", "an empty data folder name"},
+        {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data --font-folder", "--font-folder needs a value"},
     };
     for (const Case& c : cases)
     {
@@ -168,6 +169,10 @@ TEST(ProgramUsage, AnUnusableFileIsRefusedWithStatusOne)
     std::FILE* file = std::fopen((folder + "/a-file").c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fclose(file);
+    // A font folder with the sans, serif and mono stand-ins but not the one only DejaVu has.
+    std::filesystem::create_directories(folder + "/some-fonts");
+    std::filesystem::create_directory_symlink("/usr/share/fonts/truetype/liberation2", folder + "/some-fonts/liberation2");
+    const std::string tool = dir + "/Tools/PlayerDataFolder/varav-make-player-data ";
     struct Case
     {
         std::string command;
@@ -179,6 +184,12 @@ TEST(ProgramUsage, AnUnusableFileIsRefusedWithStatusOne)
          "varav-home-server: cannot read " + folder + "/missing: No such file or directory\n"},
         {dir + "/Tools/PlayerDataFolder/varav-make-player-data " + folder + "/a-file",
          "varav-make-player-data: " + folder + "/a-file: not a folder\n"},
+        // A folder without fonts draws no text: refused before anything is written.
+        {tool + "--font-folder " + folder + "/no-fonts " + folder + "/out",
+         "varav-make-player-data: cannot read the font Arial.ttf (" + folder + "/no-fonts/liberation2/LiberationSans-Regular.ttf or " +
+             folder + "/no-fonts/dejavu/DejaVuSans.ttf)\n"},
+        {tool + "--font-folder " + folder + "/some-fonts " + folder + "/out",
+         "varav-make-player-data: cannot read the font Verdana.ttf (" + folder + "/some-fonts/dejavu/DejaVuSans.ttf)\n"},
     };
     for (const Case& c : cases)
     {
@@ -187,6 +198,7 @@ TEST(ProgramUsage, AnUnusableFileIsRefusedWithStatusOne)
         EXPECT_EQ(run.status, 1) << run.output;
         EXPECT_EQ(run.output, c.line);
     }
+    EXPECT_FALSE(std::filesystem::exists(folder + "/out")) << "nothing written";
     std::system(("rm -rf " + folder).c_str());
 }
 
