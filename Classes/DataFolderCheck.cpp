@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "Runtime/Core/Utilities/BuildVersion.h"
 #include "Runtime/Serialize/SerializedFile.h"
 
 namespace
@@ -29,6 +32,19 @@ uint32_t Little32(const std::vector<uint8_t>& bytes, size_t at)
 uint16_t Little16(const std::vector<uint8_t>& bytes, size_t at)
 {
     return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+// The portable executable's own checksum: the 16-bit little-endian words of the file, the checksum
+// field counted as zero, added with their carries folded back in, plus the file's length.
+uint32_t AssemblyChecksum(const std::vector<uint8_t>& bytes, uint64_t field)
+{
+    const auto byte = [&](size_t at) -> uint64_t { return at < bytes.size() && (at < field || at >= field + 4) ? bytes[at] : 0; };
+    uint64_t total = 0;
+    for (size_t at = 0; at < bytes.size(); at += 2)
+        total += byte(at) | (byte(at + 1) << 8);
+    while (total > 0xFFFF)
+        total = (total & 0xFFFF) + (total >> 16);
+    return uint32_t(total + bytes.size());
 }
 
 std::string Damaged(const std::string& path, const std::string& why)
@@ -66,7 +82,51 @@ std::string ReadStart(const std::string& path, uint64_t count, std::vector<uint8
 }
 }
 
-std::string CheckSerializedFile(const std::string& path)
+namespace
+{
+// The 3D GUI's text material marks the client's default resources: its text is drawn in the
+// built-in font, and without the font (or its glyph texture) every label is blank.
+const int32_t kGuiTextMaterialID = 20104;
+const int32_t kBuiltinFontID = 10102;
+const int32_t kBuiltinFontTextureID = 10103;
+const uint16_t kFontClassID = 128;
+const uint16_t kTexture2DClassID = 28;
+
+const SerializedObjectEntry* FindLiveObject(const std::vector<SerializedObjectEntry>& objects, int32_t pathID)
+{
+    for (const SerializedObjectEntry& entry : objects)
+        if (entry.pathID == pathID && entry.isDestroyed == 0)
+            return &entry;
+    return nullptr;
+}
+
+std::string CheckSerializedFile(const std::string& path, bool versioned, std::vector<SerializedObjectEntry>& objects);
+
+std::string CheckClientFonts(const std::string& path)
+{
+    std::vector<SerializedObjectEntry> objects;
+    std::string problem = CheckSerializedFile(path, false, objects);
+    if (!problem.empty() || FindLiveObject(objects, kGuiTextMaterialID) == nullptr)
+        return problem;
+    const SerializedObjectEntry* font = FindLiveObject(objects, kBuiltinFontID);
+    if (font == nullptr || font->classID != kFontClassID)
+        return path + ": no built-in font (object " + std::to_string(kBuiltinFontID) + "), which the client's text is drawn in";
+    const SerializedObjectEntry* texture = FindLiveObject(objects, kBuiltinFontTextureID);
+    if (texture == nullptr || texture->classID != kTexture2DClassID)
+        return path + ": no glyph texture (object " + std::to_string(kBuiltinFontTextureID) + ") for the built-in font";
+    return std::string();
+}
+}
+
+std::string CheckSerializedFile(const std::string& path, bool versioned)
+{
+    std::vector<SerializedObjectEntry> objects;
+    return CheckSerializedFile(path, versioned, objects);
+}
+
+namespace
+{
+std::string CheckSerializedFile(const std::string& path, bool versioned, std::vector<SerializedObjectEntry>& objects)
 {
     uint64_t length = 0;
     std::string unreadable = Stat(path, length);
@@ -94,6 +154,26 @@ std::string CheckSerializedFile(const std::string& path)
     unreadable = ReadStart(path, uint64_t(kSerializedFileHeaderSize) + metadataSize, bytes);
     if (!unreadable.empty())
         return unreadable;
+
+    // The engine version and build target come first in the tables; a file of another engine is
+    // not damaged, and the loader's own message for it would name no file.
+    const uint8_t* metadata = bytes.data() + kSerializedFileHeaderSize;
+    const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(metadata, 0, metadataSize));
+    if (nul == nullptr)
+        return Damaged(path, "bad object table");
+    const std::string versionText(reinterpret_cast<const char*>(metadata), size_t(nul - metadata));
+    if (versioned && !IsAcceptedSerializedVersion(versionText))
+        return path + ": written by engine version " + versionText + ", this player reads " + kVaravVersion;
+    if (uint64_t(nul - metadata) + 1 + 4 <= metadataSize)
+    {
+        const uint8_t* target = nul + 1;
+        const uint32_t buildTarget = swapped != 0 ? BigEndian32(target)
+                                                  : uint32_t(target[0]) | (uint32_t(target[1]) << 8) | (uint32_t(target[2]) << 16) |
+                                                        (uint32_t(target[3]) << 24);
+        if (buildTarget != kSerializedFileBuildTarget)
+            return path + ": written for build target " + std::to_string(int32_t(buildTarget)) + ", this player's is " +
+                   std::to_string(int(kSerializedFileBuildTarget));
+    }
 
     SerializedFile tables;
     const bool parsed =
@@ -125,7 +205,9 @@ std::string CheckSerializedFile(const std::string& path)
     std::sort(ids.begin(), ids.end());
     if (std::adjacent_find(ids.begin(), ids.end()) != ids.end())
         return Damaged(path, "an object listed twice");
+    objects = tables.GetObjects();
     return std::string();
+}
 }
 
 std::string CheckAssemblyFile(const std::string& path)
@@ -170,6 +252,25 @@ std::string CheckAssemblyFile(const std::string& path)
     }
     if (length > last)
         return Damaged(path, std::to_string(length) + " bytes, its sections end at " + std::to_string(last));
+    // The build stamps each assembly's checksum; a flipped bit anywhere in it changes the sum. The
+    // runtime itself would read such a file until it met the change, and then abort with a dump
+    // that names no file, or run on wrong code without a word. A compiler leaves the field 0.
+    const uint64_t checksumField = optional + 64;
+    if (optionalSize < 68)
+        return std::string();
+    const uint32_t stamped = Little32(bytes, checksumField);
+    if (stamped == 0)
+        return std::string();
+    unreadable = ReadStart(path, length, bytes);
+    if (!unreadable.empty())
+        return unreadable;
+    const uint32_t sum = AssemblyChecksum(bytes, checksumField);
+    if (sum != stamped)
+    {
+        char text[96];
+        std::snprintf(text, sizeof text, "its checksum is %08x, its bytes sum to %08x", stamped, sum);
+        return Damaged(path, text);
+    }
     return std::string();
 }
 
@@ -185,9 +286,9 @@ std::string CheckPlayerDataFolder(const std::string& dataFolder)
     const std::string mainData = (folder / kMainDataName).string();
     if (!std::filesystem::exists(mainData, error))
         return mainData + ": No mainData file was found, quitting player!";
-    std::string problem = CheckSerializedFile(mainData);
+    std::string problem = CheckSerializedFile(mainData, true);
     if (problem.empty())
-        problem = CheckSerializedFile((folder / kDefaultResourcesName).string());
+        problem = CheckClientFonts((folder / kDefaultResourcesName).string());
     if (!problem.empty())
         return problem;
     // Whichever assemblies the folder holds load whole; the ones its settings name but that are

@@ -216,7 +216,8 @@ endfunction()
 # varav_managed_assembly(<target> OUTPUT <file.dll> DIRS <dir>... [REFS <dll or target>...]
 #                        [TARGET_KIND library|exe] [DEFINES <sym>...] [EXCLUDE <regex>...])
 # Compiles every .cs under the folders with Debian's mcs, less the paths an EXCLUDE matches. REFS are either plain assembly names
-# resolved by mcs (System.Data) or other targets made by this function.
+# resolved by mcs (System.Data) or other targets made by this function. The assembly's checksum is
+# stamped, which the player's start check compares with its bytes.
 function(varav_managed_assembly target)
   cmake_parse_arguments(A "" "OUTPUT;TARGET_KIND" "DIRS;REFS;DEFINES;PKGS;EXCLUDE" ${ARGN})
   if(NOT A_TARGET_KIND)
@@ -255,7 +256,8 @@ function(varav_managed_assembly target)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${outdir}
     COMMAND ${MCS_PROGRAM} -nologo -target:${A_TARGET_KIND} -debug -optimize+ -unsafe -nowarn:1591
             ${defargs} ${refargs} -out:${A_OUTPUT} ${srcs}
-    DEPENDS ${srcs} ${refdeps}
+    COMMAND ${PYTHON3_PROGRAM} ${PROJECT_SOURCE_DIR}/Tools/stamp-assembly-checksum.py ${A_OUTPUT}
+    DEPENDS ${srcs} ${refdeps} ${PROJECT_SOURCE_DIR}/Tools/stamp-assembly-checksum.py
     COMMENT "mcs ${target}"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${A_OUTPUT})

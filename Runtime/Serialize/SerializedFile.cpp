@@ -74,13 +74,14 @@ private:
     const uint8_t* m_End;
 };
 
-bool IsAcceptedVersionString(const std::string& version)
+}
+
+bool IsAcceptedSerializedVersion(const std::string& version)
 {
     const size_t lineFeed = version.find('\n');
     if (lineFeed != std::string::npos)
         return version.compare(lineFeed + 1, std::string::npos, "1") == 0;
     return version == kVaravVersion;
-}
 }
 
 SerializedFile::SerializedFile()
@@ -270,7 +271,7 @@ bool SerializedFile::ReadMetadata(uint32_t version, uint32_t dataOffset, const u
     }
 
     if (!m_Objects.empty() && typeTreeCount == 0 && (m_Options & kSerializedFileBuiltinResourceOption) == 0 &&
-        !IsAcceptedVersionString(versionString))
+        !IsAcceptedSerializedVersion(versionString))
     {
         ErrorString(FormatString("Invalid serialized file version. File: \"%s\". Expected version: 4.5.0f6. Actual version: %s.",
                                  GetPathName().c_str(), versionString.c_str()));

@@ -16,6 +16,10 @@
 class CacheReaderBase;
 class Object;
 
+// The engine version text a file's objects must carry to be read without type trees: this
+// engine's own, or any text whose second line is "1".
+bool IsAcceptedSerializedVersion(const std::string& version);
+
 struct SerializedObjectEntry
 {
     int32_t pathID;

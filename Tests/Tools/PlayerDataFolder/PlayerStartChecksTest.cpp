@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -117,6 +118,44 @@ size_t ObjectTableStart(const std::string& bytes)
     return versionEnd == std::string::npos ? bytes.size() : versionEnd + 1 + 16;
 }
 
+// Where the object table's entry of a path ID starts (20 bytes an entry, the path ID first, little
+// endian); the table's end when the file has none.
+size_t ObjectEntry(const std::string& bytes, int32_t pathID)
+{
+    const size_t start = ObjectTableStart(bytes);
+    if (start < 4)
+        return bytes.size();
+    uint32_t count = 0;
+    std::memcpy(&count, bytes.data() + start - 4, 4);
+    for (size_t at = start; at + 20 <= bytes.size() && at < start + size_t(count) * 20; at += 20)
+    {
+        int32_t id = 0;
+        std::memcpy(&id, bytes.data() + at, 4);
+        if (id == pathID)
+            return at;
+    }
+    return bytes.size();
+}
+
+// The object of a path ID marked destroyed, as a writer that dropped it would leave the table.
+void DestroyObject(const fs::path& path, int32_t pathID)
+{
+    std::string bytes = FileText(path);
+    const size_t entry = ObjectEntry(bytes, pathID);
+    ASSERT_LT(entry, bytes.size()) << pathID;
+    bytes[entry + 18] = 1;
+    WriteBytes(path, bytes);
+}
+
+void Replace(const fs::path& path, const std::string& from, const std::string& to)
+{
+    std::string bytes = FileText(path);
+    const size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    bytes.replace(at, from.size(), to);
+    WriteBytes(path, bytes);
+}
+
 class PlayerStartChecks : public ::testing::Test
 {
 protected:
@@ -207,6 +246,22 @@ TEST_F(PlayerStartChecks, ADamagedOrMissingFileStopsTheStartWithOneLineNamingIt)
              WriteBytes(d / "mainData", bytes);
          },
          "mainData", "damaged (objects out of order)"},
+        // Not damaged, but not this engine's: the line says whose it is.
+        {"mainData of another engine version", [](const fs::path& d) { Replace(d / "mainData", "4.5.0f6", "3.9.0f1"); }, "mainData",
+         "written by engine version 3.9.0f1, this player reads 4.5.0f6"},
+        {"mainData for another build target",
+         [](const fs::path& d) {
+             std::string bytes = FileText(d / "mainData");
+             // The build target follows the version text.
+             bytes[bytes.find('\0', 20) + 1] = 5;
+             WriteBytes(d / "mainData", bytes);
+         },
+         "mainData", "written for build target 5, this player's is 9"},
+        // The client's text is drawn in the built-in font: without it every label is blank.
+        {"the default resources without the built-in font", [&](const fs::path& d) { DestroyObject(d / resources, 10102); },
+         resources, "no built-in font (object 10102), which the client's text is drawn in"},
+        {"the default resources without the font's glyph texture", [&](const fs::path& d) { DestroyObject(d / resources, 10103); },
+         resources, "no glyph texture (object 10103) for the built-in font"},
         {"the default resources removed", [&](const fs::path& d) { fs::remove(d / resources); }, resources, "missing"},
         {"the default resources emptied", [&](const fs::path& d) { Truncate(d / resources, 0); }, resources, "damaged (empty"},
         {"the default resources cut short", [&](const fs::path& d) { Truncate(d / resources, 50000); }, resources,
@@ -233,6 +288,13 @@ TEST_F(PlayerStartChecks, ADamagedOrMissingFileStopsTheStartWithOneLineNamingIt)
          resources, "damaged (4294967295 of "},
         {"Scripts.dll grown to 3 GiB", [](const fs::path& d) { Truncate(d / "Managed/Scripts.dll", uintmax_t(3) << 30); },
          "Managed/Scripts.dll", "damaged (3221225472 bytes, its sections end at "},
+        {"a bit flipped in Scripts.dll's code",
+         [](const fs::path& d) {
+             std::string bytes = FileText(d / "Managed/Scripts.dll");
+             bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x10);
+             WriteBytes(d / "Managed/Scripts.dll", bytes);
+         },
+         "Managed/Scripts.dll", "damaged (its checksum is "},
         {"VaravEngine.dll garbage", [](const fs::path& d) { WriteBytes(d / "Managed/VaravEngine.dll", Garbage(20000)); },
          "Managed/VaravEngine.dll", "damaged (not an assembly)"},
         {"VaravEngine.dll cut short", [](const fs::path& d) { Truncate(d / "Managed/VaravEngine.dll", 100000); },
@@ -282,6 +344,25 @@ TEST_F(PlayerStartChecks, FlippedBitsInMainDataStopTheStartOrLoadWhole)
     }
     // These seeds hit the object table and the objects' lengths as well as plain values.
     EXPECT_GT(stopped, 0);
+}
+
+// Bits flipped at random in the scripts' assembly: the runtime would abort on some with a dump that
+// names no file and run others on wrong code; the start stops on every one, naming the assembly.
+TEST_F(PlayerStartChecks, FlippedBitsInTheScriptsAssemblyStopTheStartNamingIt)
+{
+    const std::string assembly = "Managed/Scripts.dll";
+    for (unsigned seed = 1; seed <= 6; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        const fs::path data = DamagedCopy([&](const fs::path& d) { FlipBits(d / assembly, int(seed % 3) + 1, seed); });
+        const PlayerStartChecksRunResult run = RunPlayerIn(work, RunArguments(data));
+        EXPECT_EQ(run.status, 1) << run.errors;
+        const std::vector<std::string> lines = PlayerLines(run.errors);
+        ASSERT_EQ(lines.size(), 1u) << run.errors;
+        EXPECT_EQ(lines[0].rfind("varav-player: " + (data / assembly).string() + ": damaged (", 0), 0u) << lines[0];
+        EXPECT_EQ(Lines(run.errors).size(), 1u) << "nothing of the runtime's\n" << run.errors;
+        EXPECT_EQ(run.output.find("Ran "), std::string::npos) << run.output;
+    }
 }
 
 // Relative folders and output files of the command line: the application-data root is the working
