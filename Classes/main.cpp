@@ -42,6 +42,7 @@
 #include "Runtime/Core/Utilities/Word.h"
 #include "Platform/HostKit/Application.h"
 #include "Platform/HostKit/Log.h"
+#include "Platform/HostKit/Screen.h"
 #include "Classes/Host/ScreenManagerLinux.h"
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Audio/AudioModule.h"
@@ -387,7 +388,16 @@ int main(int argc, char** givenArgv)
         HostLog("-> registered mono modules %p\n", static_cast<void*>(&etext));
     const bool windowed = HostWindow::OpenDisplay(HasCommandLineArgument("headless"));
     SetDisplayWindowMode(windowed);
-    std::printf("-> main display: %s\n", windowed ? "an X11 window" : "offscreen");
+    // The window is the main screen: it takes the X screen's size, as a device's display would.
+    int screenWidth = 0, screenHeight = 0;
+    if (windowed && HostWindow::ScreenSize(screenWidth, screenHeight))
+    {
+        SetMainScreenBounds(float(screenWidth), float(screenHeight));
+        SetMainScreenScale(1.0f);
+        std::printf("-> main display: an X11 window of %d x %d\n", screenWidth, screenHeight);
+    }
+    else
+        std::printf("-> main display: %s\n", windowed ? "an X11 window" : "offscreen");
     std::fflush(stdout);
     RegisterVaravAppControllerClass();
     if (HasCommandLineArgument("stagetimes"))

@@ -174,6 +174,16 @@ bool HostWindow::IsDisplayOpen()
     return gHostDisplay != nullptr;
 }
 
+bool HostWindow::ScreenSize(int& width, int& height)
+{
+    if (gHostDisplay == nullptr)
+        return false;
+    const int screen = DefaultScreen(gHostDisplay);
+    width = DisplayWidth(gHostDisplay, screen);
+    height = DisplayHeight(gHostDisplay, screen);
+    return width > 0 && height > 0;
+}
+
 void HostWindow::CloseDisplay()
 {
     if (gHostDisplay != nullptr)

@@ -42,6 +42,8 @@ public:
     // display does not open.
     static bool OpenDisplay(bool headless);
     static bool IsDisplayOpen();
+    // The open display's default screen in pixels; false without an open display.
+    static bool ScreenSize(int& width, int& height);
     // Closes the display; the windows must be gone.
     static void CloseDisplay();
     // The display's connection for a run loop to wait on; -1 without an open display.

@@ -36,6 +36,7 @@
 #include "Tests/Runtime/Core/Files/TemporaryFolder.h"
 #include "Tests/Runtime/Core/Shared/ScopedEngineClassRecords.h"
 #include "Tests/Runtime/Player/PngFiles.h"
+#include "Tests/Runtime/Mono/Shell/XvfbServer.h"
 #include "Tools/PlayerDataFolder/PlayerDataFolder.h"
 
 namespace
@@ -307,6 +308,17 @@ TEST_F(PlayerProgramTest, RunsTheFramesAskedAndExitsWithZero)
     EXPECT_NE(run.output.find("-> main display: offscreen\n"), std::string::npos) << run.output;
     // Shutdown wrote the preferences under the application's folders.
     EXPECT_EQ(std::system(("test -f " + appData.Path() + "/Preferences/PlayerPrefs").c_str()), 0);
+}
+
+// On an X display the main display is a window of the X screen's size, not a default one.
+TEST_F(PlayerProgramTest, OnADisplayTheWindowTakesTheScreensSize)
+{
+    WriteData();
+    XvfbServer server("1024x768");
+    ASSERT_TRUE(server.Started()) << "Xvfb did not start";
+    const RunResult run = RunPlayer("-datafolder " + data.Path() + " -appdataroot " + appData.Path() + " -frames 3 -nopacing -batchmode");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("-> main display: an X11 window of 1024 x 768\n"), std::string::npos) << run.output;
 }
 
 // What a script leaves in the last frame, preferences not yet saved and a screenshot not yet

@@ -15,8 +15,10 @@
 class XvfbServer
 {
 public:
-    XvfbServer()
+    // The screen's size as Xvfb takes it, "<width>x<height>".
+    explicit XvfbServer(const char* size = "320x240")
     {
+        const std::string screen = std::string(size) + "x24";
         const char* saved = std::getenv("DISPLAY");
         m_SavedDisplay = saved != nullptr ? std::make_optional(std::string(saved)) : std::nullopt;
         int fds[2];
@@ -27,7 +29,7 @@ public:
         {
             close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp", "-noreset",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
