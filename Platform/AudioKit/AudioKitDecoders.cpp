@@ -316,6 +316,71 @@ bool Utf16ToUtf8(const char* name, KitVector<char>& out)
 }
 }
 
+MPEGFeed::MPEGFeed()
+{
+    int error = MPG123_OK;
+    m_Decoder = mpg123_new(nullptr, &error);
+    if (m_Decoder == nullptr)
+        return;
+    mpg123_param(m_Decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    mpg123_format_none(m_Decoder);
+    const long* rates = nullptr;
+    size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (size_t i = 0; i < rateCount; ++i)
+        mpg123_format(m_Decoder, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    if (mpg123_open_feed(m_Decoder) != MPG123_OK)
+    {
+        mpg123_delete(m_Decoder);
+        m_Decoder = nullptr;
+    }
+}
+
+MPEGFeed::~MPEGFeed()
+{
+    if (m_Decoder != nullptr)
+        mpg123_delete(m_Decoder);
+}
+
+bool MPEGFeed::Feed(const unsigned char* bytes, size_t size)
+{
+    return m_Decoder != nullptr && mpg123_feed(m_Decoder, bytes, size) == MPG123_OK;
+}
+
+MPEGFeed::Step MPEGFeed::Decode(unsigned char* out, size_t size, size_t& written)
+{
+    written = 0;
+    if (m_Decoder == nullptr)
+        return kFailed;
+    const int read = mpg123_read(m_Decoder, out, size, &written);
+    if (read == MPG123_NEW_FORMAT)
+    {
+        long rate = 0;
+        int channels = 0, encoding = 0;
+        mpg123_getformat(m_Decoder, &rate, &channels, &encoding);
+        // A stream that changes its format midway is not one sound.
+        if (m_Channels != 0 && (m_Channels != channels || m_Frequency != int(rate)))
+            return kFailed;
+        const bool first = m_Channels == 0;
+        m_Channels = channels;
+        m_Frequency = int(rate);
+        return first ? kFormat : kDecoded;
+    }
+    if (read == MPG123_OK)
+        return kDecoded;
+    if (read == MPG123_NEED_MORE || read == MPG123_DONE)
+        return kNeedMore;
+    return kFailed;
+}
+
+int MPEGFeed::Bitrate() const
+{
+    mpg123_frameinfo info;
+    if (m_Decoder == nullptr || mpg123_info(m_Decoder, &info) != MPG123_OK)
+        return 0;
+    return info.bitrate;
+}
+
 Result DecodeSound(const unsigned char* bytes, size_t size, int suggestedType, DecodedSound& out)
 {
     if (bytes == nullptr || size == 0)

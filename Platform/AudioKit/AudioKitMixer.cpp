@@ -503,6 +503,10 @@ Result MixerSystem::CreateDecodedSound(const char* nameOrData, unsigned mode, co
     KitVector<unsigned char, kMemoryStreamFile> file;
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(nameOrData);
     size_t size = memory ? info->length : 0;
+    // A stream of a file that is still arriving plays what is there and waits for the rest.
+    if (!memory && info != nullptr && info->fileOpen != nullptr && (mode & kModeCreateStream) != 0 &&
+        info->suggestedSoundType == kSoundTypeMPEG)
+        return CreateFileStream(nameOrData, mode, *info, sound);
     if (!memory && info != nullptr && info->fileOpen != nullptr)
     {
         const Result read = ReadThroughCallbacks(nameOrData, mode, *info, file);
@@ -540,6 +544,77 @@ Result MixerSystem::CreateDecodedSound(const char* nameOrData, unsigned mode, co
     const unsigned char* samples = reinterpret_cast<const unsigned char*>(decoded.samples.data());
     made->m_Native.assign(samples, samples + decoded.samples.size() * sizeof(int16_t));
     made->Convert(0, made->m_Native.size());
+    *sound = made;
+    return kOK;
+}
+
+Result MixerSystem::CreateFileStream(const char* name, unsigned mode, const CreateSoundInfo& info, Sound** sound)
+{
+    if (info.fileRead == nullptr)
+        return kErrInvalidParam;
+    StreamSource* source = KitNew<StreamSource>(kMemoryStreamDecode);
+    if (source == nullptr)
+        return kErrMemory;
+    source->userData = info.userData;
+    Result result = info.fileOpen(name, (mode & kModeUnicode) != 0 ? 1 : 0, &source->expectedBytes, &source->handle, &source->userData);
+    if (result != kOK)
+    {
+        KitDelete(source, kMemoryStreamDecode);
+        return result;
+    }
+    source->read = info.fileRead;
+    source->close = info.fileClose;
+    if (!source->feed.Valid())
+    {
+        KitDelete(source, kMemoryStreamDecode);
+        return kErrInternal;
+    }
+    // The format comes with the first frame's header; until it has arrived there is no sound.
+    // No frame is decoded before the format is announced, so the scratch block loses nothing.
+    unsigned char scratch[64];
+    MPEGFeed::Step step = MPEGFeed::kNeedMore;
+    size_t written = 0;
+    while (step == MPEGFeed::kNeedMore && source->ReadMore())
+        step = source->feed.Decode(scratch, sizeof scratch, written);
+    if (step != MPEGFeed::kFormat)
+    {
+        // Bytes that may still become a frame header wait for more; anything else is no MPEG.
+        const Result why = step == MPEGFeed::kNeedMore && !source->ended ? kErrNotReady : kErrFormat;
+        KitDelete(source, kMemoryStreamDecode);
+        return why;
+    }
+    const int channels = source->feed.Channels();
+    if (channels > m_MaxInputChannels)
+    {
+        KitDelete(source, kMemoryStreamDecode);
+        return kErrTooManyChannels;
+    }
+    // The length, until the end is met, from the file's size at the first frame's bit rate: a
+    // caller asking for it while the file arrives gets an estimate.
+    const int kbps = source->feed.Bitrate();
+    const uint64_t estimate = kbps > 0 ? uint64_t(source->expectedBytes) * 8u * uint64_t(source->feed.Frequency()) / (uint64_t(kbps) * 1000u) : 0;
+    MixerSound* made = NewSound(mode, kSoundTypeMPEG, kFormatPCM16, channels, source->feed.Frequency(),
+                                unsigned(std::min<uint64_t>(estimate, 0xFFFFFFFFu)), source->expectedBytes, info.userData);
+    if (made == nullptr)
+    {
+        KitDelete(source, kMemoryStreamDecode);
+        return kErrMemory;
+    }
+    made->m_Data.clear();
+    made->m_Stream = KitNew<MixerSound::Stream>(kMemoryStreamDecode);
+    if (made->m_Stream == nullptr)
+    {
+        KitDelete(source, kMemoryStreamDecode);
+        ReleaseSound(*made);
+        return kErrMemory;
+    }
+    MixerSound::Stream& stream = *made->m_Stream;
+    stream.source = source;
+    const unsigned frameBytes = unsigned(channels) * 2u;
+    const unsigned blockBytes = info.decodeBufferSize != 0 ? info.decodeBufferSize : 16384;
+    stream.blockFrames = std::max(1u, blockBytes / frameBytes);
+    stream.block.assign(size_t(stream.blockFrames) * frameBytes, 0);
+    stream.decoded.assign(size_t(stream.blockFrames) * size_t(channels), 0.0f);
     *sound = made;
     return kOK;
 }

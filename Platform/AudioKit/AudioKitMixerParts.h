@@ -126,6 +126,33 @@ class MixerSystem;
 class MixerGroup;
 struct Voice;
 
+// A file read through the caller's callbacks while it plays (a download that is still arriving):
+// the bytes that are there are decoded as the stream needs frames, and a read that finds nothing
+// new leaves the stream waiting for more rather than ending it. It ends once the file's size, as
+// its opening gave it, has been read and decoded, or when its bytes stop being MPEG audio.
+struct StreamSource
+{
+    FileReadCallback read = nullptr;
+    FileCloseCallback close = nullptr;
+    void* handle = nullptr;
+    void* userData = nullptr;
+    unsigned expectedBytes = 0;
+    uint64_t bytesRead = 0;
+    bool ended = false;
+    MPEGFeed feed;
+
+    ~StreamSource()
+    {
+        if (close != nullptr)
+            close(handle, userData);
+    }
+    // Reads what has arrived since the last read into the decoder; false when nothing had.
+    bool ReadMore();
+    // Up to `size` bytes of whole 16-bit frames into out; the bytes written. None without `ended`
+    // means the file has not brought them yet.
+    size_t Fill(unsigned char* out, size_t size);
+};
+
 class MixerSound final : public Sound
 {
 public:
@@ -177,13 +204,17 @@ public:
         bool started = false;
         int voice = -1;
         uint32_t generation = 0;
+        // A file that plays while it is read, in place of a reader callback; owned.
+        StreamSource* source = nullptr;
+        ~Stream() { KitDelete(source, kMemoryStreamDecode); }
     };
     Stream* m_Stream = nullptr;
     ~MixerSound() override { KitDelete(m_Stream, kMemoryStreamDecode); }
     // Moves the stream to a frame, telling its reader.
     void SeekStream(unsigned frame);
     // The stream's next frame into out (its channels); refills the block when it is used up.
-    void NextStreamFrame(float* out);
+    // False when a file source has no frame for it: not arrived yet, or at its end (`ended`).
+    bool NextStreamFrame(float* out);
     unsigned m_LockOffset = 0, m_LockLength = 0;
 };
 
@@ -537,6 +568,9 @@ public:
     }
     void ReleaseSound(MixerSound& sound);
     Result CreateDecodedSound(const char* nameOrData, unsigned mode, const CreateSoundInfo* info, Sound** sound);
+    // An MPEG stream over the caller's file callbacks, decoded while it plays from the bytes that
+    // have arrived; kErrNotReady while too few have for its format.
+    Result CreateFileStream(const char* name, unsigned mode, const CreateSoundInfo& info, Sound** sound);
     Result ReadThroughCallbacks(const char* name, unsigned mode, const CreateSoundInfo& info,
                                 KitVector<unsigned char, kMemoryStreamFile>& out);
     MixerSound* NewSound(unsigned mode, int type, int format, int channels, int frequency, unsigned frames, unsigned sourceBytes,

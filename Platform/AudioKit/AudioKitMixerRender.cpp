@@ -339,7 +339,17 @@ void MixerSystem::RenderStreamVoice(Voice& voice, unsigned frames, float gain, f
         const uint64_t wanted = uint64_t(voice.position);
         while (sound.m_Stream->consumed <= wanted)
         {
-            sound.NextStreamFrame(sound.m_Stream->last);
+            if (!sound.NextStreamFrame(sound.m_Stream->last))
+            {
+                // A file at its end stops the channel; one whose next bytes have not arrived holds
+                // its place and sounds nothing for the rest of the block, so no frame is skipped.
+                if (sound.m_Stream->source != nullptr && sound.m_Stream->source->ended)
+                {
+                    sound.m_Frames = unsigned(sound.m_Stream->consumed);
+                    StopVoice(voice);
+                }
+                return;
+            }
             ++sound.m_Stream->consumed;
         }
         voice.position += step;
@@ -351,7 +361,8 @@ void MixerSystem::RenderStreamVoice(Voice& voice, unsigned frames, float gain, f
                 break;
             target[c] += frame[from] * levels[c];
         }
-        if (voice.position >= double(sound.m_Frames))
+        // A file's length is only an estimate until it ends.
+        if (voice.position >= double(sound.m_Frames) && sound.m_Stream->source == nullptr)
         {
             if (!loop)
             {

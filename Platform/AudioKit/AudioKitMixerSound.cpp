@@ -104,16 +104,68 @@ void MixerSound::Convert(size_t begin, size_t end)
 
 void MixerSound::SeekStream(unsigned frame)
 {
+    // A file still arriving is read once, in order: there is nothing to go back to.
+    if (m_Stream->source != nullptr)
+        return;
     m_Stream->available = m_Stream->next = 0;
     m_Stream->consumed = frame;
     if (m_Stream->setPosition != nullptr)
         m_Stream->setPosition(this, 0, frame, kTimeUnitPCM);
 }
 
-void MixerSound::NextStreamFrame(float* out)
+bool StreamSource::ReadMore()
+{
+    if (read == nullptr)
+        return false;
+    unsigned char chunk[16384];
+    unsigned got = 0;
+    const Result result = read(handle, chunk, sizeof chunk, &got, userData);
+    got = std::min<unsigned>(got, sizeof chunk);
+    if (got > 0)
+    {
+        bytesRead += got;
+        if (!feed.Feed(chunk, got))
+            ended = true;
+        return !ended;
+    }
+    // A short read only says what has arrived so far; the end is the size the file was opened with.
+    if (bytesRead >= expectedBytes || (result != kOK && result != kErrFileEOF && result != kErrNotReady))
+        ended = true;
+    return false;
+}
+
+size_t StreamSource::Fill(unsigned char* out, size_t size)
+{
+    size_t filled = 0;
+    while (filled < size && !ended)
+    {
+        size_t written = 0;
+        const MPEGFeed::Step step = feed.Decode(out + filled, size - filled, written);
+        filled += written;
+        if (step == MPEGFeed::kFailed)
+            ended = true;
+        else if (step == MPEGFeed::kNeedMore && !ReadMore())
+            break;
+    }
+    return filled;
+}
+
+bool MixerSound::NextStreamFrame(float* out)
 {
     Stream& stream = *m_Stream;
-    if (stream.next >= stream.available)
+    if (stream.next >= stream.available && stream.source != nullptr)
+    {
+        const size_t frameBytes = size_t(m_Channels) * size_t(FormatBytes(m_Format));
+        const size_t filled = stream.source->Fill(stream.block.data(), stream.block.size());
+        const size_t frames = filled / frameBytes;
+        if (frames == 0)
+            return false;
+        for (size_t i = 0; i < frames * size_t(m_Channels); ++i)
+            stream.decoded[i] = ReadSample(stream.block.data() + i * 2, kFormatPCM16);
+        stream.available = unsigned(frames);
+        stream.next = 0;
+    }
+    else if (stream.next >= stream.available)
     {
         std::fill(stream.block.begin(), stream.block.end(), 0);
         if (stream.read != nullptr)
@@ -126,6 +178,7 @@ void MixerSound::NextStreamFrame(float* out)
     }
     std::copy_n(&stream.decoded[size_t(stream.next) * size_t(m_Channels)], m_Channels, out);
     ++stream.next;
+    return true;
 }
 
 // A sample is one region; a lock that would reach past its end locks nothing.

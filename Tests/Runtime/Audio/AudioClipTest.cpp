@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -366,6 +367,91 @@ TEST(AudioClipDownloads, AFinishedDownloadDecodesThroughTheFileCallbacks)
     EXPECT_EQ(44100u, clip->GetSampleCount());
     DeleteObject(clip);
     download->Release();
+}
+
+namespace
+{
+// The frames a playing channel puts out, block by block, with the frames of silence left out; the
+// channel is told to stop when it stays playing longer than `blocks`.
+std::vector<float> HeardFrames(System& system, Channel& channel, int blocks, bool& ended)
+{
+    std::vector<float> heard;
+    ended = false;
+    for (int i = 0; i < blocks && !ended; ++i)
+    {
+        const std::vector<float> block = MixStereo(system, 1024);
+        for (size_t f = 0; f + 1 < block.size(); f += 2)
+            if (block[f] != 0.0f || block[f + 1] != 0.0f)
+                heard.insert(heard.end(), {block[f], block[f + 1]});
+        bool playing = false;
+        ended = channel.isPlaying(&playing) != kOK || !playing;
+    }
+    return heard;
+}
+} // namespace
+
+// A streamed MP3 download plays while it arrives: what is there sounds at once, the channel waits
+// where the bytes stop rather than skip or end, and once the rest has come it plays on to the end.
+// What is heard, the wait aside, is what the same download plays once it has finished.
+TEST(AudioClipDownloads, AStreamedMP3PlaysWhileItArrivesAndWaitsWhereItsBytesStop)
+{
+    AudioTestScope scope(AudioTestKit::Mixer);
+    System& system = *scope.Manager().GetSystem();
+    const std::vector<uint8_t> mp3 = ClipFileBytes(kClipFixtures + "/tone440.mp3");
+    ASSERT_GT(mp3.size(), 3000u);
+
+    HeldDownload* finished = new HeldDownload("http://host/tone.mp3");
+    finished->bytes = mp3;
+    finished->progress = 1.0f;
+    finished->done = true;
+    // 2D, so that what is mixed is the clip's frames as they are.
+    AudioClip* whole = NewTestClip();
+    whole->Set3D(false);
+    ASSERT_TRUE(whole->InitWWWStream(*finished, true, 0));
+    ASSERT_TRUE(whole->ReadyToPlay()) << ClipLogText(scope);
+    Channel* wholeChannel = whole->CreateChannel(nullptr);
+    ASSERT_NE(nullptr, wholeChannel);
+    wholeChannel->setPaused(false);
+    bool ended = false;
+    // A second of tone is some 47 blocks at any output rate; the bound only says it ends.
+    const std::vector<float> reference = HeardFrames(system, *wholeChannel, 200, ended);
+    EXPECT_TRUE(ended);
+    ASSERT_GT(reference.size(), 2u * 40000u);
+
+    // A third has arrived when it starts.
+    HeldDownload* arriving = new HeldDownload("http://host/tone.mp3");
+    arriving->bytes.assign(mp3.begin(), mp3.begin() + std::ptrdiff_t(mp3.size() / 3));
+    arriving->progress = 1.0f / 3.0f;
+    AudioClip* streamed = NewTestClip();
+    streamed->Set3D(false);
+    ASSERT_TRUE(streamed->InitWWWStream(*arriving, true, 0));
+    ASSERT_TRUE(streamed->ReadyToPlay()) << ClipLogText(scope);
+    Channel* channel = streamed->CreateChannel(nullptr);
+    ASSERT_NE(nullptr, channel);
+    channel->setPaused(false);
+    std::vector<float> heard = HeardFrames(system, *channel, 40, ended);
+    EXPECT_FALSE(ended) << "waiting, not ended, where the bytes stop";
+    EXPECT_GT(heard.size(), 2u * 10000u) << "what had arrived was heard";
+    EXPECT_LT(heard.size(), reference.size() / 2);
+    unsigned before = 0, after = 0;
+    channel->getPosition(&before, kTimeUnitPCM);
+    MixStereo(system, 4096);
+    channel->getPosition(&after, kTimeUnitPCM);
+    EXPECT_EQ(before, after) << "the position holds while nothing arrives";
+
+    arriving->bytes = mp3;
+    arriving->progress = 1.0f;
+    arriving->done = true;
+    const std::vector<float> rest = HeardFrames(system, *channel, 200, ended);
+    EXPECT_TRUE(ended);
+    heard.insert(heard.end(), rest.begin(), rest.end());
+    ASSERT_EQ(reference.size(), heard.size());
+    EXPECT_TRUE(reference == heard) << "no frame skipped or repeated";
+
+    DeleteObject(streamed);
+    DeleteObject(whole);
+    arriving->Release();
+    finished->Release();
 }
 
 TEST(AudioClipDownloads, TheFileCallbacksAnswerTheKitsCodes)
