@@ -168,12 +168,12 @@ protected:
         // The player program itself knows every module's classes; the writing here knows only
         // those of the case, and only for its own engine start.
         ScopedEngineClassRecords records;
+        // A rendering folder holds the GUI's text material, which the player refuses without the
+        // built-in font to draw it in: the text classes write the font.
         if (rendering && withEffects)
             InstallEffectsRecords();
-        else if (rendering && withText)
-            InstallRenderingAndTextRecords();
         else if (rendering)
-            InstallRenderingRecords();
+            InstallRenderingAndTextRecords();
         else if (scripting)
             InstallScriptingRecords();
         else
@@ -216,7 +216,6 @@ protected:
 
     TemporaryFolder data;
     TemporaryFolder appData;
-    bool withText = false;
     bool withEffects = false;
 };
 
@@ -436,7 +435,6 @@ TEST_F(PlayerProgramTest, ATapOverAPrimitiveCubeSendsOneMouseDown)
 // The GUI toolkit's assets are found by their resource names, in the types the toolkit asks for.
 TEST_F(PlayerProgramTest, EveryGuiAssetLoadsByItsResourceName)
 {
-    withText = true;
     WriteScriptedData("GuiAssetsCheck", true);
     const RunResult run = RunPlayer(Arguments("-frames 2 -nopacing -batchmode"));
     ASSERT_EQ(run.status, 0) << run.output << run.errors;
