@@ -25,7 +25,7 @@ Quaternionf NormalisedOrIdentity(const Quaternionf& q)
 
 bool Refuse(const char* kind, const StatePacker& packer, int context)
 {
-    ErrorStringObject(std::string("Dropped a ") + kind + " state " + (packer.IsOk() ? "holding a value that is not finite" : "that is too short"),
+    ErrorStringObject(std::string("Dropped ") + kind + " state " + (packer.IsOk() ? "holding a value that is not finite" : "that is too short"),
                       context);
     return false;
 }
@@ -50,7 +50,7 @@ bool SerializeTransformState(Transform& transform, StatePacker& packer)
     packer.SerializeQuaternion(rotation, kNetworkRotationDelta);
     packer.SerializeVector3(scale, kNetworkPositionDelta);
     if (!packer.IsOk() || !Finite(position) || !Finite(rotation) || !Finite(scale))
-        return Refuse("transform", packer, transform.GetInstanceID());
+        return Refuse("a transform", packer, transform.GetInstanceID());
     transform.SetLocalPositionAndRotation(position, NormalisedOrIdentity(rotation), scale);
     return true;
 }
@@ -68,7 +68,7 @@ bool SerializeRigidbodyState(Varav::Component& rigidbody, StatePacker& packer)
     if (packer.IsWriting())
         return packer.HasChanged();
     if (!packer.IsOk() || !Finite(state.position) || !Finite(state.rotation) || !Finite(state.velocity) || !Finite(state.angularVelocity))
-        return Refuse("rigid body", packer, rigidbody.GetInstanceID());
+        return Refuse("a rigid-body", packer, rigidbody.GetInstanceID());
     state.rotation = NormalisedOrIdentity(state.rotation);
     if (physics != nullptr)
         physics->SetRigidbodyState(rigidbody, state);
@@ -108,7 +108,7 @@ bool SerializeAnimationState(Varav::Component& animation, StatePacker& packer)
     if (packer.IsWriting())
         return packer.HasChanged();
     if (!packer.IsOk())
-        return Refuse("animation", packer, animation.GetInstanceID());
+        return Refuse("an animation", packer, animation.GetInstanceID());
     // The provider skips records that are not finite itself.
     provider->WriteNetworkStates(animation, records, count);
     return true;

@@ -56,17 +56,34 @@ std::vector<NetworkKit::Packet> BarePeer::Received(int id) const
     return found;
 }
 
-void NetworkPeersTest::SetUp()
+void NetworkPeersTest::RegisterNetworkClasses()
 {
-    Object::StaticInitialize();
-    Varav::GameObject::RegisterClass();
-    Transform::RegisterClass();
     NetworkManager::RegisterClass();
     NetworkView::RegisterClass();
     InputManager::RegisterClass();
     DelayedCallManager::RegisterClass();
+}
+
+void NetworkPeersTest::StartRegistry()
+{
+    Object::StaticInitialize();
+    Varav::GameObject::RegisterClass();
+    Transform::RegisterClass();
+    RegisterNetworkClasses();
     Object::InitializeClasses();
     Varav::GameObject::InitializeClass();
+}
+
+void NetworkPeersTest::StopRegistry()
+{
+    DeleteAllObjectsByInstanceID();
+    Varav::GameObject::CleanupClass();
+    Object::StaticDestroy();
+}
+
+void NetworkPeersTest::SetUp()
+{
+    StartRegistry();
     CreateBehaviourManagers();
     InstallManagerTableAccessors();
     m_Calls = ProduceObject<DelayedCallManager>(kMemBaseObject, kCreateObjectDefault);
@@ -92,10 +109,14 @@ void NetworkPeersTest::TearDown()
     SetNetworkMessageSink(nullptr);
     SetManagerAtIndex(kNetworkManager, nullptr);
     SetManagerAtIndex(kDelayedCallManagerSlot, nullptr);
-    DeleteAllObjectsByInstanceID();
+    // The managers' peers go before the registry, with the objects.
+    for (NetworkManager* manager : m_Managers)
+        DeleteObject(manager);
+    m_Managers.clear();
+    DeleteObject(m_Calls);
+    m_Calls = nullptr;
+    StopRegistry();
     DestroyBehaviourManagers();
-    Varav::GameObject::CleanupClass();
-    Object::StaticDestroy();
 }
 
 NetworkManager* NetworkPeersTest::NewManager(int debugLevel)
@@ -173,19 +194,29 @@ NetworkKit::Address NetworkPeersTest::AddressOf(NetworkManager* manager) const
 
 NetworkView* NetworkPeersTest::NewView(NetworkManager* manager, const NetworkViewID& id, uint32_t group)
 {
-    SetManagerAtIndex(kNetworkManager, manager);
     Varav::GameObject* gameObject = Varav::GameObject::Allocate(0);
     Transform* transform = ProduceObject<Transform>(kMemBaseObject, kCreateObjectDefault);
     Object::AssignNewInstanceID(transform);
     gameObject->AddComponentInternal(transform);
     transform->ResetToDefaults();
+    NetworkView* view = AddView(manager, *gameObject, id, group);
+    SetManagerAtIndex(kNetworkManager, manager);
+    gameObject->Activate();
+    SetManagerAtIndex(kNetworkManager, nullptr);
+    return view;
+}
+
+NetworkView* NetworkPeersTest::AddView(NetworkManager* manager, Varav::GameObject& gameObject, const NetworkViewID& id, uint32_t group)
+{
+    SetManagerAtIndex(kNetworkManager, manager);
     NetworkView* view = ProduceObject<NetworkView>(kMemBaseObject, kCreateObjectDefault);
     Object::AssignNewInstanceID(view);
-    gameObject->AddComponentInternal(view);
+    gameObject.AddComponentInternal(view);
     view->ResetToDefaults();
     view->SetViewID(id);
     view->SetGroup(group);
-    gameObject->Activate();
+    if (gameObject.IsActive())
+        view->AwakeAfterLoad(0);
     SetManagerAtIndex(kNetworkManager, nullptr);
     return view;
 }

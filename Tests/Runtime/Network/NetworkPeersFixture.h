@@ -14,6 +14,10 @@
 #include "Runtime/Network/NetworkManager.h"
 
 class DelayedCallManager;
+namespace Varav
+{
+class GameObject;
+}
 class NetworkView;
 
 class BarePeer
@@ -38,6 +42,11 @@ class NetworkPeersTest : public ::testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The class registry with the scene and network classes; a fixture that needs more classes
+    // (physics, animation) brings up its own scope here and registers the network classes in it.
+    virtual void StartRegistry();
+    virtual void StopRegistry();
+    static void RegisterNetworkClasses();
 
     NetworkManager* NewManager(int debugLevel = 2);
     void Frame(NetworkManager* manager);
@@ -51,6 +60,8 @@ protected:
     BarePeer* NewBarePeer();
     // A view with the id in the manager's lists, on a game object of its own.
     NetworkView* NewView(NetworkManager* manager, const NetworkViewID& id, uint32_t group = 0);
+    // A view with the id on a game object of the test's; its awake runs when the object is active.
+    NetworkView* AddView(NetworkManager* manager, Varav::GameObject& gameObject, const NetworkViewID& id, uint32_t group = 0);
     // Runs the end-of-frame destruction.
     void RunDelayedCalls();
     bool Alive(int instanceID) const;
