@@ -310,7 +310,8 @@ enum ShapeType
     kShapeCapsule = 3,
     kShapeWheel = 4,
     kShapeConvex = 5,
-    kShapeMesh = 6
+    kShapeMesh = 6,
+    kShapeHeightField = 7
 };
 
 enum ShapeFlag
@@ -450,6 +451,67 @@ struct ConvexShapeDesc : ShapeDesc
     uint32_t meshFlags = 0;
 };
 
+// Height fields: a grid of nbRows x nbColumns samples, row r lying at x = r * rowScale and column c
+// at z = c * columnScale of the shape's own frame, from its origin. Each sample is one 32-bit word
+// (format kHeightFieldS16TM): bits 0-15 the height (a signed 16-bit value, times the shape's
+// height scale), bits 16-22 the material index of the quad's first triangle, bit 23 the
+// tessellation flag, bits 24-30 the second triangle's material index. Words are read rowwise,
+// sampleStride bytes apart. The first sample's tessellation flag splits every quad: set on its
+// (r, c)-(r+1, c+1) diagonal, clear on the other one.
+enum HeightFieldFormat
+{
+    kHeightFieldS16TM = 1
+};
+
+struct HeightFieldDesc
+{
+    uint32_t nbRows = 0;
+    uint32_t nbColumns = 0;
+    uint32_t format = kHeightFieldS16TM;
+    uint32_t sampleStride = 4;
+    const void* samples = nullptr;
+    float verticalExtent = 0;
+    float thickness = 0;
+    float convexEdgeThreshold = 0;
+    uint32_t flags = 0;
+    // At least 2 x 2 samples of the one format, a stride of at least a word, and samples.
+    bool isValid() const;
+};
+
+// A field that shapes share; releasing it while a shape still uses it frees it only when the last
+// such shape goes.
+class HeightField
+{
+public:
+    virtual ~HeightField() {}
+    // The whole field anew (its size may change); false leaves it as it was.
+    virtual bool loadFromDesc(const HeightFieldDesc& desc) = 0;
+    // Replaces rows firstRow.. and columns firstColumn.. of the field with rowCount x columnCount
+    // words, rowStride bytes from one row to the next; false for a rectangle outside the field.
+    virtual bool updateRegion(uint32_t firstRow, uint32_t firstColumn, uint32_t rowCount, uint32_t columnCount,
+                              const void* samples, uint32_t rowStride) = 0;
+    virtual uint32_t getNbRows() const = 0;
+    virtual uint32_t getNbColumns() const = 0;
+    // The word of a sample; 0 outside the field.
+    virtual uint32_t getSample(uint32_t row, uint32_t column) const = 0;
+    virtual uint32_t getReferenceCount() const = 0;
+};
+
+// The material of a triangle is (materialIndexHighBits << 7) | the sample's 7 bits. The hole
+// material is kept with the shape; the Bullet kit makes no holes (the terrain has none).
+struct HeightFieldShapeDesc : ShapeDesc
+{
+    HeightFieldShapeDesc() : ShapeDesc(kShapeHeightField) {}
+    bool isValid() const override;
+    HeightField* heightField = nullptr;
+    float heightScale = 1;
+    float rowScale = 1;
+    float columnScale = 1;
+    uint16_t materialIndexHighBits = 0;
+    uint16_t holeMaterial = 0;
+    uint32_t meshFlags = 0;
+};
+
 // A rotation as rows m[row][column].
 struct Mat33
 {
@@ -572,6 +634,7 @@ class CapsuleShape;
 class TriangleMeshShape;
 class ConvexShape;
 class WheelShape;
+class HeightFieldShape;
 
 class Shape
 {
@@ -604,6 +667,7 @@ public:
     virtual TriangleMeshShape* isTriangleMesh() { return nullptr; }
     virtual ConvexShape* isConvexMesh() { return nullptr; }
     virtual WheelShape* isWheel() { return nullptr; }
+    virtual HeightFieldShape* isHeightField() { return nullptr; }
 
     void* userData = nullptr;
 };
@@ -648,6 +712,18 @@ public:
     virtual ConvexMesh& getConvexMesh() const = 0;
     virtual uint32_t getMeshFlags() const = 0;
     ConvexShape* isConvexMesh() override { return this; }
+};
+
+class HeightFieldShape : public Shape
+{
+public:
+    virtual HeightField& getHeightField() const = 0;
+    virtual float getHeightScale() const = 0;
+    virtual float getRowScale() const = 0;
+    virtual float getColumnScale() const = 0;
+    virtual uint16_t getMaterialIndexHighBits() const = 0;
+    virtual uint16_t getHoleMaterial() const = 0;
+    HeightFieldShape* isHeightField() override { return this; }
 };
 
 class Actor
@@ -1275,6 +1351,10 @@ public:
     virtual void releaseConvexMesh(ConvexMesh& mesh) = 0;
     virtual uint32_t getNbTriangleMeshes() const = 0;
     virtual uint32_t getNbConvexMeshes() const = 0;
+    // Null for a description that is not valid.
+    virtual HeightField* createHeightField(const HeightFieldDesc&) { return nullptr; }
+    virtual void releaseHeightField(HeightField&) {}
+    virtual uint32_t getNbHeightFields() const { return 0; }
     // Cloth meshes from data cooked by CookClothMesh; null for anything else.
     virtual ClothMesh* createClothMesh(const Stream&) { return nullptr; }
     virtual void releaseClothMesh(ClothMesh&) {}

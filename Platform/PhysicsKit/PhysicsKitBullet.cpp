@@ -39,6 +39,8 @@ public:
             delete mesh;
         for (BulletConvexMesh* mesh : m_ConvexMeshes)
             delete mesh;
+        for (BulletHeightField* field : m_HeightFields)
+            delete field;
         // The scenes' cloths went with the scenes; the meshes they were made from go now.
         for (ClothMesh* mesh : m_ClothMeshes)
             ReleaseBulletClothMesh(*mesh);
@@ -120,6 +122,24 @@ public:
             delete &mesh;
     }
     uint32_t getNbTriangleMeshes() const override { return uint32_t(m_TriangleMeshes.size()); }
+    HeightField* createHeightField(const HeightFieldDesc& desc) override
+    {
+        if (!desc.isValid())
+            return nullptr;
+        KitMemoryScope memory(&m_Allocator);
+        BulletHeightField* field = new BulletHeightField();
+        field->loadFromDesc(desc);
+        m_HeightFields.push_back(field);
+        return field;
+    }
+    // A field that shapes still use goes with the last of them.
+    void releaseHeightField(HeightField& field) override
+    {
+        KitMemoryScope memory(&m_Allocator);
+        if (Disown(m_HeightFields, field))
+            static_cast<BulletHeightField&>(field).Release();
+    }
+    uint32_t getNbHeightFields() const override { return uint32_t(m_HeightFields.size()); }
     ClothMesh* createClothMesh(const Stream& stream) override
     {
         KitMemoryScope memory(&m_Allocator);
@@ -160,6 +180,7 @@ private:
     Allocator& m_Allocator;
     KitArray<BulletTriangleMesh*> m_TriangleMeshes;
     KitArray<BulletConvexMesh*> m_ConvexMeshes;
+    KitArray<BulletHeightField*> m_HeightFields;
     KitArray<ClothMesh*> m_ClothMeshes;
     float m_Parameters[kParamCount];
     KitArray<BulletScene*> m_Scenes;

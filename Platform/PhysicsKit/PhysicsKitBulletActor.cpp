@@ -42,6 +42,12 @@ Shape* BulletActor::createShape(const ShapeDesc& desc)
         case kShapeWheel:
             make(new BulletWheelShape(*this, static_cast<const WheelShapeDesc&>(desc)));
             break;
+        case kShapeHeightField:
+            // A field is solid ground: it sits on static actors only.
+            if (m_Dynamic)
+                return nullptr;
+            make(new BulletHeightFieldShape(*this, static_cast<const HeightFieldShapeDesc&>(desc)));
+            break;
         default:
             return nullptr;
     }

@@ -364,6 +364,92 @@ bool ShapeCore::Raycast(const Ray& ray, double maxDistance, RaycastHit& hit) con
     return true;
 }
 
+bool BulletHeightField::loadFromDesc(const HeightFieldDesc& desc)
+{
+    if (!desc.isValid())
+        return false;
+    m_Rows = desc.nbRows;
+    m_Columns = desc.nbColumns;
+    const size_t count = size_t(m_Rows) * m_Columns;
+    m_Words.assign(count, 0);
+    m_Heights.assign(count, 0);
+    const uint8_t* bytes = static_cast<const uint8_t*>(desc.samples);
+    for (uint32_t r = 0; r < m_Rows; ++r)
+        for (uint32_t c = 0; c < m_Columns; ++c)
+        {
+            uint32_t word;
+            std::memcpy(&word, bytes + (size_t(r) * m_Columns + c) * desc.sampleStride, sizeof word);
+            SetWord(r, c, word);
+        }
+    // The heights may have moved in memory and the field may have another size.
+    for (BulletHeightFieldShape* shape : m_Users)
+        shape->Rebuild();
+    return true;
+}
+
+bool BulletHeightField::updateRegion(uint32_t firstRow, uint32_t firstColumn, uint32_t rowCount, uint32_t columnCount,
+                                     const void* samples, uint32_t rowStride)
+{
+    if (samples == nullptr || uint64_t(firstRow) + rowCount > m_Rows || uint64_t(firstColumn) + columnCount > m_Columns ||
+        (rowCount > 1 && rowStride < 4 * uint64_t(columnCount)))
+        return false;
+    const uint8_t* bytes = static_cast<const uint8_t*>(samples);
+    for (uint32_t r = 0; r < rowCount; ++r)
+        for (uint32_t c = 0; c < columnCount; ++c)
+        {
+            uint32_t word;
+            std::memcpy(&word, bytes + size_t(r) * rowStride + size_t(c) * 4, sizeof word);
+            SetWord(firstRow + r, firstColumn + c, word);
+        }
+    // The shapes read the heights in place; their bounds cover every height a sample can hold.
+    return true;
+}
+
+void BulletHeightField::RemoveUser(BulletHeightFieldShape& shape)
+{
+    auto found = std::find(m_Users.begin(), m_Users.end(), &shape);
+    if (found != m_Users.end())
+        m_Users.erase(found);
+    if (m_Released && m_Users.empty())
+        delete this;
+}
+
+void BulletHeightField::Release()
+{
+    m_Released = true;
+    if (m_Users.empty())
+        delete this;
+}
+
+BulletHeightFieldShape::~BulletHeightFieldShape()
+{
+    // The collision object leaves the world before the Bullet shapes it points at go.
+    if (m_Core.shape != nullptr)
+        m_Core.actor.KitScene().World().removeCollisionObject(&m_Core.object);
+    m_Core.shape = nullptr;
+    m_Core.ownedShape.reset();
+    m_Terrain.reset();
+    m_Field.RemoveUser(*this);
+}
+
+void BulletHeightFieldShape::Rebuild()
+{
+    const int rows = int(m_Field.getNbRows()), columns = int(m_Field.getNbColumns());
+    // The bounds hold every height a 16-bit sample can reach, so that edits in place stay inside.
+    const btScalar low = btScalar(-32768) * m_HeightScale, high = btScalar(32767) * m_HeightScale;
+    const btScalar minHeight = std::min(low, high), maxHeight = std::max(low, high);
+    std::unique_ptr<btHeightfieldTerrainShape> terrain(new btHeightfieldTerrainShape(
+        rows, columns, m_Field.Heights(), m_HeightScale, minHeight, maxHeight, 1, PHY_SHORT, m_Field.SplitsOnMainDiagonal()));
+    terrain->setLocalScaling(btVector3(m_RowScale, 1, m_ColumnScale));
+    std::unique_ptr<btCompoundShape> placed(new btCompoundShape(false, 1));
+    const btVector3 centre(btScalar(0.5) * btScalar(rows - 1) * m_RowScale, btScalar(0.5) * (minHeight + maxHeight),
+                           btScalar(0.5) * btScalar(columns - 1) * m_ColumnScale);
+    placed->addChildShape(btTransform(btMatrix3x3::getIdentity(), centre), terrain.get());
+    m_Core.ReplaceBulletShape(std::move(placed));
+    // The old field shape goes only once the compound that held it is gone.
+    m_Terrain = std::move(terrain);
+}
+
 bool ShapeCore::OverlapsConvex(const btConvexShape& query, const btTransform& placement) const
 {
     if (shape == nullptr)
@@ -414,6 +500,20 @@ bool TriangleMeshShapeDesc::isValid() const
 bool ConvexShapeDesc::isValid() const
 {
     return meshData != nullptr && ShapeDesc::isValid();
+}
+
+bool HeightFieldDesc::isValid() const
+{
+    return nbRows >= 2 && nbColumns >= 2 && format == kHeightFieldS16TM && sampleStride >= 4 && samples != nullptr &&
+           uint64_t(nbRows) * nbColumns <= (uint64_t(1) << 28);
+}
+
+bool HeightFieldShapeDesc::isValid() const
+{
+    using BulletKit::IsFinite;
+    return heightField != nullptr && heightField->getNbRows() >= 2 && heightField->getNbColumns() >= 2 &&
+           IsFinite(heightScale) && IsFinite(rowScale) && IsFinite(columnScale) && heightScale >= 0 && rowScale > 0 &&
+           columnScale > 0 && ShapeDesc::isValid();
 }
 
 bool CapsuleShapeDesc::isValid() const

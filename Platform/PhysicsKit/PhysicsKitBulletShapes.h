@@ -366,6 +366,83 @@ private:
 };
 
 
+class BulletHeightFieldShape;
+
+// The samples of a height field: the words as given, row by row, and the heights alone in the
+// order Bullet reads them (its x along our rows, its z along our columns). The shapes made over it
+// read the heights in place.
+class BulletHeightField final : public HeightField, public KitAllocated
+{
+public:
+    bool loadFromDesc(const HeightFieldDesc& desc) override;
+    bool updateRegion(uint32_t firstRow, uint32_t firstColumn, uint32_t rowCount, uint32_t columnCount, const void* samples,
+                      uint32_t rowStride) override;
+    uint32_t getNbRows() const override { return m_Rows; }
+    uint32_t getNbColumns() const override { return m_Columns; }
+    uint32_t getSample(uint32_t row, uint32_t column) const override
+    {
+        return row < m_Rows && column < m_Columns ? m_Words[size_t(row) * m_Columns + column] : 0;
+    }
+    uint32_t getReferenceCount() const override { return uint32_t(m_Users.size()); }
+
+    const int16_t* Heights() const { return m_Heights.data(); }
+    // Whether quads split on their (r, c)-(r+1, c+1) diagonal.
+    bool SplitsOnMainDiagonal() const { return m_Words.empty() || (m_Words[0] & 0x00800000u) != 0; }
+    void AddUser(BulletHeightFieldShape& shape) { m_Users.push_back(&shape); }
+    // The last user of a released field frees it.
+    void RemoveUser(BulletHeightFieldShape& shape);
+    // Freed now when no shape uses it, else by its last user.
+    void Release();
+
+private:
+    void SetWord(uint32_t row, uint32_t column, uint32_t word)
+    {
+        m_Words[size_t(row) * m_Columns + column] = word;
+        m_Heights[size_t(column) * m_Rows + row] = int16_t(word & 0xFFFFu);
+    }
+    uint32_t m_Rows = 0;
+    uint32_t m_Columns = 0;
+    KitArray<uint32_t> m_Words;
+    KitArray<int16_t> m_Heights;
+    KitArray<BulletHeightFieldShape*> m_Users;
+    bool m_Released = false;
+};
+
+// Bullet's height field is centred on its bounds; ours starts at the shape's origin, so the field
+// sits in a compound at the offset of its centre.
+class BulletHeightFieldShape final : public BulletShape<HeightFieldShape>
+{
+public:
+    BulletHeightFieldShape(BulletActor& actor, const HeightFieldShapeDesc& desc)
+        : BulletShape(actor, desc), m_Field(*static_cast<BulletHeightField*>(desc.heightField)), m_HeightScale(desc.heightScale),
+          m_RowScale(desc.rowScale), m_ColumnScale(desc.columnScale), m_HighBits(desc.materialIndexHighBits),
+          m_HoleMaterial(desc.holeMaterial)
+    {
+        m_Field.AddUser(*this);
+        Rebuild();
+        UpdateResponse();
+    }
+    ~BulletHeightFieldShape() override;
+    HeightField& getHeightField() const override { return m_Field; }
+    float getHeightScale() const override { return m_HeightScale; }
+    float getRowScale() const override { return m_RowScale; }
+    float getColumnScale() const override { return m_ColumnScale; }
+    uint16_t getMaterialIndexHighBits() const override { return m_HighBits; }
+    uint16_t getHoleMaterial() const override { return m_HoleMaterial; }
+    // After the field was loaded anew: its size, and so where its heights lie, may have changed.
+    void Rebuild();
+
+private:
+    BulletHeightField& m_Field;
+    float m_HeightScale;
+    float m_RowScale;
+    float m_ColumnScale;
+    uint16_t m_HighBits;
+    uint16_t m_HoleMaterial;
+    std::unique_ptr<btHeightfieldTerrainShape> m_Terrain;
+};
+
+
 // A wheel has no Bullet shape: it takes part in no contact, query or mass, and acts only through
 // the forces of its step (BulletScene::WheelsBeforeStep).
 class BulletWheelShape final : public BulletShape<WheelShape>

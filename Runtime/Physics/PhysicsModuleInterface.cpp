@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Modules/IPhysics.h"
+#include "Runtime/Core/Modules/KitHeightField.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Physics/BoxCollider.h"
@@ -104,9 +105,40 @@ public:
     }
     MemoryStream* CookMeshToStream(Mesh& mesh, bool convex) override { return ::CookMeshToStream(mesh, convex); }
     void DeleteMemoryStream(MemoryStream* stream) override { delete stream; }
-    // The kit has no height fields yet: nothing is made, nothing to release.
-    void ReleaseKitHeightField(void*) override {}
-    void* CreateKitHeightField(const void*) override { return nullptr; }
+    void ReleaseKitHeightField(void* heightField) override
+    {
+        if (heightField != nullptr && GetPhysicsSDK() != nullptr)
+            GetPhysicsSDK()->releaseHeightField(*static_cast<PhysicsKit::HeightField*>(heightField));
+    }
+    void* CreateKitHeightField(const void* description) override
+    {
+        PhysicsKit::PhysicsSDK* sdk = GetPhysicsSDK();
+        if (description == nullptr || sdk == nullptr)
+            return nullptr;
+        const KitHeightFieldDesc& desc = *static_cast<const KitHeightFieldDesc*>(description);
+        PhysicsKit::HeightField* target = static_cast<PhysicsKit::HeightField*>(desc.target);
+        const bool whole = desc.firstRow == 0 && desc.firstColumn == 0 && desc.rowStride == 4 * desc.columnCount &&
+                           (target == nullptr || desc.rowCount != target->getNbRows() ||
+                            desc.columnCount != target->getNbColumns());
+        if (target != nullptr && !whole)
+            return target->updateRegion(desc.firstRow, desc.firstColumn, desc.rowCount, desc.columnCount, desc.samples,
+                                        desc.rowStride)
+                       ? target
+                       : nullptr;
+        PhysicsKit::HeightFieldDesc field;
+        field.nbRows = desc.rowCount;
+        field.nbColumns = desc.columnCount;
+        field.format = desc.sampleFormat;
+        field.sampleStride = desc.sampleStride;
+        field.samples = desc.samples;
+        field.verticalExtent = desc.verticalExtent;
+        field.thickness = desc.thickness;
+        field.convexEdgeThreshold = desc.convexEdgeThreshold;
+        field.flags = desc.flags;
+        if (target == nullptr)
+            return sdk->createHeightField(field);
+        return target->loadFromDesc(field) ? target : nullptr;
+    }
     // The renderer hands over its own CPU skin buffer, which the cloth's read-back writes into.
     void SetUpSkinnedClothBuffers(void* cloth, const void* positions, const void* normals, const void* tangents,
                                   int stride) override

@@ -88,6 +88,50 @@ private:
     MaterialDesc m_Desc;
 };
 
+// Keeps its size and words; loads and region updates are recorded.
+class FakeHeightField final : public HeightField
+{
+public:
+    explicit FakeHeightField(const HeightFieldDesc& desc) { Load(desc); }
+    bool loadFromDesc(const HeightFieldDesc& desc) override
+    {
+        Record(Text("heightField loadFromDesc rows=%u columns=%u", desc.nbRows, desc.nbColumns));
+        Load(desc);
+        return true;
+    }
+    bool updateRegion(uint32_t row, uint32_t column, uint32_t rows, uint32_t columns, const void* samples,
+                      uint32_t stride) override
+    {
+        Record(Text("heightField updateRegion at=%u,%u size=%ux%u stride=%u", row, column, rows, columns, stride));
+        if (uint64_t(row) + rows > m_Rows || uint64_t(column) + columns > m_Columns)
+            return false;
+        for (uint32_t r = 0; r < rows; ++r)
+            std::memcpy(&m_Words[size_t(row + r) * m_Columns + column], static_cast<const uint8_t*>(samples) + size_t(r) * stride,
+                        size_t(columns) * 4);
+        return true;
+    }
+    uint32_t getNbRows() const override { return m_Rows; }
+    uint32_t getNbColumns() const override { return m_Columns; }
+    uint32_t getSample(uint32_t row, uint32_t column) const override
+    {
+        return row < m_Rows && column < m_Columns ? m_Words[size_t(row) * m_Columns + column] : 0;
+    }
+    uint32_t getReferenceCount() const override { return 0; }
+
+private:
+    void Load(const HeightFieldDesc& desc)
+    {
+        m_Rows = desc.nbRows;
+        m_Columns = desc.nbColumns;
+        m_Words.assign(size_t(m_Rows) * m_Columns, 0);
+        for (size_t k = 0; k < m_Words.size(); ++k)
+            std::memcpy(&m_Words[k], static_cast<const uint8_t*>(desc.samples) + k * desc.sampleStride, 4);
+    }
+    uint32_t m_Rows = 0;
+    uint32_t m_Columns = 0;
+    std::vector<uint32_t> m_Words;
+};
+
 class FakeActor;
 
 class FakeShape final : public Shape
@@ -133,7 +177,27 @@ std::string VecText(const Vec3& v)
 }
 
 bool gRefuseBodies = false;
+int gRefusedStaticActor = 0;
+int gStaticActorsMade = 0;
 uint32_t gSweepHits = 0;
+
+// What a static actor's height-field and capsule descriptions carry.
+void RecordStaticShape(const ShapeDesc& desc, const Pose& actorPose)
+{
+    if (desc.type == kShapeHeightField)
+    {
+        const HeightFieldShapeDesc& h = static_cast<const HeightFieldShapeDesc&>(desc);
+        Record(Text("heightFieldShape scales=%.8g,%.8g,%.8g highBits=%u hole=%u meshFlags=%u flags=%u group=%u material=%u",
+                    h.heightScale, h.rowScale, h.columnScale, unsigned(h.materialIndexHighBits), unsigned(h.holeMaterial),
+                    h.meshFlags, h.shapeFlags, unsigned(h.group), unsigned(h.materialIndex)));
+    }
+    else if (desc.type == kShapeCapsule)
+    {
+        const CapsuleShapeDesc& c = static_cast<const CapsuleShapeDesc&>(desc);
+        Record(Text("capsuleShape radius=%g height=%g flags=%u group=%u material=%u at=%s", c.radius, c.height,
+                    c.shapeFlags, unsigned(c.group), unsigned(c.materialIndex), VecText(actorPose.t).c_str()));
+    }
+}
 
 struct InjectedTrigger
 {
@@ -841,7 +905,15 @@ public:
                 return nullptr;
         }
         else
-            Record(Text("createActor %s static", this == gInactiveScene ? "inactive" : "main"));
+        {
+            ++gStaticActorsMade;
+            const bool refused = gStaticActorsMade == gRefusedStaticActor;
+            Record(Text("createActor %s static%s", this == gInactiveScene ? "inactive" : "main", refused ? " refused" : ""));
+            for (const ShapeDesc* shape : desc.shapes)
+                RecordStaticShape(*shape, desc.globalPose);
+            if (refused)
+                return nullptr;
+        }
         m_Actors.push_back(new FakeActor(*this, desc));
         return m_Actors.back();
     }
@@ -1046,6 +1118,21 @@ public:
     void releaseConvexMesh(ConvexMesh&) override {}
     uint32_t getNbTriangleMeshes() const override { return 0; }
     uint32_t getNbConvexMeshes() const override { return 0; }
+    HeightField* createHeightField(const HeightFieldDesc& desc) override
+    {
+        Record(Text("createHeightField rows=%u columns=%u stride=%u", desc.nbRows, desc.nbColumns, desc.sampleStride));
+        if (!desc.isValid())
+            return nullptr;
+        m_HeightFields.emplace_back(new FakeHeightField(desc));
+        return m_HeightFields.back().get();
+    }
+    void releaseHeightField(HeightField& field) override
+    {
+        Record("releaseHeightField");
+        m_HeightFields.erase(std::find_if(m_HeightFields.begin(), m_HeightFields.end(),
+                                          [&](const std::unique_ptr<FakeHeightField>& f) { return f.get() == &field; }));
+    }
+    uint32_t getNbHeightFields() const override { return uint32_t(m_HeightFields.size()); }
     ClothMesh* createClothMesh(const Stream& stream) override
     {
         CookedClothMeshData data;
@@ -1073,6 +1160,7 @@ private:
     std::map<int, float> m_Parameters;
     std::vector<Scene*> m_Scenes;
     std::vector<std::unique_ptr<FakeClothMesh>> m_ClothMeshes;
+    std::vector<std::unique_ptr<FakeHeightField>> m_HeightFields;
 };
 
 class FakeGlobals final : public KitGlobals
@@ -1106,6 +1194,12 @@ std::vector<std::string>& Calls()
 {
     static std::vector<std::string> calls;
     return calls;
+}
+
+void RefuseStaticActor(int n)
+{
+    gRefusedStaticActor = n;
+    gStaticActorsMade = 0;
 }
 
 void RefuseBodies(bool refuse)
@@ -1187,6 +1281,8 @@ void Install(bool failSDK, bool failCooking)
         delete b.joint;
     gBreaks.clear();
     gRefuseBodies = false;
+    gRefusedStaticActor = 0;
+    gStaticActorsMade = 0;
     gSweepHits = 0;
     gInactiveScene = nullptr;
     gFailSDK = failSDK;

@@ -16,6 +16,8 @@ std::vector<std::string>& Calls();
 // Installs the recording kit; with failSDK its SDK creation answers null.
 void Install(bool failSDK = false, bool failCooking = false);
 void Uninstall();
+// From now on the n-th static actor asked for (counting from 1) is refused; 0 refuses none.
+void RefuseStaticActor(int n);
 // Dynamic actors are refused (createActor answers null) while set.
 void RefuseBodies(bool refuse);
 // The number of hits every actor's linearSweep reports, as far as there is room.
