@@ -55,5 +55,6 @@ void RegisterPhysicsClasses()
     RegisterClassCallbacks(InteractiveCloth::kClassID, &InteractiveCloth::RegisterClass, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClothRenderer::kClassID, &ClothRenderer::RegisterClass, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(SkinnedCloth::kClassID, &SkinnedCloth::RegisterClass, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(TerrainCollider::kClassID, &TerrainCollider::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(TerrainCollider::kClassID, &TerrainCollider::RegisterClass, &TerrainCollider::InitializeClass,
+                           nullptr, nullptr);
 }

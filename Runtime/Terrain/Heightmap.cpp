@@ -58,16 +58,6 @@ float BoundCoordinate(float f, int size)
 }
 } // namespace
 
-void HeightmapColliderNode::Unlink()
-{
-    if (next == nullptr)
-        return;
-    prev->next = next;
-    next->prev = prev;
-    prev = nullptr;
-    next = nullptr;
-}
-
 Heightmap::Heightmap(TerrainData* owner) : m_Owner(owner)
 {
     m_Colliders.prev = &m_Colliders;
@@ -492,6 +482,15 @@ void Heightmap::LinkCollider(HeightmapColliderNode& node)
     node.next = &m_Colliders;
     m_Colliders.prev->next = &node;
     m_Colliders.prev = &node;
+}
+
+void Heightmap::LinkColliderFirst(HeightmapColliderNode& node)
+{
+    node.Unlink();
+    node.prev = &m_Colliders;
+    node.next = m_Colliders.next;
+    m_Colliders.next->prev = &node;
+    m_Colliders.next = &node;
 }
 
 void Heightmap::RebuildColliders()

@@ -14,6 +14,7 @@
 
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Geometry/AABB.h"
+#include "Runtime/Core/Modules/ITerrainManager.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Terrain/TerrainStoredFields.h"
 
@@ -21,19 +22,6 @@ class TerrainData;
 class TerrainRenderer;
 class VBO;
 struct PatchDrawRecord;
-
-// A terrain collider's link in the heightmap's list; the heightmap calls rebuild(owner) whenever
-// the samples, the scale or the material change, so that the collider remakes its shape.
-struct HeightmapColliderNode
-{
-    HeightmapColliderNode* prev = nullptr;
-    HeightmapColliderNode* next = nullptr;
-    void (*rebuild)(void* owner) = nullptr;
-    void* owner = nullptr;
-
-    bool IsLinked() const { return next != nullptr; }
-    void Unlink();
-};
 
 class Heightmap
 {
@@ -102,6 +90,8 @@ public:
     void* GetHeightField();
 
     void LinkCollider(HeightmapColliderNode& node);
+    // A collider that rebuilds while the list is walked links itself here, where the walk is past.
+    void LinkColliderFirst(HeightmapColliderNode& node);
     void UnlinkCollider(HeightmapColliderNode& node) { node.Unlink(); }
 
     // Checks the loaded samples and arrays (a damaged asset gets 33 x 33 zeros with an error that
