@@ -6,10 +6,14 @@
 #include "Runtime/Terrain/Rendering/PatchStripCache.h"
 #include "Runtime/Terrain/Rendering/QuadTreeNodeRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Terrain/Tree.h"
 
 void RegisterTerrainClasses()
 {
-    RegisterClassCallbacks(TerrainData::kClassID, &TerrainData::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(TerrainData::kClassID, &TerrainData::RegisterClass, &CreateTerrainManager, nullptr,
+                           &DestroyTerrainManager);
+    RegisterClassCallbacks(Tree::kClassID, &Tree::RegisterClass, &Tree::InitializeClass, nullptr, nullptr);
 }
 
 void RegisterTerrainModule()

@@ -1,7 +1,7 @@
 #pragma once
 // The terrain module's one entry, over its built-in slot of the engine's module table: the terrain
-// classes (TerrainData), and the shared patch strip cache and the pool of patch renderers made at
-// start-up and freed at shutdown.
+// classes (TerrainData, whose class start makes the terrain manager, and Tree), and the shared
+// patch strip cache and the pool of patch renderers made at start-up and freed at shutdown.
 // Its Scripting/ library holds the conversions of tree prototypes for scripts; no internal calls
 // are registered yet.
 void RegisterTerrainModule();
