@@ -11,57 +11,59 @@
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 
+MeshIntermediateRenderer::MeshIntermediateRenderer(Mesh* mesh, int submesh)
+    : m_Mesh(mesh), m_SubMesh(submesh), m_Properties(kMemRenderer)
+{
+}
+
+void MeshIntermediateRenderer::Initialize(const Matrix4x4f& matrix, Mesh* mesh, const AABB& localBounds, int32_t material,
+                                          int layer, bool castShadows, bool receiveShadows, int submesh)
+{
+    m_Mesh = PPtr<Mesh>(mesh);
+    m_SubMesh = mesh != nullptr ? std::clamp(submesh, 0, std::max(mesh->GetSubMeshCount() - 1, 0)) : 0;
+    IntermediateRenderer::Initialize(matrix, localBounds, material, layer, castShadows, receiveShadows);
+}
+
+void MeshIntermediateRenderer::CopyProperties(const MaterialPropertyBlock& block)
+{
+    m_Properties.CopyFrom(block);
+    m_PropertyView.values = m_Properties.GetValues();
+    m_PropertyView.valueCount = m_Properties.GetValueCount();
+    m_PropertyView.block = &m_Properties;
+    SetCustomProperties(&m_PropertyView);
+    UpdateCustomPropertiesHash();
+}
+
+Mesh* MeshIntermediateRenderer::GetMesh() const { return m_Mesh.Deref(); }
+
+void MeshIntermediateRenderer::Render(int, const VertexChannelBindings& channels)
+{
+    Mesh* mesh = m_Mesh.Deref();
+    if (mesh == nullptr || mesh->GetSubMeshCount() == 0)
+        return;
+    if (GetCustomProperties() != nullptr)
+        GetGfxDevice().SetMaterialProperties(m_Properties);
+    VBO* vbo = mesh->GetVBOForChannels(channels.sourceMask);
+    if (vbo == nullptr)
+        return;
+    const SubMesh& sub = mesh->GetSubMesh(std::min(m_SubMesh, mesh->GetSubMeshCount() - 1));
+    vbo->DrawVBO(channels, sub.firstByte, sub.indexCount, sub.topology, sub.firstVertex, sub.vertexCount);
+}
+
+int MeshIntermediateRenderer::GetMeshID() const
+{
+    Mesh* mesh = m_Mesh.Deref();
+    return mesh != nullptr ? mesh->GetInternalMeshID() : 0;
+}
+
+void MeshIntermediateRenderer::Destroy()
+{
+    MeshIntermediateRenderer* self = this;
+    VARAV_DELETE(self, kMemRenderer);
+}
+
 namespace
 {
-// Holds the mesh by instance id: a mesh destroyed before the frame's render leaves nothing to draw.
-class MeshIntermediateRenderer final : public IntermediateRenderer
-{
-public:
-    MeshIntermediateRenderer(Mesh* mesh, int submesh) : m_Mesh(mesh), m_SubMesh(submesh), m_Properties(kMemRenderer) {}
-
-    void CopyProperties(const MaterialPropertyBlock& block)
-    {
-        m_Properties.CopyFrom(block);
-        m_PropertyView.values = m_Properties.GetValues();
-        m_PropertyView.valueCount = m_Properties.GetValueCount();
-        m_PropertyView.block = &m_Properties;
-        SetCustomProperties(&m_PropertyView);
-        UpdateCustomPropertiesHash();
-    }
-
-    void Render(int, const VertexChannelBindings& channels) override
-    {
-        Mesh* mesh = m_Mesh.Deref();
-        if (mesh == nullptr || mesh->GetSubMeshCount() == 0)
-            return;
-        if (GetCustomProperties() != nullptr)
-            GetGfxDevice().SetMaterialProperties(m_Properties);
-        VBO* vbo = mesh->GetVBOForChannels(channels.sourceMask);
-        if (vbo == nullptr)
-            return;
-        const SubMesh& sub = mesh->GetSubMesh(m_SubMesh);
-        vbo->DrawVBO(channels, sub.firstByte, sub.indexCount, sub.topology, sub.firstVertex, sub.vertexCount);
-    }
-
-    int GetMeshID() const override
-    {
-        Mesh* mesh = m_Mesh.Deref();
-        return mesh != nullptr ? mesh->GetInternalMeshID() : 0;
-    }
-
-    void Destroy() override
-    {
-        MeshIntermediateRenderer* self = this;
-        VARAV_DELETE(self, kMemRenderer);
-    }
-
-private:
-    PPtr<Mesh> m_Mesh;
-    int m_SubMesh;
-    MaterialPropertyBlock m_Properties;
-    RendererPropertyBlock m_PropertyView;
-};
-
 void DrawSubMeshNow(Mesh& mesh, VBO& vbo, int index, const VertexChannelBindings& channels)
 {
     const SubMesh& sub = mesh.GetSubMesh(index);

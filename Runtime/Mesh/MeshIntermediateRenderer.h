@@ -4,13 +4,44 @@
 
 #include <cstdint>
 
+#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 
 class Camera;
-class IntermediateRenderer;
 class Mesh;
-class MaterialPropertyBlock;
 struct VertexChannelBindings;
+
+// Draws one submesh of a mesh, held by instance id: a mesh destroyed before the frame's render
+// leaves nothing to draw. Owners that keep renderers in storage of their own construct them in
+// place and override Destroy.
+class MeshIntermediateRenderer : public IntermediateRenderer
+{
+public:
+    MeshIntermediateRenderer() : m_SubMesh(0), m_Properties(kMemRenderer) {}
+    MeshIntermediateRenderer(Mesh* mesh, int submesh);
+
+    using IntermediateRenderer::Initialize;
+    // The submesh index is clamped to the mesh's range (0 without a mesh).
+    void Initialize(const Matrix4x4f& matrix, Mesh* mesh, const AABB& localBounds, int32_t material, int layer,
+                    bool castShadows, bool receiveShadows, int submesh);
+    // The block's current values become the renderer's own.
+    void CopyProperties(const MaterialPropertyBlock& block);
+    const MaterialPropertyBlock& GetProperties() const { return m_Properties; }
+    Mesh* GetMesh() const;
+    int GetSubMeshIndex() const { return m_SubMesh; }
+
+    void Render(int, const VertexChannelBindings& channels) override;
+    int GetMeshID() const override;
+    void Destroy() override;
+
+protected:
+    PPtr<Mesh> m_Mesh;
+    int m_SubMesh;
+    MaterialPropertyBlock m_Properties;
+    RendererPropertyBlock m_PropertyView;
+};
 
 // Queues the mesh (none is accepted and draws nothing) for the camera's next render, or for every
 // camera's when camera is null. A submesh that is negative or not below the mesh's submesh count
