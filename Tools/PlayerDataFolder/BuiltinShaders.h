@@ -45,6 +45,7 @@ inline constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
     {"TerrainSplat-BaseMap.shader", nullptr, 20007, true},
     {"TreeBillboard.shader", nullptr, 20008, true},
     {"TreeSoftOcclusion.shader", nullptr, 20009, true},
+    {"TerrainBillboardTree.shader", nullptr, 20010, true},
 };
 
 struct BuiltinMaterial
