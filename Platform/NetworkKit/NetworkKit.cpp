@@ -593,8 +593,16 @@ bool Peer::SendRelayedRpc(uint8_t relayId, const Address& finalTarget, const std
         return false;
     BitStream out;
     out.WriteUInt8(relayId);
-    out.WriteBytes(&finalTarget.ip, 4);
-    out.WriteUInt16(finalTarget.port);
+    // Towards one of the relay's clients the relay is told which, in the engine's relay form (the
+    // bitwise complement of the IPv4 bytes, then the port), as every message it passes on to a
+    // client is; towards the server the relay knows where the call goes, and only the call
+    // follows.
+    if (relayId == kIdRelayFromAddress)
+    {
+        uint32_t complemented = ~finalTarget.ip;
+        out.WriteBytes(&complemented, 4);
+        out.WriteUInt16(finalTarget.port);
+    }
     WriteRpc(out, name, parameters, timestamp);
     return Send(out, reliability, relay);
 }

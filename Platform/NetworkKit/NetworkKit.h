@@ -224,7 +224,9 @@ public:
     // A named call, with a timestamp when it is not null.
     bool SendRpc(const std::string& name, const BitStream& parameters, Reliability reliability, const Address& target,
                  const uint64_t* timestamp);
-    // The same call carried through a relay: the relay gets relayId and passes it to finalTarget.
+    // The same call carried through a relay: the relay gets relayId and passes it to finalTarget;
+    // the address goes with it only for kIdRelayFromAddress, where the relay has many to choose
+    // from.
     bool SendRelayedRpc(uint8_t relayId, const Address& finalTarget, const std::string& name, const BitStream& parameters,
                         Reliability reliability, const Address& relay, const uint64_t* timestamp);
     // Runs the handler of an RPC packet: null, or the reason it could not be run.

@@ -20,7 +20,7 @@ enum ServiceMessageId : uint8_t
 {
     // Client to facilitator: open NAT to a GUID (uint64 GUID follows).
     kIdNatOpenRequest = 66,
-    // Facilitator to client: the target is not connected to the facilitator.
+    // Facilitator to client: the target (uint64 GUID follows) is not connected to the facilitator.
     kIdNatTargetNotConnected = 69,
     // Facilitator to client: the target did not take part.
     kIdNatTargetUnresponsive = 71,

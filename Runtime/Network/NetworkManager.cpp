@@ -12,6 +12,7 @@
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/Services/ConnectionTester.h"
+#include "Runtime/Network/Services/OutsideServices.h"
 #include "Runtime/Player/GameObjectMessages.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Time/TimeManager.h"
@@ -106,6 +107,7 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_Peer(std::make_unique<NetworkKit::Peer>())
 {
     RegisterEngineRPCs();
+    m_Services = CreateOutsideServiceHandler();
 }
 
 NetworkManager::~NetworkManager()
@@ -481,6 +483,8 @@ std::string NetworkManager::GetPlayerIPText(int playerIndex) const
 
 int NetworkManager::GetPlayerPort(int playerIndex) const
 {
+    if (playerIndex == -2 && IsServer() && m_UseProxy)
+        return m_RelayPort;
     NetworkKit::Address address = GetPlayerAddress(playerIndex);
     return address.IsUnassigned() ? 0 : address.port;
 }

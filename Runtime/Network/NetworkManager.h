@@ -180,6 +180,11 @@ public:
     // a result exists.
     int TestConnection(bool forceNatTest, bool forceNewTest);
     ConnectionTester* GetConnectionTester() { return m_Tester.get(); }
+    // The facilitator's, the proxy's and the connection tester's packets on the manager's peer;
+    // true when the packet was theirs (Services/OutsideServices.cpp).
+    bool ProcessServicePacket(int id, const NetworkKit::Packet& packet);
+    // The public port the proxy relays this server's clients on; 0 until it has answered.
+    int GetRelayPort() const { return m_RelayPort; }
     const NetworkKit::Address& GetProxyAddress() const { return m_ProxyAddress; }
     void SetProxyAddress(const NetworkKit::Address& address) { m_ProxyAddress = address; }
     bool GetUseProxy() const { return m_UseProxy; }
@@ -300,6 +305,8 @@ private:
     void SynchroniseViews();
     bool SendRPCTo(const std::string& name, const NetworkKit::BitStream& parameters, const PlayerEntry& target, const uint64_t* timestamp);
     void Dropped(int id, const NetworkKit::Packet& packet) const;
+    void ReceiveProxyServerInit(const NetworkKit::Packet& packet);
+    void ReceiveProxyRelayed(const NetworkKit::Packet& packet);
     void UpdateConnectionTester();
     void DestroyConnectionTester();
     int ConnectStep(const std::string& host, int remotePort, const std::string& password);
@@ -349,6 +356,7 @@ private:
     int32_t m_MaxBufferedRPCsPerPlayer = 10000;
     std::map<int32_t, int32_t> m_BatchRequests;
     std::unique_ptr<ConnectionTester> m_Tester;
+    int32_t m_RelayPort = 0;
     NetworkKit::Address m_PreviousFacilitatorAddress;
     NetworkKit::Address m_FormerMasterServerAddress;
 };

@@ -106,7 +106,11 @@ NetworkViewID NetworkManager::AllocateViewID()
         for (int i = 0; i < needed; ++i)
         {
             // Only a request that left counts as in flight, or a failed one would stop the asking.
-            if (m_Peer->SendRpc(kRequestViewIDBatch, BitStream(), NetworkKit::kReliableOrdered, m_ServerAddress, nullptr))
+            // Behind a proxy the request goes to the server through it, like every other call.
+            const bool sent = m_UseProxy ? m_Peer->SendRelayedRpc(kMsgProxyToServer, m_ServerAddress, kRequestViewIDBatch, BitStream(),
+                                                                  NetworkKit::kReliableOrdered, m_ProxyAddress, nullptr)
+                                         : m_Peer->SendRpc(kRequestViewIDBatch, BitStream(), NetworkKit::kReliableOrdered, m_ServerAddress, nullptr);
+            if (sent)
                 m_Allocator.AddBatchesInFlight(1);
             else
                 ErrorString("Failed to request view id batch");

@@ -241,7 +241,10 @@ void Facilitator::Handle(const Packet& packet)
     }
     if (target.IsUnassigned() || target == packet.address)
     {
-        Send(packet.address, {NetworkKit::kIdNatTargetNotConnected});
+        BitStream answer;
+        answer.WriteUInt8(NetworkKit::kIdNatTargetNotConnected);
+        answer.WriteUInt64(guid);
+        SendStream(packet.address, answer);
         return;
     }
     // Over loopback there is no NAT to open: each side is told the other's address, as it would

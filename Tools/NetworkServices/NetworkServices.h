@@ -32,6 +32,8 @@ public:
     uint16_t GetPort() const { return m_Port; }
     // 127.0.0.1 and the port.
     NetworkKit::Address GetAddress() const;
+    // The password connecting peers must give.
+    void SetPassword(const std::string& password) { m_Peer.SetIncomingPassword(password); }
     // Sends from the service's peer (any thread).
     bool Send(const NetworkKit::Address& to, const std::vector<uint8_t>& bytes);
 
@@ -89,7 +91,7 @@ private:
     std::atomic<int> m_Removes{0};
 };
 
-// Answers a 66 with a 74 to both sides when the GUID is connected to it, else a 69.
+// Answers a 66 with a 74 to both sides when the GUID is connected to it, else a 69 with the GUID.
 class Facilitator : public LoopbackService
 {
 public:
