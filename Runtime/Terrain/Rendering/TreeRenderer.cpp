@@ -211,6 +211,7 @@ void TreeRenderer::ReplaceRoot(std::unique_ptr<TreeBinaryTree> root)
 {
     // The leaves in use belong to the old tree and go with it.
     m_LeavesInUse.clear();
+    m_PreviousLeaves.clear();
     m_Root = std::move(root);
 }
 
@@ -273,57 +274,11 @@ void TreeRenderer::Render(Camera& camera, const std::vector<Light*>& lights, flo
             material->SetTexture(TreeRendererNames().mainTex, m_Imposter->GetTexture());
     }
 
+    std::vector<uint32_t>& billboards = m_Billboards;
+    const float fadeStart = CollectVisibleTrees(camera, billboardDistance, treeDistance, crossFadeLength, billboards);
     const bool imposter = m_Imposter->IsValid();
-    float fadeStart;
-    if (imposter)
-    {
-        fadeStart = std::min(billboardDistance, treeDistance);
-        m_CrossFadeLength = std::clamp(crossFadeLength, 0.0f, std::max(treeDistance - fadeStart, 0.0f));
-        m_SqrTreeDistance = treeDistance * treeDistance;
-        const float switchDistance = fadeStart + m_CrossFadeLength;
-        m_SqrBillboardDistance = switchDistance * switchDistance;
-    }
-    else
-    {
-        fadeStart = billboardDistance;
-        m_SqrTreeDistance = m_SqrBillboardDistance = billboardDistance * billboardDistance;
-        m_CrossFadeLength = 0.0f;
-    }
-
     Transform& cameraTransform = *camera.GetGameObject().GetTransformPtr();
-    const Vector3f position = cameraTransform.GetPosition();
     const Vector3f forward = RotateVectorByQuat(cameraTransform.GetRotation(), Vector3f(0, 0, 1));
-    Vector4f planeValues[6];
-    ExtractProjectionPlanes(camera.GetWorldToClipMatrix(), planeValues);
-    Plane planes[6];
-    for (int i = 0; i < 6; ++i)
-        planes[i] = Plane(planeValues[i].x, planeValues[i].y, planeValues[i].z, planeValues[i].w);
-
-    std::vector<TreeBinaryTree*> previous;
-    previous.swap(m_LeavesInUse);
-    for (TreeBinaryTree* leaf : previous)
-        if (leaf->meshState == 1)
-            leaf->meshState = -1;
-    m_MeshTrees.clear();
-
-    std::vector<TreeInstance>& trees = m_Database->GetInstances();
-    for (TreeInstance& tree : trees)
-    {
-        const float x = m_Position.x + tree.position.x * m_TerrainSize.x - position.x;
-        const float z = m_Position.z + tree.position.z * m_TerrainSize.z - position.z;
-        tree.cameraDistanceSqr = x * x + z * z;
-    }
-
-    std::vector<uint32_t> billboards;
-    CollectTrees(m_Root.get(), planes, billboards, position);
-    for (TreeBinaryTree* leaf : previous)
-        if (leaf->meshState == -1)
-        {
-            leaf->DestroyMesh();
-            leaf->meshState = 0;
-        }
-    std::stable_sort(billboards.begin(), billboards.end(),
-                     [&trees](uint32_t a, uint32_t b) { return trees[a].cameraDistanceSqr > trees[b].cameraDistanceSqr; });
 
     const size_t lightSlots = std::min<size_t>(4, lights.size());
     const bool linear = GetActiveColorSpace() == kLinearColorSpace;
@@ -388,6 +343,67 @@ void TreeRenderer::Render(Camera& camera, const std::vector<Light*>& lights, flo
     const float flatten = imposter ? m_Imposter->GetBillboardParams().y : 1.0f;
     for (uint32_t tree : m_MeshTrees)
         UpdateMeshTree(tree, forward, t, flatten, fadeStart, layer);
+}
+
+float TreeRenderer::CollectVisibleTrees(Camera& camera, float billboardDistance, float treeDistance, float crossFadeLength,
+                                       std::vector<uint32_t>& billboards)
+{
+    billboards.clear();
+    if (m_Root == nullptr || m_Database == nullptr)
+        return 0.0f;
+    const bool imposter = m_Imposter->IsValid();
+    float fadeStart;
+    if (imposter)
+    {
+        fadeStart = std::min(billboardDistance, treeDistance);
+        m_CrossFadeLength = std::clamp(crossFadeLength, 0.0f, std::max(treeDistance - fadeStart, 0.0f));
+        m_SqrTreeDistance = treeDistance * treeDistance;
+        const float switchDistance = fadeStart + m_CrossFadeLength;
+        m_SqrBillboardDistance = switchDistance * switchDistance;
+    }
+    else
+    {
+        fadeStart = billboardDistance;
+        m_SqrTreeDistance = m_SqrBillboardDistance = billboardDistance * billboardDistance;
+        m_CrossFadeLength = 0.0f;
+    }
+
+    Transform& cameraTransform = *camera.GetGameObject().GetTransformPtr();
+    const Vector3f position = cameraTransform.GetPosition();
+    Vector4f planeValues[6];
+    ExtractProjectionPlanes(camera.GetWorldToClipMatrix(), planeValues);
+    Plane planes[6];
+    for (int i = 0; i < 6; ++i)
+        planes[i] = Plane(planeValues[i].x, planeValues[i].y, planeValues[i].z, planeValues[i].w);
+
+    // The buffers swap, so that the walk refills the list without allocating.
+    std::vector<TreeBinaryTree*>& previous = m_PreviousLeaves;
+    previous.swap(m_LeavesInUse);
+    m_LeavesInUse.clear();
+    for (TreeBinaryTree* leaf : previous)
+        if (leaf->meshState == 1)
+            leaf->meshState = -1;
+    m_MeshTrees.clear();
+
+    std::vector<TreeInstance>& trees = m_Database->GetInstances();
+    for (TreeInstance& tree : trees)
+    {
+        const float x = m_Position.x + tree.position.x * m_TerrainSize.x - position.x;
+        const float z = m_Position.z + tree.position.z * m_TerrainSize.z - position.z;
+        tree.cameraDistanceSqr = x * x + z * z;
+    }
+
+    CollectTrees(m_Root.get(), planes, billboards, position);
+    for (TreeBinaryTree* leaf : previous)
+        if (leaf->meshState == -1)
+        {
+            leaf->DestroyMesh();
+            leaf->meshState = 0;
+        }
+    std::stable_sort(billboards.begin(), billboards.end(),
+                     [&trees](uint32_t a, uint32_t b) { return trees[a].cameraDistanceSqr > trees[b].cameraDistanceSqr; });
+
+    return fadeStart;
 }
 
 void TreeRenderer::UpdateMeshTree(uint32_t tree, const Vector3f& forward, float t, float flatten, float fadeStart, int layer)

@@ -67,6 +67,11 @@ public:
     // The count of full-detail trees is accepted and not used.
     void Render(Camera& camera, const std::vector<Light*>& lights, float billboardDistance, float treeDistance,
                 float crossFadeLength, int maxFullDetailTrees, int layer);
+    // The walk of one frame without drawing: the distances, each tree's camera distance, the mesh
+    // trees, the leaves drawn whole (leaves no longer drawn lose their mesh) and the single
+    // billboards, far to near. Answers where billboards start.
+    float CollectVisibleTrees(Camera& camera, float billboardDistance, float treeDistance, float crossFadeLength,
+                              std::vector<uint32_t>& billboards);
     // The scene nodes and world bounds of this frame's mesh trees, for the camera to cull and draw.
     void CollectTreeRenderers(dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds) const;
     // After the database appended one tree.
@@ -133,6 +138,8 @@ private:
     PPtr<Mesh> m_BillboardMesh;
     std::vector<uint32_t> m_MeshTrees;
     std::vector<TreeBinaryTree*> m_LeavesInUse;
+    std::vector<TreeBinaryTree*> m_PreviousLeaves;
+    std::vector<uint32_t> m_Billboards;
     std::unique_ptr<TreeImposter> m_Imposter;
     ScratchArena m_RendererStorage;
     dynamic_array<SceneNode> m_Nodes;

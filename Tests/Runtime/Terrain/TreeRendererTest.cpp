@@ -12,6 +12,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/WindZone.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -314,6 +315,54 @@ TEST_F(TreeRendererTest, TreeRenderersPerSubMeshWithTheirBoundsTintAndLightmap)
     renderer.SetLightmapIndex(-1);
     RenderFrame(50, 200, 5);
     EXPECT_EQ(renderer.GetRenderer(0)->GetLightmapIndex(), -1);
+}
+
+TEST_F(TreeRendererTest, WindBendsMeshTreesDownWindByTheirBendFactor)
+{
+    WindZone::RegisterClass();
+    Object::InitializeClasses();
+    // A directional zone blowing along +z.
+    Varav::GameObject* holder = Varav::GameObject::Allocate(0);
+    Transform* transform = ProduceObject<Transform>(kMemBaseObject, kCreateObjectDefault);
+    Object::AssignNewInstanceID(transform);
+    holder->AddComponentInternal(transform);
+    transform->ResetToDefaults();
+    WindZone* zone = ProduceObject<WindZone>(kMemBaseObject, kCreateObjectDefault);
+    Object::AssignNewInstanceID(zone);
+    zone->SetMode(WindZone::kDirectional);
+    holder->AddComponentInternal(zone);
+    holder->Activate();
+
+    AddPrototype({ColorRGBAf(1, 1, 1, 1)}, 1, AABB(Vector3f(0, 0.5f, 0), Vector3f(0.5f, 0.5f, 0.5f)), 1.0f);
+    AddPrototype({ColorRGBAf(1, 1, 1, 1)}, 1, AABB(Vector3f(0, 0.5f, 0), Vector3f(0.5f, 0.5f, 0.5f)), 0.0f);
+    AddTreeAhead(10, 0);
+    AddTreeAhead(20, 1);
+    TreeRenderer& renderer = MakeRenderer();
+    RenderFrame(50, 200, 5);
+    auto properties = [&](int tree) -> const MaterialPropertyBlock& {
+        return renderer.GetRenderer(renderer.GetTreeRenderers(tree).first)->GetProperties();
+    };
+    const float* wind = properties(0).GetVector(kTreeWind);
+    ASSERT_NE(wind, nullptr);
+    EXPECT_EQ(wind[0], 0.0f);
+    EXPECT_GT(wind[2], 0.0f);
+    const float strength = wind[2];
+
+    // The bent tree's up axis leans towards +z by about 7 degrees per unit of wind; the shake adds
+    // less than one more.
+    Matrix4x4f bend;
+    std::copy(properties(0).GetMatrix(kTreeBend), properties(0).GetMatrix(kTreeBend) + 16, bend.m_Data);
+    const Vector3f up = bend.MultiplyVector3(Vector3f(0, 1, 0));
+    // Sideways only the shake about z, half a degree per unit of wind at most.
+    EXPECT_LT(std::fabs(up.x), std::sin(0.6f * strength * 3.1415927f / 180.0f));
+    EXPECT_GT(up.z, 0.0f);
+    const float lean = std::atan2(up.z, up.y) * 180.0f / 3.1415927f;
+    EXPECT_NEAR(lean, 7.0f * strength, 0.75f * strength);
+
+    // A bend factor of 0 keeps the tree upright in the same wind.
+    const float* upright = properties(1).GetMatrix(kTreeBend);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(upright[i], Matrix4x4f::identity.m_Data[i], 1e-6f) << i;
 }
 
 TEST_F(TreeRendererTest, TheFirstFourLightsFillTheSlots)
