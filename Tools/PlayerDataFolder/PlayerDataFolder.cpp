@@ -35,6 +35,7 @@
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Player/WholeFileWrite.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -54,6 +55,8 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -345,6 +348,20 @@ PlayerDataFolderOptions HomeClientDataFolderOptions()
     return options;
 }
 
+namespace
+{
+std::string& WriteFailure()
+{
+    static std::string failure;
+    return failure;
+}
+} // namespace
+
+std::string DataFolderWriteFailure()
+{
+    return WriteFailure();
+}
+
 bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOptions& options)
 {
     std::vector<Object*> made;
@@ -448,7 +465,9 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
                      *catalogue);
     // The primitives' meshes, under the built-in names scripts create primitives with.
     AddBuiltinMeshes(made, resources, kDefaultResourcesFileName);
-    const bool fontsCopied = CopyOSFontFiles(folder);
+    std::string& failure = WriteFailure();
+    failure.clear();
+    const bool fontsCopied = CopyOSFontFiles(folder, failure);
 
     // Scripts are written before the behaviours that use them, so that loading resolves a script's
     // class before a behaviour builds its instance from it.
@@ -583,7 +602,16 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
         gameObjects.push_back(gameObject);
     }
 
-    const bool written = shadersWritten && fontAdded && fontsCopied && writer.WriteAll(folder) && resources.WriteAll(folder);
+    // Each file whole or not at all: a full disk leaves no cut file for the player to start on.
+    const DataFolderWriter::FileWrite writeWhole = [&failure](const std::string& path, const std::vector<uint8_t>& bytes) {
+        std::string why;
+        if (WriteWholeFile(path, bytes.data(), bytes.size(), why))
+            return true;
+        failure = path + ": not written (" + why + ")";
+        return false;
+    };
+    const bool written =
+        shadersWritten && fontAdded && fontsCopied && writer.WriteAll(folder, writeWhole) && resources.WriteAll(folder, writeWhole);
     // Game objects take their components with them.
     for (Varav::GameObject* gameObject : gameObjects)
         DeleteObject(gameObject);

@@ -71,3 +71,7 @@ PlayerDataFolderOptions HomeClientDataFolderOptions();
 // Runs with the engine's classes registered and the registry alive (between InitializeEngine and
 // CleanupEngine, or the like); every object it makes is gone again when it returns.
 bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOptions& options);
+
+// After a WritePlayerDataFolder that failed on a write: "<file>: not written (<why>)" for the first
+// file it could not write; empty when no write failed.
+std::string DataFolderWriteFailure();

@@ -12,6 +12,7 @@
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Files/DirectoryOperations.h"
+#include "Runtime/Player/WholeFileWrite.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Text/Font.h"
 #include "Tools/PlayerDataFolder/StoredTextureBytes.h"
@@ -124,7 +125,7 @@ std::string MissingSystemFont()
     return std::string();
 }
 
-bool CopyOSFontFiles(const std::string& dataFolder)
+bool CopyOSFontFiles(const std::string& dataFolder, std::string& failure)
 {
     const std::string folder = dataFolder + "/Fonts";
     std::error_code error;
@@ -133,7 +134,11 @@ bool CopyOSFontFiles(const std::string& dataFolder)
     if (std::filesystem::is_symlink(folder, error))
         std::filesystem::remove(folder, error);
     if (!CreateDirectoryRecursive(folder) && !IsDirectoryCreated(folder))
+    {
+        if (failure.empty())
+            failure = folder + ": cannot make the folder";
         return false;
+    }
     bool copied = true;
     for (const FontFileSource& file : kFontFiles)
     {
@@ -146,8 +151,15 @@ bool CopyOSFontFiles(const std::string& dataFolder)
         // Removed first: copying onto a link would write into the file it points at.
         const std::string target = folder + "/" + file.deviceName;
         std::filesystem::remove(target, error);
-        if (!std::filesystem::copy_file(source, target, error))
-            copied = false;
+        const std::vector<char> bytes = ReadWhole(source);
+        std::string why;
+        if (bytes.empty())
+            why = "cannot read " + source;
+        else if (WriteWholeFile(target, bytes.data(), bytes.size(), why))
+            continue;
+        if (failure.empty())
+            failure = target + ": not written (" + why + ")";
+        copied = false;
     }
     return copied;
 }

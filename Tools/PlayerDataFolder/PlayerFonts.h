@@ -16,9 +16,10 @@ void SetSystemFontFolder(const std::string& folder);
 std::string MissingSystemFont();
 
 // Copies the distribution's files, so that the folder stands on its own wherever it is copied. A
-// link already in the folder's place, or in a file's, is removed, never written through. False
-// when the folder cannot be made or a font not found or not copied.
-bool CopyOSFontFiles(const std::string& dataFolder);
+// link already in the folder's place, or in a file's, is removed, never written through; each copy
+// is written whole or not at all. False when the folder cannot be made or a font not found or not
+// copied; then `failure` names the first file not written and why, when it was still empty.
+bool CopyOSFontFiles(const std::string& dataFolder, std::string& failure);
 
 // Adds the built-in dynamic font (10102) to the default-resources file, drawn with the built-in font
 // material, and its empty glyph texture (10103), which the font fills when it awakes in the player.

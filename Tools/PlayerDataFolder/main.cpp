@@ -1,6 +1,7 @@
 // varav-make-player-data [--demo] <folder>: writes the data folder the player starts on, the home
 // client's or, with --demo, the one whose behaviours are the demo scripts.
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -124,6 +125,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "varav-make-player-data: %s\n", missingFont.c_str());
         return 1;
     }
+    // A write past the file-size limit fails with its error, to be reported, instead of a signal
+    // that ends the tool with nothing said.
+    std::signal(SIGXFSZ, SIG_IGN);
     Thread::SetCurrentThreadAsMain();
     InitializeMemory();
     // The modules it writes with; their classes register when the engine starts, without scripts.
@@ -134,7 +138,9 @@ int main(int argc, char** argv)
 
     bool ok = CreateDirectoryRecursive(folder) || IsDirectoryCreated(folder);
     ok = ok && WritePlayerDataFolder(folder, demo ? PlayerDataFolderOptions() : HomeClientDataFolderOptions());
-    if (!ok)
+    if (!ok && !DataFolderWriteFailure().empty())
+        std::fprintf(stderr, "varav-make-player-data: %s\n", DataFolderWriteFailure().c_str());
+    else if (!ok)
         std::fprintf(stderr, "varav-make-player-data: could not write the data folder %s\n", folder.c_str());
 
     CleanupEngine();

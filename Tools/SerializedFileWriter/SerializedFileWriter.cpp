@@ -278,8 +278,14 @@ std::vector<uint8_t> DataFolderWriter::BuildFile(const std::string& name, Serial
 
 bool DataFolderWriter::WriteAll(const std::string& folder)
 {
+    return WriteAll(folder, [](const std::string& path, const std::vector<uint8_t>& bytes) {
+        return WriteBytesToFile(bytes.data(), static_cast<int64_t>(bytes.size()), path);
+    });
+}
+
+bool DataFolderWriter::WriteAll(const std::string& folder, const FileWrite& write)
+{
     ShareReferences();
-    bool ok = true;
     for (auto& file : m_Files)
     {
         // A link in a file's place is replaced by the file, not written through: it may point out
@@ -288,7 +294,8 @@ bool DataFolderWriter::WriteAll(const std::string& folder)
         std::error_code error;
         if (std::filesystem::is_symlink(path, error))
             std::filesystem::remove(path, error);
-        ok = file.second->WriteToFile(path) && ok;
+        if (!write(path, file.second->Build()))
+            return false;
     }
-    return ok;
+    return true;
 }

@@ -9,6 +9,7 @@
 // The engine itself never writes this format; this is a tool for tests and data folders.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -100,8 +101,11 @@ class DataFolderWriter
 public:
     SerializedFileWriter& GetFile(const std::string& name);
     void AddObject(const std::string& fileName, int32_t pathID, Object& object);
-    // Writes every file as folder/name; false when any write fails.
+    // Writes every file as folder/name; false at the first write that fails.
     bool WriteAll(const std::string& folder);
+    // The same through the caller's writer of a whole file.
+    using FileWrite = std::function<bool(const std::string& path, const std::vector<uint8_t>& bytes)>;
+    bool WriteAll(const std::string& folder, const FileWrite& write);
     std::vector<uint8_t> BuildFile(const std::string& name, SerializedFileLayout* layout = nullptr);
 
 private:

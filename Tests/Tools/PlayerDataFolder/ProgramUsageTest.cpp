@@ -137,6 +137,7 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
          "VARAV_CLIENT_PASSWORD is not set"},
         {"varav-home-server", dir + "/varav-home-server --port 99999", "missing or bad value for --port"},
         {"varav-home-server", dir + "/varav-home-server --port abc", "missing or bad value for --port"},
+        {"varav-home-server", dir + "/varav-home-server --port -5", "missing or bad value for --port"},
         {"varav-home-server", dir + "/varav-home-server --max-seconds 0", "missing or bad value for --max-seconds"},
         {"varav-home-server", dir + "/varav-home-server --element-copies 21", "missing or bad value for --element-copies"},
         {"varav-home-server", dir + "/varav-home-server --fault sometimes", "missing or bad value for --fault"},
@@ -182,6 +183,9 @@ TEST(ProgramUsage, AnUnusableFileIsRefusedWithStatusOne)
         {dir + "/varav-home-server --port 0 --config-file " + folder, "varav-home-server: cannot read " + folder + ": a folder, not a file\n"},
         {dir + "/varav-home-server --port 0 --config-file " + folder + "/missing",
          "varav-home-server: cannot read " + folder + "/missing: No such file or directory\n"},
+        // A switch given twice counts as given last.
+        {dir + "/varav-home-server --port 0 --config-file " + folder + "/a-file --config-file " + folder + "/missing",
+         "varav-home-server: cannot read " + folder + "/missing: No such file or directory\n"},
         {dir + "/Tools/PlayerDataFolder/varav-make-player-data " + folder + "/a-file",
          "varav-make-player-data: " + folder + "/a-file: not a folder\n"},
         // A folder without fonts draws no text: refused before anything is written.
@@ -190,6 +194,8 @@ TEST(ProgramUsage, AnUnusableFileIsRefusedWithStatusOne)
              folder + "/no-fonts/dejavu/DejaVuSans.ttf)\n"},
         {tool + "--font-folder " + folder + "/some-fonts " + folder + "/out",
          "varav-make-player-data: cannot read the font Verdana.ttf (" + folder + "/some-fonts/dejavu/DejaVuSans.ttf)\n"},
+        // A file-size limit of 8 KiB stands for a full disk: the first font copy meets it.
+        {"ulimit -f 8; " + tool + folder + "/full", "varav-make-player-data: " + folder + "/full/Fonts/Arial.ttf: not written (File too large)\n"},
     };
     for (const Case& c : cases)
     {
@@ -199,6 +205,8 @@ TEST(ProgramUsage, AnUnusableFileIsRefusedWithStatusOne)
         EXPECT_EQ(run.output, c.line);
     }
     EXPECT_FALSE(std::filesystem::exists(folder + "/out")) << "nothing written";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder + "/full"))
+        EXPECT_FALSE(entry.is_regular_file()) << entry.path() << ": no partial file left";
     std::system(("rm -rf " + folder).c_str());
 }
 
