@@ -8,6 +8,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkMessages.h"
+#include "Runtime/Network/NetworkScriptState.h"
 #include "Runtime/Network/StatePacker.h"
 #include "Runtime/Network/StatePayloads.h"
 
@@ -42,7 +43,12 @@ NetworkScriptStateSerializer gScriptSerializer = nullptr;
 
 void SetNetworkScriptStateSerializer(NetworkScriptStateSerializer serializer) { gScriptSerializer = serializer; }
 
-void NetworkView::RegisterCallbacks() { RegisterClassCallbacks(kClassID, &NetworkView::RegisterClass, nullptr, nullptr, nullptr); }
+void NetworkView::RegisterCallbacks()
+{
+    RegisterClassCallbacks(kClassID, &NetworkView::RegisterClass, nullptr, nullptr, nullptr);
+    // Observed scripts pack their own state, and the script caches report their RPC names here.
+    InstallNetworkScriptHooks();
+}
 
 NetworkView::NetworkView(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
 
