@@ -16,6 +16,7 @@
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/StatePacker.h"
 #include "Runtime/Network/StatePayloads.h"
+#include "Tests/Runtime/Mesh/TransferBytes.h"
 #include "Tests/Runtime/Network/NetworkPeersFixture.h"
 
 namespace
@@ -303,4 +304,67 @@ TEST_F(NetworkViewStateTest, AMovedTransformShowsOnTheClientWithinOneSendInterva
     EXPECT_EQ(onClient.GetLocalPosition().z, 4.0f);
     EXPECT_NEAR(onClient.GetLocalRotation().y, 0.7071068f, 1e-6f);
     EXPECT_EQ(onClient.GetLocalScale().y, 2.0f);
+}
+
+TEST_F(NetworkViewStateTest, TheStoredFormKeepsModeObservedAndViewIdWithoutItsPrefix)
+{
+    NetworkManager* server = StartServer();
+    NetworkView* view = NewView(server, NetworkViewID::Scene(9, 4));
+    view->SetStateSynchronization(NetworkView::kSyncUnreliable);
+    std::vector<uint8_t> bytes = WriteBytes(*view);
+    // The component's game object, the enabled byte padded to four, the mode, the observed
+    // reference and the id's two stored words.
+    ASSERT_EQ(bytes.size(), 8u + 4u + 4u + 8u + 8u);
+    EXPECT_EQ(bytes[12], 2);
+    EXPECT_EQ(bytes[24], 9);
+    EXPECT_EQ(bytes[28], 1);
+    NetworkView* loaded = ProduceObject<NetworkView>(kMemBaseObject, kCreateObjectDefault);
+    Object::AssignNewInstanceID(loaded);
+    ReadBytes(*loaded, bytes);
+    EXPECT_EQ(loaded->GetStateSynchronization(), NetworkView::kSyncUnreliable);
+    EXPECT_EQ(loaded->GetViewID(), NetworkViewID::Scene(9, 0));
+    EXPECT_EQ(loaded->GetObserved(), view->GetObserved());
+    DeleteObject(loaded);
+}
+
+TEST_F(NetworkViewStateTest, AwakeGivesSceneIdsFixesDuplicatesAndStampsTheLevelPrefixOnLoadedViews)
+{
+    NetworkManager* server = StartServer();
+    SetIsInPlayMode(false);
+    NetworkView* first = NewView(server, NetworkViewID::Unassigned());
+    NetworkView* second = NewView(server, NetworkViewID::Unassigned());
+    NetworkView* duplicate = NewView(server, NetworkViewID::Scene(1));
+    NetworkView* allocated = NewView(server, NetworkViewID::Allocated(7));
+    EXPECT_EQ(first->GetViewID(), NetworkViewID::Scene(1));
+    EXPECT_EQ(second->GetViewID(), NetworkViewID::Scene(2));
+    EXPECT_EQ(duplicate->GetViewID(), NetworkViewID::Scene(3));
+    EXPECT_EQ(allocated->GetViewID(), NetworkViewID::Scene(4));
+    EXPECT_EQ(Count("Fixing invalid scene view ID SceneID: 1 Level Prefix: 0"), 1);
+    EXPECT_EQ(Count("Fixing invalid scene view ID AllocatedID: 7"), 1);
+    SetIsInPlayMode(true);
+    server->SetLevelPrefix(6);
+    SetManagerAtIndex(kNetworkManager, server);
+    first->AwakeAfterLoad(1);
+    SetManagerAtIndex(kNetworkManager, nullptr);
+    EXPECT_EQ(first->GetViewID(), NetworkViewID::Scene(1, 6));
+}
+
+TEST_F(NetworkViewStateTest, ADisabledViewLeavesTheListsAndIsNotFound)
+{
+    NetworkManager* server = StartServer();
+    NetworkView* synchronised = NewView(server, NetworkViewID::Allocated(1));
+    NetworkView* plain = NewView(server, NetworkViewID::Allocated(2));
+    SetManagerAtIndex(kNetworkManager, server);
+    EXPECT_EQ(server->GetSynchronisedViews().size(), 2u);
+    plain->SetEnabled(false);
+    plain->SetStateSynchronization(NetworkView::kSyncOff);
+    plain->SetEnabled(true);
+    SetManagerAtIndex(kNetworkManager, server);
+    EXPECT_EQ(server->GetSynchronisedViews().size(), 1u);
+    EXPECT_EQ(server->GetUnsynchronisedViews().size(), 1u);
+    synchronised->SetEnabled(false);
+    EXPECT_EQ(server->FindView(NetworkViewID::Allocated(1)), nullptr);
+    EXPECT_EQ(server->FindView(NetworkViewID::Allocated(2)), plain);
+    EXPECT_EQ(server->GetAllViews().size(), 2u);
+    SetManagerAtIndex(kNetworkManager, nullptr);
 }
