@@ -10,6 +10,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Network/MasterServer/MasterServerInterface.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/Services/ConnectionTester.h"
 #include "Runtime/Network/Services/OutsideServices.h"
@@ -327,6 +328,13 @@ int NetworkManager::ConnectToGuid(const std::string& guid, const std::string& pa
 
 void NetworkManager::Disconnect(int timeOutMs, bool fullReset)
 {
+    // The host leaves the master server's list while its link is still up.
+    MasterServerInterface* master = GetMasterServerInterfacePtr();
+    if (master != nullptr && GetNetworkManagerPtr() == this)
+    {
+        master->UnregisterHost();
+        master->Disconnect();
+    }
     m_Peer->Shutdown(timeOutMs > 0 ? static_cast<unsigned>(timeOutMs) : 0);
     if (m_PeerType == kNetworkServer || m_PeerType == kNetworkClient)
         Send("OnDisconnectedFromServer", NetworkKit::kIdDisconnectionNotification);

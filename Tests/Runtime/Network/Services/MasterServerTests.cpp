@@ -140,11 +140,16 @@ TEST_F(MasterServerTest, AServerIsFoundThroughTheMasterServerAndReachedByItsEntr
     NetworkKit::Address serverAddress;
     serverAddress.SetHost("127.0.0.1");
     serverAddress.port = static_cast<uint16_t>(host.port);
-    EXPECT_TRUE(PumpUntil({{server, master}, {client, query}}, [&] { return client->GetPeer().IsConnected(serverAddress); }));
+    EXPECT_TRUE(PumpUntil({{server, master}, {client, query}}, [&] { return CountMessage("OnConnectedToServer", 0) == 1; }));
+    EXPECT_TRUE(client->IsClient());
+    EXPECT_TRUE(client->GetPeer().IsConnected(serverAddress));
+    // The client's own start leaves the list it was given.
+    EXPECT_EQ(query->GetHostList().size(), 1u);
 
-    // Unregistering removes the row.
+    // The server's disconnect takes its row off the list.
     SetManagerAtIndex(kNetworkManager, server);
-    master->UnregisterHost();
+    SetManagerAtIndex(kMasterServerInterface, master);
+    server->Disconnect(200, true);
     EXPECT_TRUE(PumpUntil({{server, master}}, [&] { return m_Master.GetRows("varav-test").empty(); }));
     EXPECT_EQ(master->GetHostIdentifier(), -1);
 }
@@ -347,4 +352,33 @@ TEST_F(MasterServerTest, OnlyTheMasterServersOwnLinkMayRedirectOrSpeak)
     text.bytes = {MasterServerInterface::kTextMessage, 0x00, 0x0F, 0x42, 0x40, 'h', 'i', '!'};
     master->HandlePacket(text);
     EXPECT_EQ(Count("Message from master server: hi!"), 1);
+}
+
+TEST_F(MasterServerTest, ARedirectedServerRegistersAnewOnTheNewMasterServer)
+{
+    NetworkManager* server = nullptr;
+    MasterServerInterface* master = nullptr;
+    Register(server, master);
+    NetworkServices::MasterServer second;
+    ASSERT_TRUE(second.Start());
+    NetworkServices::Facilitator facilitator;
+    ASSERT_TRUE(facilitator.Start());
+
+    BitStream redirect;
+    redirect.WriteUInt8(MasterServerInterface::kRedirectMessage);
+    NetworkKit::WriteAddress(redirect, second.GetAddress());
+    NetworkKit::WriteAddress(redirect, facilitator.GetAddress());
+    const NetworkKit::Address owner = m_Master.GetRows("varav-test")[0].owner;
+    ASSERT_TRUE(m_Master.Send(owner, std::vector<uint8_t>(redirect.GetData(), redirect.GetData() + redirect.GetNumberOfBytesUsed())));
+    // Nothing in the row changed, yet the new master server gets it, as a new host.
+    EXPECT_TRUE(PumpUntil({{server, master}}, [&] { return second.GetRows("varav-test").size() == 1 && master->GetHostIdentifier() != -1; }));
+    EXPECT_EQ(master->GetAddress(), second.GetAddress());
+    EXPECT_EQ(server->GetFacilitatorAddress(), facilitator.GetAddress());
+    EXPECT_EQ(server->GetFormerMasterServerAddress(), m_Master.GetAddress());
+    EXPECT_TRUE(PumpUntil({{server, master}}, [&] { return !server->GetPeer().IsConnected(m_Master.GetAddress()); }));
+    // The former master server's goodbye is not the new one's.
+    Settle({{server, master}}, 10);
+    EXPECT_EQ(CountMessage("OnDisconnectedFromMasterServer", 19), 0);
+    facilitator.Stop();
+    second.Stop();
 }
