@@ -283,6 +283,10 @@ public:
     void NetworkDestroy(const NetworkViewID& viewID);
     void DestroyPlayerObjects(int playerIndex);
 
+    // A script method with the RPC attribute becomes a kit RPC of this peer; engine names stay
+    // with their native handlers.
+    void RegisterScriptRPC(const std::string& name);
+
     // Limits on what one remote player may make the server keep.
     void SetMaximumBatchRequestsPerPlayer(int count) { m_MaxBatchRequestsPerPlayer = count; }
     void SetMaximumBufferedRPCsPerPlayer(int count) { m_MaxBufferedRPCsPerPlayer = count; }

@@ -9,6 +9,8 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkMessages.h"
+#include "Runtime/Network/NetworkRPC.h"
+#include "Runtime/Network/NetworkScriptState.h"
 #include "Runtime/Network/NetworkView.h"
 
 namespace
@@ -39,6 +41,17 @@ void NetworkManager::RegisterEngineRPCs()
     });
     m_Peer->RegisterRpc(kNetworkDestroy, [this](const uint8_t* bits, size_t count, const Address& sender, uint64_t) {
         ReceiveNetworkDestroy(bits, count, sender);
+    });
+    for (const std::string& name : GetScriptRPCNames())
+        RegisterScriptRPC(name);
+}
+
+void NetworkManager::RegisterScriptRPC(const std::string& name)
+{
+    if (name.empty() || name.size() > 255 || IsEngineRPCName(name))
+        return;
+    m_Peer->RegisterRpc(name, [this, name](const uint8_t* bits, size_t count, const Address& sender, uint64_t timestamp) {
+        ReceiveScriptRPC(*this, name, bits, count, sender, timestamp);
     });
 }
 

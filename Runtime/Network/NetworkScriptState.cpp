@@ -11,6 +11,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/StatePacker.h"
 
@@ -29,8 +30,12 @@ std::set<std::string>& RPCNames()
 
 void KeepRPCName(const char* name)
 {
-    if (name != nullptr)
-        RPCNames().insert(name);
+    if (name == nullptr)
+        return;
+    RPCNames().insert(name);
+    // Managers made later take every kept name when they start.
+    if (NetworkManager* manager = GetNetworkManagerPtr())
+        manager->RegisterScriptRPC(name);
 }
 
 // The managed NetworkMessageInfo as it lies in memory: the time, the sender's player index and

@@ -16,6 +16,7 @@
 
 class NetworkManager;
 class StatePacker;
+struct _MonoArray;
 
 // What a receiver learns of a message besides its contents.
 struct NetworkMessageInfo
@@ -82,6 +83,10 @@ public:
     // groups; with broadcast to everybody but the address, else to it alone.
     void SendState(const NetworkKit::Address& address, bool broadcast);
     void SendStateAsServer() { SendState(m_OwnerAddress, true); }
+    // A script RPC by mode (two low bits: 0 server, 1 others, 2 all, this peer first; 4 buffers) or
+    // to one player, with the arguments checked against the method on this object's scripts.
+    void SendRPC(const std::string& name, int mode, _MonoArray* arguments);
+    void SendRPCToPlayer(const std::string& name, int target, _MonoArray* arguments);
     // Takes in one state message; the stream stands after the view id.
     void ReceiveState(NetworkKit::BitStream& stream, const NetworkMessageInfo& info, int messageId);
 

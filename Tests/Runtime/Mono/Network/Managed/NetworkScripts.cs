@@ -58,3 +58,68 @@ namespace NetworkScripts
         void OnSerializeNetworkView(BitStream stream) { throw new InvalidOperationException("state refused"); }
     }
 }
+
+namespace NetworkScripts
+{
+    public class Caller : MonoBehaviour
+    {
+        [RPC]
+        void Hello(string text, Vector3 where, NetworkMessageInfo info)
+        {
+            Trace.Add(gameObject.name + " hello " + text + " " + where.y + " from " + Inspect.Info(info).Split(' ')[1]);
+        }
+
+        [RPC]
+        void Count(int n) { Trace.Add(gameObject.name + " count " + n); }
+
+        [RPC]
+        void Triple(int a, int b, int c) { Trace.Add(gameObject.name + " triple"); }
+
+        [RPC]
+        void Points(Vector3[] points) { Trace.Add(gameObject.name + " points " + points.Length + " " + points[points.Length - 1].z); }
+
+        [RPC]
+        void Mixed(bool flag, float amount, NetworkPlayer player, Quaternion turn)
+        {
+            Trace.Add(gameObject.name + " mixed " + flag + " " + amount + " " + turn.w);
+        }
+
+        [RPC]
+        void Say(string text) { Trace.Add(gameObject.name + " say " + text.Length); }
+
+        [RPC]
+        void Names(string[] names) { Trace.Add(gameObject.name + " names"); }
+
+        [RPC]
+        void Flat(Vector2 where) { Trace.Add(gameObject.name + " flat"); }
+
+        void Plain(int n) { Trace.Add(gameObject.name + " plain"); }
+    }
+
+    public class SecondCounter : MonoBehaviour
+    {
+        [RPC]
+        void Count(int n) { Trace.Add(gameObject.name + " second " + n); }
+    }
+
+    public class ThrowingCounter : MonoBehaviour
+    {
+        [RPC]
+        void Count(int n) { throw new InvalidOperationException("count refused"); }
+    }
+
+    // Argument arrays as scripts hand them to the engine.
+    public static class Args
+    {
+        public static object[] One(int n) { return new object[] { n }; }
+        public static object[] Two() { return new object[] { 1, 2 }; }
+        public static object[] Hello() { return new object[] { "hi", new Vector3(1, 2, 3) }; }
+        public static object[] Null() { return new object[] { null }; }
+        public static object[] Text() { return new object[] { "seven" }; }
+        public static object[] Long() { return new object[] { new string('x', 5000) }; }
+        public static object[] Flat() { return new object[] { new Vector2(1, 2) }; }
+        public static object[] Names() { return new object[] { new string[] { "a", "b" } }; }
+        public static object[] Points() { return new object[] { new Vector3[] { new Vector3(1, 2, 3), new Vector3(4, 5, 6) } }; }
+        public static object[] Mixed() { return new object[] { true, 2.5f, new NetworkPlayer(), new Quaternion(0, 0, 0, 1) }; }
+    }
+}

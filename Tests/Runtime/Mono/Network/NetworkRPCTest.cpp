@@ -1,0 +1,267 @@
+// Script RPCs between managers in one process on 127.0.0.1: arguments checked against the
+// declaration on the sender, packed, and unpacked and called on the receiver.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkScriptState.h"
+#include "Runtime/Network/NetworkView.h"
+#include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"
+#include "Tests/Runtime/Mono/Shared/ScriptingTestWorld.h"
+
+namespace
+{
+void NetworkRPCRegisterClasses()
+{
+    NetworkManager::RegisterCallbacks();
+    NetworkView::RegisterCallbacks();
+}
+
+class NetworkRPCTest : public ::testing::Test
+{
+protected:
+    NetworkRPCTest() : m_World("VARAV_NETWORK_MANAGED_DIR", "NetworkScripts", true, &NetworkRPCRegisterClasses) {}
+    ~NetworkRPCTest() override
+    {
+        SetManagerAtIndex(kNetworkManager, nullptr);
+        for (NetworkManager* manager : m_Managers)
+            DeleteObject(manager);
+    }
+
+    // A peer: its manager and one object with the scripts and a view with the shared scene id.
+    struct Peer
+    {
+        NetworkManager* manager;
+        NetworkView* view;
+    };
+
+    Peer NewPeer(const char* name, std::vector<const char*> scripts = {"Caller"})
+    {
+        // The scripts' classes are walked before the manager starts, so it takes their RPC names.
+        Varav::GameObject& gameObject = NewGameObjectWithTransform(name);
+        for (const char* script : scripts)
+            AddScriptBehaviour(gameObject, m_World.Script(script));
+        auto* manager = static_cast<NetworkManager*>(Object::CreateByClassID(NetworkManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Managers.push_back(manager);
+        SetManagerAtIndex(kNetworkManager, manager);
+        auto* view = static_cast<NetworkView*>(Object::CreateByClassID(NetworkView::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        view->ResetToDefaults();
+        gameObject.AddComponentAndAwake(view);
+        view->SetViewID(NetworkViewID::Scene(1));
+        gameObject.Activate();
+        SetManagerAtIndex(kNetworkManager, nullptr);
+        return Peer{manager, view};
+    }
+
+    Peer Server(std::vector<const char*> scripts = {"Caller"})
+    {
+        Peer server = NewPeer("server", scripts);
+        EXPECT_EQ(server.manager->InitializeServer(4, 0, false), 0);
+        return server;
+    }
+
+    Peer Client(const Peer& server, const char* name, std::vector<const char*> scripts = {"Caller"})
+    {
+        Peer client = NewPeer(name, scripts);
+        const size_t players = server.manager->GetPlayers().size();
+        EXPECT_EQ(client.manager->Connect("127.0.0.1", server.manager->GetLocalPort(), 0, ""), 0);
+        EXPECT_TRUE(PumpUntil([&] { return client.manager->IsClient() && server.manager->GetPlayers().size() == players + 1; }));
+        return client;
+    }
+
+    bool PumpUntil(const std::function<bool()>& done, int rounds = 500)
+    {
+        for (int i = 0; i < rounds; ++i)
+        {
+            for (NetworkManager* manager : m_Managers)
+            {
+                SetManagerAtIndex(kNetworkManager, manager);
+                manager->NetworkFrameUpdate();
+            }
+            SetManagerAtIndex(kNetworkManager, nullptr);
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    void Settle() { PumpUntil([] { return false; }, 25); }
+
+    MonoArray* Args(const char* name)
+    {
+        return reinterpret_cast<MonoArray*>(CallStatic(m_World.Script("Args"), name));
+    }
+    MonoArray* One(int n)
+    {
+        void* args[] = {&n};
+        return reinterpret_cast<MonoArray*>(CallStatic(m_World.Script("Args"), "One", args, 1));
+    }
+    void Send(const Peer& from, const char* name, int mode, MonoArray* args)
+    {
+        SetManagerAtIndex(kNetworkManager, from.manager);
+        from.view->SendRPC(name, mode, args);
+        SetManagerAtIndex(kNetworkManager, nullptr);
+    }
+
+    ScriptingTestWorld m_World;
+    std::vector<NetworkManager*> m_Managers;
+};
+
+TEST_F(NetworkRPCTest, TheWalkRegistersOnlyTheMethodsWithTheAttribute)
+{
+    NewPeer("walked");
+    const std::set<std::string>& names = GetScriptRPCNames();
+    for (const char* name : {"Hello", "Count", "Triple", "Points", "Mixed", "Say", "Names", "Flat"})
+        EXPECT_EQ(names.count(name), 1u) << name;
+    EXPECT_EQ(names.count("Plain"), 0u);
+    EXPECT_EQ(names.count("Awake"), 0u);
+}
+
+TEST_F(NetworkRPCTest, RefusedArgumentsLogTheirMessageAndSendNothing)
+{
+    Peer server = Server();
+    Peer client = Client(server, "client");
+    struct Case
+    {
+        const char* method;
+        const char* args;
+        const char* line;
+    } cases[] = {
+        {"Count", "Two", "Sending RPC 'Count' failed because the number of supplied parameters doesn't match the rpc declaration. Expected 1 but got 2 parameters."},
+        {"Triple", "Two", "Sending RPC 'Triple' failed because the number of supplied parameters doesn't match the RPC declaration. Expected 3 but got 2 parameters."},
+        {"Count", "Null", "Sending RPC failed because 'Count' parameter 0 was null"},
+        {"Count", "Text", "Sending RPC failed because 'Count' parameter 0 didn't match the RPC declaration. Expected 'Int32' but got 'String'"},
+        {"Flat", "Flat", "Sending RPC failed because 'Flat' parameter 0 (Vector2) is not supported."},
+        {"Names", "Names", "Sending RPC failed because 'Names' parameter 0 (String[]) is not supported."},
+        {"Plain", "Text", "RPC call failed because the function 'Plain' in 'Caller' does not have the RPC attribute. You need to add the RPC attribute in front of the function declaration"},
+        {"Missing", "Text", "RPC call failed because the function 'Missing' does not exist in the any script attached to'server'"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        Send(server, c.method, 0, Args(c.args));
+        EXPECT_EQ(ScriptingLogCapture::CountLogged(c.line), 1);
+    }
+    Settle();
+    EXPECT_EQ(m_World.TakeTrace(), "") << "nothing reached the client";
+}
+
+TEST_F(NetworkRPCTest, CallsArriveWithTheirValuesAndTheSender)
+{
+    Peer server = Server();
+    Peer client = Client(server, "client");
+    struct Case
+    {
+        const char* method;
+        const char* args;
+        const char* trace;
+    } cases[] = {
+        {"Hello", "Hello", "server hello hi 2 from 1"},
+        {"Points", "Points", "server points 2 6"},
+        {"Mixed", "Mixed", "server mixed True 2.5 1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.method);
+        Send(client, c.method, 0, Args(c.args));
+        std::string trace;
+        ASSERT_TRUE(PumpUntil([&] { return !(trace = m_World.TakeTrace()).empty(); }));
+        EXPECT_EQ(trace, c.trace);
+    }
+}
+
+TEST_F(NetworkRPCTest, ALongStringIsReportedAndStillSentCutToTheLimit)
+{
+    Peer server = Server();
+    Peer client = Client(server, "client");
+    Send(client, "Say", 0, Args("Long"));
+    EXPECT_EQ(ScriptingLogCapture::CountLogged("Strings sent via RPC calls may not be larger than 4096 UTF8 characters"), 1);
+    std::string trace;
+    ASSERT_TRUE(PumpUntil([&] { return !(trace = m_World.TakeTrace()).empty(); }));
+    EXPECT_EQ(trace, "server say 4096");
+}
+
+TEST_F(NetworkRPCTest, ModeAllRunsOnTheSenderFirst)
+{
+    Peer server = Server();
+    Peer client = Client(server, "client");
+    Send(server, "Count", 2, One(5));
+    EXPECT_EQ(m_World.TakeTrace(), "server count 5");
+    std::string trace;
+    ASSERT_TRUE(PumpUntil([&] { return !(trace = m_World.TakeTrace()).empty(); }));
+    EXPECT_EQ(trace, "client count 5");
+}
+
+TEST_F(NetworkRPCTest, OnlyTheFirstScriptThatTakesTheCallRunsIt)
+{
+    struct Case
+    {
+        std::vector<const char*> scripts;
+        const char* trace;
+    } cases[] = {
+        {{"Caller", "SecondCounter"}, "receiver count 3"},
+        {{"ThrowingCounter", "SecondCounter"}, "receiver second 3"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.trace);
+        Peer server = Server(c.scripts);
+        Peer client = Client(server, "client", {"Caller", "SecondCounter"});
+        server.view->GetGameObject().SetName("receiver");
+        Send(client, "Count", 0, One(3));
+        std::string trace;
+        ASSERT_TRUE(PumpUntil([&] { return !(trace = m_World.TakeTrace()).empty(); }));
+        Settle();
+        EXPECT_EQ(trace + m_World.TakeTrace(), c.trace);
+        for (NetworkManager* manager : m_Managers)
+            manager->Disconnect(0, true);
+    }
+}
+
+TEST_F(NetworkRPCTest, APeersUnregisteredNameOrOversizedArrayRunsNothing)
+{
+    Peer server = Server();
+    Peer client = Client(server, "client");
+    const NetworkKit::Address to = client.manager->GetPlayers()[0].address;
+    NetworkKit::BitStream parameters;
+    NetworkViewID::Scene(1).Write(parameters);
+    const uint8_t mode = 0;
+    parameters.WriteBitsRightAligned(&mode, 3);
+    parameters.WriteUInt32(1000000000u);
+    ASSERT_TRUE(client.manager->GetPeer().SendRpc("Unknown", parameters, NetworkKit::kReliableOrdered, to, nullptr));
+    ASSERT_TRUE(client.manager->GetPeer().SendRpc("Points", parameters, NetworkKit::kReliableOrdered, to, nullptr));
+    ASSERT_TRUE(PumpUntil([&] {
+        return ScriptingLogCapture::EntryContaining("Failed to invoke arriving RPC method because the parameters didn't match the function declaration. 'Points' of 'Caller'.");
+    }));
+    EXPECT_TRUE(ScriptingLogCapture::EntryContaining("Unregistered RPC name from 127.0.0.1:"));
+    EXPECT_EQ(m_World.TakeTrace(), "");
+}
+
+TEST_F(NetworkRPCTest, AClientsCallToAnotherPlayerGoesThroughTheServer)
+{
+    Peer server = Server();
+    Peer first = Client(server, "first");
+    Peer second = Client(server, "second");
+    SetManagerAtIndex(kNetworkManager, first.manager);
+    first.view->SendRPCToPlayer("Count", 2, One(7));
+    SetManagerAtIndex(kNetworkManager, nullptr);
+    std::string trace;
+    ASSERT_TRUE(PumpUntil([&] { return !(trace = m_World.TakeTrace()).empty(); }));
+    Settle();
+    EXPECT_EQ(trace + m_World.TakeTrace(), "second count 7");
+    SetManagerAtIndex(kNetworkManager, server.manager);
+    server.view->SendRPCToPlayer("Count", 9, One(1));
+    SetManagerAtIndex(kNetworkManager, nullptr);
+    EXPECT_EQ(ScriptingLogCapture::CountLogged("Can't send RPC function because the target is not connected to the server."), 1);
+}
+} // namespace
