@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/GameCode/GameManager.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
@@ -41,6 +42,9 @@ protected:
         Object::ResetRuntimeInstanceIDCounterForTests();
         MakeScriptingCaseFolder(NextScriptingCaseFolder(), RealEngineWithScripts("VARAV_UNUSED_ASSETS_MANAGED_DIR"));
         m_Manager = &CreateScriptingManagerOnly();
+        // The sweep keeps what the manager table holds, as in the player: without the table's
+        // accessors it would delete the scripting manager itself, and a later case read it freed.
+        InstallManagerTableAccessors();
         InstallUnusedAssetManagedTracing();
         m_Holder = m_Manager->FindClass("Scripts.dll", "UnusedAssetsFixture", "HeldAssets");
     }
@@ -50,6 +54,7 @@ protected:
         if (m_Holder != nullptr)
             Call("Clear", nullptr);
         UninstallUnusedAssetManagedTracing();
+        SetManagerTableAccessors(ManagerTableAccessors{nullptr, nullptr});
         DeleteAllTestObjects();
         SetManagerAtIndex(kMonoManager, nullptr);
         ReleaseTestEngine();
