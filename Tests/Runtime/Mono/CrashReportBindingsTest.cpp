@@ -151,9 +151,13 @@ TEST_F(CrashReportBindingsTest, UnreadableReportLeavesTheOutputsAndSaysSo)
     EXPECT_EQ(Text(text), "before");
     EXPECT_EQ(Text(reinterpret_cast<MonoString*>(Invoke(console, "Text", 0))), "CrashReporter: failed to init crash report\n");
 }
-// The managed list is read once per run, so this is the only test that reaches it.
+// The managed list is read once per run, so this is the only test that reaches it; its static is
+// emptied first, which a repeat of the case in the same process has filled.
 TEST_F(CrashReportBindingsTest, ScriptListHoldsEveryReportOldestFirstUntilRemoved)
 {
+    MonoClassField* cached = mono_class_get_field_from_name(crashReport, "internalReports");
+    ASSERT_NE(cached, nullptr);
+    mono_field_static_set_value(mono_class_vtable(GetTestDomain(), crashReport), cached, nullptr);
     CrashReportRecord record;
     record.processName = "VaravPlayer";
     record.signalName = "SIGSEGV";

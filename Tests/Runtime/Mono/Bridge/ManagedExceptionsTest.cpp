@@ -199,6 +199,8 @@ TEST(ManagedExceptions, ExceptionFromACallbackIsLoggedAndTheEngineGoesOn)
     DataFolder folder;
     MonoManager* manager = LoadStandardAssemblies(folder);
     MonoClass* callbacks = ScriptClass(*manager, "Callbacks");
+    // A static of the runtime's, which other cases and a repeat of this one move on too.
+    const int calls = ReadStaticInt(callbacks, "Calls");
     BridgeCapture capture;
     for (int frame = 0; frame < 3; ++frame)
     {
@@ -219,7 +221,7 @@ TEST(ManagedExceptions, ExceptionFromACallbackIsLoggedAndTheEngineGoesOn)
         EXPECT_EQ("InvalidOperationException: callback failed", entry.message);
         EXPECT_NE(std::string::npos, entry.stackTrace.find("Callbacks.Throw")) << entry.stackTrace;
     }
-    EXPECT_EQ(6, ReadStaticInt(callbacks, "Calls"));
+    EXPECT_EQ(calls + 6, ReadStaticInt(callbacks, "Calls"));
 }
 
 TEST(ManagedExceptions, UncaughtExceptionOnARuntimeThreadEndsOnlyThatThread)

@@ -29,15 +29,18 @@ TEST(FontRebuildCallback, RunsTheManagedMethodOnANewWrapperAndDiscardsItsExcepti
 
     Font* font = static_cast<Font*>(Object::CreateByClassID(Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     ASSERT_EQ(nullptr, font->GetCachedScriptingObject());
+    // The count is a static of the runtime's, which an earlier run of the case in this process
+    // (a repeat) has moved on: counted from here.
+    const int before = ReadStaticInt(fontClass, "rebuilds");
     BridgeCapture capture;
     InvokeFontTextureRebuildCallback(*font);
-    EXPECT_EQ(1, ReadStaticInt(fontClass, "rebuilds"));
+    EXPECT_EQ(before + 1, ReadStaticInt(fontClass, "rebuilds"));
     EXPECT_EQ(font->GetInstanceID(), ReadStaticInt(fontClass, "lastInstanceID"));
     EXPECT_NE(nullptr, font->GetCachedScriptingObject()) << "the font's managed object was made for the call";
     EXPECT_FALSE(capture.LoggedContaining("thrown by the rebuild callback"));
 
     InstallFontScriptCallbacks();
     InvokeFontTextureRebuildCallback(*font);
-    EXPECT_EQ(2, ReadStaticInt(fontClass, "rebuilds")) << "the same wrapper runs it again";
+    EXPECT_EQ(before + 2, ReadStaticInt(fontClass, "rebuilds")) << "the same wrapper runs it again";
     SetFontTextureRebuildCallback(nullptr);
 }

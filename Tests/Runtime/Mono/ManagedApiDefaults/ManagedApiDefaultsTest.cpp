@@ -171,6 +171,12 @@ TEST_F(ManagedApiDefaults, KeyOverloadsPassTheirCodeOrNameToTheirFamilysCall)
 // gyroscope passes its own.
 TEST_F(ManagedApiDefaults, GyroscopesPassTheirIndexToEveryCall)
 {
+    // The cache is a static of the engine assembly, which outlives the case: emptied, so that the
+    // first ask here is the first the assembly sees whatever ran before.
+    MonoClass* input = EngineClass("Input");
+    MonoClassField* cache = mono_class_get_field_from_name(input, "m_MainGyro");
+    ASSERT_NE(cache, nullptr);
+    mono_field_static_set_value(mono_class_vtable(gDomain, input), cache, nullptr);
     Scripted().integer = 5;
     Scripted().single = 0.25f;
     MonoObject* cached = nullptr;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -22,6 +23,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(ScriptApiRuntimeStarted());
+        // The runtime compiles a method once per process and never again: a repeat of a case in
+        // the same process (--gtest_repeat) finds its methods compiled, and has nothing to see.
+        static std::set<std::string> ran;
+        if (!ran.insert(::testing::UnitTest::GetInstance()->current_test_info()->name()).second)
+            GTEST_SKIP() << "its methods were compiled by its first run in this process";
         folder = NextScriptingCaseFolder() + "-records";
         std::filesystem::create_directories(folder);
         scripts = GetMonoManager().GetAssemblyImage(MonoManager::kFirstScriptAssemblyIndex);
@@ -97,6 +103,12 @@ TEST_F(CompileAheadTest, TheWorkerCompilesTheRecordsMethodsOfLoadedModulesAndSki
     ASSERT_NE(nullptr, worker);
     MonoMethod* run = mono_class_get_method_from_name(worker, "Run", 1);
     ASSERT_NE(nullptr, run);
+    // A worker stopped by an earlier case leaves its stop asked for; a new start clears it, as the
+    // case does here for the worker's loop it runs on this thread.
+    MonoClassField* stopping = mono_class_get_field_from_name(worker, "stopping");
+    ASSERT_NE(nullptr, stopping);
+    MonoBoolean no = 0;
+    mono_field_static_set_value(mono_class_vtable(mono_domain_get(), worker), stopping, &no);
     MonoMethod* generic = Method("RecordedCases", "Generic", 1);
     MonoMethod* abstractMethod = Method("AbstractCase", "Value");
     ASSERT_FALSE(Marked("AheadMarked"));
