@@ -23,6 +23,9 @@ class GameObject;
 }
 class NetworkView;
 class NetworkManager;
+class Transform;
+struct Vector3f;
+struct Quaternionf;
 
 // The outside services (facilitator, proxy, connection tester, master server) see every packet
 // before the manager's own handling and take the ones that are theirs.
@@ -283,6 +286,15 @@ public:
     void NetworkDestroy(const NetworkViewID& viewID);
     void DestroyPlayerObjects(int playerIndex);
 
+    // A prefab (game object or component) made here and on every peer with the same view ids;
+    // the new game object, or the clone of the component, or null.
+    Object* NetworkInstantiate(Object& prefab, const Vector3f& position, const Quaternionf& rotation, int group);
+    Object* ApplyNetworkInstantiate(NetworkKit::BitStream& stream, const NetworkKit::Address& sender, uint64_t timestamp);
+    // Counts the views below the root in hierarchy order, or hands them the ids; the count ends
+    // at 0 when they matched.
+    void WalkNetworkViews(Transform& root, const NetworkViewID*& ids, int& count, bool assign);
+    void SendOnNetworkInstantiate(Transform& root, const NetworkKit::Address& sender, uint64_t timestamp);
+
     // A script method with the RPC attribute becomes a kit RPC of this peer; engine names stay
     // with their native handlers.
     void RegisterScriptRPC(const std::string& name);
@@ -303,6 +315,7 @@ private:
     void ReceiveViewIDBatchRequest(const NetworkKit::Address& sender);
     void ReceiveViewIDBatch(const uint8_t* bits, size_t bitCount, const NetworkKit::Address& sender);
     void ReceiveNetworkDestroy(const uint8_t* bits, size_t bitCount, const NetworkKit::Address& sender);
+    void ReceiveNetworkInstantiate(const uint8_t* bits, size_t bitCount, const NetworkKit::Address& sender, uint64_t timestamp);
     void ReceiveRemoveRPCs(const NetworkKit::Packet& packet);
     void ProcessDisconnection(int id, const NetworkKit::Packet& packet);
     void DestroyView(NetworkView& view);

@@ -42,6 +42,9 @@ void NetworkManager::RegisterEngineRPCs()
     m_Peer->RegisterRpc(kNetworkDestroy, [this](const uint8_t* bits, size_t count, const Address& sender, uint64_t) {
         ReceiveNetworkDestroy(bits, count, sender);
     });
+    m_Peer->RegisterRpc("__RPCNetworkInstantiate", [this](const uint8_t* bits, size_t count, const Address& sender, uint64_t timestamp) {
+        ReceiveNetworkInstantiate(bits, count, sender, timestamp);
+    });
     for (const std::string& name : GetScriptRPCNames())
         RegisterScriptRPC(name);
 }

@@ -345,7 +345,7 @@ bool PackRPCForScripts(Varav::GameObject& gameObject, const std::string& name, B
 }
 
 bool UnpackAndInvokeRPC(MonoBehaviour& behaviour, ScriptingMethodRecord* method, BitStream& stream, const NetworkKit::Address& sender,
-                        uint64_t timestamp, const NetworkViewID& viewID, NetworkView& view)
+                        uint64_t timestamp, const NetworkViewID& viewID, NetworkView* view)
 {
     const std::vector<MonoType*> declared = Parameters(method);
     StatePacker packer(stream, true);
@@ -452,7 +452,7 @@ bool UnpackAndInvokeRPC(MonoBehaviour& behaviour, ScriptingMethodRecord* method,
     {
         ErrorStringObject("Failed to invoke arriving RPC method because the parameters didn't match the function declaration. '" +
                               std::string(mono_method_get_name(method->method)) + "' of '" + ClassName(behaviour.GetClass()) + "'.",
-                          view.GetInstanceID());
+                          view != nullptr ? view->GetInstanceID() : behaviour.GetInstanceID());
         return false;
     }
     if (!CheckThreadAttachedForManagedCall(__LINE__))
@@ -495,7 +495,7 @@ void InvokeRPC(Varav::GameObject& gameObject, const std::string& name, const Bit
         found = true;
         // Each script reads the parameters from their start; the first that takes them ends the walk.
         BitStream parameters = ReadingFrom(stream, start);
-        if (UnpackAndInvokeRPC(*behaviour, method, parameters, sender, timestamp, viewID, view))
+        if (UnpackAndInvokeRPC(*behaviour, method, parameters, sender, timestamp, viewID, &view))
             return;
     }
     if (!found)

@@ -35,6 +35,6 @@ void InvokeRPC(Varav::GameObject& gameObject, const std::string& name, const Net
 // 1 found with the RPC attribute, 0 not in this script, -1 an error (logged).
 int FindRPCMethod(MonoBehaviour* behaviour, const std::string& name, ScriptingMethodRecord*& method, NetworkView& view);
 bool UnpackAndInvokeRPC(MonoBehaviour& behaviour, ScriptingMethodRecord* method, NetworkKit::BitStream& stream,
-                        const NetworkKit::Address& sender, uint64_t timestamp, const NetworkViewID& viewID, NetworkView& view);
+                        const NetworkKit::Address& sender, uint64_t timestamp, const NetworkViewID& viewID, NetworkView* view);
 // Engine RPC names start so; a script method of such a name never reaches the kit.
 bool IsEngineRPCName(const std::string& name);

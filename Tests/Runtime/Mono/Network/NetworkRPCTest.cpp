@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Network/NetworkManager.h"
@@ -263,5 +265,32 @@ TEST_F(NetworkRPCTest, AClientsCallToAnotherPlayerGoesThroughTheServer)
     server.view->SendRPCToPlayer("Count", 9, One(1));
     SetManagerAtIndex(kNetworkManager, nullptr);
     EXPECT_EQ(ScriptingLogCapture::CountLogged("Can't send RPC function because the target is not connected to the server."), 1);
+}
+TEST_F(NetworkRPCTest, OnNetworkInstantiateSeesTheSenderMinusOneForThePeersOwnInstantiation)
+{
+    Peer server = Server();
+    Peer client = Client(server, "client");
+    // The prefab, made outside any manager so that its own view is in no list.
+    Varav::GameObject& prefab = NewGameObjectWithTransform("Lamp");
+    AddScriptBehaviour(prefab, m_World.Script("Spawned"));
+    auto* view = static_cast<NetworkView*>(Object::CreateByClassID(NetworkView::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    view->ResetToDefaults();
+    prefab.AddComponentAndAwake(view);
+    prefab.Activate();
+    NetworkAssetGUID asset;
+    asset.data[0] = 11;
+    for (NetworkManager* manager : {server.manager, client.manager})
+    {
+        manager->GetAssetToPrefab()[asset] = PPtr<Varav::GameObject>(&prefab);
+        manager->AwakeAfterLoad(0);
+    }
+    SetManagerAtIndex(kNetworkManager, server.manager);
+    Object* made = server.manager->NetworkInstantiate(prefab, Vector3f(0.0f, 0.0f, 0.0f), Quaternionf(), 0);
+    SetManagerAtIndex(kNetworkManager, nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(m_World.TakeTrace(), "spawned -1 0/0/0");
+    std::string trace;
+    ASSERT_TRUE(PumpUntil([&] { return !(trace = m_World.TakeTrace()).empty(); }));
+    EXPECT_EQ(trace, "spawned 0 0/0/0") << "the client hears it from the server, player 0";
 }
 } // namespace

@@ -123,3 +123,15 @@ namespace NetworkScripts
         public static object[] Mixed() { return new object[] { true, 2.5f, new NetworkPlayer(), new Quaternion(0, 0, 0, 1) }; }
     }
 }
+
+namespace NetworkScripts
+{
+    public class Spawned : MonoBehaviour
+    {
+        void OnNetworkInstantiate(NetworkMessageInfo info)
+        {
+            string[] parts = Inspect.Info(info).Split(' ');
+            Trace.Add("spawned " + parts[1] + " " + parts[2]);
+        }
+    }
+}
