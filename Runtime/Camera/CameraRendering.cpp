@@ -27,6 +27,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/MathConstants.h"
 #include "Runtime/Core/Modules/ActiveColorSpace.h"
+#include "Runtime/Core/Modules/ITerrainManager.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -161,7 +162,10 @@ void Camera::CustomCull(int cullFlags, Shader* replacementShader, const std::str
         return;
     m_IsCulling = true;
     FrameStageScope culling(kFrameStageCulling);
-    // The terrain module is not part of this build; its culling preparation is skipped.
+    // Terrains queue their patches and details on this camera before its lists are read.
+    ITerrainManager* terrains = GetITerrainManager();
+    if (terrains != nullptr && m_CullingMask != 0)
+        terrains->CullAllTerrains(m_CullingMask);
 
     SceneCullingParameters& parameters = results.sceneCullParameters;
     parameters.renderPath = CalculateRenderingPath();
@@ -184,6 +188,13 @@ void Camera::CustomCull(int cullFlags, Shader* replacementShader, const std::str
         parameters.renderers[kSceneIntermediate].nodes = shared.GetSceneNodes();
         parameters.renderers[kSceneIntermediate].rendererCount = shared.GetRendererCount();
     }
+    results.trees.nodes.clear();
+    results.trees.bounds.clear();
+    if (terrains != nullptr)
+        terrains->CollectTreeRenderers(results.trees);
+    parameters.renderers[kTreeRenderers].bounds = results.trees.bounds.data();
+    parameters.renderers[kTreeRenderers].nodes = results.trees.nodes.data();
+    parameters.renderers[kTreeRenderers].rendererCount = int(results.trees.nodes.size());
     CalculateCullingParameters(parameters);
     const bool occlusion = (cullFlags & kCullFlagOcclusionCull) != 0 && scene != nullptr && scene->GetOcclusionQuery() != nullptr;
     parameters.useOcclusionCulling = occlusion;

@@ -50,6 +50,14 @@ struct SceneNode
     bool pendingRemoval = false;
 };
 
+// Renderers of the terrains' trees with their world bounds, gathered per camera and culled with
+// the scene's.
+struct TreeRendererLists
+{
+    dynamic_array<SceneNode> nodes;
+    dynamic_array<AABB> bounds;
+};
+
 struct CullingParameters
 {
     Vector3f lodPosition;
@@ -156,6 +164,8 @@ struct CullResults
     // empty unless the cull asked for per-object lights.
     dynamic_array<int32_t> perObjectLightOffsets;
     dynamic_array<int32_t> perObjectLightIndices;
+    // The terrains' tree renderers this camera gathered.
+    TreeRendererLists trees;
     Shader* replacementShader = nullptr;
     int replacementTagId = 0;
     bool replacementHasTag = false;

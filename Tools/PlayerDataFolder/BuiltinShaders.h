@@ -46,6 +46,9 @@ inline constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
     {"TreeBillboard.shader", nullptr, 20008, true},
     {"TreeSoftOcclusion.shader", nullptr, 20009, true},
     {"TerrainBillboardTree.shader", nullptr, 20010, true},
+    {"TerrainDetail-BillboardWaving.shader", nullptr, 20011, true},
+    {"TerrainDetail-Vertexlit.shader", nullptr, 20012, true},
+    {"TerrainDetail-WavingGrass.shader", nullptr, 20013, true},
 };
 
 struct BuiltinMaterial

@@ -2,14 +2,20 @@
 // How the core and the other modules reach the terrain module.
 // The module installs its implementation at start-up and null at shutdown; callers read the slot
 // and do nothing while it is empty. The heightmaps and terrain data pass as the terrain's own
-// objects, which only the terrain module looks into.
+// objects, which only the terrain module looks into. The terrain's operations come in this slot
+// order, then what the terrain collider reads; the bodies here are what an implementation without
+// terrains answers.
 
+#include <cstdint>
 #include <vector>
 
 #include "Runtime/Core/Math/Vector3f.h"
 
 class Heightmap;
 class Object;
+class TerrainInstance;
+// A camera's list of tree renderers with their world bounds (Runtime/Camera/CullResults.h).
+struct TreeRendererLists;
 
 // A terrain collider's link in its heightmap's collider list; the heightmap calls rebuild(owner)
 // whenever the samples, the scale or the material change, so that the collider remakes its shape.
@@ -53,6 +59,27 @@ public:
     virtual int GetMaterialIndex(Heightmap& heightmap) { return 0; }
     // (scale.x * (width - 1), scale.y, scale.z * (height - 1)).
     virtual Vector3f GetSize(Heightmap& heightmap) { return Vector3f(0.0f, 0.0f, 0.0f); }
+    // The terrain data's height under the world point for a terrain at that position; false for
+    // anything but terrain data and for points outside its rectangle.
+    virtual bool SampleHeight(Object* terrainData, const Vector3f& terrainPosition, const Vector3f& worldPoint, float& height)
+    {
+        return false;
+    }
+    // For the current camera, before its scene cull.
+    virtual void CullAllTerrains(uint32_t cullingMask) {}
+    virtual void SetLightmapIndexOnAllTerrains(int index) {}
+    virtual void AddTerrainAndSetActive(TerrainInstance* terrain) {}
+    virtual void RemoveTerrain(TerrainInstance* terrain) {}
+    virtual TerrainInstance* GetActiveTerrain() { return nullptr; }
+    virtual const std::vector<TerrainInstance*>& GetActiveTerrains()
+    {
+        static const std::vector<TerrainInstance*> none;
+        return none;
+    }
+    virtual void UnloadTerrainsFromGfxDevice() {}
+    virtual void ReloadTerrainsToGfxDevice() {}
+    // While the current camera gathers its renderers: the trees' renderers and their world bounds.
+    virtual void CollectTreeRenderers(TreeRendererLists& lists) {}
 
     // What the terrain collider reads beyond those.
     // The heightmap's scale: the spacing of its samples along x and z, and its full height.

@@ -70,6 +70,14 @@ TEST(DemoBehaviourRun, TheDemoScriptStartsOnceAndLogsFromUpdateEveryFrame)
     }
     EXPECT_LT(previous, run.output.find("Ran 6 frames")) << run.output;
     EXPECT_EQ(run.output.find("The referenced script on this Behaviour is missing!"), std::string::npos) << run.output;
+    // The terrain module is registered and culls for every camera, but the data holds no terrain:
+    // no line names it (the build's own path aside, which may).
+    std::string lines = run.output;
+    const std::string build = std::getenv("VARAV_BUILD_DIR") != nullptr ? std::getenv("VARAV_BUILD_DIR") : "";
+    for (size_t at = build.empty() ? std::string::npos : lines.find(build); at != std::string::npos; at = lines.find(build))
+        lines.erase(at, build.size());
+    EXPECT_EQ(lines.find("Terrain"), std::string::npos) << run.output;
+    EXPECT_EQ(lines.find("terrain"), std::string::npos) << run.output;
 }
 // Sun at (10, 0, 0), Earth 3 along x under it, Moon 1 up under Earth; the Moon steps 0.5 along x
 // each frame, so its world position adds all three offsets.
