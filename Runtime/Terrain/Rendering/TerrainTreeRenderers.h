@@ -1,8 +1,8 @@
 #pragma once
 // What the terrain instance asks of a camera's tree renderer: made per terrain and camera, drawn
-// once per frame, told about added and removed trees, reloaded, and asked for its per-tree
-// renderers while the camera gathers them. Until a tree renderer can be made, none is (a null
-// renderer), and every call on a null one does nothing.
+// once per frame with the lights of the terrain's layer, told about added and removed trees,
+// reloaded, and asked for its per-tree renderers while the camera gathers them. Every call on a
+// null renderer does nothing.
 
 #include "Runtime/Core/Math/Vector3f.h"
 
