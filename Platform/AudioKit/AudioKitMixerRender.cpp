@@ -10,8 +10,13 @@ namespace Mixer
 void MixerSystem::MixGroup(MixerGroup& group, unsigned frames, float parentGain, float* into)
 {
     const size_t samples = size_t(frames) * size_t(m_OutputChannels);
-    float* sum = group.m_Buffer.data();
-    std::fill(sum, sum + samples, 0.0f);
+    // Only a group whose units process its sum or whose tap records it needs the sum apart; any
+    // other adds its voices and child groups straight into its parent's (the gains multiply down
+    // either way), which spares a fill and an add of the block for each such group.
+    const bool ownSum = !group.m_DSPs.empty() || group.m_Tap.Recording();
+    float* sum = ownSum ? group.m_Buffer.data() : into;
+    if (ownSum)
+        std::fill(sum, sum + samples, 0.0f);
     const float gain = parentGain * group.m_Volume;
     for (MixerGroup* child : group.m_Children)
         MixGroup(*child, frames, gain, sum);
@@ -41,6 +46,8 @@ void MixerSystem::MixGroup(MixerGroup& group, unsigned frames, float parentGain,
         if (voice.tap != nullptr)
             voice.tap->Record(own, frames);
     }
+    if (!ownSum)
+        return;
     float* processed = group.m_ChainBuffer.data();
     for (MixerDSP* dsp : group.m_DSPs)
     {
