@@ -229,8 +229,8 @@ BENCHMARK(BM_SpectrumFFTW)->Arg(1024)->Arg(4096);
 #endif
 }
 
-BENCHMARK(BM_KitMix3D)->Arg(32)->Arg(100);
-BENCHMARK(BM_OpenALLoopback3D)->Arg(32)->Arg(100);
+BENCHMARK(BM_KitMix3D)->Arg(32)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenALLoopback3D)->Arg(32)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpectrumOurs)->Arg(1024)->Arg(4096);
 
 BENCHMARK_MAIN();
