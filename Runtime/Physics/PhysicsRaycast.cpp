@@ -1,8 +1,10 @@
 #include "Runtime/Physics/PhysicsRaycast.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
+#include <vector>
 
 #include "Runtime/Core/Geometry/Intersection.h"
 #include "Runtime/Core/Geometry/Ray.h"
@@ -39,6 +41,140 @@ T* TempArray(int count)
 {
     return static_cast<T*>(VARAV_MALLOC_ALIGNED(kMemTempAlloc, sizeof(T) * size_t(count), alignof(T) > 16 ? alignof(T) : 16));
 }
+
+// The candidates' boxes in cells, so that a segment is tested against the boxes near it instead of
+// all of them. It only narrows: the segment's own tests still decide, in candidate order, on the
+// boxes its (slightly grown) box reaches; anything odd goes back to every candidate.
+class CandidateGrid
+{
+public:
+    CandidateGrid(const AABB* boxes, int count) : m_Count(count)
+    {
+        if (count < kFewCandidates)
+            return;
+        Vector3f min = boxes[0].GetMin(), max = boxes[0].GetMax();
+        for (int c = 0; c < count; ++c)
+        {
+            const Vector3f lo = boxes[c].GetMin(), hi = boxes[c].GetMax();
+            if (!IsFinite(lo) || !IsFinite(hi))
+                return;
+            min = Min(min, lo);
+            max = Max(max, hi);
+        }
+        // Cells about as many as the boxes, of one size along the axes the boxes spread over.
+        const Vector3f size = max - min;
+        const float longest = std::max(size.x, std::max(size.y, size.z));
+        if (!(longest > 0) || !std::isfinite(longest))
+            return;
+        const float cell = longest / std::ceil(std::sqrt(float(count)));
+        int cells = 1;
+        for (int a = 0; a < 3; ++a)
+        {
+            m_Cells[a] = std::clamp(int(std::ceil(size[a] / cell)), 1, kMaxCellsPerAxis);
+            m_Min[a] = min[a];
+            m_Scale[a] = size[a] > 0 ? float(m_Cells[a]) / size[a] : 0.0f;
+            cells *= m_Cells[a];
+        }
+        m_Start.assign(size_t(cells) + 1, 0);
+        std::vector<int> first(size_t(count) * 3), last(size_t(count) * 3);
+        for (int c = 0; c < count; ++c)
+        {
+            CellRange(boxes[c].GetMin(), boxes[c].GetMax(), &first[size_t(c) * 3], &last[size_t(c) * 3]);
+            if (CellCount(&first[size_t(c) * 3], &last[size_t(c) * 3]) > kMaxCellsPerBox)
+            {
+                m_Everywhere.push_back(c);
+                continue;
+            }
+            ForEachCell(&first[size_t(c) * 3], &last[size_t(c) * 3], [&](int index) { ++m_Start[size_t(index) + 1]; });
+        }
+        for (size_t i = 1; i < m_Start.size(); ++i)
+            m_Start[i] += m_Start[i - 1];
+        m_Items.resize(size_t(m_Start.back()));
+        std::vector<int> fill(m_Start.begin(), m_Start.end() - 1);
+        for (int c = 0; c < count; ++c)
+            if (CellCount(&first[size_t(c) * 3], &last[size_t(c) * 3]) <= kMaxCellsPerBox)
+                ForEachCell(&first[size_t(c) * 3], &last[size_t(c) * 3], [&](int index) { m_Items[size_t(fill[size_t(index)]++)] = c; });
+        m_Seen.assign(size_t(count), -1);
+        m_Built = true;
+    }
+
+    // The candidates, in order, whose boxes may touch [min, max]: all of them when the grid cannot
+    // tell.
+    void Near(const Vector3f& min, const Vector3f& max, int query, std::vector<int>& out)
+    {
+        out.clear();
+        int lo[3], hi[3];
+        if (m_Built && IsFinite(min) && IsFinite(max))
+        {
+            // Grown by a little more than rounding, so the cell ranges cannot miss a box the
+            // centre-and-extent tests take as touching.
+            const Vector3f margin = (Abs(min) + Abs(max) + Vector3f(1, 1, 1)) * 1e-4f;
+            CellRange(min - margin, max + margin, lo, hi);
+            if (CellCount(lo, hi) <= kMaxCellsPerQuery)
+            {
+                out = m_Everywhere;
+                for (int c : m_Everywhere)
+                    m_Seen[size_t(c)] = query;
+                ForEachCell(lo, hi, [&](int index) {
+                    for (int k = m_Start[size_t(index)]; k < m_Start[size_t(index) + 1]; ++k)
+                    {
+                        const int c = m_Items[size_t(k)];
+                        if (m_Seen[size_t(c)] != query)
+                        {
+                            m_Seen[size_t(c)] = query;
+                            out.push_back(c);
+                        }
+                    }
+                });
+                std::sort(out.begin(), out.end());
+                return;
+            }
+        }
+        for (int c = 0; c < m_Count; ++c)
+            out.push_back(c);
+    }
+
+private:
+    static constexpr int kFewCandidates = 16;
+    static constexpr int kMaxCellsPerAxis = 64;
+    static constexpr int kMaxCellsPerBox = 64;
+    static constexpr int kMaxCellsPerQuery = 256;
+
+    static bool IsFinite(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+    void CellRange(const Vector3f& min, const Vector3f& max, int* lo, int* hi) const
+    {
+        for (int a = 0; a < 3; ++a)
+        {
+            const float from = std::floor((min[a] - m_Min[a]) * m_Scale[a]);
+            const float to = std::floor((max[a] - m_Min[a]) * m_Scale[a]);
+            lo[a] = int(std::clamp(from, 0.0f, float(m_Cells[a] - 1)));
+            hi[a] = int(std::clamp(to, 0.0f, float(m_Cells[a] - 1)));
+        }
+    }
+    static int CellCount(const int* lo, const int* hi)
+    {
+        return (hi[0] - lo[0] + 1) * (hi[1] - lo[1] + 1) * (hi[2] - lo[2] + 1);
+    }
+    template <class Visit>
+    void ForEachCell(const int* lo, const int* hi, Visit&& visit) const
+    {
+        for (int z = lo[2]; z <= hi[2]; ++z)
+            for (int y = lo[1]; y <= hi[1]; ++y)
+                for (int x = lo[0]; x <= hi[0]; ++x)
+                    visit((z * m_Cells[1] + y) * m_Cells[0] + x);
+    }
+
+    int m_Count;
+    bool m_Built = false;
+    int m_Cells[3] = {1, 1, 1};
+    float m_Min[3] = {0, 0, 0};
+    float m_Scale[3] = {0, 0, 0};
+    std::vector<int> m_Start;
+    std::vector<int> m_Items;
+    std::vector<int> m_Everywhere;
+    std::vector<int> m_Seen;
+};
 }
 
 int PhysicsRaycast::RaycastBatch(const dynamic_array<RaycastSegment>& segments, dynamic_array<RaycastBatchResult>& results,
@@ -65,11 +201,18 @@ int PhysicsRaycast::RaycastBatch(const dynamic_array<RaycastSegment>& segments, 
         new (&boxes[c]) AABB((min + max) * 0.5f, (max - min) * 0.5f + pad);
     }
 
+    CandidateGrid grid(boxes, count);
+    std::vector<int> near;
+    std::vector<AABB> nearBoxes;
     int found = 0;
     for (uint32_t i = 0; i < segments.size(); ++i)
     {
         const RaycastSegment& segment = segments.data()[i];
-        if (!SegmentOverlapsAnyBox(segment, boxes, count))
+        grid.Near(Min(segment.start, segment.end) - pad, Max(segment.start, segment.end) + pad, int(i), near);
+        nearBoxes.clear();
+        for (int c : near)
+            nearBoxes.push_back(boxes[c]);
+        if (!SegmentOverlapsAnyBox(segment, nearBoxes.data(), int(nearBoxes.size())))
             continue;
         const Vector3f delta = segment.end - segment.start;
         const float length = Magnitude(delta);
@@ -84,7 +227,7 @@ int PhysicsRaycast::RaycastBatch(const dynamic_array<RaycastSegment>& segments, 
 
         float best = std::numeric_limits<float>::infinity();
         RaycastInterfaceHit bestHit;
-        for (int c = 0; c < count; ++c)
+        for (int c : near)
         {
             if (!IntersectAABBAABBInclusive(rayBox, boxes[c]))
                 continue;

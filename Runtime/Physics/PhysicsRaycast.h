@@ -13,8 +13,8 @@ class PhysicsRaycast final : public IRaycast
 {
 public:
     // Candidates come from one bounds query over all segments (at most kMaxCandidates); each
-    // segment is cast against the candidates its own box touches. Only the per-shape casts and
-    // their bookkeeping run under the lock.
+    // segment is cast against the candidates its own box touches, found through a grid of cells
+    // over the candidates. Only the per-shape casts and their bookkeeping run under the lock.
     int RaycastBatch(const dynamic_array<RaycastSegment>& segments, dynamic_array<RaycastBatchResult>& results,
                      uint32_t layerMask, bool staticOnly) override;
     bool Raycast(const ::Ray& ray, float maxDistance, uint32_t layerMask, RaycastInterfaceHit& hit) override;

@@ -213,6 +213,53 @@ TEST_F(SceneQueryTest, TheBatchCastsEachSegmentPastTriggers)
     EXPECT_EQ(trigger.GetInstanceID(), single.bodyInstanceID);
 }
 
+// A batch over many boxes finds, for every kind of segment, the hit a single ray along it finds:
+// short ones inside one box's reach, ones in the gaps, one just inside a corner, long diagonals
+// across the whole field and ones from outside it.
+TEST_F(SceneQueryTest, ABatchOverAFieldOfBoxesFindsWhatASingleRayFinds)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < 100; ++i)
+        ids.push_back(AddBox(Vector3f(float(i % 10) * 2, float(i % 3), float(i / 10) * 2), 0, false, Vector3f(1, 1 + float(i % 4), 1))
+                          .GetInstanceID());
+    dynamic_array<RaycastSegment> segments;
+    for (int i = 0; i < 40; ++i)
+    {
+        const float x = float(i % 20) * 0.97f, z = float(i / 20) * 9.3f + 0.2f;
+        segments.push_back(RaycastSegment{0, Vector3f(x, 6, z), Vector3f(x + 0.1f, -3, z)});
+    }
+    segments.push_back(RaycastSegment{0, Vector3f(-3, 0, -3), Vector3f(25, 2, 25)});
+    segments.push_back(RaycastSegment{0, Vector3f(25, 0.2f, 25), Vector3f(-3, 0.2f, -3)});
+    segments.push_back(RaycastSegment{0, Vector3f(-40, 0.1f, 4), Vector3f(60, 0.1f, 4)});
+    segments.push_back(RaycastSegment{0, Vector3f(1, 0.25f, -10), Vector3f(1, 0.25f, 30)});
+    segments.push_back(RaycastSegment{0, Vector3f(0.49f, 5, 0.49f), Vector3f(0.49f, -5, 0.49f)});
+    segments.push_back(RaycastSegment{0, Vector3f(100, 100, 100), Vector3f(101, 100, 100)});
+
+    IRaycast& raycast = *GetIRaycast();
+    dynamic_array<RaycastBatchResult> results;
+    raycast.RaycastBatch(segments, results, kSceneQueryAllLayers, false);
+    size_t next = 0;
+    int hits = 0;
+    for (size_t i = 0; i < segments.size(); ++i)
+    {
+        const RaycastSegment& s = segments.data()[i];
+        const Vector3f delta = s.end - s.start;
+        RaycastInterfaceHit single;
+        const bool expected = raycast.Raycast(Ray(s.start, Normalize(delta)), Magnitude(delta), kSceneQueryAllLayers, single);
+        const bool found = next < results.size() && results.data()[next].segmentIndex == int(i);
+        ASSERT_EQ(expected, found) << "segment " << i;
+        if (!found)
+            continue;
+        ++hits;
+        const RaycastInterfaceHit& batch = results.data()[next++].hit;
+        EXPECT_EQ(single.colliderInstanceID, batch.colliderInstanceID) << "segment " << i;
+        EXPECT_NEAR(0.0f, Magnitude(single.point - batch.point), 1e-3f) << "segment " << i;
+    }
+    EXPECT_EQ(results.size(), next);
+    EXPECT_GT(hits, 20);
+    EXPECT_LT(hits, int(segments.size()));
+}
+
 TEST_F(SceneQueryTest, EightThreadsBatchingAtOnceGetTheSingleThreadedResults)
 {
     for (int i = 0; i < 20; ++i)
