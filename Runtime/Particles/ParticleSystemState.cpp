@@ -64,14 +64,28 @@ void KillParticle(ParticleSystemRuntime& runtime, ParticleStore& store, uint32_t
 void IntegrateParticles(ParticleSystemRuntime& runtime, ParticleStore& store, uint32_t from, float dt)
 {
     uint32_t count = store.GetParticleCount();
-    uint32_t i = from;
-    while (i < count)
+    // Every lifetime first, in one pass without branches; only a step in which one ran out walks
+    // the list again to kill. A killed particle's place takes the last one, already aged, so the
+    // deaths and the order come out as when each particle is aged where the walk meets it.
+    float* lifetime = store.lifetime.data();
+    // A word, not a bool, so that the compiler folds the pass into vector lanes.
+    uint32_t anyDead = 0;
+    for (uint32_t k = from; k < count; ++k)
     {
-        store.lifetime[i] -= dt;
-        if (store.lifetime[i] < 0.0f)
-            KillParticle(runtime, store, i, count);
-        else
-            ++i;
+        const float left = lifetime[k] - dt;
+        lifetime[k] = left;
+        anyDead |= uint32_t(left < 0.0f);
+    }
+    if (anyDead != 0)
+    {
+        uint32_t i = from;
+        while (i < count)
+        {
+            if (store.lifetime[i] < 0.0f)
+                KillParticle(runtime, store, i, count);
+            else
+                ++i;
+        }
     }
     store.SetParticleCount(count);
     for (uint32_t k = from; k < count; ++k)
