@@ -3,6 +3,7 @@
 // coming back as no prefab.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <vector>
 
 #include <mono/metadata/class.h>
@@ -11,6 +12,7 @@
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Mono/ManagedClassTable.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Shaders/Material.h"
@@ -156,5 +158,30 @@ TEST_F(TreePrototypeConversionTest, ListsCrossElementByElement)
 
     TreePrototypesFromManaged(nullptr, back);
     EXPECT_TRUE(back.empty());
+}
+TEST_F(TreePrototypeConversionTest, TheManagedTreeInstanceLiesAsTheEnginesDoes)
+{
+    MonoClass* klass = GetMonoManager().GetClassTable().GetClass(86);
+    ASSERT_NE(klass, nullptr);
+    EXPECT_STREQ(mono_class_get_name(klass), "TreeInstance");
+    uint32_t alignment = 0;
+    EXPECT_EQ(mono_class_value_size(klass, &alignment), int(sizeof(TreeInstance)));
+    struct Field
+    {
+        const char* name;
+        size_t offset;
+    } fields[] = {
+        {"position", offsetof(TreeInstance, position)},       {"widthScale", offsetof(TreeInstance, widthScale)},
+        {"heightScale", offsetof(TreeInstance, heightScale)}, {"color", offsetof(TreeInstance, color)},
+        {"lightmapColor", offsetof(TreeInstance, lightmapColor)}, {"index", offsetof(TreeInstance, index)},
+        {"cameraDistanceSqr", offsetof(TreeInstance, cameraDistanceSqr)},
+    };
+    for (const Field& f : fields)
+    {
+        MonoClassField* field = mono_class_get_field_from_name(klass, f.name);
+        ASSERT_NE(field, nullptr) << f.name;
+        // A value type's offsets count from the boxed object's header.
+        EXPECT_EQ(size_t(mono_field_get_offset(field)) - sizeof(MonoObject), f.offset) << f.name;
+    }
 }
 } // namespace

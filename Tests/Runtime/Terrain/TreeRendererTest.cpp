@@ -11,6 +11,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraListManager.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/WindZone.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -19,6 +20,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/MeshFilter.h"
+#include "Runtime/Mesh/MeshIntermediateRenderer.h"
 #include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -487,6 +489,31 @@ TEST_F(TreeRendererTest, FarLeavesKeepTheirMeshUntilAWalkLeavesThemOut)
     ASSERT_EQ(renderer.GetLeavesInUse().size(), 2u);
     EXPECT_TRUE(renderer.GetMeshTrees().empty());
     EXPECT_EQ(SingleBillboards(), 0);
+    // Each leaf mesh is queued for this camera with the billboard material and the five billboard
+    // properties.
+    IntermediateRenderers& queued = m_Camera->GetIntermediateRenderers();
+    ASSERT_EQ(queued.GetRendererCount(), 2);
+    const MeshIntermediateRenderer& draw = *static_cast<MeshIntermediateRenderer*>(queued.GetSceneNodes()[0].renderer);
+    EXPECT_EQ(draw.GetMaterial(0), renderer.GetBillboardMaterial()->GetInstanceID());
+    EXPECT_TRUE(draw.GetCastShadows());
+    const MaterialPropertyBlock& billboard = draw.GetProperties();
+    EXPECT_EQ(billboard.GetEntryCount(), 5);
+    const float* distances = billboard.GetVector(MakePropertyName("_TreeBillboardDistances").index);
+    ASSERT_NE(distances, nullptr);
+    EXPECT_EQ(distances[0], 500.0f * 500.0f);
+    const float* position = billboard.GetVector(MakePropertyName("_TreeBillboardCameraPos").index);
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ(Vector3f(position[0], position[1], position[2]), kTreeCamera);
+    EXPECT_NEAR(position[3], 0.0f, 1e-6f) << "1 - cos(pitch) of a level camera";
+    const float* right = billboard.GetVector(MakePropertyName("_TreeBillboardCameraRight").index);
+    ASSERT_NE(right, nullptr);
+    // Looking along +x, the camera's right is -z.
+    EXPECT_NEAR(right[2], -1.0f, 1e-5f);
+    const float* up = billboard.GetVector(MakePropertyName("_TreeBillboardCameraUp").index);
+    ASSERT_NE(up, nullptr);
+    EXPECT_NEAR(up[1], 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(up[3], 0.1f) << "the flattening factor";
+
     TreeBinaryTree* leaf = renderer.GetLeavesInUse()[0];
     Mesh* mesh = leaf->mesh.Deref();
     ASSERT_NE(mesh, nullptr);
