@@ -558,3 +558,36 @@ TEST_F(NetworkHandshakeTest, ThreeManagersEndToEnd)
         if (arrival.peer == "third")
             EXPECT_EQ(arrival.timestamp, 5060000u) << "the replay time";
 }
+
+TEST_F(NetworkHandshakeTest, APlayerBehindTheProxyGetsTheRelayedFormsThroughIt)
+{
+    NetworkManager* server = StartServer();
+    // A bare peer stands in for the proxy: it is connected, and a client's init comes through it.
+    BarePeer* proxy = NewBarePeer();
+    ASSERT_TRUE(proxy->Peer().Connect("127.0.0.1", static_cast<uint16_t>(server->GetLocalPort()), ""));
+    ASSERT_TRUE(PumpUntil([&] { return !proxy->Received(NetworkKit::kIdConnectionRequestAccepted).empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return server->GetPeer().GetConnectionCount() == 1; }));
+    NetworkKit::Address proxyAddress;
+    proxyAddress.SetHost("127.0.0.1");
+    proxyAddress.port = proxy->Address().port;
+    server->SetProxyAddress(proxyAddress);
+    NetworkKit::Address hidden;
+    hidden.SetHost("10.1.2.3");
+    hidden.port = 4000;
+    NetworkKit::Packet init;
+    init.address = proxyAddress;
+    init.guid = 77;
+    BitStream version;
+    version.WriteUInt32(1);
+    server->ClientConnected(init, version, &hidden);
+    ASSERT_EQ(server->GetPlayers().size(), 1u);
+    EXPECT_TRUE(server->GetPlayers()[0].relayed);
+    EXPECT_EQ(server->GetPlayers()[0].address, hidden);
+    server->SendRPC("Probe", 1, ProbeParameters(1), NetworkViewID::Unassigned(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return proxy->Received(kMsgProxyToClient).size() == 2; }));
+    // Both start with 134 and the hidden client's address: the init reply, then the call.
+    for (const NetworkKit::Packet& packet : proxy->Received(kMsgProxyToClient))
+        EXPECT_EQ(PacketHex(packet.data(), 7), "86F5FEFDFC0FA0");
+    const NetworkKit::Packet reply = proxy->Received(kMsgProxyToClient)[0];
+    EXPECT_EQ(reply.data()[7], kMsgInitReply);
+}
