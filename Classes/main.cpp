@@ -62,6 +62,7 @@
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
+#include "Runtime/Navigation/NavigationModule.h"
 #include "Runtime/Network/NetworkModule.h"
 #include "Runtime/Terrain/TerrainModule.h"
 #include "Runtime/Player/FrameStageTimes.h"
@@ -93,6 +94,7 @@ void InitializeModules()
     InitializeCameraModule();
     InitializeMeshModule();
     InitializeMonoModule();
+    RegisterNavigationModule();
     RegisterAnimationModule();
     RegisterPhysicsModule();
     RegisterTerrainModule();

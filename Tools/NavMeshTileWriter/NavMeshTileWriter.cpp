@@ -271,7 +271,7 @@ std::vector<uint8_t> Write(const Tile& tile)
     b.i32(int32_t(nodes.size()));
     b.i32(connectionCount);
     b.i32(groundCount);
-    b.u32(tile.noDetail ? 1u : 0u);
+    b.u32(tile.noDetail || tile.heightMesh ? 1u : 0u);
     b.f32(tile.searchExtent);
     b.f32(tile.walkableRadius);
     b.f32(tile.walkableClimb);

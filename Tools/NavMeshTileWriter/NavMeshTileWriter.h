@@ -59,6 +59,7 @@ struct Tile
     std::vector<Polygon> polygons;
     std::vector<DetailMesh> detail; // per polygon; missing entries get the polygon's fan
     bool noDetail = false;          // tile flag bit 0, no detail meshes written
+    bool heightMesh = false;        // tile flag bit 0 with the detail meshes written: a height mesh
     bool tree = false;              // a quantised bounding-volume tree over the polygons
     float quantFactor = 8.0f;
     std::vector<OffMeshConnection> offMesh;

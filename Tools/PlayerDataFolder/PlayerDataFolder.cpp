@@ -13,6 +13,10 @@
 #include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Core/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Navigation/NavMesh.h"
+#include "Runtime/Navigation/NavMeshAgent.h"
+#include "Runtime/Navigation/NavMeshLayers.h"
+#include "Runtime/Navigation/NavMeshSettings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Core/Scene/GameObject.h"
@@ -49,6 +53,7 @@
 #include "Tools/PlayerDataFolder/PlayerFonts.h"
 #include "Runtime/Text/Font.h"
 #include "Tools/PlayerDataFolder/StoredTextureBytes.h"
+#include "Tools/NavMeshTileWriter/NavMeshTileWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cmath>
@@ -336,6 +341,24 @@ constexpr int32_t kAuthorizationDialogScriptLocalIdentifier = 11999;
 }
 
 
+namespace
+{
+// The first scene's walkable floor: one tile of 4 x 4 cells of 1 m round the origin, at y = 0.
+std::vector<uint8_t> FloorTileSet()
+{
+    namespace W = NavMeshTileWriter;
+    const float origin[3] = {-2.0f, 0.0f, -2.0f};
+    W::TileSet set;
+    set.origin[0] = origin[0];
+    set.origin[2] = origin[2];
+    set.tileWidth = set.tileHeight = 4.0f;
+    set.maxTiles = 1;
+    set.maxPolys = 16;
+    set.records.push_back({W::Reference(1, 16, 0, 1), W::Write(W::QuadGrid(0, 0, 4, 4, 1.0f, origin, 0.0f, 0))});
+    return W::WriteTileSet(set);
+}
+} // namespace
+
 PlayerDataFolderOptions HomeClientDataFolderOptions()
 {
     PlayerDataFolderOptions options;
@@ -344,6 +367,7 @@ PlayerDataFolderOptions HomeClientDataFolderOptions()
     options.demoSceneScriptClass.clear();
     options.demoCubeScriptClass.clear();
     options.animatedCubeName.clear();
+    options.navigationAgentName.clear();
     options.scriptObjectName = "Bootstrap";
     return options;
 }
@@ -427,6 +451,9 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
         made.push_back(physics2D);
         add(*physics2D);
     }
+    // The navigation layers likewise, when the navigation module is part of the build.
+    if (Object::FindClassInfo(NavMeshLayers::kClassID) != nullptr)
+        add(Make<NavMeshLayers>(made));
     // The network manager likewise, when the networking module is part of the build: its debug
     // level, send rate and network-instantiable prefabs.
     if (Object::FindClassInfo(kNetworkManagerClassID) != nullptr)
@@ -600,6 +627,32 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
         for (MonoBehaviour* behaviour : behaviours)
             writer.AddObject("mainData", pathID++, *behaviour);
         gameObjects.push_back(gameObject);
+    }
+
+    // The first scene's navigation: its settings name a small floor mesh, and an agent stands on it.
+    if (Object::FindClassInfo(NavMeshSettings::kClassID) != nullptr && Object::FindClassInfo(NavMesh::kClassID) != nullptr)
+    {
+        NavMesh& floor = Make<NavMesh>(made);
+        floor.SetName("Floor NavMesh");
+        const std::vector<uint8_t> tiles = FloorTileSet();
+        floor.SetMeshData(tiles.data(), tiles.size());
+        NavMeshSettings& navigation = Make<NavMeshSettings>(made);
+        navigation.SetNavMesh(&floor);
+        writer.AddObject("mainData", pathID++, floor);
+        writer.AddObject("mainData", pathID++, navigation);
+        if (!options.navigationAgentName.empty() && Object::FindClassInfo(NavMeshAgent::kClassID) != nullptr)
+        {
+            Transform* transform = nullptr;
+            std::vector<Object*> components;
+            Varav::GameObject& walker = MakePlacedObject(options.navigationAgentName.c_str(), Vector3f(0.5f, 0.0f, 0.5f), transform);
+            AddNewComponent<NavMeshAgent>(walker, components);
+            // Stored active; nothing is placed while the tool writes.
+            walker.SetActiveFlagRecursively(true);
+            writer.AddObject("mainData", pathID++, walker);
+            writer.AddObject("mainData", pathID++, *transform);
+            writer.AddObject("mainData", pathID++, *components[0]);
+            gameObjects.push_back(&walker);
+        }
     }
 
     // Each file whole or not at all: a full disk leaves no cut file for the player to start on.

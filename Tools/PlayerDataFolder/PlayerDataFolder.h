@@ -1,7 +1,8 @@
 #pragma once
 // Builds a small data folder the player starts on: "mainData" with the project-wide managers the
 // player reads (player settings, input, tags, build settings, time, delayed calls, quality
-// settings, the physics manager when its module is registered, and the graphics settings) and a
+// settings, the physics manager and the navigation layers when their modules are registered, and
+// the graphics settings) and a
 // first scene of named game objects, the main camera among them. When the scripting classes are
 // registered it also holds the scripting manager with its assembly list and a game object
 // carrying script behaviours of the demo scripts, whose code the build compiles into
@@ -48,6 +49,10 @@ struct PlayerDataFolderOptions
     // text "Effects Text" reading "VARAV" at the top middle of the screen, over a GUI layer the
     // camera then carries.
     bool effects = false;
+    // The first scene's navigation agent, written when the navigation classes are registered: a
+    // game object of that name with an agent standing on the scene's floor mesh (4 x 4 m round
+    // the origin) at (0.5, 0, 0.5). Empty for none.
+    std::string navigationAgentName = "Navigation Agent";
 };
 
 enum

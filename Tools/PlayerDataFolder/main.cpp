@@ -18,6 +18,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mesh/MeshModule.h"
 #include "Runtime/Mono/MonoModule.h"
+#include "Runtime/Navigation/NavigationModule.h"
 #include "Runtime/Network/NetworkModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
@@ -35,7 +36,7 @@ namespace
 {
 // The modules whose objects the tool writes, started as the player starts them, so that the tool
 // knows exactly the classes the player knows: the scene's and the player's managers, cameras and
-// renderers, scripting, the animation, physics, 2D physics, audio and GUI slots of the engine's
+// renderers, scripting, the navigation, animation, physics, 2D physics, audio and GUI slots of the engine's
 // module table, shaders, textures, text, the effects and particles.
 void InitializeModules()
 {
@@ -46,6 +47,7 @@ void InitializeModules()
     InitializeCameraModule();
     InitializeMeshModule();
     InitializeMonoModule();
+    RegisterNavigationModule();
     RegisterAnimationModule();
     RegisterPhysicsModule();
     RegisterPhysics2DModule();

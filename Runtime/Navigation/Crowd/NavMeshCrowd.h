@@ -103,6 +103,18 @@ public:
     void stopAgent(int32_t handle) { m_agents[handle].stopped = 1; }
     void resumeAgent(int32_t handle) { m_agents[handle].stopped = 0; }
     int agentCapacity() const { return m_agentCapacity; }
+    static constexpr int kAvoidancePresetCount = 5;
+    // Indices outside 0..4 are the caller's fault; debug builds check them.
+    const AvoidancePreset& getAvoidancePreset(int index) const
+    {
+        assert(index >= 0 && index < kAvoidancePresetCount);
+        return m_presets[index];
+    }
+    void setAvoidancePreset(int index, const AvoidancePreset& preset)
+    {
+        assert(index >= 0 && index < kAvoidancePresetCount);
+        m_presets[index] = preset;
+    }
     void setAreaCost(int32_t slot, int area, float cost);
     void setAreaCostForAll(int area, float cost);
     void setAgentAreaCosts(int32_t handle, const float* costs, int n);
@@ -198,7 +210,7 @@ private:
     LinkTraversal* m_linkTraversals = nullptr;
     dtQueryFilter* m_filters = nullptr;
     CrowdPathQueue m_pathQueue;
-    AvoidancePreset m_presets[5];
+    AvoidancePreset m_presets[kAvoidancePresetCount];
     NavPolyRef* m_pathResult = nullptr;
     OccupiedLinkSet m_occupiedLinks;
     int32_t* m_activeAgents = nullptr;

@@ -19,12 +19,14 @@
 #include "Platform/Shell/PlayerPrefs.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Modules/EngineModules.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Serialize/Primitives.h"
 #include "Runtime/Mesh/MeshFilter.h"
 #include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/LegacyEffects/LegacyEffectsClassRegistration.h"
 #include "Runtime/Mono/ScriptingClassRegistration.h"
+#include "Runtime/Navigation/NavigationModule.h"
 #include "Runtime/Particles/ParticleClassRegistration.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
@@ -178,12 +180,17 @@ protected:
             InstallScriptingRecords();
         else
             InstallPlayerClassRecords();
+        // The navigation module's slot, for this engine start only.
+        if (withNavigation)
+            RegisterNavigationModule();
         Object::StaticInitialize();
         InitializeEngine();
         GetMessageRegistry().Initialize();
         const bool written = WritePlayerDataFolder(data.Path(), options);
         CleanupEngine();
         Object::StaticDestroy();
+        if (withNavigation)
+            SetBuiltinEngineModule(kNavigationEngineModule, EngineModule{nullptr, nullptr});
         if (rendering)
         {
             // The mesh module's services outlive the engine; the program's other cases stand in
@@ -217,6 +224,7 @@ protected:
     TemporaryFolder data;
     TemporaryFolder appData;
     bool withEffects = false;
+    bool withNavigation = false;
 };
 
 size_t Count(const std::string& text, const std::string& part)
@@ -603,4 +611,29 @@ TEST_F(PlayerProgramTest, ALevelWithParticlesLegacyParticlesAndAGUITextLoadsAndD
     EXPECT_GT(drawn(0.5f, 0.3f, 0.8f, 0.7f), 20) << "legacy emitter";
     EXPECT_GT(drawn(0.35f, 0.0f, 0.65f, 0.2f), 20) << "text";
     EXPECT_LT(drawn(0.0f, 0.75f, 0.15f, 1.0f), 5) << "the bottom-left corner is background";
+}
+
+// A level the data-folder tool wrote with its navigation (the layer table, the level's settings
+// naming a floor mesh, and an agent standing on the floor) loads in the player: the frames run and
+// nothing is refused, nor reports a failed mesh or an agent left off it.
+TEST_F(PlayerProgramTest, ALevelWithANavMeshAndAnAgentLoadsAndRuns)
+{
+    withNavigation = true;
+    PlayerDataFolderOptions options;
+    options.demoScriptClass.clear();
+    WriteData(options, true);
+    const std::string build = std::getenv("VARAV_BUILD_DIR");
+    const std::filesystem::path managed = data / "Managed";
+    std::filesystem::create_directories(managed);
+    std::filesystem::copy_file(build + "/Data/Managed/VaravEngine.dll", managed / "VaravEngine.dll");
+    std::filesystem::copy_file(build + "/Tests/LastFrameManaged/Scripts.dll", managed / "Scripts.dll");
+    const RunResult run = RunPlayer(Arguments("-frames 30 -nopacing -batchmode"));
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Ran 30 frames"), std::string::npos) << run.output;
+    for (const char* line : {"is not derived from Component", "doesn't exist!", "Creating NavMesh failed",
+                             "Failed to create agent", "Loading manager failed, creating from code 126"})
+    {
+        EXPECT_EQ(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+        EXPECT_EQ(run.errors.find(line), std::string::npos) << line << "\n" << run.errors;
+    }
 }

@@ -23,8 +23,10 @@ struct RunResult
     std::string output;
 };
 
-// The data folder absolute, or relative to the build folder the player then runs in.
-RunResult RunPlayer(int frames, bool relative = false, const std::string& moreSwitches = std::string())
+// The data folder absolute, or relative to the build folder the player then runs in. The engine's
+// log entries go to standard error alone: with errors asked for, it joins the output.
+RunResult RunPlayer(int frames, bool relative = false, const std::string& moreSwitches = std::string(),
+                    bool withErrors = false)
 {
     const char* build = std::getenv("VARAV_BUILD_DIR");
     RunResult result{-1, std::string()};
@@ -33,7 +35,7 @@ RunResult RunPlayer(int frames, bool relative = false, const std::string& moreSw
     const std::string folder = relative ? std::string("DemoData") : std::string(build) + "/DemoData";
     // Standard output only: with it a pipe, the shell mirrors every console line to standard error.
     const std::string command = "cd " + std::string(build) + " && ./varav-player -datafolder " + folder + " -frames " +
-                                std::to_string(frames) + " -nopacing " + moreSwitches + " 2>/dev/null";
+                                std::to_string(frames) + " -nopacing " + moreSwitches + (withErrors ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return result;
@@ -208,4 +210,16 @@ TEST(DemoBehaviourRun, MainDataHoldsThePhysicsSettingsAndThePlayerStartsTheKit)
     EXPECT_EQ(Count(run.output, "Loading manager failed, creating from code 155"), 0u) << run.output;
     for (const char* line : {"Running as ", "Unhandled message", "Failed to initialize network", "NAT target", "master server"})
         EXPECT_EQ(Count(run.output, line), 0u) << line << "\n" << run.output;
+}
+
+// The demo scene's navigation: the floor mesh its settings name loads, and the agent standing on
+// it is placed; a failure of either would log its line.
+TEST(DemoBehaviourRun, TheSceneNavigationLoadsAndPlacesItsAgentWithoutALine)
+{
+    const RunResult run = RunPlayer(60, false, std::string(), true);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Ran 60 frames"), std::string::npos) << run.output;
+    for (const char* line : {"Creating NavMesh failed", "Failed to create agent", "Index out of bounds",
+                             "Loading manager failed, creating from code 126", "NavMesh"})
+        EXPECT_EQ(run.output.find(line), std::string::npos) << line << "\n" << run.output;
 }

@@ -1,0 +1,138 @@
+#include "Runtime/Navigation/NavMesh.h"
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Navigation/Mesh/NavMesh.h"
+#include "Runtime/Navigation/Mesh/NavMeshQuery.h"
+#include "Runtime/Navigation/NavMeshManager.h"
+
+IMPLEMENT_OBJECT_CLASS(NavMesh)
+IMPLEMENT_OBJECT_SERIALIZE(NavMesh)
+
+namespace
+{
+const char* const kCreateFailed = "Creating NavMesh failed";
+
+// A resource image offers the bytes in place; they are copied, so the asset never points into an
+// image that is unloaded before it.
+template <class TransferFunction, class Container>
+void TransferFromImageOrStream(TransferFunction& transfer, Container& data, const char* name)
+{
+    if constexpr (TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer() &&
+                  !TransferFunction::IsTypeTreeTransfer())
+    {
+        CacheBlockReader& reader = transfer.GetCachedReader();
+        if (reader.GetActiveResourceImage() != nullptr)
+        {
+            typedef typename Container::value_type Element;
+            uint32_t count = 0;
+            const uint8_t* bytes = reader.ReadResourceImageArray(sizeof(Element), count);
+            const Element* first = reinterpret_cast<const Element*>(bytes);
+            if (bytes == nullptr)
+                count = 0;
+            data.assign(first, first + count);
+            return;
+        }
+    }
+    transfer.Transfer(data, name);
+}
+} // namespace
+
+NavMesh::NavMesh(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+
+NavMesh::~NavMesh()
+{
+    Cleanup();
+}
+
+template <class TransferFunction>
+void NavMesh::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    TransferFromImageOrStream(transfer, m_MeshData, "m_MeshData");
+    transfer.Align();
+    transfer.Transfer(m_Heightmaps, "m_Heightmaps");
+}
+
+void NavMesh::AwakeAfterLoad(int awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    Create();
+}
+
+void NavMesh::Create()
+{
+    // The level's managers awake before its assets, so the settings may already run the manager
+    // on this asset's mesh when the asset's own awake builds it again: the manager then moves on
+    // to the new mesh instead of staying unloaded.
+    NavMeshManager* manager = GetNavMeshManagerPtr();
+    const bool current = manager != nullptr && m_NavMesh != nullptr && manager->GetInternalNavMesh() == m_NavMesh;
+    Build();
+    if (current && m_NavMesh != nullptr)
+        manager->LoadNavMesh(m_NavMesh, m_HeightMeshQuery);
+}
+
+void NavMesh::Build()
+{
+    Cleanup();
+    if (m_MeshData.empty())
+        return;
+    m_NavMesh = dtCreateNavMesh();
+    if (m_NavMesh == nullptr || NavFailed(m_NavMesh->initFromTileSet(m_MeshData.data(), int(m_MeshData.size()))))
+    {
+        ErrorString(kCreateFailed);
+        Cleanup();
+        return;
+    }
+    if (m_NavMesh->tileCount() == 0)
+    {
+        Cleanup();
+        return;
+    }
+    m_Query = dtCreateNavMeshQuery(m_NavMesh, kQueryNodes);
+    if (m_Query == nullptr)
+    {
+        ErrorString(kCreateFailed);
+        Cleanup();
+        return;
+    }
+    const NavTileHeader* header = m_NavMesh->tileAtSlot(0)->header;
+    if (header == nullptr)
+    {
+        m_Extents = Vector3f(1, 1, 1);
+        return;
+    }
+    m_Extents = Vector3f(header->walkableRadius, header->searchExtent, header->walkableRadius);
+    if ((header->flags & 1u) != 0 || !m_Heightmaps.empty())
+    {
+        if (m_HeightMeshQuery == nullptr)
+            m_HeightMeshQuery = VARAV_NEW(HeightMeshQuery, kMemNavigation)();
+        m_HeightMeshQuery->Initialize(&m_Heightmaps, header->walkableClimb * kHeightRangeOverClimb);
+        m_Query->setHeightSource(m_HeightMeshQuery);
+    }
+    else
+    {
+        if (m_HeightMeshQuery != nullptr)
+            VARAV_DELETE(m_HeightMeshQuery, kMemNavigation);
+        m_Query->setHeightSource(nullptr);
+    }
+}
+
+void NavMesh::Cleanup()
+{
+    if (NavMeshManager* manager = GetNavMeshManagerPtr())
+        manager->UnloadIfCurrent(m_NavMesh);
+    if (m_NavMesh != nullptr)
+    {
+        dtDestroyNavMesh(m_NavMesh);
+        m_NavMesh = nullptr;
+    }
+    if (m_Query != nullptr)
+    {
+        dtDestroyNavMeshQuery(m_Query);
+        m_Query = nullptr;
+    }
+    if (m_HeightMeshQuery != nullptr)
+        VARAV_DELETE(m_HeightMeshQuery, kMemNavigation);
+}

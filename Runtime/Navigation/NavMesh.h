@@ -1,0 +1,61 @@
+#pragma once
+// A level's baked walkable surface: the stored tile set and the terrains under it. Its awake
+// builds the runtime mesh, a query of its own (2048 search nodes) and, when the tiles carry a
+// height mesh or terrains are listed, the height source. Destroying the asset, or building it
+// again, first unloads the navigation manager when it runs on this asset's mesh.
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Core/Memory/STLAllocator.h"
+#include "Runtime/Core/NamedObject/NamedObject.h"
+#include "Runtime/Navigation/HeightMeshQuery.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+
+class NavMesh : public NamedObject
+{
+    DECLARE_OBJECT_CLASS(NavMesh, NamedObject, 194)
+public:
+    static constexpr int kQueryNodes = 2048;
+    // The height source's range over the tiles' agent climb.
+    static constexpr float kHeightRangeOverClimb = 1.05f;
+
+    typedef std::vector<uint8_t, stl_allocator<uint8_t, kMemDynamicArray>> MeshData;
+
+    NavMesh(MemoryLabel label, ObjectCreationMode mode);
+    ~NavMesh() override;
+
+    void AwakeAfterLoad(int awakeMode) override;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    // A damaged set logs "Creating NavMesh failed" and leaves no runtime mesh; an empty one, or
+    // one without tiles, leaves none silently.
+    void Create();
+    void Cleanup();
+
+    void SetMeshData(const uint8_t* data, size_t size) { m_MeshData.assign(data, data + size); }
+    const MeshData& GetMeshData() const { return m_MeshData; }
+    HeightmapDataVector& GetHeightmaps() { return m_Heightmaps; }
+
+    dtNavMesh* GetInternalNavMesh() const { return m_NavMesh; }
+    dtNavMeshQuery* GetQuery() const { return m_Query; }
+    const HeightMeshQuery* GetHeightMeshQuery() const { return m_HeightMeshQuery; }
+    // Half extents of the box nearest-polygon searches use: (agent radius, vertical search
+    // extent, agent radius) of the first tile, (1, 1, 1) without one.
+    const Vector3f& GetExtents() const { return m_Extents; }
+
+private:
+    void Build();
+
+    Vector3f m_Extents{0, 0, 0};
+    MeshData m_MeshData;
+    HeightmapDataVector m_Heightmaps;
+    dtNavMesh* m_NavMesh = nullptr;
+    dtNavMeshQuery* m_Query = nullptr;
+    HeightMeshQuery* m_HeightMeshQuery = nullptr;
+};

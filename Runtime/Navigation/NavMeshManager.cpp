@@ -1,0 +1,207 @@
+#include "Runtime/Navigation/NavMeshManager.h"
+
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Navigation/Crowd/NavMeshCrowd.h"
+#include "Runtime/Navigation/Mesh/NavMesh.h"
+#include "Runtime/Navigation/Mesh/NavMeshQuery.h"
+#include "Runtime/Navigation/NavMeshAgent.h"
+#include "Runtime/Player/ModuleHookTable.h"
+#include "Runtime/Player/Time/TimeManager.h"
+
+namespace
+{
+NavMeshManager* gNavMeshManager = nullptr;
+
+void NavMeshUpdateHook()
+{
+    if (gNavMeshManager != nullptr)
+        gNavMeshManager->Update();
+}
+
+// Presets 1 to 4 differ from preset 0 only in how finely and how often velocities are sampled.
+struct PresetSampling
+{
+    uint8_t divisions, rings, depth;
+};
+const PresetSampling kPresetSampling[4] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+
+// What an agent on a link stood on before the links and tiles were rebuilt.
+struct LinkSnapshot
+{
+    int agent;
+    int slot;
+    int connection;
+    uint32_t userId;
+};
+
+const NavTileHeader* FirstTileHeader(const dtNavMesh& mesh)
+{
+    return mesh.tileCapacity() > 0 ? mesh.tileAtSlot(0)->header : nullptr;
+}
+} // namespace
+
+NavMeshManager::NavMeshManager()
+{
+    m_Profiler = VARAV_NEW(CrowdProfiler, kMemNavigation)();
+}
+
+NavMeshManager::~NavMeshManager()
+{
+    UnloadNavMesh();
+    VARAV_DELETE(m_Profiler, kMemNavigation);
+    m_Profiler = nullptr;
+}
+
+void NavMeshManager::RegisterAgent(NavMeshAgent& agent, int& index)
+{
+    index = int(m_Agents.size());
+    m_Agents.push_back(&agent);
+}
+
+void NavMeshManager::UnregisterAgent(int& index)
+{
+    if (index < 0 || index >= int(m_Agents.size()))
+        return;
+    NavMeshAgent* last = m_Agents.back();
+    m_Agents[size_t(index)] = last;
+    last->SetManagerIndex(index);
+    m_Agents.pop_back();
+    index = -1;
+}
+
+void NavMeshManager::LoadNavMesh(const dtNavMesh* mesh, const dtHeightQuery* heightQuery)
+{
+    if (mesh == nullptr || mesh->tileCount() == 0 || FirstTileHeader(*mesh) == nullptr)
+    {
+        UnloadNavMesh();
+        return;
+    }
+    if (m_Crowd == nullptr)
+    {
+        m_Crowd = VARAV_NEW_ALIGNED(NavMeshCrowd, kMemNavigation, 16)();
+        if (!m_Crowd->init(kInitialAgentCapacity, kPathIterationBudget))
+        {
+            UnloadNavMesh();
+            return;
+        }
+    }
+    if (!m_Crowd->setNavMesh(mesh, 10.0f * FirstTileHeader(*mesh)->walkableRadius))
+    {
+        UnloadNavMesh();
+        return;
+    }
+    m_Crowd->setHeightMeshQuery(heightQuery);
+    InstallAvoidancePresets();
+    for (size_t i = 0; i < m_Agents.size(); ++i)
+        m_Agents[i]->OnNavMeshAdded();
+}
+
+void NavMeshManager::InstallAvoidancePresets()
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        AvoidancePreset preset = m_Crowd->getAvoidancePreset(0);
+        preset.divisions = kPresetSampling[i].divisions;
+        preset.rings = kPresetSampling[i].rings;
+        preset.depth = kPresetSampling[i].depth;
+        m_Crowd->setAvoidancePreset(i + 1, preset);
+    }
+}
+
+void NavMeshManager::UnloadNavMesh()
+{
+    for (size_t i = 0; i < m_Agents.size(); ++i)
+        m_Agents[i]->RemoveFromCrowdSystem();
+    if (m_Crowd != nullptr)
+    {
+        m_Crowd->releaseAll();
+        VARAV_DELETE(m_Crowd, kMemNavigation);
+        m_Crowd = nullptr;
+    }
+}
+
+void NavMeshManager::UnloadIfCurrent(const dtNavMesh* mesh)
+{
+    if (mesh != nullptr && GetInternalNavMesh() == mesh)
+        UnloadNavMesh();
+}
+
+void NavMeshManager::SetLayerCost(int layer, float cost)
+{
+    if (m_Crowd != nullptr)
+        m_Crowd->setAreaCostForAll(layer, cost);
+}
+
+dtNavMeshQuery* NavMeshManager::GetNavMeshQuery() const
+{
+    return m_Crowd != nullptr ? m_Crowd->mainQuery() : nullptr;
+}
+
+const dtNavMesh* NavMeshManager::GetInternalNavMesh() const
+{
+    const dtNavMeshQuery* query = GetNavMeshQuery();
+    return query != nullptr ? query->mesh() : nullptr;
+}
+
+void NavMeshManager::Update()
+{
+    dtNavMeshQuery* query = GetNavMeshQuery();
+    if (query == nullptr)
+        return;
+    const dtNavMesh& mesh = *query->mesh();
+
+    // Links and tiles may be rebuilt below; an agent on a link must point at the same link after.
+    std::vector<LinkSnapshot, stl_allocator<LinkSnapshot, kMemDynamicArray>> onLinks;
+    for (int i = 0; i < int(m_Agents.size()); ++i)
+    {
+        const NavPolyRef ref = m_Agents[size_t(i)]->GetCurrentLinkReference();
+        if (ref == 0)
+            continue;
+        const int connection = mesh.getOffMeshConnectionIndex(ref);
+        uint32_t userId = 0;
+        if (connection == -1)
+        {
+            mesh.getOffMeshLinkUserId(ref, userId);
+            if (userId == 0)
+                continue;
+        }
+        onLinks.push_back({i, int(mesh.decodeSlot(ref)), connection, userId});
+    }
+
+    for (const LinkSnapshot& record : onLinks)
+    {
+        const NavPolyRef ref = mesh.encodeLinkRef(record.slot, record.connection);
+        if (ref != 0)
+            m_Agents[size_t(record.agent)]->SetCurrentLinkReference(ref);
+    }
+
+    const float deltaTime = GetTimeManager().GetDeltaTime();
+    if (deltaTime == 0.0f)
+        return;
+    m_Crowd->update(deltaTime, m_Profiler);
+}
+
+NavMeshManager* GetNavMeshManagerPtr()
+{
+    return gNavMeshManager;
+}
+
+NavMeshManager& GetNavMeshManager()
+{
+    return *gNavMeshManager;
+}
+
+void InitializeNavMeshManager()
+{
+    if (gNavMeshManager == nullptr)
+        gNavMeshManager = VARAV_NEW(NavMeshManager, kMemNavigation)();
+    GetModuleHookTable().slots[kNavMeshUpdate] = &NavMeshUpdateHook;
+}
+
+void CleanupNavMeshManager()
+{
+    if (gNavMeshManager == nullptr)
+        return;
+    VARAV_DELETE(gNavMeshManager, kMemNavigation);
+    gNavMeshManager = nullptr;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The navigation manager: one per process, from the class start of NavMeshSettings to its
+// cleanup. It owns the crowd while a level's mesh is loaded and keeps the registry of every
+// enabled agent, placed or not, so that a load attaches them all and an unload detaches them and
+// keeps them registered. The player loop calls Update once a frame, after the scripts' mouse
+// events and before Update. Main thread only; nothing here has a lock.
+
+#include <vector>
+
+#include "Runtime/Core/Memory/STLAllocator.h"
+#include "Runtime/Navigation/Crowd/CrowdProfiling.h"
+
+class NavMeshAgent;
+class NavMeshCrowd;
+class dtHeightQuery;
+class dtNavMesh;
+class dtNavMeshQuery;
+
+// The profiling context the crowd update gets: it records nothing.
+class CrowdProfiler : public dtContext
+{
+};
+
+class NavMeshManager
+{
+public:
+    // Crowd set-up of a load: room for four agents at first, 100 search iterations a frame.
+    static constexpr int kInitialAgentCapacity = 4;
+    static constexpr int kPathIterationBudget = 100;
+
+    NavMeshManager();
+    virtual ~NavMeshManager();
+    NavMeshManager(const NavMeshManager&) = delete;
+    NavMeshManager& operator=(const NavMeshManager&) = delete;
+
+    // The registries are unordered: removal moves the last entry into the freed place and updates
+    // its stored index; the removed entry's index becomes -1.
+    void RegisterAgent(NavMeshAgent& agent, int& index);
+    void UnregisterAgent(int& index);
+
+    // A null mesh, one without tiles or one whose slot 0 has no header unloads.
+    void LoadNavMesh(const dtNavMesh* mesh, const dtHeightQuery* heightQuery);
+    void UnloadNavMesh();
+    void UnloadIfCurrent(const dtNavMesh* mesh);
+    void SetLayerCost(int layer, float cost);
+
+    virtual void Update();
+
+    // Null while no mesh is loaded: every component tests this first.
+    dtNavMeshQuery* GetNavMeshQuery() const;
+    const dtNavMesh* GetInternalNavMesh() const;
+    NavMeshCrowd* GetCrowd() const { return m_Crowd; }
+    CrowdProfiler& GetProfiler() { return *m_Profiler; }
+
+    int GetAgentCount() const { return int(m_Agents.size()); }
+    NavMeshAgent* GetAgent(int index) const { return m_Agents[size_t(index)]; }
+
+private:
+    void InstallAvoidancePresets();
+
+    std::vector<NavMeshAgent*, stl_allocator<NavMeshAgent*, kMemDynamicArray>> m_Agents;
+    NavMeshCrowd* m_Crowd = nullptr;
+    CrowdProfiler* m_Profiler = nullptr;
+};
+
+// The singleton, null before the class start of NavMeshSettings and after its cleanup.
+NavMeshManager* GetNavMeshManagerPtr();
+NavMeshManager& GetNavMeshManager();
+// The class start and cleanup of NavMeshSettings: the manager and the player loop's hook.
+void InitializeNavMeshManager();
+void CleanupNavMeshManager();
