@@ -5,6 +5,7 @@
 #include "Runtime/Core/Startup/StartupCallbacks.h"
 #include "Runtime/Terrain/Rendering/PatchStripCache.h"
 #include "Runtime/Terrain/Rendering/QuadTreeNodeRenderer.h"
+#include "Runtime/Terrain/Scripting/TerrainBindings.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/Tree.h"
@@ -18,7 +19,7 @@ void RegisterTerrainClasses()
 
 void RegisterTerrainModule()
 {
-    SetBuiltinEngineModule(kTerrainEngineModule, EngineModule{&RegisterTerrainClasses, nullptr});
+    SetBuiltinEngineModule(kTerrainEngineModule, EngineModule{&RegisterTerrainClasses, &RegisterTerrainBindings});
     RegisterStartupCallbacks(&CreatePatchStripCache, &DestroyPatchStripCache, 0);
     RegisterStartupCallbacks(&CreateQuadTreeNodeRendererPool, &DestroyQuadTreeNodeRendererPool, 0);
 }

@@ -205,7 +205,9 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoObject* TerrainCollider_get_terrainData(MonoO
 }
 VARAV_RAISES_MANAGED_EXCEPTION void TerrainCollider_set_terrainData(MonoObject* self, MonoObject* terrainData)
 {
-    ColliderSelf<TerrainCollider>(self).SetTerrainData(ScriptingObjectToPPtr<Object>(terrainData));
+    // Only terrain data (class 156); anything else is no data.
+    TerrainCollider& collider = ColliderSelf<TerrainCollider>(self);
+    collider.SetTerrainData(PPtr<Object>(GetEngineObjectOfManagedObject(terrainData, kScriptingTerrainDataID)));
 }
 } // namespace
 

@@ -26,6 +26,8 @@ struct RaycastHit;
 enum PhysicsScriptingClassID
 {
     kScriptingTerrainColliderID = 154,
+    // The terrain collider's data; the terrain module owns the class.
+    kScriptingTerrainDataID = 156,
     kScriptingClothRendererID = 161,
     kScriptingSkinnedClothID = 163,
     kScriptingInteractiveClothID = 160,

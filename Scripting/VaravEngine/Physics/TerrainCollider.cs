@@ -3,12 +3,11 @@ using System.Runtime.InteropServices;
 
 namespace VaravEngine
 {
-    // The collider of a terrain's height field. The terrain data has no class of its own here yet,
-    // so it passes as an engine object.
+    // The collider of a terrain's height field, and of its trees' capsules in play mode.
     [StructLayout(LayoutKind.Sequential)]
     public sealed class TerrainCollider : Collider
     {
-        public extern Object terrainData
+        public extern TerrainData terrainData
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;

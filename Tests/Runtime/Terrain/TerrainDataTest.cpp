@@ -10,9 +10,11 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Files/BaseDirectory.h"
+#include "Runtime/Core/Modules/EngineModules.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedStateCopy.h"
+#include "Runtime/Terrain/Scripting/TerrainBindings.h"
 #include "Runtime/Terrain/TerrainModule.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Core/Files/TemporaryFolder.h"
@@ -214,6 +216,11 @@ void CheckLoadThroughThePlayersRegistration(const std::string& folder)
     const ClassInfo* info = Object::FindClassInfo(156);
     Check(info != nullptr && info->className == "TerrainData", "TerrainData is registered");
     Check(info != nullptr && info->base != nullptr && info->base->classID == 130, "its base is NamedObject");
+    const ClassInfo* tree = Object::FindClassInfo(193);
+    Check(tree != nullptr && tree->className == "Tree" && tree->base != nullptr && tree->base->classID == 2,
+          "Tree is registered on Component");
+    Check(GetBuiltinEngineModule(kTerrainEngineModule).registerInternalCalls == &RegisterTerrainBindings,
+          "the module's internal calls are the terrain bindings");
 
     SetBaseDirectory(folder);
     CreatePathNamePersistentManager();
