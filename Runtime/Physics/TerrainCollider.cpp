@@ -36,6 +36,11 @@ void RebuildFromHeightmap(void* owner)
     static_cast<TerrainCollider*>(owner)->CreateShape(nullptr);
 }
 
+void ReleasedWithHeightmap(void* owner)
+{
+    static_cast<TerrainCollider*>(owner)->Cleanup();
+}
+
 void OnTerrainChanged(Object* receiver, int, MessageData& data)
 {
     static_cast<TerrainCollider*>(receiver)->TerrainChanged(static_cast<int>(data.data));
@@ -67,6 +72,7 @@ TerrainCollider::TerrainCollider(MemoryLabel label, ObjectCreationMode mode)
 {
     m_HeightmapLink.owner = this;
     m_HeightmapLink.rebuild = &RebuildFromHeightmap;
+    m_HeightmapLink.released = &ReleasedWithHeightmap;
 }
 
 TerrainCollider::~TerrainCollider()

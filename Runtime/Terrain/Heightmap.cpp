@@ -66,9 +66,15 @@ Heightmap::Heightmap(TerrainData* owner) : m_Owner(owner)
 
 Heightmap::~Heightmap()
 {
-    ReleaseHeightField();
+    // A collider whose data goes without telling its users lets go of its shape here.
     while (m_Colliders.next != &m_Colliders)
-        m_Colliders.next->Unlink();
+    {
+        HeightmapColliderNode* node = m_Colliders.next;
+        node->Unlink();
+        if (node->released != nullptr)
+            node->released(node->owner);
+    }
+    ReleaseHeightField();
 }
 
 int Heightmap::GetAdjustedSize(int resolution)

@@ -18,12 +18,14 @@ class TerrainInstance;
 struct TreeRendererLists;
 
 // A terrain collider's link in its heightmap's collider list; the heightmap calls rebuild(owner)
-// whenever the samples, the scale or the material change, so that the collider remakes its shape.
+// whenever the samples, the scale or the material change, so that the collider remakes its shape,
+// and released(owner), once the node is out of the list, when it goes with its terrain data.
 struct HeightmapColliderNode
 {
     HeightmapColliderNode* prev = nullptr;
     HeightmapColliderNode* next = nullptr;
     void (*rebuild)(void* owner) = nullptr;
+    void (*released)(void* owner) = nullptr;
     void* owner = nullptr;
 
     bool IsLinked() const { return next != nullptr; }

@@ -222,9 +222,9 @@ TEST(TerrainColliderBullet, DestroyingTheDataCleansTheColliderUp)
     EXPECT_FALSE(RayDown(terrain.Physics(), 4.5f, 4.5f, hit));
 }
 
-// A collider whose data goes without telling it keeps a sound shape: the kit keeps the field
-// until the last shape over it goes.
-TEST(TerrainColliderBullet, AFieldReleasedUnderAShapeLivesUntilTheShapeGoes)
+// Data that goes without telling the collider's object takes the shape with it all the same; a
+// field released under a shape stays whole until the shape goes.
+TEST(TerrainColliderBullet, DataGoingUntoldTakesTheShapeAndTheFieldOutlivesItsShapes)
 {
     TerrainPhysicsScope terrain(TestKit::Bullet);
     TerrainData& data = MakeData(Vector3f(32, 10, 32));
@@ -234,10 +234,22 @@ TEST(TerrainColliderBullet, AFieldReleasedUnderAShapeLivesUntilTheShapeGoes)
     ASSERT_NE(collider.GetShape(), nullptr);
     EXPECT_EQ(GetPhysicsSDK()->getNbHeightFields(), 1u);
     DeleteObject(&data);
+    EXPECT_EQ(collider.GetShape(), nullptr);
     EXPECT_EQ(GetPhysicsSDK()->getNbHeightFields(), 0u);
     RaycastHit hit;
+    EXPECT_FALSE(RayDown(terrain.Physics(), 16, 16, hit));
+
+    TerrainData& other = MakeData(Vector3f(32, 10, 32));
+    MakeSlope(other);
+    collider.SetTerrainData(PPtr<Object>(&other));
+    ASSERT_NE(collider.GetShape(), nullptr);
+    PhysicsKit::HeightField& field = *static_cast<PhysicsKit::HeightField*>(other.GetHeightmap().GetHeightField());
+    EXPECT_EQ(field.getReferenceCount(), 1u);
+    GetPhysicsSDK()->releaseHeightField(field);
+    EXPECT_EQ(GetPhysicsSDK()->getNbHeightFields(), 0u);
     ASSERT_TRUE(RayDown(terrain.Physics(), 16, 16, hit));
     EXPECT_NEAR(hit.point.y, 5.0f, 1e-2f);
+    // Its last shape frees it.
     collider.Cleanup();
     EXPECT_FALSE(RayDown(terrain.Physics(), 16, 16, hit));
 }
