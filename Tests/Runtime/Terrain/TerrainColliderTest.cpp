@@ -198,6 +198,15 @@ TEST(TerrainColliderBullet, EditsReachTheShapeAndARotatedTerrainStaysAxisAligned
     EXPECT_FLOAT_EQ(pose.m[0][2], 0);
     ASSERT_TRUE(RayDown(terrain.Physics(), 18.0f, 8.0f, hit));
     EXPECT_NEAR(hit.point.y, 12.0f, 2e-3f);
+
+    // A new resolution loads the kit's field anew at its new size, under the shapes made over it.
+    data.GetHeightmap().SetResolution(65);
+    const PhysicsKit::HeightField& field = *static_cast<PhysicsKit::HeightField*>(data.GetHeightmap().GetHeightField());
+    EXPECT_EQ(field.getNbRows(), 65u);
+    EXPECT_EQ(field.getNbColumns(), 65u);
+    ASSERT_NE(collider.GetShape(), nullptr);
+    ASSERT_TRUE(RayDown(terrain.Physics(), 130.0f, 120.0f, hit));
+    EXPECT_NEAR(hit.point.y, 2.0f, 1e-4f);
 }
 
 TEST(TerrainColliderBullet, DestroyingTheDataCleansTheColliderUp)
