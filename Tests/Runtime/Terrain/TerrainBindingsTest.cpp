@@ -81,7 +81,10 @@ TEST(TerrainBindingsRegistration, EveryCallIsRegisteredOnceInItsOrder)
 class TerrainBindings : public ::testing::Test
 {
 protected:
-    TerrainBindings() : m_World("VARAV_TERRAIN_MANAGED_DIR", "TerrainScripts", true, &RegisterTerrainAndPhysicsClasses)
+    // Beside the build's Scripts.dll, which the process's other managed cases load under that name.
+    TerrainBindings()
+        : m_World(FixtureBesideScripts{"VARAV_TERRAIN_MANAGED_DIR", "TerrainCases.dll"}, "TerrainScripts", true,
+                  &RegisterTerrainAndPhysicsClasses)
     {
         m_Manager = static_cast<PhysicsManager*>(
             Object::CreateByClassID(PhysicsManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
