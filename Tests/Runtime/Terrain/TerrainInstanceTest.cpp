@@ -21,6 +21,10 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mesh/MeshFilter.h"
+#include "Runtime/Mesh/MeshRenderer.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -29,7 +33,9 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainInstance.h"
 #include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tests/Runtime/Player/ManualClock.h"
 #include "Tests/Runtime/Terrain/TerrainRenderingScope.h"
 
 namespace
@@ -611,4 +617,122 @@ TEST_F(TerrainInstanceTest, ACameraDrawsTheSplatColourAndTheGrassThroughItsOwnCu
     EXPECT_EQ(PixelsNear(empty, ColorRGBA32(0, 0, 0, 255)), 64 * 64);
     SetITerrainManager(m_Manager);
     terrain.OnDisable();
+}
+
+namespace
+{
+// The real manager, noting for each cull what the camera holds once the terrains queued their
+// draws ('p' a heightmap patch, 'd' a detail draw, in queue order) and how many tree renderers
+// the camera gathered.
+class NotingTerrainManager : public TerrainManager
+{
+public:
+    void CullAllTerrains(uint32_t mask) override
+    {
+        TerrainManager::CullAllTerrains(mask);
+        Camera* camera = GetCameraListManager()->GetCurrentCamera();
+        if (camera != watched)
+            return;
+        std::string order;
+        IntermediateRenderers& list = camera->GetIntermediateRenderers();
+        for (int i = 0; i < list.GetRendererCount(); ++i)
+        {
+            const int32_t material = list.GetSceneNodes()[i].renderer->GetMaterial(0);
+            bool detail = false;
+            for (TerrainInstance* terrain : GetActiveTerrains())
+                for (const CameraRenderers& entry : terrain->GetCameraRenderers())
+                    for (int mode = 0; mode < kDetailRenderModeCount; ++mode)
+                        detail = detail || entry.details->GetMaterial(mode)->GetInstanceID() == material;
+            order += detail ? 'd' : 'p';
+        }
+        queues.push_back(order);
+    }
+    void CollectTreeRenderers(TreeRendererLists& lists) override
+    {
+        TerrainManager::CollectTreeRenderers(lists);
+        if (GetCameraListManager()->GetCurrentCamera() == watched)
+            trees.push_back(int(lists.nodes.size()));
+    }
+    Camera* watched = nullptr;
+    std::vector<std::string> queues;
+    std::vector<int> trees;
+};
+} // namespace
+
+TEST_F(TerrainInstanceTest, ThreeFramesOfThePlayerLoopDrawTheTerrainThroughTheCamera)
+{
+    GetCameraRenderTextureHooks() = DefaultCameraRenderTextureHooks();
+    ASSERT_NE(LoadShader("TreeBillboard.shader"), nullptr);
+    Shader* treeShader = LoadShader("TreeSoftOcclusion.shader");
+    ASSERT_NE(treeShader, nullptr);
+    ASSERT_NE(LoadShader("TerrainBillboardTree.shader"), nullptr);
+    ManualClock clock;
+    InstallCameraPlayerLoopStages();
+    NotingTerrainManager noting;
+    SetITerrainManager(&noting);
+
+    const ColorRGBA32 splat(51, 153, 204, 255);
+    TerrainData& data = NewData(splat);
+    PlantGrass(data, 1, 1, kDetailBillboard, 3);
+    // A few green trees, one mesh box each, near the camera.
+    Varav::GameObject* prefab = NewGameObjectWithComponents("Tree", "MeshFilter", "MeshRenderer", nullptr);
+    Mesh* box = NewBox(Vector3f(1.0f, 3.0f, 1.0f));
+    box->SetBounds(AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 1.5f, 0.5f)));
+    static_cast<MeshFilter*>(prefab->FindComponentExact(MeshFilter::kClassID))->SetMesh(box);
+    Varav::Material* bark = Varav::Material::CreateWithShader(treeShader, 0);
+    bark->SetColor(MakePropertyName("_Color"), ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+    MeshRenderer& prefabRenderer = *static_cast<MeshRenderer*>(prefab->FindComponentExact(MeshRenderer::kClassID));
+    prefabRenderer.ResizeMaterialList(1);
+    prefabRenderer.SetMaterial(bark->GetInstanceID(), 0);
+    TreePrototype prototype;
+    prototype.prefab = PPtr<Varav::GameObject>(prefab);
+    data.GetTreeDatabase().SetTreePrototypes({prototype});
+    for (float x : {20.0f, 24.0f})
+    {
+        TreeInstance tree;
+        tree.position = Vector3f(x / 32.0f, 0.0f, 10.0f / 32.0f);
+        data.GetTreeDatabase().GetInstances().push_back(tree);
+    }
+    TerrainInstance& terrain = NewInstance(&data);
+
+    Camera& camera = MakeCamera("player camera", false);
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+    camera.SetRenderingPath(kRenderPathForward);
+    camera.SetFieldOfView(60.0f);
+    camera.SetNormalizedViewportRect(Rectf(0, 0, 64.0f / float(m_Scope->SurfaceWidth()), 64.0f / float(m_Scope->SurfaceHeight())));
+    Transform& transform = *camera.GetGameObject().GetTransformPtr();
+    transform.SetPosition(Vector3f(16.0f, 10.0f, 2.0f));
+    const float half = 3.1415927f / 6.0f;
+    transform.SetRotation(Quaternionf(std::sin(half), 0.0f, 0.0f, std::cos(half)));
+
+    noting.watched = &camera;
+    std::vector<uint8_t> pixels(64 * 64 * 4);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        clock.Advance(0.02);
+        PlayerLoop();
+    }
+    ASSERT_TRUE(GetGfxDevice().CaptureScreenshot(0, 0, 64, 64, pixels.data()));
+    ClearCameraPlayerLoopStages();
+    SetITerrainManager(m_Manager);
+    terrain.OnDisable();
+
+    ASSERT_EQ(noting.queues.size(), 3u);
+    for (const std::string& order : noting.queues)
+    {
+        const size_t firstDetail = order.find('d');
+        ASSERT_NE(firstDetail, std::string::npos) << order;
+        EXPECT_GT(firstDetail, 0u) << order;
+        EXPECT_EQ(order.find('p', firstDetail), std::string::npos) << "patches, then details: " << order;
+    }
+    ASSERT_EQ(noting.trees.size(), 3u);
+    for (int trees : noting.trees)
+        EXPECT_EQ(trees, 2) << "the two mesh trees, gathered after the terrain's own draws";
+    int greenTrees = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        greenTrees += pixels[i] < 40 && pixels[i + 1] > 100 && pixels[i + 2] < 40;
+    EXPECT_GT(PixelsNear(pixels, splat), 64 * 64 / 2) << "the splat colour away from the grass and the trees";
+    EXPECT_GT(GrassPixels(pixels), 0);
+    EXPECT_GT(greenTrees, 0);
 }
