@@ -30,6 +30,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Terrain/Rendering/DetailRenderer.h"
 #include "Runtime/Terrain/Rendering/TerrainRenderer.h"
+#include "Runtime/Terrain/Rendering/TreeRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainInstance.h"
 #include "Runtime/Terrain/TerrainManager.h"
@@ -735,4 +736,76 @@ TEST_F(TerrainInstanceTest, ThreeFramesOfThePlayerLoopDrawTheTerrainThroughTheCa
     EXPECT_GT(PixelsNear(pixels, splat), 64 * 64 / 2) << "the splat colour away from the grass and the trees";
     EXPECT_GT(GrassPixels(pixels), 0);
     EXPECT_GT(greenTrees, 0);
+}
+
+TEST_F(TerrainInstanceTest, TreesAreAddedReloadedAndGatheredWithinTheTreeDistance)
+{
+    GetCameraRenderTextureHooks() = DefaultCameraRenderTextureHooks();
+    ASSERT_NE(LoadShader("TreeBillboard.shader"), nullptr);
+    Shader* treeShader = LoadShader("TreeSoftOcclusion.shader");
+    ASSERT_NE(treeShader, nullptr);
+    ASSERT_NE(LoadShader("TerrainBillboardTree.shader"), nullptr);
+    TerrainData& data = NewData();
+    Varav::GameObject* prefab = NewGameObjectWithComponents("Tree", "MeshFilter", "MeshRenderer", nullptr);
+    Mesh* box = NewBox(Vector3f(1.0f, 3.0f, 1.0f));
+    static_cast<MeshFilter*>(prefab->FindComponentExact(MeshFilter::kClassID))->SetMesh(box);
+    MeshRenderer& prefabRenderer = *static_cast<MeshRenderer*>(prefab->FindComponentExact(MeshRenderer::kClassID));
+    prefabRenderer.ResizeMaterialList(1);
+    prefabRenderer.SetMaterial(Varav::Material::CreateWithShader(treeShader, 0)->GetInstanceID(), 0);
+    TreePrototype prototype;
+    prototype.prefab = PPtr<Varav::GameObject>(prefab);
+    data.GetTreeDatabase().SetTreePrototypes({prototype});
+    TerrainInstance& terrain = NewInstance(&data);
+    Camera& camera = MakeCameraLookingDown(Vector3f(16.0f, 10.0f, 2.0f));
+    const float half = 3.1415927f / 6.0f;
+    camera.GetGameObject().GetTransformPtr()->SetRotation(Quaternionf(std::sin(half), 0.0f, 0.0f, std::cos(half)));
+    auto gathered = [&] {
+        Cull(camera);
+        TakeQueued(camera, terrain);
+        TreeRendererLists lists;
+        m_Manager->CollectTreeRenderers(lists);
+        return int(lists.nodes.size());
+    };
+    auto treeAt = [](float x, float z) {
+        TreeInstance tree;
+        tree.position = Vector3f(x / 32.0f, 0.0f, z / 32.0f);
+        return tree;
+    };
+
+    EXPECT_EQ(gathered(), 0);
+    ASSERT_EQ(terrain.GetCameraRenderers().size(), 1u);
+    terrain.AddTreeInstance(treeAt(20.0f, 10.0f));
+    EXPECT_EQ(gathered(), 1);
+    TreeRenderer* trees = terrain.GetCameraRenderers()[0].trees;
+    ASSERT_NE(trees, nullptr);
+    const float drawnDistance = trees->GetSqrTreeDistance();
+    EXPECT_GT(drawnDistance, 0.0f);
+    // A later tree is injected into the renderer the camera already has.
+    terrain.AddTreeInstance(treeAt(12.0f, 10.0f));
+    EXPECT_EQ(terrain.GetCameraRenderers()[0].trees->GetSqrTreeDistance(), drawnDistance);
+    EXPECT_EQ(gathered(), 2);
+
+    // A tree the renderer was not told of appears once a tree change was applied.
+    data.GetTreeDatabase().GetInstances().push_back(treeAt(16.0f, 12.0f));
+    EXPECT_EQ(gathered(), 2);
+    terrain.OnTerrainChanged(kTerrainTreesChanged);
+    EXPECT_EQ(gathered(), 3);
+
+    const struct
+    {
+        float distance;
+        bool foliage;
+        int flags;
+        int trees;
+    } cases[] = {{0.0009f, true, 7, 0}, {5000.0f, false, 7, 0}, {5000.0f, true, 5, 0}, {5000.0f, true, 2, 3}};
+    for (const auto& c : cases)
+    {
+        terrain.SetTreeDistance(c.distance);
+        terrain.SetDrawTreesAndFoliage(c.foliage);
+        terrain.SetRenderFlags(c.flags);
+        EXPECT_EQ(gathered(), c.trees) << c.distance << " " << c.foliage << " " << c.flags;
+    }
+    terrain.RemoveTrees(Vector2f(16.0f / 32.0f, 12.0f / 32.0f), 0.01f, -1);
+    EXPECT_EQ(gathered(), 2);
+    terrain.OnDisable();
 }
