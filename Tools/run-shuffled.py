@@ -6,7 +6,8 @@ passes only after another one, or only once per process, shows.
     run-shuffled.py <build folder> [--jobs N] [--repeat N] [--seed N] [--cpu LIST] [-R REGEX]
 
 --cpu pins each program to the processors listed (taskset -c LIST), for the cases that start
-threads and assume they get more than one processor. Each program's output goes to
+threads and assume they get more than one processor; with --cpu-each every program gets one of
+them to itself (as many programs at a time as processors listed). Each program's output goes to
 <build folder>/shuffled/<entry>.log; a line a program says whether it passed, and the status is 1
 when one did not. The time limit is the entry's own, doubled for the repeat.
 """
@@ -14,6 +15,7 @@ import argparse
 import concurrent.futures
 import json
 import os
+import queue
 import re
 import subprocess
 import sys
@@ -64,15 +66,27 @@ def main():
     parser.add_argument("--repeat", type=int, default=2)
     parser.add_argument("--seed", type=int, default=0, help="0: a new one from the clock")
     parser.add_argument("--cpu", default="")
+    parser.add_argument("--cpu-each", action="store_true")
     parser.add_argument("-R", dest="pattern", default="")
     options = parser.parse_args()
     seed = options.seed or int(time.time()) % 99999 + 1
     os.makedirs(os.path.join(options.build, "shuffled"), exist_ok=True)
     print("seed %d, repeat %d%s" % (seed, options.repeat, ", processors " + options.cpu if options.cpu else ""), flush=True)
     failed = []
-    with concurrent.futures.ThreadPoolExecutor(options.jobs) as pool:
-        futures = [pool.submit(run, options.build, name, command, properties, options.repeat, seed, options.cpu)
-                   for name, command, properties in entries(options.build, options.pattern)]
+    free = queue.Queue()
+    for cpu in options.cpu.split(",") if options.cpu_each else [options.cpu] * options.jobs:
+        free.put(cpu)
+
+    def pinned(name, command, properties):
+        cpu = free.get()
+        try:
+            return run(options.build, name, command, properties, options.repeat, seed, cpu)
+        finally:
+            free.put(cpu)
+
+    jobs = free.qsize()
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        futures = [pool.submit(pinned, name, command, properties) for name, command, properties in entries(options.build, options.pattern)]
         for future in concurrent.futures.as_completed(futures):
             name, status, seconds, log = future.result()
             print("%-44s %s %6.1f s" % (name, "passed" if status == 0 else "FAILED (%s) %s" % (status, log), seconds),
