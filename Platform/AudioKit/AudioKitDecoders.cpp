@@ -202,58 +202,34 @@ Result DecodeVorbis(const unsigned char* bytes, size_t size, DecodedSound& out)
     return result;
 }
 
-// MPEG audio through libmpg123's feed reader, every rate forced to 16-bit samples.
+// MPEG audio through libmpg123's feed reader, every rate forced to 16-bit samples: the whole file
+// fed at once and decoded to its end.
 Result DecodeMPEG(const unsigned char* bytes, size_t size, DecodedSound& out)
 {
-    int error = MPG123_OK;
-    mpg123_handle* decoder = mpg123_new(nullptr, &error);
-    if (decoder == nullptr)
+    MPEGFeed feed;
+    if (!feed.Valid())
         return kErrInternal;
-    mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-    mpg123_format_none(decoder);
-    const long* rates = nullptr;
-    size_t rateCount = 0;
-    mpg123_rates(&rates, &rateCount);
-    for (size_t i = 0; i < rateCount; ++i)
-        mpg123_format(decoder, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    Result result = kErrFormat;
-    if (mpg123_open_feed(decoder) == MPG123_OK && mpg123_feed(decoder, bytes, size) == MPG123_OK)
+    if (!feed.Feed(bytes, size))
+        return kErrFormat;
+    unsigned char chunk[16384];
+    for (;;)
     {
-        unsigned char chunk[16384];
-        for (;;)
-        {
-            size_t done = 0;
-            const int read = mpg123_read(decoder, chunk, sizeof chunk, &done);
-            if (read == MPG123_NEW_FORMAT)
-            {
-                long rate = 0;
-                int channels = 0, encoding = 0;
-                mpg123_getformat(decoder, &rate, &channels, &encoding);
-                // A stream that changes its format midway is not one sound.
-                if (out.channels != 0 && (out.channels != channels || out.frequency != int(rate)))
-                    break;
-                out.channels = channels;
-                out.frequency = int(rate);
-                continue;
-            }
-            if (read != MPG123_OK && read != MPG123_NEED_MORE && read != MPG123_DONE)
-                break;
-            const int16_t* samples = reinterpret_cast<const int16_t*>(chunk);
-            out.samples.insert(out.samples.end(), samples, samples + done / sizeof(int16_t));
-            if (read != MPG123_OK)
-            {
-                result = out.channels > 0 && !out.samples.empty() ? kOK : kErrFormat;
-                break;
-            }
-        }
+        size_t done = 0;
+        const MPEGFeed::Step step = feed.Decode(chunk, sizeof chunk, done);
+        if (step == MPEGFeed::kFailed)
+            return kErrFormat;
+        const int16_t* samples = reinterpret_cast<const int16_t*>(chunk);
+        out.samples.insert(out.samples.end(), samples, samples + done / sizeof(int16_t));
+        if (step == MPEGFeed::kNeedMore)
+            break;
     }
-    mpg123_delete(decoder);
-    if (result == kOK)
-    {
-        out.type = kSoundTypeMPEG;
-        out.samples.resize(out.samples.size() - out.samples.size() % size_t(out.channels));
-    }
-    return result;
+    if (feed.Channels() <= 0 || out.samples.empty())
+        return kErrFormat;
+    out.type = kSoundTypeMPEG;
+    out.channels = feed.Channels();
+    out.frequency = feed.Frequency();
+    out.samples.resize(out.samples.size() - out.samples.size() % size_t(out.channels));
+    return kOK;
 }
 
 bool LooksLikeMPEG(const unsigned char* bytes, size_t size)
