@@ -127,6 +127,8 @@ TEST(SystemServices, VibrationGoesToTheSink)
     const int before = GetRecordedVibrationCount();
     Vibrate();
     EXPECT_EQ(GetRecordedVibrationCount(), before + 1);
+    // Counted from this case's start: a repeat of the program keeps the count.
+    g_SinkCalls = 0;
     SetVibrationSink([] { ++g_SinkCalls; });
     Vibrate();
     SetVibrationSink(nullptr);
