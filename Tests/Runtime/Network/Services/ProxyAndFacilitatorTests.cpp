@@ -244,3 +244,58 @@ TEST_F(FacilitatorTest, TheTesterReachingAServersPortEndsThePublicTest)
     EXPECT_TRUE(server->GetPlayers().empty());
     tester.Stop();
 }
+
+TEST_F(FacilitatorTest, LostServiceLinksAreTheServicesOwn)
+{
+    NetworkKit::Address proxy = m_Facilitator.GetAddress();
+    proxy.port = static_cast<uint16_t>(proxy.port + 1);
+    NetworkKit::Address tester = m_Facilitator.GetAddress();
+    tester.port = static_cast<uint16_t>(tester.port + 2);
+    NetworkKit::Address formerMaster = m_Facilitator.GetAddress();
+    formerMaster.port = static_cast<uint16_t>(formerMaster.port + 3);
+    NetworkKit::Address player = m_Facilitator.GetAddress();
+    player.port = static_cast<uint16_t>(player.port + 4);
+    const struct
+    {
+        const char* what;
+        bool server;
+        NetworkKit::Address sender;
+        bool taken;
+        const char* logged;
+        int disconnectedMessages;
+    } cases[] = {
+        {"facilitator, server", true, m_Facilitator.GetAddress(), true, "Connection lost to NAT facilitator, reconnecting.", 0},
+        {"proxy, client", false, proxy, true, nullptr, 1},
+        {"proxy, server", true, proxy, true, nullptr, 0},
+        {"tester", true, tester, true, nullptr, 0},
+        {"former master server, server", true, formerMaster, true, nullptr, 0},
+        {"a player", true, player, false, nullptr, 0},
+    };
+    for (const auto& c : cases)
+    {
+        s_Log.clear();
+        s_Messages.clear();
+        NetworkManager* manager = NewManager();
+        manager->SetFacilitatorAddress(m_Facilitator.GetAddress());
+        manager->SetConnectionTesterAddress(tester);
+        manager->SetFormerMasterServerAddress(formerMaster);
+        manager->SetUseProxy(true);
+        manager->SetProxyAddress(proxy);
+        if (c.server)
+        {
+            manager->SetUseProxy(false);
+            ASSERT_EQ(manager->InitializeServer(2, 0, false), 0);
+            manager->SetUseProxy(true);
+        }
+        s_Messages.clear();
+        NetworkKit::Packet lost;
+        lost.address = c.sender;
+        lost.bytes = {NetworkKit::kIdConnectionLost};
+        EXPECT_EQ(manager->ProcessServicePacket(NetworkKit::kIdConnectionLost, lost), c.taken) << c.what;
+        if (c.logged != nullptr)
+            EXPECT_EQ(Count(c.logged), 1) << c.what;
+        EXPECT_EQ(CountMessage("OnDisconnectedFromServer", NetworkKit::kIdConnectionLost), c.disconnectedMessages) << c.what;
+        EXPECT_EQ(manager->GetPeerType(), c.server ? kNetworkServer : kNetworkDisconnected) << c.what;
+        manager->Disconnect(0, true);
+    }
+}
