@@ -11,9 +11,11 @@
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/NamedObject/NamedObject.h"
 #include "Runtime/Navigation/HeightMeshQuery.h"
+#include "Runtime/Navigation/NavMeshQueryRecords.h"
 
 class dtNavMesh;
 class dtNavMeshQuery;
+struct dtQueryFilter;
 
 class NavMesh : public NamedObject
 {
@@ -49,8 +51,24 @@ public:
     // extent, agent radius) of the first tile, (1, 1, 1) without one.
     const Vector3f& GetExtents() const { return m_Extents; }
 
+    // The scene queries, on the asset's own query: each answers its failure value (0, false, a
+    // reset hit, empty arrays) without a mesh, and none logs.
+    // The path between the points snapped onto the mesh, with the layer table's costs and the
+    // filter's mask; a start or end off the mesh leaves the record untouched.
+    int CalculatePolygonPath(NavMeshPath& path, const Vector3f& start, const Vector3f& end, const dtQueryFilter& filter);
+    // The corners, only for a whole result: a truncated or partial one gives 0.
+    int CalculatePathCorners(Vector3f* corners, int capacity, const NavMeshPath& path);
+    bool Raycast(NavMeshHit& hit, const Vector3f& start, const Vector3f& end, const dtQueryFilter& filter);
+    bool SamplePosition(NavMeshHit& hit, const Vector3f& point, const dtQueryFilter& filter, float maxDistance);
+    bool FindClosestEdge(NavMeshHit& hit, const Vector3f& point, const dtQueryFilter& filter);
+    // Every ground polygon of every tile as a fan, with its vertices at the polygon's heights and
+    // its layer once per triangle.
+    void Triangulate(std::vector<Vector3f>& vertices, std::vector<int>& indices, std::vector<int>& layers);
+
 private:
     void Build();
+    NavPolyRef NearestPolygon(const Vector3f& point, const float* extents, const dtQueryFilter& filter,
+                              Vector3f& nearest) const;
 
     Vector3f m_Extents{0, 0, 0};
     MeshData m_MeshData;

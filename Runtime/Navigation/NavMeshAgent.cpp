@@ -258,7 +258,18 @@ void NavMeshAgent::OnNavMeshChanged()
         return;
     m_LastTargetPolygon = NavPolyRef(-1);
     if (!GetNavMeshManager().GetCrowd()->reattachAgent(m_CrowdHandle))
+    {
         RemoveFromCrowdSystem();
+        return;
+    }
+    if (!m_AutoRepath || (m_StateFlags & kHasRequestedDestination) == 0)
+        return;
+    // A re-path caused by the mesh does not resume a stopped agent.
+    const bool stopped = (m_StateFlags & kStopped) != 0;
+    const bool updatePosition = GetUpdatePosition();
+    SetDestination(m_RequestedDestination);
+    SetStateFlag(kStopped, stopped);
+    SetUpdatePosition(updatePosition);
 }
 
 void NavMeshAgent::OnTransformChanged(int changeMask)

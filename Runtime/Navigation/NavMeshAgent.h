@@ -11,6 +11,11 @@
 #include "Runtime/Navigation/Mesh/NavMeshTypes.h"
 
 struct AgentParamBlock;
+struct NavMeshCrowdAgent;
+struct NavMeshHit;
+struct NavMeshPath;
+struct OffMeshLinkData;
+class Transform;
 
 class NavMeshAgent : public Behaviour
 {
@@ -71,6 +76,48 @@ public:
     void UpdateActiveAgentParameters();
     Vector3f GetFeetPoint();
 
+    // Paths, stops and queries. The guarded ones log "\"<name>\" can only be called on an active
+    // agent that has been placed on a NavMesh." and answer their neutral value when unplaced.
+    bool SetDestination(const Vector3f& point);
+    float GetRemainingDistance();
+    int CalculatePolygonPath(const Vector3f& target, NavMeshPath& path);
+    bool SetPath(const NavMeshPath& path);
+    void ResetPath();
+    bool DistanceToEdge(NavMeshHit& hit);
+    bool Raycast(const Vector3f& target, NavMeshHit& hit);
+    bool SamplePathPosition(uint32_t areaMask, float maxDistance, NavMeshHit& hit);
+    void Move(const Vector3f& offset);
+    void Stop(bool stopUpdates);
+    void Resume();
+    void CompleteOffMeshLink();
+    void SetLayerCost(unsigned int layer, float cost);
+    float GetLayerCost(unsigned int layer);
+
+    Vector3f GetDestination();
+    bool HasPath();
+    bool PathPending();
+    bool IsPathStale();
+    int GetPathStatus();
+    int CopyPath(NavMeshPath& path);
+    // Unplaced: the stored destination, the last one a request snapped to.
+    Vector3f GetPathEndPosition();
+    Vector3f GetVelocity();
+    void SetVelocity(const Vector3f& velocity);
+    Vector3f GetDesiredVelocity();
+    Vector3f GetSteeringTarget();
+    Vector3f GetNextPosition();
+    void SetNextPosition(const Vector3f& position);
+    bool IsOnOffMeshLink();
+    bool Warp(const Vector3f& position);
+    void ActivateCurrentOffMeshLink(bool activated);
+    bool GetCurrentOffMeshLinkData(OffMeshLinkData& data);
+    bool GetNextOffMeshLinkData(OffMeshLinkData& data);
+
+    // The manager's two passes of each frame: every agent's stop and re-path decision, then every
+    // agent's transform.
+    void UpdateState();
+    void UpdateTransform(float deltaTime);
+
     float GetRadius() const { return m_Radius; }
     void SetRadius(float radius);
     float GetHeight() const { return m_Height; }
@@ -103,6 +150,12 @@ public:
     void SetUpdateRotation(bool update);
 
 private:
+    bool CheckPlaced(const char* operation);
+    NavMeshCrowdAgent& CrowdAgent();
+    Transform* GetTransform();
+    bool FillOffMeshLinkData(OffMeshLinkData& data, NavPolyRef link);
+    uint32_t GetCurrentPolygonMask();
+    void UpdateRotation(float deltaTime);
     void SetStateFlag(uint8_t flag, bool on) { m_StateFlags = uint8_t(on ? m_StateFlags | flag : m_StateFlags & ~flag); }
 
     Vector3f m_Destination;

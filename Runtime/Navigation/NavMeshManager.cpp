@@ -5,6 +5,9 @@
 #include "Runtime/Navigation/Mesh/NavMesh.h"
 #include "Runtime/Navigation/Mesh/NavMeshQuery.h"
 #include "Runtime/Navigation/NavMeshAgent.h"
+#include "Runtime/Navigation/OffMeshLink.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Player/ModuleHookTable.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
@@ -69,6 +72,23 @@ void NavMeshManager::UnregisterAgent(int& index)
     index = -1;
 }
 
+void NavMeshManager::RegisterOffMeshLink(OffMeshLink& link, int& index)
+{
+    index = int(m_Links.size());
+    m_Links.push_back(&link);
+}
+
+void NavMeshManager::UnregisterOffMeshLink(int& index)
+{
+    if (index < 0 || index >= int(m_Links.size()))
+        return;
+    OffMeshLink* last = m_Links.back();
+    m_Links[size_t(index)] = last;
+    last->SetManagerIndex(index);
+    m_Links.pop_back();
+    index = -1;
+}
+
 void NavMeshManager::LoadNavMesh(const dtNavMesh* mesh, const dtHeightQuery* heightQuery)
 {
     if (mesh == nullptr || mesh->tileCount() == 0 || FirstTileHeader(*mesh) == nullptr)
@@ -94,6 +114,8 @@ void NavMeshManager::LoadNavMesh(const dtNavMesh* mesh, const dtHeightQuery* hei
     InstallAvoidancePresets();
     for (size_t i = 0; i < m_Agents.size(); ++i)
         m_Agents[i]->OnNavMeshAdded();
+    for (size_t i = 0; i < m_Links.size(); ++i)
+        m_Links[i]->OnNavMeshChanged();
 }
 
 void NavMeshManager::InstallAvoidancePresets()
@@ -112,6 +134,8 @@ void NavMeshManager::UnloadNavMesh()
 {
     for (size_t i = 0; i < m_Agents.size(); ++i)
         m_Agents[i]->RemoveFromCrowdSystem();
+    for (size_t i = 0; i < m_Links.size(); ++i)
+        m_Links[i]->OnNavMeshCleanup();
     if (m_Crowd != nullptr)
     {
         m_Crowd->releaseAll();
@@ -168,9 +192,25 @@ void NavMeshManager::Update()
         onLinks.push_back({i, int(mesh.decodeSlot(ref)), connection, userId});
     }
 
+    // Registered links rebuild themselves when pending or moved; without play every frame.
+    const bool playing = IsInPlayMode();
+    for (size_t i = 0; i < m_Links.size(); ++i)
+    {
+        if (playing)
+            m_Links[i]->UpdateMovedPositions();
+        else
+            m_Links[i]->UpdatePositions();
+    }
+
     for (const LinkSnapshot& record : onLinks)
     {
-        const NavPolyRef ref = mesh.encodeLinkRef(record.slot, record.connection);
+        NavPolyRef ref = 0;
+        Object* owner = record.userId != 0 ? Object::FindLoadedObject(int32_t(record.userId)) : nullptr;
+        if (owner != nullptr && owner->IsDerivedFrom(OffMeshLink::kClassID))
+            ref = static_cast<OffMeshLink*>(owner)->GetRuntimeLinkReference();
+        else if (record.connection >= 0)
+            ref = mesh.encodeLinkRef(record.slot, record.connection);
+        // A dynamic link whose owner is gone has no stored connection to point at.
         if (ref != 0)
             m_Agents[size_t(record.agent)]->SetCurrentLinkReference(ref);
     }
@@ -179,6 +219,11 @@ void NavMeshManager::Update()
     if (deltaTime == 0.0f)
         return;
     m_Crowd->update(deltaTime, m_Profiler);
+    // Every agent's state is settled before any transform is written.
+    for (size_t i = 0; i < m_Agents.size(); ++i)
+        m_Agents[i]->UpdateState();
+    for (size_t i = 0; i < m_Agents.size(); ++i)
+        m_Agents[i]->UpdateTransform(deltaTime);
 }
 
 NavMeshManager* GetNavMeshManagerPtr()

@@ -12,6 +12,7 @@
 
 class NavMeshAgent;
 class NavMeshCrowd;
+class OffMeshLink;
 class dtHeightQuery;
 class dtNavMesh;
 class dtNavMeshQuery;
@@ -37,6 +38,8 @@ public:
     // its stored index; the removed entry's index becomes -1.
     void RegisterAgent(NavMeshAgent& agent, int& index);
     void UnregisterAgent(int& index);
+    void RegisterOffMeshLink(OffMeshLink& link, int& index);
+    void UnregisterOffMeshLink(int& index);
 
     // A null mesh, one without tiles or one whose slot 0 has no header unloads.
     void LoadNavMesh(const dtNavMesh* mesh, const dtHeightQuery* heightQuery);
@@ -54,11 +57,14 @@ public:
 
     int GetAgentCount() const { return int(m_Agents.size()); }
     NavMeshAgent* GetAgent(int index) const { return m_Agents[size_t(index)]; }
+    int GetOffMeshLinkCount() const { return int(m_Links.size()); }
+    OffMeshLink* GetOffMeshLink(int index) const { return m_Links[size_t(index)]; }
 
 private:
     void InstallAvoidancePresets();
 
     std::vector<NavMeshAgent*, stl_allocator<NavMeshAgent*, kMemDynamicArray>> m_Agents;
+    std::vector<OffMeshLink*, stl_allocator<OffMeshLink*, kMemDynamicArray>> m_Links;
     NavMeshCrowd* m_Crowd = nullptr;
     CrowdProfiler* m_Profiler = nullptr;
 };

@@ -1,9 +1,5 @@
 #pragma once
 // The navigation module's one entry, over its built-in slot of the engine's module table: the
-// layer table, the NavMesh asset, the agent and the level's navigation settings, whose class
-// start makes the navigation manager and fills the player loop's navigation hook.
-// The module has no internal calls yet.
+// module's classes (NavigationClassRegistration.h), whose class starts make the navigation
+// manager and fill the player loop's navigation hook, and the internal calls of the agent.
 void RegisterNavigationModule();
-
-// The module's class step, which the module table runs with the other modules' steps.
-void RegisterNavigationClasses();

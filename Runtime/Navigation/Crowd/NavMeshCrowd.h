@@ -180,6 +180,8 @@ public:
     dtQueryFilter& getAgentFilter(int32_t handle) { return filter(handle); }
     CrowdPathQueue& pathQueue() { return m_pathQueue; }
     dtNavMeshQuery* mainQuery() const { return m_mainQuery; }
+    // The half extents nearest-polygon searches for agents use (setNavMesh).
+    const float* searchExtents() const { return m_extents; }
     const DestinationRequest* requests() const { return m_requests; }
     int requestCount() const { return m_requestCount; }
     const DestinationRequest* findRequest(int32_t agent) const;

@@ -26,7 +26,7 @@
 #include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/LegacyEffects/LegacyEffectsClassRegistration.h"
 #include "Runtime/Mono/ScriptingClassRegistration.h"
-#include "Runtime/Navigation/NavigationModule.h"
+#include "Runtime/Navigation/NavigationClassRegistration.h"
 #include "Runtime/Particles/ParticleClassRegistration.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
@@ -180,9 +180,9 @@ protected:
             InstallScriptingRecords();
         else
             InstallPlayerClassRecords();
-        // The navigation module's slot, for this engine start only.
+        // The navigation module's classes in its slot, for this engine start only.
         if (withNavigation)
-            RegisterNavigationModule();
+            SetBuiltinEngineModule(kNavigationEngineModule, EngineModule{&RegisterNavigationClasses, nullptr});
         Object::StaticInitialize();
         InitializeEngine();
         GetMessageRegistry().Initialize();

@@ -7,7 +7,7 @@
 #include "Runtime/Core/Behaviours/BehaviourManager.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Navigation/NavigationModule.h"
+#include "Runtime/Navigation/NavigationClassRegistration.h"
 #include "Runtime/Player/ModuleHookTable.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Time/TimeManager.h"
@@ -41,7 +41,8 @@ T* NewObject()
 std::vector<uint8_t> FloorSet(int cols, int rows, float cell, float y)
 {
     const float origin[3] = {0, 0, 0};
-    return SetOf({W::QuadGrid(0, 0, cols, rows, cell, origin, y, 0)}, float(cols) * cell, cols * rows);
+    // Room in the references for dynamic links beside the polygons.
+    return SetOf({W::QuadGrid(0, 0, cols, rows, cell, origin, y, 0)}, float(cols) * cell, std::max(64, 4 * cols * rows));
 }
 
 std::vector<uint8_t> SetOf(const std::vector<W::Tile>& tiles, float tileSize, int maxPolys)

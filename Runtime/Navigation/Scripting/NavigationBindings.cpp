@@ -1,0 +1,7 @@
+#include "Runtime/Navigation/Scripting/NavigationBindings.h"
+
+void RegisterNavigationBindings()
+{
+    RegisterNavMeshAgentBindings();
+    RegisterNavMeshPathBindings();
+}
