@@ -382,3 +382,29 @@ TEST_F(MasterServerTest, ARedirectedServerRegistersAnewOnTheNewMasterServer)
     facilitator.Stop();
     second.Stop();
 }
+
+TEST_F(MasterServerTest, AnUnreachableMasterServerFailsTheRegistrationAndTheQuery)
+{
+    const NetworkKit::Address closed = m_Master.GetAddress();
+    m_Master.Stop();
+    NetworkManager* server = NewManager();
+    ASSERT_EQ(server->InitializeServer(2, 0, false), 0);
+    server->SetDebugLevel(1);
+    MasterServerInterface* master = InterfaceOnOurMaster();
+    Frame(server, master);
+    master->RegisterHost("varav-test", "Hall", "");
+    EXPECT_EQ(Count("Attempting to connect to master server at " + closed.ToString(false) + ":" + std::to_string(closed.port)), 1);
+    master->QueryHostList("varav-test");
+    // The kit gives up after its twelve attempts, half a second apart, on both peers.
+    for (int i = 0; i < 14; ++i)
+    {
+        NetworkKit::AdvanceTimeMs(500);
+        Settle({{server, master}}, 2);
+    }
+    EXPECT_TRUE(PumpUntil({{server, master}}, [&] { return CountMessage("OnFailedToConnectToMasterServer", 15) == 2; }));
+    EXPECT_EQ(Count("Failed to connect to master server at " + closed.ToString()), 2);
+    EXPECT_FALSE(master->IsRegistered());
+    // Nothing is left pending: a new registration is tried at once.
+    master->RegisterHost("varav-test", "Hall", "");
+    EXPECT_EQ(Count("Attempting to connect to master server at"), 2);
+}
