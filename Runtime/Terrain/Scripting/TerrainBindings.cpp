@@ -31,6 +31,7 @@ void RegisterTreeBindings()
 
 void RegisterTerrainBindings()
 {
-    RegisterTerrainDataBindings();
+    RegisterTerrainInstanceBindings();
     RegisterTreeBindings();
+    RegisterTerrainDataBindings();
 }

@@ -13,6 +13,7 @@
 
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -54,13 +55,32 @@ const char* const kTerrainDataCalls[] = {
     "get_splatPrototypes", "set_splatPrototypes", "HasTreeInstances", "AddTree", "INTERNAL_CALL_RemoveTrees"};
 static_assert(std::size(kTerrainDataCalls) == 66, "the terrain data's calls");
 
+const char* const kTerrainCalls[] = {
+    "MakeSureObjectIsAlive", "Construct", "Cleanup", "GetEditorRenderFlags", "SetEditorRenderFlags",
+    "Internal_GetTerrainData", "Internal_SetTerrainData", "Internal_GetTreeDistance", "Internal_SetTreeDistance",
+    "Internal_GetTreeBillboardDistance", "Internal_SetTreeBillboardDistance", "Internal_GetTreeCrossFadeLength",
+    "Internal_SetTreeCrossFadeLength", "Internal_GetTreeMaximumFullLODCount", "Internal_SetTreeMaximumFullLODCount",
+    "Internal_GetDetailObjectDistance", "Internal_SetDetailObjectDistance", "Internal_GetDetailObjectDensity",
+    "Internal_SetDetailObjectDensity", "Internal_GetHeightmapPixelError", "Internal_SetHeightmapPixelError",
+    "Internal_GetHeightmapMaximumLOD", "Internal_SetHeightmapMaximumLOD", "Internal_GetBasemapDistance",
+    "Internal_SetBasemapDistance", "Internal_GetLightmapIndex", "Internal_SetLightmapIndex", "Internal_GetLightmapSize",
+    "Internal_SetLightmapSize", "Internal_GetCastShadows", "Internal_SetCastShadows", "Internal_GetMaterialTemplate",
+    "Internal_SetMaterialTemplate", "Internal_GetDrawTreesAndFoliage", "Internal_SetDrawTreesAndFoliage",
+    "INTERNAL_CALL_Internal_SampleHeight", "Internal_ApplyDelayedHeightmapModification",
+    "INTERNAL_CALL_Internal_AddTreeInstance", "Internal_SetNeighbors", "Internal_GetPosition", "Internal_Flush",
+    "INTERNAL_CALL_Internal_RemoveTrees", "Internal_OnTerrainChanged", "Internal_OnEnable", "Internal_OnDisable",
+    "get_activeTerrain", "get_activeTerrains"};
+static_assert(std::size(kTerrainCalls) + 2 == 49, "the terrain's and the tree's calls");
+
 std::vector<std::string> ExpectedNames()
 {
     std::vector<std::string> names;
-    for (const char* call : kTerrainDataCalls)
-        names.push_back(std::string("VaravEngine.TerrainData::") + call);
+    for (const char* call : kTerrainCalls)
+        names.push_back(std::string("VaravEngine.Terrain::") + call);
     names.push_back("VaravEngine.Tree::get_data");
     names.push_back("VaravEngine.Tree::set_data");
+    for (const char* call : kTerrainDataCalls)
+        names.push_back(std::string("VaravEngine.TerrainData::") + call);
     return names;
 }
 
@@ -114,7 +134,7 @@ TEST_F(TerrainBindings, TheEngineAssemblysExternsAreTheRegisteredCalls)
 {
     const std::vector<std::string> expected = ExpectedNames();
     EXPECT_EQ(std::set<std::string>(expected.begin(), expected.end()),
-              DeclaredInternalCalls(GetMonoManager().GetEngineImage(), {"TerrainData", "Tree"}));
+              DeclaredInternalCalls(GetMonoManager().GetEngineImage(), {"Terrain", "TerrainData", "Tree"}));
 }
 
 TEST_F(TerrainBindings, HeightsAreReadAndWrittenOnlyInsideTheMap)
@@ -146,6 +166,24 @@ TEST_F(TerrainBindings, DestroyedDataAndTreesRaiseTheEmptyNullReference)
 {
     EXPECT_EQ("NullReferenceException: ", Call("TerrainDataCases", "DestroyedData"));
     EXPECT_EQ("True | destroyed NullReferenceException: ", Call("TerrainDataCases", "TreeData"));
+}
+
+TEST_F(TerrainBindings, TheTerrainScriptForwardsItsLifeAndSettingsToItsInstance)
+{
+    EXPECT_EQ("none 0 True | two 2 True True | one 1 True | gone 0", Call("TerrainScriptCases", "Lifecycle"));
+    EXPECT_EQ("5 1000 5000 50 50 80 7 True | 1024 1 False 300 | True 5.00 (100.0, 3.0, 0.0) | True",
+              Call("TerrainScriptCases", "Settings"));
+}
+
+TEST_F(TerrainBindings, ABehavioursBuiltinTerrainScriptIsKnownByItsClass)
+{
+    Varav::GameObject& gameObject = NewGameObjectWithTransform("Terrain");
+    MonoBehaviour* terrain = AddScriptBehaviour(gameObject, GetMonoManager().GetClassTable().GetClass(83));
+    MonoBehaviour* other = AddScriptBehaviour(gameObject, m_World.Script("SlopeBuilder"));
+    ASSERT_NE(terrain, nullptr);
+    EXPECT_TRUE(IsBuiltinTerrainScript(*terrain));
+    EXPECT_FALSE(IsBuiltinTerrainScript(*other));
+    EXPECT_FALSE(IsBuiltinTerrainScript(gameObject));
 }
 
 TEST_F(TerrainBindings, AScriptsSlopeIsMetByRaysUntilItsDataGoes)

@@ -175,6 +175,55 @@ namespace TerrainScripts
         }
     }
 
+    // The terrain script over its native instance.
+    public static class TerrainScriptCases
+    {
+        public static string Lifecycle()
+        {
+            string text = "none " + Terrain.activeTerrains.Length + " " + (Terrain.activeTerrain == null);
+            GameObject a = new GameObject("A");
+            Terrain first = a.AddComponent<Terrain>();
+            GameObject b = new GameObject("B");
+            Terrain second = b.AddComponent<Terrain>();
+            text += " | two " + Terrain.activeTerrains.Length + " " + (Terrain.activeTerrain == second) + " " +
+                    (Terrain.activeTerrains[0] == first);
+            second.enabled = false;
+            text += " | one " + Terrain.activeTerrains.Length + " " + (Terrain.activeTerrain == null);
+            VaravEngine.Object.DestroyImmediate(a);
+            VaravEngine.Object.DestroyImmediate(b);
+            return text + " | gone " + Terrain.activeTerrains.Length;
+        }
+
+        public static string Settings()
+        {
+            GameObject gameObject = new GameObject("Terrain");
+            Terrain terrain = gameObject.AddComponent<Terrain>();
+            string text = terrain.heightmapPixelError + " " + terrain.basemapDistance + " " + terrain.treeDistance + " " +
+                          terrain.treeBillboardDistance + " " + terrain.treeMaximumFullLODCount + " " + terrain.detailObjectDistance +
+                          " " + (int)terrain.editorRenderFlags + " " + terrain.castShadows;
+            terrain.lightmapSize = 7;
+            terrain.detailObjectDensity = 1.5f;
+            terrain.castShadows = false;
+            terrain.treeDistance = 300;
+            text += " | " + terrain.lightmapSize + " " + terrain.detailObjectDensity + " " + terrain.castShadows + " " + terrain.treeDistance;
+            TerrainData data = new TerrainData();
+            data.size = new Vector3(32, 10, 32);
+            float[,] raised = new float[33, 33];
+            for (int z = 0; z < 33; ++z)
+                for (int x = 0; x < 33; ++x)
+                    raised[z, x] = 0.5f;
+            data.SetHeights(0, 0, raised);
+            terrain.terrainData = data;
+            gameObject.transform.position = new Vector3(100, 3, 0);
+            text += " | " + (terrain.terrainData == data) + " " + terrain.SampleHeight(new Vector3(116, 0, 16)).ToString("F2") + " " +
+                    terrain.GetPosition();
+            terrain.terrainData = null;
+            text += " | " + (terrain.terrainData == null);
+            VaravEngine.Object.DestroyImmediate(gameObject);
+            return text;
+        }
+    }
+
     // Makes a sloped terrain with a collider under it on its first frame, and later, when asked,
     // destroys the data.
     public class SlopeBuilder : MonoBehaviour
@@ -193,6 +242,7 @@ namespace TerrainScripts
             data.SetHeights(0, 0, heights);
             GameObject terrain = new GameObject("Terrain");
             terrain.transform.position = new Vector3(10, 1, 20);
+            terrain.AddComponent<Terrain>().terrainData = data;
             terrain.AddComponent<TerrainCollider>().terrainData = data;
             Data = data;
             Trace.Add("built");
