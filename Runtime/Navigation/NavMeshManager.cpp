@@ -5,6 +5,7 @@
 #include "Runtime/Navigation/Mesh/NavMesh.h"
 #include "Runtime/Navigation/Mesh/NavMeshQuery.h"
 #include "Runtime/Navigation/NavMeshAgent.h"
+#include "Runtime/Navigation/NavMeshObstacle.h"
 #include "Runtime/Navigation/OffMeshLink.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
@@ -72,6 +73,23 @@ void NavMeshManager::UnregisterAgent(int& index)
     index = -1;
 }
 
+void NavMeshManager::RegisterObstacle(NavMeshObstacle& obstacle, int& index)
+{
+    index = int(m_Obstacles.size());
+    m_Obstacles.push_back(&obstacle);
+}
+
+void NavMeshManager::UnregisterObstacle(int& index)
+{
+    if (index < 0 || index >= int(m_Obstacles.size()))
+        return;
+    NavMeshObstacle* last = m_Obstacles.back();
+    m_Obstacles[size_t(index)] = last;
+    last->SetManagerIndex(index);
+    m_Obstacles.pop_back();
+    index = -1;
+}
+
 void NavMeshManager::RegisterOffMeshLink(OffMeshLink& link, int& index)
 {
     index = int(m_Links.size());
@@ -114,6 +132,8 @@ void NavMeshManager::LoadNavMesh(const dtNavMesh* mesh, const dtHeightQuery* hei
     InstallAvoidancePresets();
     for (size_t i = 0; i < m_Agents.size(); ++i)
         m_Agents[i]->OnNavMeshAdded();
+    for (size_t i = 0; i < m_Obstacles.size(); ++i)
+        m_Obstacles[i]->OnNavMeshAdded();
     for (size_t i = 0; i < m_Links.size(); ++i)
         m_Links[i]->OnNavMeshChanged();
 }
@@ -134,6 +154,8 @@ void NavMeshManager::UnloadNavMesh()
 {
     for (size_t i = 0; i < m_Agents.size(); ++i)
         m_Agents[i]->RemoveFromCrowdSystem();
+    for (size_t i = 0; i < m_Obstacles.size(); ++i)
+        m_Obstacles[i]->RemoveFromCrowdSystem();
     for (size_t i = 0; i < m_Links.size(); ++i)
         m_Links[i]->OnNavMeshCleanup();
     if (m_Crowd != nullptr)

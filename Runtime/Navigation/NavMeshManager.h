@@ -12,6 +12,7 @@
 
 class NavMeshAgent;
 class NavMeshCrowd;
+class NavMeshObstacle;
 class OffMeshLink;
 class dtHeightQuery;
 class dtNavMesh;
@@ -38,6 +39,8 @@ public:
     // its stored index; the removed entry's index becomes -1.
     void RegisterAgent(NavMeshAgent& agent, int& index);
     void UnregisterAgent(int& index);
+    void RegisterObstacle(NavMeshObstacle& obstacle, int& index);
+    void UnregisterObstacle(int& index);
     void RegisterOffMeshLink(OffMeshLink& link, int& index);
     void UnregisterOffMeshLink(int& index);
 
@@ -57,6 +60,8 @@ public:
 
     int GetAgentCount() const { return int(m_Agents.size()); }
     NavMeshAgent* GetAgent(int index) const { return m_Agents[size_t(index)]; }
+    int GetObstacleCount() const { return int(m_Obstacles.size()); }
+    NavMeshObstacle* GetObstacle(int index) const { return m_Obstacles[size_t(index)]; }
     int GetOffMeshLinkCount() const { return int(m_Links.size()); }
     OffMeshLink* GetOffMeshLink(int index) const { return m_Links[size_t(index)]; }
 
@@ -64,6 +69,7 @@ private:
     void InstallAvoidancePresets();
 
     std::vector<NavMeshAgent*, stl_allocator<NavMeshAgent*, kMemDynamicArray>> m_Agents;
+    std::vector<NavMeshObstacle*, stl_allocator<NavMeshObstacle*, kMemDynamicArray>> m_Obstacles;
     std::vector<OffMeshLink*, stl_allocator<OffMeshLink*, kMemDynamicArray>> m_Links;
     NavMeshCrowd* m_Crowd = nullptr;
     CrowdProfiler* m_Profiler = nullptr;
