@@ -56,6 +56,46 @@ bool NameAt(const uint16_t* text, int length, int position, int index, int& end)
     return true;
 }
 
+// The one name of the table that may stand at a position starting with c: every name starts with
+// a letter no other name starts with. -1 for none.
+int NameStartingWith(uint16_t c)
+{
+    switch (LowerAscii(c))
+    {
+    case 'b': return 0;
+    case 'i': return 1;
+    case 'c': return 2;
+    case 's': return 3;
+    case 'm': return 4;
+    case 'q': return 5;
+    case 'x': return 6;
+    case 'y': return 7;
+    case 'w': return 8;
+    case 'h': return 9;
+    default: return -1;
+    }
+}
+
+// The first '<' at or after p, or length: four units at a time while they last, as the text is
+// mostly no markup.
+int NextTagOpening(const uint16_t* text, int length, int p)
+{
+    const uint64_t lows = 0x0001000100010001ull, highs = 0x8000800080008000ull;
+    const uint64_t opening = lows * uint64_t('<');
+    for (; p + 4 <= length; p += 4)
+    {
+        uint64_t units;
+        std::memcpy(&units, text + p, sizeof units);
+        const uint64_t x = units ^ opening;
+        // A unit of x is zero exactly where the text holds '<'.
+        if (((x - lows) & ~x & highs) != 0)
+            break;
+    }
+    while (p < length && text[p] != '<')
+        ++p;
+    return p;
+}
+
 int HexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -180,34 +220,32 @@ int ParseRichTextTag(const uint16_t* text, int length, int& position, bool& clos
         return -1;
     const bool isClosing = text[p + 1] == '/';
     const int nameStart = p + (isClosing ? 2 : 1);
-    for (int index = 0; index < kRichTextNameCount; ++index)
+    if (nameStart >= length)
+        return -1;
+    const int index = NameStartingWith(text[nameStart]);
+    int end = 0;
+    if (index < 0 || !NameAt(text, length, nameStart, index, end) || end >= length)
+        return -1;
+    const uint16_t next = text[end];
+    if ((next == '=' && !isClosing) || (next == ' ' && index == kRichTextQuad) || next == '>')
     {
-        int end = 0;
-        if (!NameAt(text, length, nameStart, index, end) || end >= length)
-            continue;
-        const uint16_t next = text[end];
-        if ((next == '=' && !isClosing) || (next == ' ' && index == kRichTextQuad) || next == '>')
-        {
-            closing = isClosing;
-            position = end;
-            return index;
-        }
+        closing = isClosing;
+        position = end;
+        return index;
     }
     return -1;
 }
 
 int ParseRichTextAttributeName(const uint16_t* text, int length, int& position)
 {
-    if (text == nullptr)
+    if (text == nullptr || position < 0 || position >= length)
         return -1;
-    for (int index = 0; index < kRichTextNameCount; ++index)
+    const int index = NameStartingWith(text[position]);
+    int end = 0;
+    if (index >= 0 && NameAt(text, length, position, index, end) && end < length && text[end] == '=')
     {
-        int end = 0;
-        if (NameAt(text, length, position, index, end) && end < length && text[end] == '=')
-        {
-            position = end;
-            return index;
-        }
+        position = end;
+        return index;
     }
     return -1;
 }
@@ -298,11 +336,9 @@ void ParseRichTextFormat(const uint16_t* text, int length, float scale, std::vec
     while (p < length)
     {
         // Most of a text is no markup: only a "<" can start a tag.
-        if (text[p] != '<')
-        {
-            ++p;
-            continue;
-        }
+        p = NextTagOpening(text, length, p);
+        if (p >= length)
+            break;
         int q = p;
         bool closing = false;
         const int tag = ParseRichTextTag(text, length, q, closing);

@@ -86,6 +86,20 @@ TEST(RichTextFormat, TagsGiveTheirPlacesAndFlagsAndBadNestingGivesNothing)
         ExpectChanges(c.changes, ParseMarkup(c.text), c.text);
 }
 
+// The text is searched for "<" several units at a time: a tag found wherever it starts against
+// that stride, and a text ending just after one.
+TEST(RichTextFormat, TagsAreFoundAtAnyOffsetInPlainText)
+{
+    for (int lead = 0; lead < 9; ++lead)
+        for (int gap = 0; gap < 9; ++gap)
+        {
+            const std::string text = std::string(size_t(lead), 'a') + "<b>" + std::string(size_t(gap), 'c') + "</b>";
+            ExpectChanges({{lead, 3, 0x0001}, {lead + 3 + gap, 4, 0x8001}}, ParseMarkup(text), text);
+        }
+    ExpectChanges({}, ParseMarkup("abcdefg<"), "a lone opening last");
+    ExpectChanges({}, ParseMarkup("abcdefgh"), "no markup");
+}
+
 TEST(RichTextFormat, ColoursComeFromHexDigitsOrNamesAndOtherwiseStayWhite)
 {
     struct Case
