@@ -12,6 +12,7 @@
 #include <mono/metadata/image.h>
 
 #include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
