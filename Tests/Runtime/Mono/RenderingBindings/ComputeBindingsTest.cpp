@@ -65,6 +65,9 @@ protected:
         // The world makes the program's pbuffer device current.
         ScriptingLogCapture::Clear();
         gTransfers.clear();
+        // Registered again before any case of the fixture binds it: a module started by another
+        // case adds its registrations after this program's, and the last one registered is bound.
+        BindingHelpers::Register("VaravEngine.ComputeBuffer::InternalSetData", &RecordingInternalSetData);
         m_Shader = static_cast<ComputeShader*>(Object::CreateByClassID(ComputeShader::kClassID, 0, kMemShader, kCreateObjectDefault));
         ComputeShaderCB values;
         values.name = MakePropertyName("Values");

@@ -135,6 +135,13 @@ TEST_F(KeyboardEventBindingsTest, TheCurrentEventIsTheGUIStatesRecord)
 {
     GUIState& state = GetIMGUIState();
     InputEvent* before = state.currentEvent;
+    MonoClass* eventClass = mono_class_from_name(GetMonoManager().GetEngineImage(), "VaravEngine", "Event");
+    ASSERT_NE(nullptr, eventClass);
+    // The master event this case makes is a static of the runtime's, which a repeat of the
+    // program would find made: the case starts without one.
+    MonoClassField* master = mono_class_get_field_from_name(eventClass, "s_MasterEvent");
+    ASSERT_NE(nullptr, master);
+    mono_field_static_set_value(mono_class_vtable(mono_domain_get(), eventClass), master, nullptr);
     EXPECT_EQ("True", Call("Events", "MakeCurrent", "323"));
     ASSERT_NE(nullptr, state.currentEvent);
     EXPECT_NE(before, state.currentEvent);
@@ -145,8 +152,6 @@ TEST_F(KeyboardEventBindingsTest, TheCurrentEventIsTheGUIStatesRecord)
     // the master current, with a default record.
     EXPECT_EQ("True", Call("Events", "ClearCurrent"));
     EXPECT_EQ(nullptr, state.currentEvent);
-    MonoClass* eventClass = mono_class_from_name(GetMonoManager().GetEngineImage(), "VaravEngine", "Event");
-    ASSERT_NE(nullptr, eventClass);
     CallStatic(eventClass, "Internal_MakeMasterEventCurrent", nullptr, 0);
     ASSERT_NE(nullptr, state.currentEvent);
     EXPECT_EQ(InputEvent::kIgnore, state.currentEvent->type);

@@ -60,6 +60,13 @@ namespace ShellScripts
         public static int Next;
         public static bool InOrder = true;
 
+        // The count is the new counter's: statics outlive the case that made the last one.
+        void Awake()
+        {
+            Next = 0;
+            InOrder = true;
+        }
+
         void Count(string text)
         {
             if (int.Parse(text) != Next)
