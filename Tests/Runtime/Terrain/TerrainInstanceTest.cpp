@@ -809,3 +809,28 @@ TEST_F(TerrainInstanceTest, TreesAreAddedReloadedAndGatheredWithinTheTreeDistanc
     EXPECT_EQ(gathered(), 2);
     terrain.OnDisable();
 }
+
+TEST_F(TerrainInstanceTest, NoRenderersForACameraBlindToTheLayerOrForDataThatWentAway)
+{
+    TerrainData& data = NewData();
+    TerrainInstance& terrain = NewInstance(&data);
+    terrain.GetGameObject()->SetLayer(5);
+    Camera& camera = MakeCameraLookingDown(Vector3f(16.0f, 20.0f, 16.0f));
+    camera.SetCullingMask(~(1u << 5));
+    Cull(camera);
+    EXPECT_EQ(TakeQueued(camera, terrain).patches, 0);
+    EXPECT_TRUE(terrain.GetCameraRenderers().empty());
+    // The manager passes the terrain by; asked for its entry the terrain answers none as well.
+    EXPECT_EQ(terrain.GetOrCreateCameraRenderers(), nullptr);
+
+    camera.SetCullingMask(~0u);
+    Cull(camera);
+    EXPECT_GT(TakeQueued(camera, terrain).patches, 0);
+    ASSERT_EQ(terrain.GetCameraRenderers().size(), 1u);
+
+    DeleteObject(&data);
+    Cull(camera);
+    EXPECT_EQ(TakeQueued(camera, terrain).patches, 0);
+    EXPECT_TRUE(terrain.GetCameraRenderers().empty()) << "a dead terrain data flushes the renderers";
+    terrain.OnDisable();
+}
