@@ -3,5 +3,8 @@
 void RegisterNavigationBindings()
 {
     RegisterNavMeshAgentBindings();
+    RegisterNavMeshBindings();
+    RegisterOffMeshLinkBindings();
     RegisterNavMeshPathBindings();
+    RegisterNavMeshObstacleBindings();
 }

@@ -26,5 +26,27 @@ namespace VaravEngine
         extern void DestroyNavMeshPath();
 
         public extern NavMeshPathStatus status { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        public Vector3[] corners
+        {
+            get
+            {
+                if (m_corners == null)
+                    m_corners = CalculateCornersInternal();
+                return m_corners;
+            }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern Vector3[] CalculateCornersInternal();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void ClearCornersInternal();
+
+        public void ClearCorners()
+        {
+            ClearCornersInternal();
+            m_corners = null;
+        }
     }
 }

@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace VaravEngine
@@ -19,6 +20,9 @@ namespace VaravEngine
         public int linkType { get { return m_LinkType; } }
         public Vector3 startPos { get { return m_StartPos; } }
         public Vector3 endPos { get { return m_EndPos; } }
-        internal int ownerInstanceID { get { return m_InstanceID; } }
+        public OffMeshLink offMeshLink { get { return GetOffMeshLinkInternal(m_InstanceID); } }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern OffMeshLink GetOffMeshLinkInternal(int instanceID);
     }
 }

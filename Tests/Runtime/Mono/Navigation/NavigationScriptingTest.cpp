@@ -24,6 +24,8 @@
 #include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshLayers.h"
 #include "Runtime/Navigation/NavMeshManager.h"
+#include "Runtime/Navigation/NavMeshObstacle.h"
+#include "Runtime/Navigation/OffMeshLink.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
 #include "Runtime/Navigation/NavigationClassRegistration.h"
 #include "Runtime/Navigation/NavigationModule.h"
@@ -56,6 +58,30 @@ const char* const kAgentCalls[] = {
     "set_updateRotation", "get_radius", "set_radius", "get_height", "set_height", "get_obstacleAvoidanceType",
     "set_obstacleAvoidanceType", "get_avoidancePriority", "set_avoidancePriority"};
 
+const char* const kOtherCalls[] = {
+    "VaravEngine.OffMeshLinkData::GetOffMeshLinkInternal",
+    "VaravEngine.NavMesh::INTERNAL_CALL_Raycast", "VaravEngine.NavMesh::INTERNAL_CALL_CalculatePathInternal",
+    "VaravEngine.NavMesh::INTERNAL_CALL_FindClosestEdge", "VaravEngine.NavMesh::INTERNAL_CALL_SamplePosition",
+    "VaravEngine.NavMesh::SetLayerCost", "VaravEngine.NavMesh::GetLayerCost", "VaravEngine.NavMesh::GetNavMeshLayerFromName",
+    "VaravEngine.NavMesh::TriangulateInternal", "VaravEngine.NavMesh::Triangulate", "VaravEngine.NavMesh::AddOffMeshLinks",
+    "VaravEngine.NavMesh::RestoreNavMesh",
+    "VaravEngine.OffMeshLink::get_activated", "VaravEngine.OffMeshLink::set_activated", "VaravEngine.OffMeshLink::get_occupied",
+    "VaravEngine.OffMeshLink::get_costOverride", "VaravEngine.OffMeshLink::set_costOverride",
+    "VaravEngine.OffMeshLink::get_biDirectional", "VaravEngine.OffMeshLink::set_biDirectional",
+    "VaravEngine.OffMeshLink::UpdatePositions", "VaravEngine.OffMeshLink::get_navMeshLayer",
+    "VaravEngine.OffMeshLink::set_navMeshLayer", "VaravEngine.OffMeshLink::get_autoUpdatePositions",
+    "VaravEngine.OffMeshLink::set_autoUpdatePositions", "VaravEngine.OffMeshLink::get_startTransform",
+    "VaravEngine.OffMeshLink::set_startTransform", "VaravEngine.OffMeshLink::get_endTransform",
+    "VaravEngine.OffMeshLink::set_endTransform",
+    "VaravEngine.NavMeshPath::.ctor", "VaravEngine.NavMeshPath::DestroyNavMeshPath",
+    "VaravEngine.NavMeshPath::CalculateCornersInternal", "VaravEngine.NavMeshPath::ClearCornersInternal",
+    "VaravEngine.NavMeshPath::get_status",
+    "VaravEngine.NavMeshObstacle::get_height", "VaravEngine.NavMeshObstacle::set_height",
+    "VaravEngine.NavMeshObstacle::get_radius", "VaravEngine.NavMeshObstacle::set_radius",
+    "VaravEngine.NavMeshObstacle::INTERNAL_get_velocity", "VaravEngine.NavMeshObstacle::INTERNAL_set_velocity",
+    "VaravEngine.NavMeshObstacle::get_carving", "VaravEngine.NavMeshObstacle::set_carving",
+    "VaravEngine.NavMeshObstacle::get_carvingMoveThreshold", "VaravEngine.NavMeshObstacle::set_carvingMoveThreshold"};
+
 std::vector<std::string> AgentCallNames()
 {
     std::vector<std::string> names;
@@ -82,13 +108,23 @@ TEST(NavigationBindingsRegistration, TheAgentsCallsRegisterOnceInTheirOrder)
     EXPECT_EQ(AgentCallNames(), RecordRegisteredNames(&RegisterNavMeshAgentBindings));
 }
 
-TEST(NavigationBindingsRegistration, TheEngineAssemblysAgentExternsAreTheRegisteredCalls)
+TEST(NavigationBindingsRegistration, EveryNavigationCallRegistersOnceInItsOrder)
+{
+    std::vector<std::string> expected = AgentCallNames();
+    expected.insert(expected.end(), std::begin(kOtherCalls), std::end(kOtherCalls));
+    EXPECT_EQ(expected, RecordRegisteredNames(&RegisterNavigationBindings));
+}
+
+TEST(NavigationBindingsRegistration, TheEngineAssemblysNavigationExternsAreTheRegisteredCalls)
 {
     ScriptingTestWorld world("VARAV_NAVIGATION_MANAGED_DIR", "NavigationScripts", false, &RegisterNavigationClasses);
     MonoImage* image = GetMonoManager().GetEngineImage();
     ASSERT_NE(nullptr, image);
     const std::vector<std::string> names = AgentCallNames();
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), DeclaredInternalCalls(image, {"NavMeshAgent"}));
+    std::vector<std::string> others(std::begin(kOtherCalls), std::end(kOtherCalls));
+    EXPECT_EQ(std::set<std::string>(others.begin(), others.end()),
+              DeclaredInternalCalls(image, {"OffMeshLinkData", "NavMesh", "OffMeshLink", "NavMeshPath", "NavMeshObstacle"}));
 }
 
 TEST(NavigationModuleRegistration, TheModulesSlotRegistersItsClassesAndItsInternalCalls)
@@ -100,7 +136,7 @@ TEST(NavigationModuleRegistration, TheModulesSlotRegistersItsClassesAndItsIntern
     EXPECT_EQ(&RegisterNavigationBindings, module.registerInternalCalls);
     module.registerClasses();
     Object::InitializeClasses();
-    for (int classID : {126, 194, 195, 196, 191})
+    for (int classID : {126, 194, 195, 196, 191, 208})
         EXPECT_TRUE(IsClassIDPresent(classID)) << classID;
     Object::CallClassCleanupCallbacks();
     Object::StaticDestroy();
@@ -170,6 +206,22 @@ protected:
         agent->ResetToDefaults();
         gameObject.AddComponentAndAwake(agent);
         return *agent;
+    }
+    std::string MeshCase(const char* method, void** args = nullptr, int count = 0)
+    {
+        MonoString* text = reinterpret_cast<MonoString*>(CallStatic(m_World.Script("MeshCases"), method, args, count));
+        return text != nullptr ? MonoStringToUTF8(text) : std::string("(no text)");
+    }
+    static std::map<std::string, const void*> Functions()
+    {
+        static std::map<std::string, const void*> functions;
+        BindingHelpers::SetRegistrationSubstitute([](const char* name, const void* function) {
+            functions[name] = function;
+            return function;
+        });
+        RegisterNavigationBindings();
+        BindingHelpers::SetRegistrationSubstitute(nullptr);
+        return functions;
     }
     std::string Case(const char* method, NavMeshAgent& agent)
     {
@@ -281,5 +333,73 @@ TEST_F(NavigationScriptingTest, ABehaviourWalksItsAgentAcrossAJumpLinkToItsDesti
     // Heading east.
     EXPECT_NEAR(euler.y, 3.14159265f / 2.0f, 0.35f);
     EXPECT_EQ(ScriptingLogCapture::EntryContaining("can only be called"), false);
+}
+} // namespace
+
+namespace
+{
+TEST_F(NavigationScriptingTest, TheStaticQueriesWorkOnTheLevelsMeshAndWithoutOneLeaveThePathAlone)
+{
+    LoadLevel();
+    EXPECT_EQ(MeshCase("PathAcross"), "True PathComplete True");
+    // Two tiles of 16 cells: every cell its own 4 vertices and 2 triangles.
+    EXPECT_EQ(MeshCase("Triangles"), "128 192 True 2 2");
+    // The level's settings gone: no mesh for the queries, and the kept path keeps its status.
+    SetManagerAtIndex(kNavMeshSettings, nullptr);
+    EXPECT_EQ(MeshCase("PathAgain"), "False PathComplete False False True");
+}
+
+TEST_F(NavigationScriptingTest, LinkAndObstaclePropertiesStoreWhatTheyAreGiven)
+{
+    LoadLevel();
+    Varav::GameObject& start = NewGameObjectWithTransform("Start");
+    Varav::GameObject& linkObject = NewGameObjectWithTransform("Link");
+    linkObject.Activate();
+    OffMeshLink* link = static_cast<OffMeshLink*>(Object::CreateByClassID(OffMeshLink::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    linkObject.AddComponentAndAwake(link);
+    const NavPolyRef before = link->GetRuntimeLinkReference();
+    void* args[] = {ToMonoObject(GetOrCreateManagedWrapper(link)), ToMonoObject(GetOrCreateManagedWrapper(&TransformOf(start)))};
+    EXPECT_EQ(MeshCase("LinkProperties", args, 2), "True True True -1 True");
+    // Only stored: nothing was rebuilt.
+    EXPECT_EQ(link->GetRuntimeLinkReference(), before);
+    EXPECT_TRUE(link->GetAutoUpdatePositions());
+    EXPECT_EQ(link->GetStartTransform().GetInstanceID(), TransformOf(start).GetInstanceID());
+
+    Varav::GameObject& crate = NewGameObjectWithTransform("Crate");
+    crate.Activate();
+    NavMeshObstacle* obstacle =
+        static_cast<NavMeshObstacle*>(Object::CreateByClassID(NavMeshObstacle::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    crate.AddComponentAndAwake(obstacle);
+    void* obstacleArgs[] = {ToMonoObject(GetOrCreateManagedWrapper(obstacle))};
+    EXPECT_EQ(MeshCase("ObstacleProperties", obstacleArgs, 1), "0.75 2 False 0.5");
+    EXPECT_EQ(obstacle->GetVelocity().x, 1.0f);
+
+    // The link data's lookup answers link components only.
+    const std::map<std::string, const void*> functions = Functions();
+    typedef MonoObject* (*LinkLookup)(int);
+    const LinkLookup lookup = reinterpret_cast<LinkLookup>(functions.at("VaravEngine.OffMeshLinkData::GetOffMeshLinkInternal"));
+    EXPECT_EQ(lookup(obstacle->GetInstanceID()), nullptr);
+    EXPECT_EQ(lookup(0), nullptr);
+    EXPECT_EQ(lookup(link->GetInstanceID()), ToMonoObject(GetOrCreateManagedWrapper(link)));
+}
+
+TEST_F(NavigationScriptingTest, ASecondDestroyOfAPathIsHarmless)
+{
+    const std::map<std::string, const void*> functions = Functions();
+    typedef void (*PathCall)(MonoObject*);
+    const PathCall construct = reinterpret_cast<PathCall>(functions.at("VaravEngine.NavMeshPath::.ctor"));
+    const PathCall destroy = reinterpret_cast<PathCall>(functions.at("VaravEngine.NavMeshPath::DestroyNavMeshPath"));
+    MonoClass* pathClass = BindingHelpers::FindLoadedEngineClass("NavMeshPath");
+    ASSERT_NE(pathClass, nullptr);
+    MonoObject* path = mono_object_new(mono_domain_get(), pathClass);
+    construct(path);
+    MonoClassField* pointer = mono_class_get_field_from_name(pathClass, "m_Ptr");
+    void* record = nullptr;
+    mono_field_get_value(path, pointer, &record);
+    EXPECT_NE(record, nullptr);
+    destroy(path);
+    mono_field_get_value(path, pointer, &record);
+    EXPECT_EQ(record, nullptr);
+    destroy(path);
 }
 } // namespace

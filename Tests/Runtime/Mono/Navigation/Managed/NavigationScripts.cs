@@ -86,3 +86,56 @@ namespace NavigationScripts
         }
     }
 }
+
+namespace NavigationScripts
+{
+    // The static mesh queries, the link's and the obstacle's properties and the path's corners from
+    // script; each answers a text of what came back.
+    public static class MeshCases
+    {
+        public static NavMeshPath Kept;
+
+        public static string PathAcross()
+        {
+            Kept = new NavMeshPath();
+            bool found = NavMesh.CalculatePath(new Vector3(0.5f, 0, 0.5f), new Vector3(2.5f, 0, 3.5f), NavMesh.AllLayers, Kept);
+            return found + " " + Kept.status + " " + (Kept.corners.Length >= 2);
+        }
+
+        public static string PathAgain()
+        {
+            bool found = NavMesh.CalculatePath(new Vector3(0.5f, 0, 0.5f), new Vector3(2.5f, 0, 3.5f), NavMesh.AllLayers, Kept);
+            NavMeshHit hit;
+            bool sampled = NavMesh.SamplePosition(new Vector3(1, 0, 1), out hit, 1.0f, NavMesh.AllLayers);
+            return found + " " + Kept.status + " " + sampled + " " + hit.hit + " " + float.IsPositiveInfinity(hit.distance);
+        }
+
+        public static string Triangles()
+        {
+            Vector3[] vertices;
+            int[] indices;
+            NavMesh.Triangulate(out vertices, out indices);
+            NavMeshHit hit;
+            bool sampled = NavMesh.SamplePosition(new Vector3(1, 0.2f, 1), out hit, 1.0f, NavMesh.AllLayers);
+            return vertices.Length + " " + indices.Length + " " + sampled + " " + NavMesh.GetNavMeshLayerFromName("Jump") +
+                   " " + NavMesh.GetLayerCost(2);
+        }
+
+        public static string LinkProperties(OffMeshLink link, Transform start)
+        {
+            link.autoUpdatePositions = true;
+            link.startTransform = start;
+            OffMeshLinkData data = new OffMeshLinkData();
+            return link.autoUpdatePositions + " " + (link.startTransform == start) + " " + link.biDirectional + " " +
+                   link.costOverride + " " + (data.offMeshLink == null);
+        }
+
+        public static string ObstacleProperties(NavMeshObstacle obstacle)
+        {
+            obstacle.radius = 0.75f;
+            obstacle.velocity = new Vector3(1, 0, 2);
+            obstacle.carvingMoveThreshold = 0.5f;
+            return obstacle.radius + " " + obstacle.velocity.z + " " + obstacle.carving + " " + obstacle.carvingMoveThreshold;
+        }
+    }
+}
