@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Start-up of the whole client (Tools/run-client.sh: simulator, login, download, plan) in the
 # given build's player, RUNS times: the first frame after the player's main (frame 0 of
-# -stagetimes), "Home: plan ready" after the process started, and the peak resident memory; then
+# -stagetimes) and when it was shown, also counted from the process's start (the player says where
+# the stage times' clock started), "Home: plan ready" after the process started, and the peak
+# resident memory; then
 # plain `mono` on a hello-world program for comparison.
 #
 #   Bench/start-up.sh <build folder> [cpus]      e.g. Bench/start-up.sh build/release 6,7

@@ -2,7 +2,10 @@
 
 #include "Runtime/Player/WholeFileWrite.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,34 @@ std::string gPath;
 std::vector<FrameRecord> gFrames;
 
 const char* const kStageNames[kFrameStageCount] = {"other", "scripts", "culling", "batching", "device", "rendering"};
+
+// How long the process had run when the times' clock was started: the boot-time clock now against
+// the process's start, which the kernel keeps in its clock ticks (10 ms). Negative when unknown.
+double gOriginAfterProcessStart = -1.0;
+
+double SecondsSinceProcessStart()
+{
+    std::FILE* file = std::fopen("/proc/self/stat", "r");
+    if (file == nullptr)
+        return -1.0;
+    char line[1024] = {};
+    const size_t read = std::fread(line, 1, sizeof line - 1, file);
+    std::fclose(file);
+    line[read] = 0;
+    // The command name may hold spaces and parentheses: the fields start after the last ')'.
+    const char* field = std::strrchr(line, ')');
+    if (field == nullptr)
+        return -1.0;
+    // Field 22, the start time, is the 20th after the name.
+    unsigned long long startTicks = 0;
+    for (int skipped = 0; skipped < 20 && field != nullptr; ++skipped)
+        field = std::strchr(field + 1, ' ');
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    if (field == nullptr || std::sscanf(field, "%llu", &startTicks) != 1 || ticksPerSecond <= 0)
+        return -1.0;
+    const double now = double(frame_stage_times::Nanoseconds(CLOCK_BOOTTIME)) / 1e9;
+    return now - double(startTicks) / double(ticksPerSecond);
+}
 } // namespace
 
 void EnableFrameStageTimes(const char* path)
@@ -49,6 +80,7 @@ void EnableFrameStageTimes(const char* path)
     gLastProcessCpu = Nanoseconds(CLOCK_PROCESS_CPUTIME_ID);
     gFrameDraws = gFrameBatches = gFrameBatchedObjects = 0;
     gFirstFrameStart = Nanoseconds(CLOCK_MONOTONIC);
+    gOriginAfterProcessStart = SecondsSinceProcessStart();
 }
 
 void BeginFrameStageTimes()
@@ -179,6 +211,11 @@ std::string WriteFrameStageTimes()
     std::printf(" total %.3f; a frame's %.0f stage switches at %.0f ns and %.0f GL calls at 2 x %.0f ns cost %.3f ms of it\n",
                 total / n / 1e6, switches / n, perCpuReading, glCalls / n, perWallReading,
                 (switches / n * perCpuReading + glCalls / n * 2 * perWallReading) / 1e6);
+    // The frames' start times count from when the times were asked for, after the shell's set-up;
+    // this places that origin on the process's own clock.
+    if (gOriginAfterProcessStart >= 0.0)
+        std::printf("Stage times: their clock started %.3f s after the process did (its start is known to 10 ms)\n",
+                    gOriginAfterProcessStart);
     std::fflush(stdout);
     return why;
 }
