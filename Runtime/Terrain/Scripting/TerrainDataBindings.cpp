@@ -350,9 +350,20 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoArray* TerrainData_get_detailPrototypes(MonoO
 {
     return RecordsToManaged(DetailLayout(), Self(self).GetDetailDatabase().GetDetailPrototypes(), &DetailToManaged);
 }
+// Scripts get the message of a null record read field by field; the list is left as it was.
+VARAV_RAISES_MANAGED_EXCEPTION void RequireNoNullPrototype(MonoArray* prototypes)
+{
+    if (prototypes == nullptr)
+        return;
+    for (uintptr_t i = 0; i < mono_array_length(prototypes); ++i)
+        if (mono_array_get(prototypes, MonoObject*, i) == nullptr)
+            RaiseNullReferenceException("(null)");
+}
+
 VARAV_RAISES_MANAGED_EXCEPTION void TerrainData_set_detailPrototypes(MonoObject* self, MonoArray* prototypes)
 {
     TerrainData& data = Self(self);
+    RequireNoNullPrototype(prototypes);
     std::vector<DetailPrototype> records;
     RecordsFromManaged(DetailLayout(), prototypes, records, &DetailFromManaged);
     data.GetDetailDatabase().SetDetailPrototypes(records);
@@ -423,6 +434,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoArray* TerrainData_get_treePrototypes(MonoObj
 VARAV_RAISES_MANAGED_EXCEPTION void TerrainData_set_treePrototypes(MonoObject* self, MonoArray* prototypes)
 {
     TreeDatabase& trees = Self(self).GetTreeDatabase();
+    RequireNoNullPrototype(prototypes);
     std::vector<TreePrototype> records;
     TreePrototypesFromManaged(prototypes, records);
     trees.SetTreePrototypes(records);
@@ -444,7 +456,9 @@ VARAV_RAISES_MANAGED_EXCEPTION int TerrainData_get_alphamapLayers(MonoObject* se
 VARAV_RAISES_MANAGED_EXCEPTION MonoArray* TerrainData_GetAlphamaps(MonoObject* self, int x, int y, int width, int height)
 {
     SplatDatabase& splats = Self(self).GetSplatDatabase();
-    if (x < 0 || y < 0 || width < 0 || height < 0)
+    // A region past the map would read beyond the alpha textures.
+    if (x < 0 || y < 0 || width < 0 || height < 0 || int64_t(x) + width > splats.GetAlphamapResolution() ||
+        int64_t(y) + height > splats.GetAlphamapResolution())
         RaiseArgumentException("Invalid argument for GetAlphaMaps");
     const uintptr_t lengths[3] = {uintptr_t(height), uintptr_t(width), uintptr_t(splats.GetSplatCount())};
     MonoArray* maps = NewManaged3DArray(lengths, mono_get_single_class());
@@ -502,6 +516,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoArray* TerrainData_get_splatPrototypes(MonoOb
 VARAV_RAISES_MANAGED_EXCEPTION void TerrainData_set_splatPrototypes(MonoObject* self, MonoArray* prototypes)
 {
     SplatDatabase& splats = Self(self).GetSplatDatabase();
+    RequireNoNullPrototype(prototypes);
     std::vector<SplatPrototype> records;
     RecordsFromManaged(SplatLayout(), prototypes, records, &SplatFromManaged);
     splats.SetSplatPrototypes(records);

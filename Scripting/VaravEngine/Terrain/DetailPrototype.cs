@@ -22,8 +22,8 @@ namespace VaravEngine
         internal float m_MaxWidth = 2;
         internal float m_MinHeight = 1;
         internal float m_MaxHeight = 2;
-        internal float m_NoiseSpread = 10;
-        internal float m_BendFactor = 1;
+        internal float m_NoiseSpread = 0.1f;
+        internal float m_BendFactor = 0.1f;
         internal int m_RenderMode = 2;
         internal int m_UsePrototypeMesh;
 

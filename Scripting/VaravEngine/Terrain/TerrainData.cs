@@ -82,7 +82,13 @@ namespace VaravEngine
         {
             if (heights == null)
                 throw new System.NullReferenceException();
-            Internal_SetHeights(xBase, yBase, heights.GetLength(1), heights.GetLength(0), heights);
+            int w = heights.GetLength(1);
+            int h = heights.GetLength(0);
+            if (xBase + w > heightmapWidth || xBase + w < 0 || yBase + h < 0 || xBase < 0 || yBase < 0 || yBase + h > heightmapHeight)
+                throw new System.ArgumentException(string.Format(
+                    "The heights reach column {0} and row {1}, outside the heightmap of {2} x {3} samples.", xBase + w, yBase + h,
+                    heightmapWidth, heightmapHeight));
+            Internal_SetHeights(xBase, yBase, w, h, heights);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -251,8 +257,15 @@ namespace VaravEngine
             if (map == null)
                 throw new System.NullReferenceException();
             if (map.GetLength(2) != alphamapLayers)
-                throw new System.ArgumentException("Float array size wrong (layers should be " + alphamapLayers + ")");
-            Internal_SetAlphamaps(x, y, map.GetLength(1), map.GetLength(0), map);
+                throw new System.Exception(string.Format("The alphamap array must have {0} layers.", alphamapLayers));
+            int width = map.GetLength(1);
+            int height = map.GetLength(0);
+            // The native copy trusts the region to lie inside the map.
+            if ((long)x + width > alphamapWidth || (long)y + height > alphamapHeight)
+                throw new System.ArgumentException(string.Format(
+                    "The alphamap region reaches column {0} and row {1}, outside the map of {2} x {3} texels.", (long)x + width,
+                    (long)y + height, alphamapWidth, alphamapHeight));
+            Internal_SetAlphamaps(x, y, width, height, map);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -270,6 +283,17 @@ namespace VaravEngine
         public extern int alphamapTextureCount
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
+        }
+
+        public Texture2D[] alphamapTextures
+        {
+            get
+            {
+                Texture2D[] textures = new Texture2D[alphamapTextureCount];
+                for (int i = 0; i < textures.Length; ++i)
+                    textures[i] = GetAlphamapTexture(i);
+                return textures;
+            }
         }
 
         public extern SplatPrototype[] splatPrototypes

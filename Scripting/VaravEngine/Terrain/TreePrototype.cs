@@ -8,7 +8,7 @@ namespace VaravEngine
     public sealed class TreePrototype
     {
         internal GameObject m_Prefab;
-        internal float m_BendFactor = 1.0f;
+        internal float m_BendFactor;
 
         public GameObject prefab
         {

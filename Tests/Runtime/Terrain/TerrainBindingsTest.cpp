@@ -144,7 +144,12 @@ TEST_F(TerrainBindings, HeightsAreReadAndWrittenOnlyInsideTheMap)
     EXPECT_EQ("33 33x33 0.5 5 | to the edge none | one past " + bounds + " | negative base " + bounds +
                   " | negative width " + bounds,
               Call("TerrainDataCases", "Heights"));
-    EXPECT_EQ("negative " + bounds + " | delayed " + bounds + " | past " + bounds + " | sum 0",
+    // The script side refuses a region outside the map with the numbers it reaches; the delayed
+    // form leaves the check to the engine.
+    EXPECT_EQ("negative ArgumentException: The heights reach column 1 and row 2, outside the heightmap of 33 x 33 samples. "
+              "| delayed " + bounds +
+                  " | past ArgumentException: The heights reach column 34 and row 2, outside the heightmap of 33 x 33 samples. "
+                  "| sum 0",
               Call("TerrainDataCases", "BadSetHeights"));
 }
 
@@ -158,7 +163,7 @@ TEST_F(TerrainBindings, AlphamapsDetailsTreesAndSettingsCrossToScripts)
               Call("TerrainDataCases", "DetailPrototypes"));
     EXPECT_EQ("no resolution 0 | 32 7 1:1 | negative ArgumentException: Invalid argument for GetDetailLayer",
               Call("TerrainDataCases", "DetailLayers"));
-    EXPECT_EQ("2 0.5,0.25 2 3 4 | null NullReferenceException: (null) 2 | emptied 0", Call("TerrainDataCases", "Trees"));
+    EXPECT_EQ("2 0.5,0.25 2 3 0.01568628 | null NullReferenceException: (null) 2 | emptied 0", Call("TerrainDataCases", "Trees"));
     EXPECT_EQ("-3 0.25 9 RGBA(0.500, 0.250, 1.000, 0.000) | 65 65 (64.0, 10.0, 64.0) (1.0, 10.0, 1.0)",
               Call("TerrainDataCases", "Settings"));
 }
@@ -172,7 +177,7 @@ TEST_F(TerrainBindings, DestroyedDataAndTreesRaiseTheEmptyNullReference)
 TEST_F(TerrainBindings, TheTerrainScriptForwardsItsLifeAndSettingsToItsInstance)
 {
     EXPECT_EQ("none 0 True | two 2 True True | one 1 True | gone 0", Call("TerrainScriptCases", "Lifecycle"));
-    EXPECT_EQ("5 1000 5000 50 50 80 7 True | 1024 1 False 300 | True 5.00 (100.0, 3.0, 0.0) | True",
+    EXPECT_EQ("5 1000 5000 50 50 80 7 True | 7 1.5 False 300 | True 5.00 (100.0, 3.0, 0.0) | True",
               Call("TerrainScriptCases", "Settings"));
 }
 

@@ -171,10 +171,10 @@ TEST_F(TreePrototypeConversionTest, TheManagedTreeInstanceLiesAsTheEnginesDoes)
         const char* name;
         size_t offset;
     } fields[] = {
-        {"position", offsetof(TreeInstance, position)},       {"widthScale", offsetof(TreeInstance, widthScale)},
-        {"heightScale", offsetof(TreeInstance, heightScale)}, {"color", offsetof(TreeInstance, color)},
-        {"lightmapColor", offsetof(TreeInstance, lightmapColor)}, {"index", offsetof(TreeInstance, index)},
-        {"cameraDistanceSqr", offsetof(TreeInstance, cameraDistanceSqr)},
+        {"m_Position", offsetof(TreeInstance, position)},       {"m_WidthScale", offsetof(TreeInstance, widthScale)},
+        {"m_HeightScale", offsetof(TreeInstance, heightScale)}, {"m_Color", offsetof(TreeInstance, color)},
+        {"m_LightmapColor", offsetof(TreeInstance, lightmapColor)}, {"m_PrototypeIndex", offsetof(TreeInstance, index)},
+        {"m_TemporaryDistance", offsetof(TreeInstance, cameraDistanceSqr)},
     };
     for (const Field& f : fields)
     {

@@ -99,7 +99,7 @@ namespace TerrainScripts
             a.bendFactor = 0.125f;
             a.renderMode = DetailRenderMode.VertexLit;
             a.usePrototypeMesh = true;
-            data.detailPrototypes = new DetailPrototype[] { a, null };
+            data.detailPrototypes = new DetailPrototype[] { a, new DetailPrototype() };
             DetailPrototype[] back = data.detailPrototypes;
             DetailPrototype b = back[0];
             string text = back.Length + " " + (b.prototype == grass) + " " + b.healthyColor + " " + b.dryColor + " " + b.minWidth + " " +
