@@ -9,6 +9,7 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Core/Events/EventManager.h"
 #include "Runtime/Core/Files/BaseDirectory.h"
+#include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Scene/AwakeFromLoadQueue.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -210,6 +211,9 @@ TEST_F(AnimationLevelLoadTest, ALoadedComponentPlaysItsDefaultClipWhenPlayingAut
         {"a default clip outside the list", false, true, false, 1},
         {"play automatically off", true, false, false, 0},
     };
+    // Loaded as in the player: in play mode, whatever an earlier case left.
+    const bool wasInPlayMode = IsInPlayMode();
+    SetIsInPlayMode(true);
     for (const auto& c : cases)
     {
         WriteLevel(c.defaultIsListed, c.playAutomatically);
@@ -237,4 +241,5 @@ TEST_F(AnimationLevelLoadTest, ALoadedComponentPlaysItsDefaultClipWhenPlayingAut
         DestroyPersistentManager();
         CreatePathNamePersistentManager();
     }
+    SetIsInPlayMode(wasInPlayMode);
 }

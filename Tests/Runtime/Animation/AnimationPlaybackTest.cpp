@@ -466,9 +466,11 @@ TEST_F(AnimationPlaybackTest, AwakingPlaysTheDefaultClipOnEveryLayerOnlyInPlayMo
         fresh.SetPlayAutomatically(c.playAutomatically);
         fresh.GetState("walk")->SetLayer(3);
         fresh.Play("walk", Animation::kPlayLayer);
+        // The mode is process-wide: the case gives back the one it found, for the cases after it.
+        const bool wasInPlayMode = IsInPlayMode();
         SetIsInPlayMode(c.playMode);
         fresh.AwakeAfterLoad(c.awakeMode);
-        SetIsInPlayMode(false);
+        SetIsInPlayMode(wasInPlayMode);
         EXPECT_EQ(fresh.GetState("run")->GetEnabled(), c.plays) << c.name;
         // Mode 4: the state of another layer is stopped too.
         EXPECT_EQ(fresh.GetState("walk")->GetEnabled(), !c.plays) << c.name;
@@ -479,9 +481,10 @@ TEST_F(AnimationPlaybackTest, AwakingPlaysTheDefaultClipOnEveryLayerOnlyInPlayMo
     lost.AddClip(*walk);
     lost.SetClip(jump);
     scope.ClearLog();
+    const bool wasInPlayMode = IsInPlayMode();
     SetIsInPlayMode(true);
     lost.AwakeAfterLoad(0x1);
-    SetIsInPlayMode(false);
+    SetIsInPlayMode(wasInPlayMode);
     EXPECT_TRUE(Logged(scope.Log(), "Default clip could not be found in attached animations list."));
 }
 
