@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Navigation/Crowd/NavMeshCrowd.h"
 #include "Runtime/Navigation/Mesh/NavMesh.h"
 #include "Runtime/Navigation/Mesh/NavMeshQuery.h"
 #include "Tests/Runtime/Navigation/Level/NavigationLevelScope.h"
