@@ -39,7 +39,7 @@ float LimitedSize(const LegacyQuadFrame& frame, float size, float depth)
     return std::min(size, frame.sizeLimitSlope * depth + frame.sizeLimitOffset);
 }
 
-void WriteCorner(LegacyParticleVertex& out, const Vector3f& position, ColorRGBA32 color, float u, float v)
+inline void WriteCorner(LegacyParticleVertex& out, const Vector3f& position, ColorRGBA32 color, float u, float v)
 {
     out.position = position;
     out.normal = Vector3f(0.0f, 0.0f, 1.0f);
