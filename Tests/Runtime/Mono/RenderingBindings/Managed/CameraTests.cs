@@ -234,6 +234,8 @@ namespace VaravTests
         {
             if (!CameraHost.Active)
                 return;
+            // Other fixtures' cameras use the filter too (the opaque-queue cases): counted from here.
+            TintFilter.Calls = 0;
             holder = new GameObject("filtered");
             Camera camera = holder.AddComponent<Camera>();
             camera.clearFlags = CameraClearFlags.SolidColor;
