@@ -16,7 +16,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
-.PHONY: deps configure build test run bench fuzz clean
+.PHONY: deps configure build test run tour bench fuzz clean
 
 deps:
 	@Tools/install-deps.sh
@@ -38,6 +38,14 @@ RUN_TARGETS := varav-player PlayerDataFolder varav-home-server ClientConsole
 run: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS) --target $(RUN_TARGETS)
 	@VARAV_FRAMES=$(FRAMES) VARAV_SCREENSHOT=$(SCREENSHOT) Tools/run-client.sh build/$(PRESET) $(RUN_ARGS)
+
+# The tour level: the player on the tour's data folder, headless, for FRAMES frames at a captured 30
+# a second, so that every run shows the same ten seconds.
+tour: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target varav-player PlayerDataFolder
+	@cd build/$(PRESET) && ./varav-player -datafolder TourData -frames $(FRAMES) -nopacing -captureframerate 30 \
+	  $(if $(SCREENSHOT),-screenshot $(abspath $(SCREENSHOT)))
+	@$(if $(SCREENSHOT),echo "last frame in $(abspath $(SCREENSHOT))")
 
 bench:
 	@$(MAKE) --no-print-directory build PRESET=bench

@@ -277,7 +277,7 @@ T& AddNewComponent(Varav::GameObject& gameObject, std::vector<Object*>& componen
 
 // The effects level's objects (see PlayerDataFolderOptions::effects); the game objects join
 // `gameObjects`, the material `made`.
-void AddEffects(Shader* spriteShader, std::vector<Object*>& made, std::vector<Varav::GameObject*>& gameObjects, DataFolderWriter& writer,
+void AddEffects(Shader* spriteShader, const std::string& label, std::vector<Object*>& made, std::vector<Varav::GameObject*>& gameObjects, DataFolderWriter& writer,
                 int32_t& pathID)
 {
     Varav::Material* material = Varav::Material::CreateWithShader(spriteShader, 0);
@@ -327,12 +327,12 @@ void AddEffects(Shader* spriteShader, std::vector<Object*>& made, std::vector<Va
     write(legacy, *transform, components);
 
     components.clear();
-    Varav::GameObject& label = MakePlacedObject("Effects Text", Vector3f(0.5f, 0.9f, 0.0f), transform);
-    GUIText& text = AddNewComponent<GUIText>(label, components);
-    text.SetText("VARAV");
+    Varav::GameObject& labelObject = MakePlacedObject("Effects Text", Vector3f(0.5f, 0.9f, 0.0f), transform);
+    GUIText& text = AddNewComponent<GUIText>(labelObject, components);
+    text.SetText(label);
     text.SetAnchor(kUpperCenter);
     text.SetFontSize(32);
-    write(label, *transform, components);
+    write(labelObject, *transform, components);
 }
 
 constexpr int32_t kWarningSignLocalIdentifier = 10411;
@@ -369,6 +369,22 @@ PlayerDataFolderOptions HomeClientDataFolderOptions()
     options.animatedCubeName.clear();
     options.navigationAgentName.clear();
     options.scriptObjectName = "Bootstrap";
+    return options;
+}
+
+PlayerDataFolderOptions TourDataFolderOptions()
+{
+    PlayerDataFolderOptions options;
+    options.levels = {"Assets/Scenes/Tour.varav"};
+    options.sceneObjects = {"Main Camera"};
+    options.productName = "Varav Tour";
+    options.demoScriptClass = "TourGuide";
+    options.demoSceneScriptClass.clear();
+    options.demoCubeScriptClass.clear();
+    options.animatedCubeName.clear();
+    options.scriptObjectName = "Tour";
+    options.effects = true;
+    options.effectsText = "Varav Tour";
     return options;
 }
 
@@ -598,7 +614,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
     if (animatedCube)
         gameObjects.push_back(&AddAnimatedCube(options.animatedCubeName, made, writer, pathID));
     if (effects)
-        AddEffects(shaders[kSpritesShaderLocalIdentifier], made, gameObjects, writer, pathID);
+        AddEffects(shaders[kSpritesShaderLocalIdentifier], options.effectsText, made, gameObjects, writer, pathID);
 
     if (!demoScripts.empty())
     {

@@ -46,9 +46,10 @@ struct PlayerDataFolderOptions
     // registered: a particle system "Particle System" with its renderer at (-2, 0, 10) (seed 4711,
     // a constant start speed of 1, no gravity), a legacy ellipsoid emitter "Legacy Particles" with
     // its animator and renderer at (2, 0, 10), both drawn with the sprites material, and a GUI
-    // text "Effects Text" reading "VARAV" at the top middle of the screen, over a GUI layer the
-    // camera then carries.
+    // text "Effects Text" reading `effectsText` at the top middle of the screen, over a GUI layer
+    // the camera then carries.
     bool effects = false;
+    std::string effectsText = "VARAV";
     // The first scene's navigation agent, written when the navigation classes are registered: a
     // game object of that name with an agent standing on the scene's floor mesh (4 x 4 m round
     // the origin) at (0.5, 0, 0.5). Empty for none.
@@ -72,6 +73,10 @@ enum
 // The build's own data folder: the first scene is one game object whose bootstrap behaviour starts
 // the home client.
 PlayerDataFolderOptions HomeClientDataFolderOptions();
+
+// The tour: one level whose director behaviour, TourGuide, builds the rest of the scene from the
+// tour scripts around the level's agent, its effects and its name, "Varav Tour".
+PlayerDataFolderOptions TourDataFolderOptions();
 
 // Runs with the engine's classes registered and the registry alive (between InitializeEngine and
 // CleanupEngine, or the like); every object it makes is gone again when it returns.

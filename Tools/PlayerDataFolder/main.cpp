@@ -1,5 +1,6 @@
-// varav-make-player-data [--demo] <folder>: writes the data folder the player starts on, the home
-// client's or, with --demo, the one whose behaviours are the demo scripts.
+// varav-make-player-data [--demo | --tour] <folder>: writes the data folder the player starts on,
+// the home client's or, with --demo, the one whose behaviours are the demo scripts, or, with
+// --tour, the tour level's.
 
 #include <csignal>
 #include <cstdio>
@@ -16,10 +17,13 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Startup/StartupCallbacks.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/LegacyEffects/LegacyEffectsModule.h"
 #include "Runtime/Mesh/MeshModule.h"
 #include "Runtime/Mono/MonoModule.h"
 #include "Runtime/Navigation/NavigationModule.h"
 #include "Runtime/Network/NetworkModule.h"
+#include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/EngineInitialization.h"
@@ -37,12 +41,13 @@ namespace
 // The modules whose objects the tool writes, started as the player starts them, so that the tool
 // knows exactly the classes the player knows: the scene's and the player's managers, cameras and
 // renderers, scripting, the navigation, animation, physics, 2D physics, audio and GUI slots of the engine's
-// module table, shaders, textures, text, the effects and particles.
+// module table, shaders, textures, text, the GUI layer and text, the legacy effects and particles.
 void InitializeModules()
 {
     InitializeCoreModule();
     InitializeSerializeModule();
     InitializePlayerModule();
+    InitializeIMGUIModule();
     InitializeUIModule();
     InitializeCameraModule();
     InitializeMeshModule();
@@ -56,11 +61,14 @@ void InitializeModules()
     InitializeShadersModule();
     InitializeTexturesModule();
     InitializeTextModule();
+    InitializeLegacyEffectsModule();
+    InitializeParticlesModule();
 }
 
-const char* const kUsage = "usage: varav-make-player-data [--demo] [--font-folder <folder>] <data folder>\n"
+const char* const kUsage = "usage: varav-make-player-data [--demo | --tour] [--font-folder <folder>] <data folder>\n"
                            "  <data folder>   the folder to write mainData into (made when missing)\n"
                            "  --demo          the demo behaviours' scene instead of the home client's\n"
+                           "  --tour          the tour level, whose scripts use the modules together\n"
                            "  --font-folder   where the system's font files are read from\n"
                            "                  (default /usr/share/fonts/truetype)\n"
                            "  --help          print this and exit\n";
@@ -69,6 +77,7 @@ const char* const kUsage = "usage: varav-make-player-data [--demo] [--font-folde
 int main(int argc, char** argv)
 {
     bool demo = false;
+    bool tour = false;
     std::vector<std::string> folders;
     for (int i = 1; i < argc; ++i)
     {
@@ -78,9 +87,14 @@ int main(int argc, char** argv)
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (arg == "--demo")
+        if (arg == "--demo" || arg == "--tour")
         {
-            demo = true;
+            (arg == "--demo" ? demo : tour) = true;
+            if (demo && tour)
+            {
+                std::fprintf(stderr, "varav-make-player-data: --demo or --tour, not both\n%s", kUsage);
+                return 2;
+            }
             continue;
         }
         if (arg == "--font-folder")
@@ -139,7 +153,9 @@ int main(int argc, char** argv)
     GetMessageRegistry().Initialize();
 
     bool ok = CreateDirectoryRecursive(folder) || IsDirectoryCreated(folder);
-    ok = ok && WritePlayerDataFolder(folder, demo ? PlayerDataFolderOptions() : HomeClientDataFolderOptions());
+    ok = ok && WritePlayerDataFolder(folder, tour   ? TourDataFolderOptions()
+                                               : demo ? PlayerDataFolderOptions()
+                                                      : HomeClientDataFolderOptions());
     if (!ok && !DataFolderWriteFailure().empty())
         std::fprintf(stderr, "varav-make-player-data: %s\n", DataFolderWriteFailure().c_str());
     else if (!ok)

@@ -71,7 +71,7 @@ TEST(ProgramUsage, HelpPrintsTheUsageAndAnUnknownFlagIsRefused)
         {"varav-camera-server", dir + "/varav-camera-server",
          {"--help", "--port", "--max-seconds", "--max-requests", "--fault", "--user", "--password",
           "--exit-with-stdin", "--decode", "--write-frame"}},
-        {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data", {"<data folder>", "--demo", "--font-folder", "--help"}},
+        {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data", {"<data folder>", "--demo", "--tour", "--font-folder", "--help"}},
         {"varav-client-console", "mono " + dir + "/Data/Managed/varav-client-console.exe",
          {"--host", "--data", "--keys", "--user", "--seconds", "--save-only", "--help"}},
     };
@@ -147,6 +147,8 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
         {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data one two", "one data folder only"},
         {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data ''", "an empty data folder name"},
         {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data --font-folder", "--font-folder needs a value"},
+        {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data --demo --tour folder", "--demo or --tour, not both"},
+        {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data --tour --demo folder", "--demo or --tour, not both"},
     };
     for (const Case& c : cases)
     {

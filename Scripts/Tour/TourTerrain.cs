@@ -1,0 +1,55 @@
+using VaravEngine;
+
+// A terrain 20 m across round the walk, with a gentle rise at its far edge, and its collider;
+// a box dropped from 5 m over it comes to rest on it.
+public class TourTerrain : MonoBehaviour
+{
+    const int kResolution = 33;
+    static readonly Vector3 kSize = new Vector3(20f, 2f, 20f);
+    static readonly Vector3 kDropAt = new Vector3(3f, 5f, 1f);
+
+    Rigidbody m_Body;
+    int m_StillFrames;
+    bool m_Rested;
+
+    void Start()
+    {
+        TerrainData data = new TerrainData();
+        data.heightmapResolution = kResolution;
+        data.size = kSize;
+        float[,] heights = new float[kResolution, kResolution];
+        for (int y = 0; y < kResolution; y++)
+            for (int x = 0; x < kResolution; x++)
+                heights[y, x] = y > 24 ? (y - 24) * 0.05f : 0f;
+        data.SetHeights(0, 0, heights);
+
+        transform.position = new Vector3(-10f, 0f, -10f);
+        Terrain terrain = gameObject.AddComponent<Terrain>();
+        terrain.terrainData = data;
+        TerrainCollider collider = gameObject.AddComponent<TerrainCollider>();
+        collider.terrainData = data;
+
+        GameObject box = GameObject.CreatePrimitive(PrimitiveType.Cube);
+        box.name = "Falling Body";
+        box.transform.position = kDropAt;
+        m_Body = box.AddComponent<Rigidbody>();
+    }
+
+    void FixedUpdate()
+    {
+        if (m_Body == null || m_Rested)
+            return;
+        m_StillFrames = m_Body.velocity.Magnitude < 0.01f ? m_StillFrames + 1 : 0;
+        if (m_StillFrames >= 10)
+        {
+            m_Rested = true;
+            Debug.Log("Tour: the body came to rest on the terrain at " + TourGuide.Format(m_Body.position));
+        }
+    }
+
+    void LateUpdate()
+    {
+        if (m_Rested)
+            TourGuide.LogOnScreen("terrain", new Vector3(-6f, 0f, 2f));
+    }
+}

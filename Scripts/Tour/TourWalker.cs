@@ -1,0 +1,88 @@
+using VaravEngine;
+
+// The walker: a capsule on the level's agent that walks the navigation mesh to its goal, with the
+// particle system and the legacy emitter kept at its feet.
+public class TourWalker : MonoBehaviour
+{
+    public static readonly Vector3 kGoal = new Vector3(-1.5f, 0f, 1.5f);
+    // The particle system to the walker's left, the legacy emitter to its right.
+    static readonly Vector3 kSystemOffset = new Vector3(-0.9f, 0f, 0f);
+    static readonly Vector3 kLegacyOffset = new Vector3(0.9f, 0f, 0f);
+
+    NavMeshAgent m_Agent;
+    Transform m_Particles;
+    Transform m_Legacy;
+    ParticleSystem m_System;
+    ParticleEmitter m_Emitter;
+    bool m_Arrived;
+    bool m_ParticlesSeen;
+    public static float speed;
+
+    void Start()
+    {
+        GameObject body = GameObject.CreatePrimitive(PrimitiveType.Capsule);
+        body.name = "Walker Body";
+        // The agent moves the walker; a collider of its own would push the body it walks past.
+        Destroy(body.GetComponent<Collider>());
+        body.transform.parent = transform;
+        body.transform.localPosition = new Vector3(0f, 1f, 0f);
+
+        m_Agent = GetComponent<NavMeshAgent>();
+        if (m_Agent == null || !m_Agent.SetDestination(kGoal))
+            Debug.Log("Tour: the walker has no path to its goal");
+
+        GameObject system = GameObject.Find("Particle System");
+        GameObject legacy = GameObject.Find("Legacy Particles");
+        if (system != null)
+        {
+            m_Particles = system.transform;
+            m_System = system.GetComponent<ParticleSystem>();
+        }
+        if (system != null)
+            Tint(system);
+        if (legacy != null)
+        {
+            Tint(legacy);
+            m_Legacy = legacy.transform;
+            m_Emitter = legacy.GetComponent<ParticleEmitter>();
+        }
+    }
+
+    // Orange, so that the sparks show against the pale terrain.
+    static void Tint(GameObject emitter)
+    {
+        Renderer renderer = emitter.GetComponent<Renderer>();
+        if (renderer != null)
+            renderer.material.SetColor("_Color", new Color(1f, 0.45f, 0.05f, 1f));
+    }
+
+    void LateUpdate()
+    {
+        Vector3 feet = transform.position;
+        if (m_Particles != null)
+            m_Particles.position = feet + kSystemOffset;
+        if (m_Legacy != null)
+            m_Legacy.position = feet + kLegacyOffset;
+        if (m_Agent == null)
+            return;
+        speed = m_Agent.velocity.Magnitude;
+        if (!m_Arrived && !m_Agent.pathPending && m_Agent.hasPath == false &&
+            (feet - kGoal).Magnitude < 0.2f)
+        {
+            m_Arrived = true;
+            Debug.Log("Tour: the walker arrived at its goal " + TourGuide.Format(feet));
+        }
+        if (!m_ParticlesSeen && m_System != null && m_Emitter != null && m_System.particleCount > 0 &&
+            m_Emitter.particleCount > 0)
+        {
+            m_ParticlesSeen = true;
+            Debug.Log("Tour: the particles play at the walker's feet");
+        }
+        if (m_Arrived)
+        {
+            TourGuide.LogOnScreen("walker", feet + new Vector3(0f, 1f, 0f));
+            TourGuide.LogOnScreen("particle-system", feet + kSystemOffset);
+            TourGuide.LogOnScreen("legacy-particles", feet + kLegacyOffset);
+        }
+    }
+}

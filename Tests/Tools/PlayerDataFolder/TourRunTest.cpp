@@ -1,0 +1,206 @@
+// The tour level beside the build's Data: one player run of 300 frames in which the terrain, the
+// falling body, the character controller, the 2D row, the walker on its navigation path, the
+// particles, the sound and the overlay all work together, read back from the log and from the
+// last frame's pixels, the places to look at taken from where the scene itself says its objects
+// land in the picture.
+
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// A namespace of its own: the unity build puts the demo run's helpers beside these.
+namespace tour_run
+{
+struct Picture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+
+    const uint8_t* At(int x, int y) const { return rgb.data() + (size_t(y) * size_t(width) + size_t(x)) * 3; }
+};
+
+bool ReadPicture(const std::string& path, Picture& picture)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGB;
+    picture.width = int(image.width);
+    picture.height = int(image.height);
+    picture.rgb.assign(PNG_IMAGE_SIZE(image), 0);
+    const bool ok = png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return ok;
+}
+
+struct Colour
+{
+    int r, g, b;
+};
+
+Colour ColourAt(const Picture& picture, int x, int y)
+{
+    const uint8_t* p = picture.At(x, y);
+    return Colour{p[0], p[1], p[2]};
+}
+
+bool Near(const uint8_t* p, const Colour& c, int tolerance)
+{
+    return std::abs(p[0] - c.r) + std::abs(p[1] - c.g) + std::abs(p[2] - c.b) <= tolerance;
+}
+
+// Pixels of the square of `half` round (x, y) that are none of `others`.
+int CountOtherThan(const Picture& picture, int x, int y, int half, const std::vector<Colour>& others)
+{
+    int count = 0;
+    for (int j = std::max(0, y - half); j <= std::min(picture.height - 1, y + half); ++j)
+        for (int i = std::max(0, x - half); i <= std::min(picture.width - 1, x + half); ++i)
+        {
+            bool other = true;
+            for (const Colour& c : others)
+                other = other && !Near(picture.At(i, j), c, 40);
+            count += other ? 1 : 0;
+        }
+    return count;
+}
+
+struct TourRun
+{
+    int status = -1;
+    std::string output;
+    std::string screenshot;
+};
+
+const TourRun& RunTourOnce()
+{
+    static TourRun run;
+    static bool ran = false;
+    if (ran)
+        return run;
+    ran = true;
+    const char* build = std::getenv("VARAV_BUILD_DIR");
+    if (build == nullptr)
+        return run;
+    run.screenshot = (std::filesystem::temp_directory_path() / ("varav-tour-" + std::to_string(getpid()) + ".png")).string();
+    // The captured frame rate makes the 300 frames ten seconds of game time on any machine.
+    // Standard error joined: the engine's errors and warnings go there.
+    const std::string command = "cd " + std::string(build) + " && ./varav-player -datafolder TourData -frames 300 -nopacing -captureframerate 30 -screenshot " +
+                                run.screenshot + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[1024];
+    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
+        run.output += buffer;
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// The last "Tour: on screen <what> x y of w h" line: where <what> landed in the last frame.
+bool OnScreen(const std::string& output, const std::string& what, int& x, int& y)
+{
+    const std::string head = "Tour: on screen " + what + " ";
+    const size_t at = output.rfind(head);
+    int width = 0, height = 0;
+    return at != std::string::npos &&
+           std::sscanf(output.c_str() + at + head.size(), "%d %d of %d %d", &x, &y, &width, &height) == 4;
+}
+
+TEST(TourRun, EveryModuleLogsItsArrivalOnceWithinThreeHundredFrames)
+{
+    const TourRun& run = RunTourOnce();
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Ran 300 frames"), std::string::npos) << run.output;
+    for (const char* line : {"Tour: the walker arrived at its goal (", "Tour: the body came to rest on the terrain at (3.0",
+                             "Tour: the character controller climbed the slope", "Tour: the 2D box came to rest at height 1.0",
+                             "Tour: the particles play at the walker's feet", "Tour: the clip played its first sample",
+                             "Tour: the window shows the walker's speed and the frame count", "Tour: the GUI text reads Varav Tour\n"})
+        EXPECT_EQ(Count(run.output, line), 1u) << line << "\n" << run.output;
+    // The goal is (-1.5, 0, 1.5) on the floor mesh.
+    const std::string arrived = "Tour: the walker arrived at its goal (";
+    const size_t at = run.output.find(arrived);
+    ASSERT_NE(at, std::string::npos);
+    double x = 0.0, y = 0.0, z = 0.0;
+    ASSERT_EQ(std::sscanf(run.output.c_str() + at + arrived.size(), "%lf, %lf, %lf)", &x, &y, &z), 3);
+    EXPECT_NEAR(x, -1.5, 0.2);
+    EXPECT_NEAR(y, 0.0, 0.05);
+    EXPECT_NEAR(z, 1.5, 0.2);
+    // The box rests on its face on the flat part of the terrain: its centre half a metre up.
+    EXPECT_NE(run.output.find("on the terrain at (3.0"), std::string::npos);
+    EXPECT_NE(run.output.find(", 0.50, 1.0"), std::string::npos) << run.output;
+    // The hinge keeps the hung box at its anchor's two metres from the pivot.
+    EXPECT_NE(run.output.find("hangs 2.00 from its pivot"), std::string::npos) << run.output;
+}
+
+TEST(TourRun, TheRunLogsNoErrorWarningOrMissingPiece)
+{
+    const TourRun& run = RunTourOnce();
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        // The terrain's first splat pass names its two sibling passes, which are only found by
+        // name once they are loaded themselves: the one line known to come, and nothing else.
+        if (line.find("Shader 'Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass': dependency") == 0)
+            continue;
+        // The device's list of GL extensions names some after errors.
+        if (line.rfind("GL_", 0) == 0)
+            continue;
+        for (const char* word : {"rror", "arning", "xception", "not found", "issing", "ailed", "has no path", "Tour: no "})
+            EXPECT_EQ(line.find(word), std::string::npos) << word << " in: " << line;
+    }
+}
+
+TEST(TourRun, TheLastFrameShowsTheTerrainTheWalkerAndTheParticlesWhereTheSceneSaysTheyAre)
+{
+    const TourRun& run = RunTourOnce();
+    ASSERT_EQ(run.status, 0) << run.output;
+    Picture picture;
+    ASSERT_TRUE(ReadPicture(run.screenshot, picture)) << run.screenshot;
+    std::filesystem::remove(run.screenshot);
+    int terrainX = 0, terrainY = 0, walkerX = 0, walkerY = 0, systemX = 0, systemY = 0, legacyX = 0, legacyY = 0;
+    ASSERT_TRUE(OnScreen(run.output, "terrain", terrainX, terrainY)) << run.output;
+    ASSERT_TRUE(OnScreen(run.output, "walker", walkerX, walkerY)) << run.output;
+    ASSERT_TRUE(OnScreen(run.output, "particle-system", systemX, systemY)) << run.output;
+    ASSERT_TRUE(OnScreen(run.output, "legacy-particles", legacyX, legacyY)) << run.output;
+    for (int v : {terrainX, walkerX, systemX, legacyX})
+        ASSERT_TRUE(v >= 0 && v < picture.width) << v;
+    for (int v : {terrainY, walkerY, systemY, legacyY})
+        ASSERT_TRUE(v >= 0 && v < picture.height) << v;
+
+    // The camera looks down on the level, so the picture's top right corner is the clear colour.
+    const Colour background = ColourAt(picture, picture.width - 2, 1);
+    const int terrainSquare = 9 * 9;
+    EXPECT_EQ(CountOtherThan(picture, terrainX, terrainY, 4, {background}), terrainSquare) << "the terrain is drawn";
+    const Colour terrain = ColourAt(picture, terrainX, terrainY);
+    EXPECT_EQ(CountOtherThan(picture, walkerX, walkerY, 4, {background, terrain}), terrainSquare) << "the walker stands on it";
+    const Colour walker = ColourAt(picture, walkerX, walkerY);
+    // The sparks drift: anywhere near their emitter, in a colour none of the rest has.
+    EXPECT_GE(CountOtherThan(picture, systemX, systemY, 24, {background, terrain, walker}), 5) << "the particle system";
+    EXPECT_GE(CountOtherThan(picture, legacyX, legacyY, 24, {background, terrain, walker}), 5) << "the legacy emitter";
+    // Away from everything, the terrain holds only its own colour.
+    EXPECT_EQ(CountOtherThan(picture, terrainX, terrainY, 4, {terrain}), 0);
+}
+} // namespace tour_run
