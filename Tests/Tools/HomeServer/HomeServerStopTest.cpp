@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include <cerrno>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -94,9 +98,11 @@ TEST(HomeServerStop, StopsWhileAClientHoldsAConnectionMidFrameFromSeveralThreads
     StopAllWithin(server, 1 + round % 3, "round " + std::to_string(round));
     EXPECT_FALSE(server.IsRunning());
     EXPECT_EQ(0u, server.OpenConnections());
-    // The connection was closed by the server, not left to the client.
+    // The connection was closed by the server, not left to the client: an orderly end, or a
+    // reset when the server closed before it had read the half frame (as it may on one processor).
     char byte = 0;
-    EXPECT_EQ(0, recv(fd, &byte, 1, 0));
+    const ssize_t got = recv(fd, &byte, 1, 0);
+    EXPECT_TRUE(got == 0 || (got < 0 && errno == ECONNRESET)) << got << " " << std::strerror(errno);
     ::close(fd);
   }
 }
