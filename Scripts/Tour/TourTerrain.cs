@@ -1,7 +1,8 @@
 using VaravEngine;
 
-// A terrain 20 m across round the walk, with a gentle rise at its far edge, and its collider;
-// a box dropped from 5 m over it comes to rest on it.
+// A terrain 20 m across round the walk, with a gentle rise at its far edge, a patch of grass in
+// front of the walk, and its collider; a box dropped from 5 m over it comes to
+// rest on it.
 public class TourTerrain : MonoBehaviour
 {
     const int kResolution = 33;
@@ -22,6 +23,7 @@ public class TourTerrain : MonoBehaviour
             for (int x = 0; x < kResolution; x++)
                 heights[y, x] = y > 24 ? (y - 24) * 0.05f : 0f;
         data.SetHeights(0, 0, heights);
+        AddGrass(data);
 
         transform.position = new Vector3(-10f, 0f, -10f);
         Terrain terrain = gameObject.AddComponent<Terrain>();
@@ -33,6 +35,31 @@ public class TourTerrain : MonoBehaviour
         box.name = "Falling Body";
         box.transform.position = kDropAt;
         m_Body = box.AddComponent<Rigidbody>();
+
+        int patches = 0;
+        foreach (int count in data.GetDetailLayer(0, 0, data.detailWidth, data.detailHeight, 0))
+            patches += count > 0 ? 1 : 0;
+        Debug.Log("Tour: the terrain holds " + patches + " squares of grass");
+    }
+
+    static void AddGrass(TerrainData data)
+    {
+        Texture2D blade = new Texture2D(4, 4);
+        for (int y = 0; y < 4; y++)
+            for (int x = 0; x < 4; x++)
+                blade.SetPixel(x, y, new Color(0.2f, 0.6f, 0.1f, 1f));
+        blade.Apply();
+        DetailPrototype grass = new DetailPrototype();
+        grass.prototypeTexture = blade;
+        grass.renderMode = DetailRenderMode.GrassBillboard;
+        data.detailPrototypes = new DetailPrototype[] { grass };
+        data.SetDetailResolution(32, 8);
+        int[,] layer = new int[8, 8];
+        for (int y = 0; y < 8; y++)
+            for (int x = 0; x < 8; x++)
+                layer[y, x] = 4;
+        // Squares 8 to 15 of 32 across and 4 to 11 deep: in front of the walk, to its left.
+        data.SetDetailLayer(8, 4, 0, layer);
     }
 
     void FixedUpdate()

@@ -5,6 +5,10 @@ using VaravEngine;
 public class TourWalker : MonoBehaviour
 {
     public static readonly Vector3 kGoal = new Vector3(-1.5f, 0f, 1.5f);
+    // An obstacle on the straight line from the walker's start to its goal, carving the mesh where
+    // the navigation carves and steered round by the crowd where it does not.
+    static readonly Vector3 kObstacleAt = new Vector3(-0.5f, 0f, 1.0f);
+    const float kObstacleRadius = 0.3f;
     // The particle system to the walker's left, the legacy emitter to its right.
     static readonly Vector3 kSystemOffset = new Vector3(-0.9f, 0f, 0f);
     static readonly Vector3 kLegacyOffset = new Vector3(0.9f, 0f, 0f);
@@ -16,6 +20,7 @@ public class TourWalker : MonoBehaviour
     ParticleEmitter m_Emitter;
     bool m_Arrived;
     bool m_ParticlesSeen;
+    float m_Closest = float.MaxValue;
     public static float speed;
 
     void Start()
@@ -26,6 +31,16 @@ public class TourWalker : MonoBehaviour
         Destroy(body.GetComponent<Collider>());
         body.transform.parent = transform;
         body.transform.localPosition = new Vector3(0f, 1f, 0f);
+
+        GameObject obstacle = GameObject.CreatePrimitive(PrimitiveType.Cylinder);
+        obstacle.name = "Obstacle";
+        Destroy(obstacle.GetComponent<Collider>());
+        obstacle.transform.position = kObstacleAt + new Vector3(0f, 0.5f, 0f);
+        obstacle.transform.localScale = new Vector3(2f * kObstacleRadius, 0.5f, 2f * kObstacleRadius);
+        NavMeshObstacle carver = obstacle.AddComponent<NavMeshObstacle>();
+        carver.radius = 0.5f;
+        carver.height = 1f;
+        carver.carving = true;
 
         m_Agent = GetComponent<NavMeshAgent>();
         if (m_Agent == null || !m_Agent.SetDestination(kGoal))
@@ -66,11 +81,15 @@ public class TourWalker : MonoBehaviour
         if (m_Agent == null)
             return;
         speed = m_Agent.velocity.Magnitude;
+        Vector3 fromObstacle = feet - kObstacleAt;
+        fromObstacle.y = 0f;
+        m_Closest = Mathf.Min(m_Closest, fromObstacle.Magnitude);
         if (!m_Arrived && !m_Agent.pathPending && m_Agent.hasPath == false &&
             (feet - kGoal).Magnitude < 0.2f)
         {
             m_Arrived = true;
-            Debug.Log("Tour: the walker arrived at its goal " + TourGuide.Format(feet));
+            Debug.Log("Tour: the walker arrived at its goal " + TourGuide.Format(feet) + ", keeping " +
+                      TourGuide.Format(m_Closest) + " from the obstacle's centre");
         }
         if (!m_ParticlesSeen && m_System != null && m_Emitter != null && m_System.particleCount > 0 &&
             m_Emitter.particleCount > 0)

@@ -136,17 +136,22 @@ TEST(TourRun, EveryModuleLogsItsArrivalOnceWithinThreeHundredFrames)
     for (const char* line : {"Tour: the walker arrived at its goal (", "Tour: the body came to rest on the terrain at (3.0",
                              "Tour: the character controller climbed the slope", "Tour: the 2D box came to rest at height 1.0",
                              "Tour: the particles play at the walker's feet", "Tour: the clip played its first sample",
-                             "Tour: the window shows the walker's speed and the frame count", "Tour: the GUI text reads Varav Tour\n"})
+                             "Tour: the window shows the walker's speed and the frame count", "Tour: the GUI text reads Varav Tour\n",
+                             "Tour: the terrain holds 64 squares of grass\n"})
         EXPECT_EQ(Count(run.output, line), 1u) << line << "\n" << run.output;
-    // The goal is (-1.5, 0, 1.5) on the floor mesh.
+    // The goal is (-1.5, 0, 1.5) on the floor mesh; the obstacle, of radius 0.5, stands halfway on
+    // the straight line there from the start, so a walker that went straight through would come
+    // within nothing of its centre.
     const std::string arrived = "Tour: the walker arrived at its goal (";
     const size_t at = run.output.find(arrived);
     ASSERT_NE(at, std::string::npos);
-    double x = 0.0, y = 0.0, z = 0.0;
-    ASSERT_EQ(std::sscanf(run.output.c_str() + at + arrived.size(), "%lf, %lf, %lf)", &x, &y, &z), 3);
+    double x = 0.0, y = 0.0, z = 0.0, closest = 0.0;
+    ASSERT_EQ(std::sscanf(run.output.c_str() + at + arrived.size(), "%lf, %lf, %lf), keeping %lf", &x, &y, &z, &closest), 4)
+        << run.output.substr(at, 120);
     EXPECT_NEAR(x, -1.5, 0.2);
     EXPECT_NEAR(y, 0.0, 0.05);
     EXPECT_NEAR(z, 1.5, 0.2);
+    EXPECT_GT(closest, 0.5) << "the walker went round the obstacle";
     // The box rests on its face on the flat part of the terrain: its centre half a metre up.
     EXPECT_NE(run.output.find("on the terrain at (3.0"), std::string::npos);
     EXPECT_NE(run.output.find(", 0.50, 1.0"), std::string::npos) << run.output;
