@@ -7,7 +7,7 @@
 
 namespace
 {
-BindingHelpers::NativePointerField gPathRecordField("m_Ptr");
+BindingHelpers::NativePointerField gPathRecordField("m_NativePath");
 
 // The offsets of a managed value type's fields within its data, looked up by name once per class.
 template <int N>

@@ -1,3 +1,4 @@
+using System;
 using System.Runtime.CompilerServices;
 
 namespace VaravEngine
@@ -8,7 +9,7 @@ namespace VaravEngine
     {
         public const int AllLayers = -1;
 
-        NavMesh() {}
+        public NavMesh() {}
 
         public static bool Raycast(Vector3 sourcePosition, Vector3 targetPosition, out NavMeshHit hit, int passableMask)
         {
@@ -18,9 +19,18 @@ namespace VaravEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool INTERNAL_CALL_Raycast(ref Vector3 sourcePosition, ref Vector3 targetPosition, out NavMeshHit hit, int passableMask);
 
+        // A path given back to this query must not keep the corners of its earlier search, also when
+        // no new path is found; a null path raises here.
         public static bool CalculatePath(Vector3 sourcePosition, Vector3 targetPosition, int passableMask, NavMeshPath path)
         {
+            if (path == null)
+                throw new NullReferenceException("");
             path.ClearCorners();
+            return CalculatePathInternal(sourcePosition, targetPosition, passableMask, path);
+        }
+
+        internal static bool CalculatePathInternal(Vector3 sourcePosition, Vector3 targetPosition, int passableMask, NavMeshPath path)
+        {
             return INTERNAL_CALL_CalculatePathInternal(ref sourcePosition, ref targetPosition, passableMask, path);
         }
 
@@ -51,6 +61,13 @@ namespace VaravEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int GetNavMeshLayerFromName(string layerName);
+
+        public static NavMeshTriangulation CalculateTriangulation()
+        {
+            NavMeshTriangulation triangulation = new NavMeshTriangulation();
+            TriangulateInternal(out triangulation.vertices, out triangulation.indices, out triangulation.layers);
+            return triangulation;
+        }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         internal static extern void TriangulateInternal(out Vector3[] vertices, out int[] indices, out int[] layers);

@@ -1,3 +1,4 @@
+using System;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
@@ -190,7 +191,34 @@ namespace VaravEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool INTERNAL_CALL_Raycast(NavMeshAgent self, ref Vector3 targetPosition, out NavMeshHit hit);
 
+        // Every read hands out a new path holding a copy of the agent's own.
+        public NavMeshPath path
+        {
+            get
+            {
+                NavMeshPath copy = new NavMeshPath();
+                CopyPathTo(copy);
+                return copy;
+            }
+            set
+            {
+                if (value == null)
+                    throw new NullReferenceException("");
+                SetPath(value);
+            }
+        }
+
+        // The corners of the path's earlier search go first, also when no new path is found; a
+        // null path raises here.
         public bool CalculatePath(Vector3 targetPosition, NavMeshPath path)
+        {
+            if (path == null)
+                throw new NullReferenceException("");
+            path.ClearCorners();
+            return CalculatePathInternal(targetPosition, path);
+        }
+
+        internal bool CalculatePathInternal(Vector3 targetPosition, NavMeshPath path)
         {
             return INTERNAL_CALL_CalculatePathInternal(this, ref targetPosition, path);
         }
@@ -255,7 +283,7 @@ namespace VaravEngine
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
-        public extern int obstacleAvoidanceType
+        public extern ObstacleAvoidanceType obstacleAvoidanceType
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;

@@ -5,13 +5,14 @@ using System.Runtime.InteropServices;
 namespace VaravEngine
 {
     // One computed path of navigation polygons. The polygons stay in the engine's record, made by
-    // the constructor and freed with the object; the agent's path calls read and write it through
-    // the pointer.
+    // the constructor and freed only when the object is collected; the path calls read and write
+    // it through the pointer. The corners are worked out once per calculation and handed out as
+    // they are, so a change made to the array by one reader is seen by the next.
     [StructLayout(LayoutKind.Sequential)]
     public sealed class NavMeshPath
     {
-        internal IntPtr m_Ptr;
-        internal Vector3[] m_corners;
+        internal IntPtr m_NativePath;
+        internal Vector3[] m_Corners;
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern NavMeshPath();
@@ -19,23 +20,11 @@ namespace VaravEngine
         ~NavMeshPath()
         {
             DestroyNavMeshPath();
-            m_Ptr = IntPtr.Zero;
+            m_NativePath = IntPtr.Zero;
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void DestroyNavMeshPath();
-
-        public extern NavMeshPathStatus status { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-
-        public Vector3[] corners
-        {
-            get
-            {
-                if (m_corners == null)
-                    m_corners = CalculateCornersInternal();
-                return m_corners;
-            }
-        }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern Vector3[] CalculateCornersInternal();
@@ -46,7 +35,24 @@ namespace VaravEngine
         public void ClearCorners()
         {
             ClearCornersInternal();
-            m_corners = null;
+            m_Corners = null;
         }
+
+        void CalculateCorners()
+        {
+            if (m_Corners == null)
+                m_Corners = CalculateCornersInternal();
+        }
+
+        public Vector3[] corners
+        {
+            get
+            {
+                CalculateCorners();
+                return m_Corners;
+            }
+        }
+
+        public extern NavMeshPathStatus status { [MethodImpl(MethodImplOptions.InternalCall)] get; }
     }
 }

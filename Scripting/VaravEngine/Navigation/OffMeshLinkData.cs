@@ -11,13 +11,13 @@ namespace VaravEngine
         int m_Valid;
         int m_Activated;
         int m_InstanceID;
-        int m_LinkType;
+        OffMeshLinkType m_LinkType;
         Vector3 m_StartPos;
         Vector3 m_EndPos;
 
         public bool valid { get { return m_Valid != 0; } }
         public bool activated { get { return m_Activated != 0; } }
-        public int linkType { get { return m_LinkType; } }
+        public OffMeshLinkType linkType { get { return m_LinkType; } }
         public Vector3 startPos { get { return m_StartPos; } }
         public Vector3 endPos { get { return m_EndPos; } }
         public OffMeshLink offMeshLink { get { return GetOffMeshLinkInternal(m_InstanceID); } }

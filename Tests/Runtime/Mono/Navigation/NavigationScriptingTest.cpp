@@ -3,11 +3,13 @@
 // behaviour walking an agent across a jump link over whole player-loop frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
@@ -188,10 +190,9 @@ protected:
         m_Made.insert(m_Made.begin(), object);
         return object;
     }
-    void LoadLevel()
+    void LoadLevel(const std::vector<uint8_t>& tiles = TwoTilesAndAJump())
     {
         NavMesh* asset = New<NavMesh>();
-        const std::vector<uint8_t> tiles = TwoTilesAndAJump();
         asset->SetMeshData(tiles.data(), tiles.size());
         asset->AwakeAfterLoad(0);
         NavMeshSettings* settings = New<NavMeshSettings>();
@@ -255,7 +256,8 @@ TEST_F(NavigationScriptingTest, ANullPathRaisesTheNullTextAndAnUnplacedDestinati
     Varav::GameObject& gameObject = NewGameObjectWithTransform("Walker");
     gameObject.Activate();
     NavMeshAgent& agent = NewAgent(gameObject);
-    EXPECT_EQ(Case("NullPath", agent), "NullReferenceException[(null)] NullReferenceException[(null)]");
+    // SetPath is refused natively; CalculatePath refuses the path itself before clearing its corners.
+    EXPECT_EQ(Case("NullPath", agent), "NullReferenceException[(null)] NullReferenceException[]");
     ScriptingLogCapture::Clear();
     EXPECT_EQ(Case("DestinationWhileUnplaced", agent), "returned");
     EXPECT_EQ(ScriptingLogCapture::CountLogged(
@@ -393,7 +395,7 @@ TEST_F(NavigationScriptingTest, ASecondDestroyOfAPathIsHarmless)
     ASSERT_NE(pathClass, nullptr);
     MonoObject* path = mono_object_new(mono_domain_get(), pathClass);
     construct(path);
-    MonoClassField* pointer = mono_class_get_field_from_name(pathClass, "m_Ptr");
+    MonoClassField* pointer = mono_class_get_field_from_name(pathClass, "m_NativePath");
     void* record = nullptr;
     mono_field_get_value(path, pointer, &record);
     EXPECT_NE(record, nullptr);
@@ -401,5 +403,229 @@ TEST_F(NavigationScriptingTest, ASecondDestroyOfAPathIsHarmless)
     mono_field_get_value(path, pointer, &record);
     EXPECT_EQ(record, nullptr);
     destroy(path);
+}
+} // namespace
+
+namespace
+{
+// Two rooms of 4 x 5 cells, west x 0..4 and east x 5..9, behind a wall of cells cut off from
+// everything but the door at x 4..5, z 2..3.
+std::vector<uint8_t> TwoRoomsAndADoor()
+{
+    const float origin[3] = {0, 0, 0};
+    const int cols = 9, rows = 5, wall = 4, door = 2;
+    W::Tile tile = W::QuadGrid(0, 0, cols, rows, 1.0f, origin, 0.0f, 0);
+    // Edges face -x, +z, +x, -z in turn.
+    for (int r = 0; r < rows; ++r)
+    {
+        W::Polygon& cell = tile.polygons[W::QuadIndex(wall, r, cols)];
+        cell.neighbours[1] = cell.neighbours[3] = W::kBorder;
+        if (r == door)
+            continue;
+        cell.neighbours[0] = cell.neighbours[2] = W::kBorder;
+        tile.polygons[W::QuadIndex(wall - 1, r, cols)].neighbours[2] = W::kBorder;
+        tile.polygons[W::QuadIndex(wall + 1, r, cols)].neighbours[0] = W::kBorder;
+    }
+    W::TileSet set;
+    set.tileWidth = set.tileHeight = 9.0f;
+    set.maxTiles = 1;
+    set.maxPolys = 64;
+    set.records.push_back({W::Reference(1, 64, 0, 1), W::Write(tile)});
+    return W::WriteTileSet(set);
+}
+
+class NavigationApiTest : public NavigationScriptingTest
+{
+protected:
+    std::string Api(const char* method, std::vector<void*> args = {})
+    {
+        MonoString* text = reinterpret_cast<MonoString*>(
+            CallStatic(m_World.Script("ApiCases"), method, args.empty() ? nullptr : args.data(), int(args.size())));
+        return text != nullptr ? MonoStringToUTF8(text) : std::string("(no text)");
+    }
+    static void* Wrapper(Object* object) { return ToMonoObject(GetOrCreateManagedWrapper(object)); }
+    NavMeshAgent& AgentAt(const char* name, const Vector3f& at)
+    {
+        Varav::GameObject& gameObject = NewGameObjectWithTransform(name);
+        TransformOf(gameObject).SetPosition(at);
+        gameObject.Activate();
+        return NewAgent(gameObject);
+    }
+    // The link over the wall, between two transforms of its own.
+    OffMeshLink& LinkOverTheWall()
+    {
+        Varav::GameObject& start = NewGameObjectWithTransform("LinkStart");
+        TransformOf(start).SetPosition(Vector3f(3.5f, 0, 4.5f));
+        Varav::GameObject& end = NewGameObjectWithTransform("LinkEnd");
+        TransformOf(end).SetPosition(Vector3f(5.5f, 0, 4.5f));
+        Varav::GameObject& owner = NewGameObjectWithTransform("Link");
+        owner.Activate();
+        OffMeshLink* link = static_cast<OffMeshLink*>(Object::CreateByClassID(OffMeshLink::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        link->SetStartTransform(&TransformOf(start));
+        link->SetEndTransform(&TransformOf(end));
+        owner.AddComponentAndAwake(link);
+        return *link;
+    }
+};
+
+const char* const kEmptyHit = "(inf, inf, inf) (0, 0, 0) inf 0 False";
+
+TEST_F(NavigationApiTest, WithoutAMeshTheQueriesAnswerTheEmptyHitAndNoTriangles)
+{
+    const std::string empty = std::string("False ") + kEmptyHit;
+    EXPECT_EQ(Api("QueriesWithoutAMesh"), empty + " | " + empty + " | " + empty + " | 0 0 0");
+}
+
+TEST_F(NavigationApiTest, PathsFromScript)
+{
+    LoadLevel(TwoRoomsAndADoor());
+    LinkOverTheWall();
+    struct PathCase
+    {
+        const char* method;
+        std::string expected;
+    };
+    const PathCase cases[] = {
+        {"FreshPath", "0 2"},
+        // Found; one array while the calculation stands, a caller's change to it seen by the next
+        // reader; a new one after the next calculation, also when it finds nothing.
+        {"CornersAreCachedPerCalculation", "True True True True False True"},
+        {"NullPath", "NullReferenceException[]"},
+        {"SampleBeyondReach", std::string("False ") + kEmptyHit},
+        // From the start to the target, never turning back west, round the door's south posts.
+        {"ThroughTheDoor", "True PathComplete (1.5, 0, 0.5) (7.5, 0, 0.5) True True"},
+        // 45 cells of 4 vertices and 2 triangles each.
+        {"Triangulation", "180 270 90"},
+    };
+    for (const PathCase& c : cases)
+        EXPECT_EQ(Api(c.method), c.expected) << c.method;
+}
+
+TEST_F(NavigationApiTest, AgentsFromScript)
+{
+    LoadLevel(TwoRoomsAndADoor());
+    struct AgentCase
+    {
+        const char* method;
+        bool onTheMesh;
+        std::string expected;
+    };
+    const AgentCase cases[] = {
+        {"AgentDefaults", true, "3.5 120 8 0 0.5 2 0 50 HighQuality -1 True True True True True | 0 1E-05"},
+        // Two copies of the agent's path; a null path raises and the agent keeps its own.
+        {"PathCopies", true, "True True NullReferenceException[] True"},
+        {"StopKeepsTheUpdates", true, "True False"},
+        {"OffTheMesh", false, "False False False False inf"},
+    };
+    int made = 0;
+    for (const AgentCase& c : cases)
+    {
+        const std::string name = "Agent" + std::to_string(made++);
+        NavMeshAgent& agent = AgentAt(name.c_str(), c.onTheMesh ? Vector3f(1.5f, 0, 0.5f) : Vector3f(50, 0, 50));
+        ASSERT_EQ(agent.IsPlaced(), c.onTheMesh) << c.method;
+        ScriptingLogCapture::Clear();
+        EXPECT_EQ(Api(c.method, {Wrapper(&agent)}), c.expected) << c.method;
+        if (c.onTheMesh)
+        {
+            EXPECT_FALSE(ScriptingLogCapture::EntryContaining("can only be called")) << c.method;
+        }
+    }
+    // The off-mesh case: one message a call, each naming the native operation.
+    const char* const kGuard = "\" can only be called on an active agent that has been placed on a NavMesh.";
+    for (const auto& [operation, count] : std::vector<std::pair<std::string, int>>{
+             {"SetDestination", 2}, {"DistanceToEdge", 1}, {"CalculatePolygonPath", 1}, {"GetRemainingDistance", 1}})
+    {
+        EXPECT_EQ(ScriptingLogCapture::CountLogged("\"" + operation + kGuard), count) << operation;
+    }
+}
+
+// Held at the link over the wall, the agent's link record names the link component; completed by
+// hand, the agent walks on.
+TEST_F(NavigationApiTest, LinksAndObstaclesFromScript)
+{
+    LoadLevel(TwoRoomsAndADoor());
+    OffMeshLink& link = LinkOverTheWall();
+    NavMeshAgent& agent = AgentAt("Jumper", Vector3f(2.5f, 0, 4.5f));
+    ASSERT_TRUE(agent.IsPlaced());
+    EXPECT_EQ(Api("LinkDataOffALink", {Wrapper(&agent)}), "False True (0, 0, 0) (0, 0, 0)");
+    EXPECT_EQ(Api("HoldAtLinksAndCross", {Wrapper(&agent)}), "True");
+    int frames = 0;
+    for (; frames < 200 && !agent.IsOnOffMeshLink(); ++frames)
+        m_World.Frame(0.05);
+    ASSERT_TRUE(agent.IsOnOffMeshLink());
+    EXPECT_EQ(Api("LinkDataOnTheLink", {Wrapper(&agent), Wrapper(&link)}), "True True True (3.5, 0, 4.5) (5.5, 0, 4.5)");
+    Transform& walked = TransformOf(agent.GetGameObject());
+    for (frames = 0; frames < 200 && std::hypot(walked.GetPosition().x - 6.5f, walked.GetPosition().z - 4.5f) > 0.2f; ++frames)
+        m_World.Frame(0.05);
+    EXPECT_FALSE(agent.IsOnOffMeshLink());
+    EXPECT_NEAR(walked.GetPosition().x, 6.5f, 0.2f);
+
+    Varav::GameObject& crate = NewGameObjectWithTransform("Crate");
+    crate.Activate();
+    NavMeshObstacle* obstacle =
+        static_cast<NavMeshObstacle*>(Object::CreateByClassID(NavMeshObstacle::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    crate.AddComponentAndAwake(obstacle);
+    EXPECT_EQ(Api("ObstacleRadius", {Wrapper(obstacle)}), "1E-05");
+    EXPECT_EQ(Api("HitRecord"), "True 32 2.5 False");
+}
+
+// Native code fills these records field by field at these places.
+TEST_F(NavigationApiTest, TheRecordsKeepTheirLayout)
+{
+    struct Layout
+    {
+        const char* record;
+        int size;
+        std::vector<std::pair<const char*, int>> fields;
+    };
+    const int pointer = int(sizeof(void*));
+    const Layout layouts[] = {
+        {"NavMeshHit", 36, {{"m_Position", 0}, {"m_Normal", 12}, {"m_Distance", 24}, {"m_Mask", 28}, {"m_Hit", 32}}},
+        {"OffMeshLinkData",
+         40,
+         {{"m_Valid", 0}, {"m_Activated", 4}, {"m_InstanceID", 8}, {"m_LinkType", 12}, {"m_StartPos", 16}, {"m_EndPos", 28}}},
+        {"NavMeshTriangulation", 3 * pointer, {{"vertices", 0}, {"indices", pointer}, {"layers", 2 * pointer}}},
+    };
+    for (const Layout& layout : layouts)
+    {
+        MonoClass* klass = BindingHelpers::FindLoadedEngineClass(layout.record);
+        ASSERT_NE(klass, nullptr) << layout.record;
+        EXPECT_EQ(int(mono_class_value_size(klass, nullptr)), layout.size) << layout.record;
+        for (const auto& [field, offset] : layout.fields)
+        {
+            MonoClassField* found = mono_class_get_field_from_name(klass, field);
+            ASSERT_NE(found, nullptr) << layout.record << "." << field;
+            EXPECT_EQ(int(mono_field_get_offset(found)) - int(sizeof(MonoObject)), offset) << layout.record << "." << field;
+        }
+    }
+}
+
+// A behaviour sends its agent from the west room to the east one; it stops within its stopping
+// distance of the target, having gone through the door.
+TEST_F(NavigationApiTest, ABehavioursAgentArrivesThroughTheDoor)
+{
+    LoadLevel(TwoRoomsAndADoor());
+    Varav::GameObject& gameObject = NewGameObjectWithTransform("Walker");
+    TransformOf(gameObject).SetPosition(Vector3f(1.5f, 0, 0.5f));
+    NavMeshAgent& agent = NewAgent(gameObject);
+    AddScriptBehaviour(gameObject, m_World.Script("DoorWalker"));
+    gameObject.Activate();
+    ASSERT_TRUE(agent.IsPlaced());
+    std::string trace;
+    float northmost = 0;
+    for (int frame = 0; frame < 300 && trace.find("arrived") == std::string::npos; ++frame)
+    {
+        m_World.Frame(0.05);
+        trace += m_World.TakeTrace() + " ";
+        const Vector3f at = TransformOf(gameObject).GetPosition();
+        if (at.x > 4.2f && at.x < 4.8f)
+            northmost = std::max(northmost, at.z);
+    }
+    EXPECT_NE(trace.find("start True"), std::string::npos) << trace;
+    ASSERT_NE(trace.find("arrived"), std::string::npos) << trace;
+    const Vector3f at = TransformOf(gameObject).GetPosition();
+    EXPECT_LE(std::hypot(at.x - 7.5f, at.z - 0.5f), 0.1f + 0.05f) << at.x << " " << at.z;
+    // Inside the wall's column only in the doorway.
+    EXPECT_GE(northmost, 2.0f);
 }
 } // namespace
