@@ -153,9 +153,13 @@ void Collider::SupportedMessagesDidChange(uint32_t mask)
 {
     if (!IsOnOwnStaticActor())
         return;
+    m_Shape->getActor().setGroup(ActorGroupForMessages(mask));
+}
+
+uint16_t Collider::ActorGroupForMessages(uint32_t mask)
+{
     // Actor groups 2 and 1 report ongoing touch and touch start and end.
-    const uint16_t group = (mask & 1u) != 0 ? 2 : ((mask & 2u) != 0 ? 1 : 0);
-    m_Shape->getActor().setGroup(group);
+    return (mask & 1u) != 0 ? 2 : ((mask & 2u) != 0 ? 1 : 0);
 }
 
 void Collider::CreateShapeCommon(ShapeDesc& desc, bool useMaterial, Rigidbody* ignore)

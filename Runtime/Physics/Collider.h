@@ -57,6 +57,9 @@ public:
 
     void AwakeAfterLoad(int awakeMode) override;
     void SupportedMessagesDidChange(uint32_t mask) override;
+    // The static actor's group for the collision messages its game object wants (its
+    // supported-messages mask).
+    static uint16_t ActorGroupForMessages(uint32_t mask);
     void Deactivate(int operation) override { Cleanup(); }
 
     template <class TransferFunction>

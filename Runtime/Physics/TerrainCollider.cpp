@@ -181,6 +181,8 @@ void TerrainCollider::CreateTreeColliders(Object& terrainData, Heightmap& height
     ActorDesc actor;
     actor.shapes.push_back(&capsule);
     actor.body = nullptr;
+    // The trees report touches as the terrain's own actor does.
+    actor.group = ActorGroupForMessages(GetGameObject().GetSupportedMessages());
     for (const TerrainTreeColliderSource& tree : trees)
     {
         Varav::GameObject* prefab = PPtr<Varav::GameObject>(tree.prefab).Deref();

@@ -182,7 +182,7 @@ int gStaticActorsMade = 0;
 uint32_t gSweepHits = 0;
 
 // What a static actor's height-field and capsule descriptions carry.
-void RecordStaticShape(const ShapeDesc& desc, const Pose& actorPose)
+void RecordStaticShape(const ShapeDesc& desc, const Pose& actorPose, uint16_t actorGroup)
 {
     if (desc.type == kShapeHeightField)
     {
@@ -194,8 +194,8 @@ void RecordStaticShape(const ShapeDesc& desc, const Pose& actorPose)
     else if (desc.type == kShapeCapsule)
     {
         const CapsuleShapeDesc& c = static_cast<const CapsuleShapeDesc&>(desc);
-        Record(Text("capsuleShape radius=%g height=%g flags=%u group=%u material=%u at=%s", c.radius, c.height,
-                    c.shapeFlags, unsigned(c.group), unsigned(c.materialIndex), VecText(actorPose.t).c_str()));
+        Record(Text("capsuleShape radius=%g height=%g flags=%u group=%u material=%u at=%s actorGroup=%u", c.radius, c.height,
+                    c.shapeFlags, unsigned(c.group), unsigned(c.materialIndex), VecText(actorPose.t).c_str(), unsigned(actorGroup)));
     }
 }
 
@@ -910,7 +910,7 @@ public:
             const bool refused = gStaticActorsMade == gRefusedStaticActor;
             Record(Text("createActor %s static%s", this == gInactiveScene ? "inactive" : "main", refused ? " refused" : ""));
             for (const ShapeDesc* shape : desc.shapes)
-                RecordStaticShape(*shape, desc.globalPose);
+                RecordStaticShape(*shape, desc.globalPose, desc.group);
             if (refused)
                 return nullptr;
         }

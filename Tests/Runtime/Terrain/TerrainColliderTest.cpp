@@ -348,9 +348,9 @@ TEST(TerrainColliderRecording, TreeCapsulesFollowTheirScalesAndPlaces)
     ASSERT_NE(collider.GetShape(), nullptr);
 
     EXPECT_EQ(RecordingPhysicsKit::CallsStartingWith("capsuleShape"),
-              (std::vector<std::string>{"capsuleShape radius=1 height=1e-05 flags=1179656 group=0 material=0 at=60,25,80",
-                                        "capsuleShape radius=0.5 height=3 flags=1179656 group=7 material=0 at=9,20.5,28",
-                                        "capsuleShape radius=0.5 height=11 flags=1179656 group=7 material=0 at=21,28.5,92"}));
+              (std::vector<std::string>{"capsuleShape radius=1 height=1e-05 flags=1179656 group=0 material=0 at=60,25,80 actorGroup=0",
+                                        "capsuleShape radius=0.5 height=3 flags=1179656 group=7 material=0 at=9,20.5,28 actorGroup=0",
+                                        "capsuleShape radius=0.5 height=11 flags=1179656 group=7 material=0 at=21,28.5,92 actorGroup=0"}));
     EXPECT_EQ(collider.GetTreeShapes().size(), 3u);
     EXPECT_TRUE(terrain.Physics().Log().empty());
 
