@@ -20,6 +20,9 @@ public class TourWalker : MonoBehaviour
     ParticleEmitter m_Emitter;
     bool m_Arrived;
     bool m_ParticlesSeen;
+    Animation m_Animation;
+    Transform m_Body;
+    bool m_Bobbed;
     float m_Closest = float.MaxValue;
     public static float speed;
 
@@ -31,6 +34,8 @@ public class TourWalker : MonoBehaviour
         Destroy(body.GetComponent<Collider>());
         body.transform.parent = transform;
         body.transform.localPosition = new Vector3(0f, 1f, 0f);
+        m_Body = body.transform;
+        AddStep();
 
         GameObject obstacle = GameObject.CreatePrimitive(PrimitiveType.Cylinder);
         obstacle.name = "Obstacle";
@@ -63,6 +68,18 @@ public class TourWalker : MonoBehaviour
         }
     }
 
+    // The walker's step, a clip made from script: the body bobs 10 cm up and back every half second.
+    void AddStep()
+    {
+        AnimationClip step = new AnimationClip();
+        step.SetCurve("Walker Body", typeof(Transform), "localPosition.y",
+                      new AnimationCurve(new Keyframe(0f, 1f), new Keyframe(0.25f, 1.1f), new Keyframe(0.5f, 1f)));
+        step.wrapMode = WrapMode.Loop;
+        m_Animation = gameObject.AddComponent<Animation>();
+        m_Animation.AddClip(step, "Step");
+        m_Animation.Play("Step");
+    }
+
     // Orange, so that the sparks show against the pale terrain.
     static void Tint(GameObject emitter)
     {
@@ -78,6 +95,11 @@ public class TourWalker : MonoBehaviour
             m_Particles.position = feet + kSystemOffset;
         if (m_Legacy != null)
             m_Legacy.position = feet + kLegacyOffset;
+        if (!m_Bobbed && m_Body != null && m_Body.localPosition.y > 1.05f)
+        {
+            m_Bobbed = true;
+            Debug.Log("Tour: the walker's step clip lifts its body");
+        }
         if (m_Agent == null)
             return;
         speed = m_Agent.velocity.Magnitude;

@@ -137,7 +137,7 @@ TEST(TourRun, EveryModuleLogsItsArrivalOnceWithinThreeHundredFrames)
                              "Tour: the character controller climbed the slope", "Tour: the 2D box came to rest at height 1.0",
                              "Tour: the particles play at the walker's feet", "Tour: the clip played its first sample",
                              "Tour: the window shows the walker's speed and the frame count", "Tour: the GUI text reads Varav Tour\n",
-                             "Tour: the terrain holds 64 squares of grass\n"})
+                             "Tour: the terrain holds 64 squares of grass\n", "Tour: the walker's step clip lifts its body\n"})
         EXPECT_EQ(Count(run.output, line), 1u) << line << "\n" << run.output;
     // The goal is (-1.5, 0, 1.5) on the floor mesh; the obstacle, of radius 0.5, stands halfway on
     // the straight line there from the start, so a walker that went straight through would come
