@@ -10,6 +10,8 @@
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/Scripting/BitStreamBindings.h"
+#include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestRuntime.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"
@@ -21,6 +23,7 @@ void NetworkScriptingRegisterClasses()
 {
     NetworkManager::RegisterCallbacks();
     NetworkView::RegisterCallbacks();
+    RegisterBitStreamBindings();
 }
 
 const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(new ScriptingTestRuntime({.name = "network"}));
@@ -110,5 +113,29 @@ TEST_F(NetworkScriptStateTest, AThreadOutsideTheRuntimeDoesNotRunTheScript)
     outside.join();
     EXPECT_EQ(m_World.TakeTrace(), "");
     EXPECT_TRUE(ScriptingLogCapture::EntryContaining("Thread is not attached to scripting runtime"));
+}
+TEST_F(NetworkScriptStateTest, AScriptsValuesTravelThroughTheStreamsCallsAndAKeptStreamRaises)
+{
+    NetworkView& view = ViewOnScript("Packing");
+    view.SetStateSynchronization(NetworkView::kSyncUnreliable);
+    MonoClass* packing = m_World.Script("Packing");
+    bool filled = true;
+    void* args[] = {&filled};
+    CallStatic(packing, "Set", args, 1);
+    NetworkKit::BitStream stream;
+    EXPECT_TRUE(view.PackState(stream, nullptr, nullptr, 0, kMsgStateInitial));
+    // Any non-zero flag goes out as true and comes back as 1.
+    EXPECT_EQ(m_World.TakeTrace(), "wrote 1 42 2.5 lamp");
+
+    filled = false;
+    CallStatic(packing, "Set", args, 1);
+    NetworkKit::BitStream reader(stream.GetData(), stream.GetNumberOfBytesUsed());
+    uint8_t id = 0;
+    uint64_t time = 0;
+    NetworkViewID viewID;
+    ASSERT_TRUE(reader.ReadUInt8(id) && reader.ReadUInt64(time) && reader.ReadUInt8(id) && viewID.Read(reader));
+    view.ReceiveState(reader, NetworkMessageInfo(), kMsgStateInitial);
+    EXPECT_EQ(m_World.TakeTrace(), "read 1 42 2.5 lamp");
+    EXPECT_EQ(CallStaticText(packing, "UseKept"), "NullReferenceException CHECK_PTR");
 }
 } // namespace

@@ -135,3 +135,60 @@ namespace NetworkScripts
         }
     }
 }
+
+namespace NetworkScripts
+{
+    // Values through the stream's own calls, which only the engine's members reach for now.
+    public class Packing : MonoBehaviour
+    {
+        public static int Flag;
+        public static int Number;
+        public static float Amount;
+        public static string Text;
+
+        public static void Set(bool filled)
+        {
+            Flag = filled ? 5 : 0;
+            Number = filled ? 42 : 0;
+            Amount = filled ? 2.5f : 0.0f;
+            Text = filled ? "lamp" : "";
+        }
+
+        void OnSerializeNetworkView(BitStream stream, NetworkMessageInfo info)
+        {
+            Inspect.Kept = stream;
+            object[] flag = { Flag };
+            Call(stream, "Serializeb", flag);
+            Flag = (int)flag[0];
+            object[] number = { Number };
+            Call(stream, "Serializei", number);
+            Number = (int)number[0];
+            object[] amount = { Amount, 0.0f };
+            Call(stream, "Serializef", amount);
+            Amount = (float)amount[0];
+            object[] text = { Text };
+            Call(stream, "Serialize", text);
+            Text = (string)text[0];
+            Trace.Add((stream.isWriting ? "wrote " : "read ") + Flag + " " + Number + " " + Amount + " " + Text);
+        }
+
+        public static void Call(BitStream stream, string name, object[] arguments)
+        {
+            typeof(BitStream).GetMethod(name, BindingFlags.NonPublic | BindingFlags.Instance).Invoke(stream, arguments);
+        }
+
+        // What a stream kept from an earlier call does when used.
+        public static string UseKept()
+        {
+            try
+            {
+                Call(Inspect.Kept, "Serializei", new object[] { 1 });
+                return "no exception";
+            }
+            catch (TargetInvocationException e)
+            {
+                return e.InnerException.GetType().Name + " " + e.InnerException.Message;
+            }
+        }
+    }
+}
