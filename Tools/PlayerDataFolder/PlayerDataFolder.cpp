@@ -343,18 +343,23 @@ constexpr int32_t kAuthorizationDialogScriptLocalIdentifier = 11999;
 
 namespace
 {
-// The first scene's walkable floor: one tile of 4 x 4 cells of 1 m round the origin, at y = 0.
-std::vector<uint8_t> FloorTileSet()
+// The first scene's walkable floor: one tile of cells x cells cells of 1 m round the origin, at
+// y = 0.
+std::vector<uint8_t> FloorTileSet(int cells)
 {
     namespace W = NavMeshTileWriter;
-    const float origin[3] = {-2.0f, 0.0f, -2.0f};
+    const float half = 0.5f * float(cells);
+    const float origin[3] = {-half, 0.0f, -half};
+    int maxPolys = 1;
+    while (maxPolys < cells * cells)
+        maxPolys *= 2;
     W::TileSet set;
     set.origin[0] = origin[0];
     set.origin[2] = origin[2];
-    set.tileWidth = set.tileHeight = 4.0f;
+    set.tileWidth = set.tileHeight = float(cells);
     set.maxTiles = 1;
-    set.maxPolys = 16;
-    set.records.push_back({W::Reference(1, 16, 0, 1), W::Write(W::QuadGrid(0, 0, 4, 4, 1.0f, origin, 0.0f, 0))});
+    set.maxPolys = maxPolys;
+    set.records.push_back({W::Reference(1, maxPolys, 0, 1), W::Write(W::QuadGrid(0, 0, cells, cells, 1.0f, origin, 0.0f, 0))});
     return W::WriteTileSet(set);
 }
 } // namespace
@@ -368,6 +373,8 @@ PlayerDataFolderOptions HomeClientDataFolderOptions()
     options.demoCubeScriptClass.clear();
     options.animatedCubeName.clear();
     options.navigationAgentName.clear();
+    options.navigationAgentScriptClass.clear();
+    options.navigationFloorCells = 4;
     options.scriptObjectName = "Bootstrap";
     return options;
 }
@@ -382,6 +389,8 @@ PlayerDataFolderOptions TourDataFolderOptions()
     options.demoSceneScriptClass.clear();
     options.demoCubeScriptClass.clear();
     options.animatedCubeName.clear();
+    options.navigationAgentScriptClass.clear();
+    options.navigationFloorCells = 4;
     options.scriptObjectName = "Tour";
     options.effects = true;
     options.effectsText = "Varav Tour";
@@ -518,6 +527,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
                            Object::FindClassInfo(kMonoScriptClassID) != nullptr &&
                            Object::FindClassInfo(kMonoBehaviourClassID) != nullptr;
     std::vector<MonoScript*> demoScripts;
+    MonoScript* agentScript = nullptr;
     const bool animatedCube = !options.animatedCubeName.empty() && Object::FindClassInfo(Animation::kClassID) != nullptr &&
                               Object::FindClassInfo(AnimationClip::kClassID) != nullptr;
     // The immediate-mode GUI's built-in skin is a script behaviour, so it needs the scripting classes.
@@ -562,9 +572,18 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
             scripts.GetScripts().insert(script.GetInstanceID());
             demoScripts.push_back(&script);
         }
+        if (!options.navigationAgentName.empty() && !options.navigationAgentScriptClass.empty())
+        {
+            agentScript = &Make<MonoScript>(made);
+            agentScript->Init(options.navigationAgentScriptClass, std::string(), options.demoScriptAssembly);
+            agentScript->SetName(options.navigationAgentScriptClass.c_str());
+            scripts.GetScripts().insert(agentScript->GetInstanceID());
+        }
         add(scripts);
         for (MonoScript* script : demoScripts)
             writer.AddObject("mainData", pathID++, *script);
+        if (agentScript != nullptr)
+            writer.AddObject("mainData", pathID++, *agentScript);
     }
 
     const bool cameras = IsRegisteredAs(kCameraClassID, &Camera::Produce);
@@ -650,7 +669,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
     {
         NavMesh& floor = Make<NavMesh>(made);
         floor.SetName("Floor NavMesh");
-        const std::vector<uint8_t> tiles = FloorTileSet();
+        const std::vector<uint8_t> tiles = FloorTileSet(options.navigationFloorCells);
         floor.SetMeshData(tiles.data(), tiles.size());
         NavMeshSettings& navigation = Make<NavMeshSettings>(made);
         navigation.SetNavMesh(&floor);
@@ -662,11 +681,23 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
             std::vector<Object*> components;
             Varav::GameObject& walker = MakePlacedObject(options.navigationAgentName.c_str(), Vector3f(0.5f, 0.0f, 0.5f), transform);
             AddNewComponent<NavMeshAgent>(walker, components);
+            if (agentScript != nullptr)
+            {
+                MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(
+                    Object::CreateByClassID(kMonoBehaviourClassID, 0, kMemBaseObject, kCreateObjectDefault));
+                walker.AddComponentInternal(behaviour);
+                // As on the script object: only the script's reference is stored.
+                SetConsoleOutputHook(&DiscardConsoleOutput);
+                behaviour->SetScript(agentScript->GetInstanceID());
+                SetConsoleOutputHook(nullptr);
+                components.push_back(behaviour);
+            }
             // Stored active; nothing is placed while the tool writes.
             walker.SetActiveFlagRecursively(true);
             writer.AddObject("mainData", pathID++, walker);
             writer.AddObject("mainData", pathID++, *transform);
-            writer.AddObject("mainData", pathID++, *components[0]);
+            for (Object* component : components)
+                writer.AddObject("mainData", pathID++, *component);
             gameObjects.push_back(&walker);
         }
     }

@@ -51,9 +51,14 @@ struct PlayerDataFolderOptions
     bool effects = false;
     std::string effectsText = "VARAV";
     // The first scene's navigation agent, written when the navigation classes are registered: a
-    // game object of that name with an agent standing on the scene's floor mesh (4 x 4 m round
-    // the origin) at (0.5, 0, 0.5). Empty for none.
+    // game object of that name with an agent standing on the scene's floor mesh at (0.5, 0, 0.5).
+    // Empty for none.
     std::string navigationAgentName = "Navigation Agent";
+    // The behaviour on the navigation agent, there only with the agent and the scripting classes;
+    // empty for none.
+    std::string navigationAgentScriptClass = "DemoAgent";
+    // Cells of 1 m along each side of the first scene's square floor mesh round the origin.
+    int navigationFloorCells = 16;
 };
 
 enum

@@ -223,3 +223,13 @@ TEST(DemoBehaviourRun, TheSceneNavigationLoadsAndPlacesItsAgentWithoutALine)
                              "Loading manager failed, creating from code 126", "NavMesh"})
         EXPECT_EQ(run.output.find(line), std::string::npos) << line << "\n" << run.output;
 }
+
+// The demo's agent walks about 10 m over the scene's floor in 6 s of game time and its behaviour
+// says once that it arrived.
+TEST(DemoBehaviourRun, TheDemoAgentArrivesAndSaysSoOnce)
+{
+    const RunResult run = RunPlayer(120, false, "-captureframerate 20");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Count(run.output, "DemoAgent arrived\n"), 1u) << run.output;
+    EXPECT_EQ(Count(run.output, "DemoAgent found no"), 0u) << run.output;
+}
