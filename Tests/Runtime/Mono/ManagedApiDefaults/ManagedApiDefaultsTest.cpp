@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Tests/Runtime/Mono/ManagedApiDefaults/RecordingFakes.h"
@@ -1635,3 +1636,89 @@ TEST_F(ManagedApiDefaults, OverrideControllerIndexersAndClipPairsForwardInOrder)
     }
     FakeOriginalClips() = nullptr;
 }
+
+namespace
+{
+uint64_t AddressOf(MonoObject* object) { return reinterpret_cast<uintptr_t>(object); }
+
+// The navigation members hand their vectors by reference and their other arguments in order; the
+// path queries clear the path's corners before they search, and a null path raises before any
+// call is made.
+TEST_F(ManagedApiDefaults, NavigationMembersForwardTheirArgumentsAndClearAPathBeforeASearch)
+{
+    struct Vector3Arg
+    {
+        float x, y, z;
+    };
+    Vector3Arg source{1, 2, 3}, target{4, 5, 6};
+    int mask = 9;
+    float reach = 2.5f;
+    MonoBoolean stopUpdates = 1;
+    alignas(8) unsigned char hit[64] = {};
+    MonoObject* path = NewEngineObject("NavMeshPath");
+    MonoObject* agent = NewEngineObject("NavMeshAgent");
+    const uint64_t p = AddressOf(path), a = AddressOf(agent);
+    const uint64_t sx = FloatBits(1), sy = FloatBits(2), sz = FloatBits(3), tx = FloatBits(4), ty = FloatBits(5), tz = FloatBits(6);
+    typedef std::vector<std::pair<std::string, std::vector<uint64_t>>> Calls;
+    const std::string clear = "VaravEngine.NavMeshPath::ClearCornersInternal";
+    const struct
+    {
+        const char* method;
+        MonoObject* target;
+        std::vector<void*> args;
+        std::string raised;
+        Calls calls;
+    } cases[] = {
+        {"NavMesh:Raycast(VaravEngine.Vector3,VaravEngine.Vector3,VaravEngine.NavMeshHit&,int)", nullptr, {&source, &target, hit, &mask}, "",
+         {{"VaravEngine.NavMesh::INTERNAL_CALL_Raycast", {sx, sy, sz, tx, ty, tz, 9}}}},
+        {"NavMesh:FindClosestEdge(VaravEngine.Vector3,VaravEngine.NavMeshHit&,int)", nullptr, {&source, hit, &mask}, "",
+         {{"VaravEngine.NavMesh::INTERNAL_CALL_FindClosestEdge", {sx, sy, sz, 9}}}},
+        {"NavMesh:SamplePosition(VaravEngine.Vector3,VaravEngine.NavMeshHit&,single,int)", nullptr, {&source, hit, &reach, &mask}, "",
+         {{"VaravEngine.NavMesh::INTERNAL_CALL_SamplePosition", {sx, sy, sz, FloatBits(2.5f), 9}}}},
+        {"NavMesh:CalculatePath(VaravEngine.Vector3,VaravEngine.Vector3,int,VaravEngine.NavMeshPath)", nullptr, {&source, &target, &mask, path}, "",
+         {{clear, {p}}, {"VaravEngine.NavMesh::INTERNAL_CALL_CalculatePathInternal", {sx, sy, sz, tx, ty, tz, 9, p}}}},
+        {"NavMesh:CalculatePath(VaravEngine.Vector3,VaravEngine.Vector3,int,VaravEngine.NavMeshPath)", nullptr, {&source, &target, &mask, nullptr},
+         "NullReferenceException", {}},
+        {"NavMesh:CalculateTriangulation()", nullptr, {}, "", {{"VaravEngine.NavMesh::TriangulateInternal", {}}}},
+        {"NavMeshPath:ClearCorners()", path, {}, "", {{clear, {p}}}},
+        {"NavMeshAgent:SetDestination(VaravEngine.Vector3)", agent, {&target}, "",
+         {{"VaravEngine.NavMeshAgent::INTERNAL_CALL_SetDestination", {a, tx, ty, tz}}}},
+        {"NavMeshAgent:Warp(VaravEngine.Vector3)", agent, {&target}, "", {{"VaravEngine.NavMeshAgent::INTERNAL_CALL_Warp", {a, tx, ty, tz}}}},
+        {"NavMeshAgent:Move(VaravEngine.Vector3)", agent, {&target}, "", {{"VaravEngine.NavMeshAgent::INTERNAL_CALL_Move", {a, tx, ty, tz}}}},
+        {"NavMeshAgent:Raycast(VaravEngine.Vector3,VaravEngine.NavMeshHit&)", agent, {&target, hit}, "",
+         {{"VaravEngine.NavMeshAgent::INTERNAL_CALL_Raycast", {a, tx, ty, tz}}}},
+        {"NavMeshAgent:CalculatePath(VaravEngine.Vector3,VaravEngine.NavMeshPath)", agent, {&target, path}, "",
+         {{clear, {p}}, {"VaravEngine.NavMeshAgent::INTERNAL_CALL_CalculatePathInternal", {a, tx, ty, tz, p}}}},
+        {"NavMeshAgent:CalculatePath(VaravEngine.Vector3,VaravEngine.NavMeshPath)", agent, {&target, nullptr}, "NullReferenceException", {}},
+        {"NavMeshAgent:Stop()", agent, {}, "", {{"VaravEngine.NavMeshAgent::Stop", {a, 0}}}},
+        {"NavMeshAgent:Stop(bool)", agent, {&stopUpdates}, "", {{"VaravEngine.NavMeshAgent::Stop", {a, 1}}}},
+        {"NavMeshAgent:set_path(VaravEngine.NavMeshPath)", agent, {path}, "", {{"VaravEngine.NavMeshAgent::SetPath", {a, p}}}},
+        {"NavMeshAgent:set_path(VaravEngine.NavMeshPath)", agent, {nullptr}, "NullReferenceException", {}},
+    };
+    for (const auto& c : cases)
+    {
+        RecordedCalls().clear();
+        std::vector<void*> args = c.args;
+        EXPECT_EQ(Invoke(c.method, c.target, args.data()), c.raised) << c.method;
+        Calls made;
+        for (const RecordedCall& call : RecordedCalls())
+            made.emplace_back(call.name, call.arguments);
+        EXPECT_EQ(made, c.calls) << c.method;
+    }
+
+    // Every read of the agent's path is a new path that the agent's own is copied into.
+    for (int read = 0; read < 2; ++read)
+    {
+        RecordedCalls().clear();
+        MonoObject* copy = nullptr;
+        EXPECT_EQ(Invoke("NavMeshAgent:get_path()", agent, nullptr, &copy), "");
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, path);
+        Calls made;
+        for (const RecordedCall& call : RecordedCalls())
+            made.emplace_back(call.name, call.arguments);
+        EXPECT_EQ(made, (Calls{{"VaravEngine.NavMeshPath::.ctor", {AddressOf(copy)}},
+                               {"VaravEngine.NavMeshAgent::CopyPathTo", {a, AddressOf(copy)}}}));
+    }
+}
+} // namespace

@@ -126,6 +126,22 @@ constexpr std::array kVoidOfBody2DVectorMode = {"VaravEngine.Rigidbody2D::INTERN
 constexpr std::array kVoidOfBody2DForceAtPosition = {"VaravEngine.Rigidbody2D::INTERNAL_CALL_AddForceAtPosition"};
 constexpr std::array kVoidOfBody2DFloatMode = {"VaravEngine.Rigidbody2D::AddTorque"};
 constexpr std::array kVoidOfPolygonPrimitive = {"VaravEngine.PolygonCollider2D::INTERNAL_CALL_CreatePrimitive"};
+// The navigation queries', paths' and agents' calls: objects as their addresses, vectors by
+// component, hit records and triangulation arrays left as they are.
+constexpr std::array kBoolOfNavRay = {"VaravEngine.NavMesh::INTERNAL_CALL_Raycast"};
+constexpr std::array kBoolOfNavEdge = {"VaravEngine.NavMesh::INTERNAL_CALL_FindClosestEdge"};
+constexpr std::array kBoolOfNavSample = {"VaravEngine.NavMesh::INTERNAL_CALL_SamplePosition"};
+constexpr std::array kBoolOfNavPath = {"VaravEngine.NavMesh::INTERNAL_CALL_CalculatePathInternal"};
+constexpr std::array kVoidOfThreeArrays = {"VaravEngine.NavMesh::TriangulateInternal"};
+constexpr std::array kVoidOfPath = {"VaravEngine.NavMeshPath::.ctor", "VaravEngine.NavMeshPath::ClearCornersInternal"};
+constexpr std::array kBoolOfAgentVector = {"VaravEngine.NavMeshAgent::INTERNAL_CALL_SetDestination",
+                                           "VaravEngine.NavMeshAgent::INTERNAL_CALL_Warp"};
+constexpr std::array kVoidOfAgentVector = {"VaravEngine.NavMeshAgent::INTERNAL_CALL_Move"};
+constexpr std::array kBoolOfAgentVectorHit = {"VaravEngine.NavMeshAgent::INTERNAL_CALL_Raycast"};
+constexpr std::array kBoolOfAgentVectorPath = {"VaravEngine.NavMeshAgent::INTERNAL_CALL_CalculatePathInternal"};
+constexpr std::array kVoidOfAgentBool = {"VaravEngine.NavMeshAgent::Stop"};
+constexpr std::array kVoidOfAgentPath = {"VaravEngine.NavMeshAgent::CopyPathTo"};
+constexpr std::array kBoolOfAgentPath = {"VaravEngine.NavMeshAgent::SetPath"};
 
 template <size_t I> MonoBoolean BoolOfInt(int32_t a)
 {
@@ -535,6 +551,77 @@ template <size_t I> void VoidOfPolygonPrimitive(MonoObject* self, int32_t sides,
     AppendVector2(arguments, offset);
     Record(kVoidOfPolygonPrimitive[I], arguments);
 }
+template <size_t I> MonoBoolean BoolOfNavRay(const Vector3Value* source, const Vector3Value* target, void*, int32_t mask)
+{
+    std::vector<uint64_t> arguments;
+    AppendVector(arguments, source);
+    AppendVector(arguments, target);
+    arguments.push_back(Int(mask));
+    Record(kBoolOfNavRay[I], arguments);
+    return Scripted().boolean;
+}
+template <size_t I> MonoBoolean BoolOfNavEdge(const Vector3Value* source, void*, int32_t mask)
+{
+    std::vector<uint64_t> arguments;
+    AppendVector(arguments, source);
+    arguments.push_back(Int(mask));
+    Record(kBoolOfNavEdge[I], arguments);
+    return Scripted().boolean;
+}
+template <size_t I> MonoBoolean BoolOfNavSample(const Vector3Value* source, void*, float maxDistance, int32_t mask)
+{
+    std::vector<uint64_t> arguments;
+    AppendVector(arguments, source);
+    arguments.insert(arguments.end(), {FloatBits(maxDistance), Int(mask)});
+    Record(kBoolOfNavSample[I], arguments);
+    return Scripted().boolean;
+}
+template <size_t I> MonoBoolean BoolOfNavPath(const Vector3Value* source, const Vector3Value* target, int32_t mask, MonoObject* path)
+{
+    std::vector<uint64_t> arguments;
+    AppendVector(arguments, source);
+    AppendVector(arguments, target);
+    arguments.insert(arguments.end(), {Int(mask), Address(path)});
+    Record(kBoolOfNavPath[I], arguments);
+    return Scripted().boolean;
+}
+template <size_t I> void VoidOfThreeArrays(void*, void*, void*) { Record(kVoidOfThreeArrays[I], {}); }
+template <size_t I> void VoidOfPath(MonoObject* self) { Record(kVoidOfPath[I], {Address(self)}); }
+template <size_t I> MonoBoolean BoolOfAgentVector(MonoObject* self, const Vector3Value* v)
+{
+    std::vector<uint64_t> arguments{Address(self)};
+    AppendVector(arguments, v);
+    Record(kBoolOfAgentVector[I], arguments);
+    return Scripted().boolean;
+}
+template <size_t I> void VoidOfAgentVector(MonoObject* self, const Vector3Value* v)
+{
+    std::vector<uint64_t> arguments{Address(self)};
+    AppendVector(arguments, v);
+    Record(kVoidOfAgentVector[I], arguments);
+}
+template <size_t I> MonoBoolean BoolOfAgentVectorHit(MonoObject* self, const Vector3Value* v, void*)
+{
+    std::vector<uint64_t> arguments{Address(self)};
+    AppendVector(arguments, v);
+    Record(kBoolOfAgentVectorHit[I], arguments);
+    return Scripted().boolean;
+}
+template <size_t I> MonoBoolean BoolOfAgentVectorPath(MonoObject* self, const Vector3Value* v, MonoObject* path)
+{
+    std::vector<uint64_t> arguments{Address(self)};
+    AppendVector(arguments, v);
+    arguments.push_back(Address(path));
+    Record(kBoolOfAgentVectorPath[I], arguments);
+    return Scripted().boolean;
+}
+template <size_t I> void VoidOfAgentBool(MonoObject* self, MonoBoolean flag) { Record(kVoidOfAgentBool[I], {Address(self), Int(flag)}); }
+template <size_t I> void VoidOfAgentPath(MonoObject* self, MonoObject* path) { Record(kVoidOfAgentPath[I], {Address(self), Address(path)}); }
+template <size_t I> MonoBoolean BoolOfAgentPath(MonoObject* self, MonoObject* path)
+{
+    Record(kBoolOfAgentPath[I], {Address(self), Address(path)});
+    return Scripted().boolean;
+}
 // The 2D queries: one fake per call. Vectors are kept as their two floats, a ray as its six, an
 // array as its address. A single-hit call writes a marked record (fraction 0.25, normal (0, 1)) for
 // the caller to hand back; a NonAlloc call answers the scripted integer.
@@ -714,6 +801,19 @@ void RegisterRecordingFakes()
     REGISTER_SHAPE(kVoidOfBody2DForceAtPosition, VoidOfBody2DForceAtPosition);
     REGISTER_SHAPE(kVoidOfBody2DFloatMode, VoidOfBody2DFloatMode);
     REGISTER_SHAPE(kVoidOfPolygonPrimitive, VoidOfPolygonPrimitive);
+    REGISTER_SHAPE(kBoolOfNavRay, BoolOfNavRay);
+    REGISTER_SHAPE(kBoolOfNavEdge, BoolOfNavEdge);
+    REGISTER_SHAPE(kBoolOfNavSample, BoolOfNavSample);
+    REGISTER_SHAPE(kBoolOfNavPath, BoolOfNavPath);
+    REGISTER_SHAPE(kVoidOfThreeArrays, VoidOfThreeArrays);
+    REGISTER_SHAPE(kVoidOfPath, VoidOfPath);
+    REGISTER_SHAPE(kBoolOfAgentVector, BoolOfAgentVector);
+    REGISTER_SHAPE(kVoidOfAgentVector, VoidOfAgentVector);
+    REGISTER_SHAPE(kBoolOfAgentVectorHit, BoolOfAgentVectorHit);
+    REGISTER_SHAPE(kBoolOfAgentVectorPath, BoolOfAgentVectorPath);
+    REGISTER_SHAPE(kVoidOfAgentBool, VoidOfAgentBool);
+    REGISTER_SHAPE(kVoidOfAgentPath, VoidOfAgentPath);
+    REGISTER_SHAPE(kBoolOfAgentPath, BoolOfAgentPath);
     RegisterQueries2D();
     RegisterAnimatorRecordingFakes();
 }
