@@ -373,9 +373,15 @@ PlayerDataFolderOptions HomeClientDataFolderOptions()
     options.demoCubeScriptClass.clear();
     options.animatedCubeName.clear();
     options.navigationAgentName.clear();
-    options.navigationAgentScriptClass.clear();
-    options.navigationFloorCells = 4;
     options.scriptObjectName = "Bootstrap";
+    return options;
+}
+
+PlayerDataFolderOptions DemoDataFolderOptions()
+{
+    PlayerDataFolderOptions options;
+    options.navigationAgentScriptClass = "DemoAgent";
+    options.navigationFloorCells = 16;
     return options;
 }
 
@@ -389,8 +395,6 @@ PlayerDataFolderOptions TourDataFolderOptions()
     options.demoSceneScriptClass.clear();
     options.demoCubeScriptClass.clear();
     options.animatedCubeName.clear();
-    options.navigationAgentScriptClass.clear();
-    options.navigationFloorCells = 4;
     options.scriptObjectName = "Tour";
     options.effects = true;
     options.effectsText = "Varav Tour";

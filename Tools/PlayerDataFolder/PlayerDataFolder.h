@@ -56,9 +56,9 @@ struct PlayerDataFolderOptions
     std::string navigationAgentName = "Navigation Agent";
     // The behaviour on the navigation agent, there only with the agent and the scripting classes;
     // empty for none.
-    std::string navigationAgentScriptClass = "DemoAgent";
+    std::string navigationAgentScriptClass;
     // Cells of 1 m along each side of the first scene's square floor mesh round the origin.
-    int navigationFloorCells = 16;
+    int navigationFloorCells = 4;
 };
 
 enum
@@ -82,6 +82,10 @@ PlayerDataFolderOptions HomeClientDataFolderOptions();
 // The tour: one level whose director behaviour, TourGuide, builds the rest of the scene from the
 // tour scripts around the level's agent, its effects and its name, "Varav Tour".
 PlayerDataFolderOptions TourDataFolderOptions();
+
+// The demo behaviours' folder: the defaults, with the navigation agent walking about 10 m over a
+// floor of 16 x 16 m under the demo's agent behaviour.
+PlayerDataFolderOptions DemoDataFolderOptions();
 
 // Runs with the engine's classes registered and the registry alive (between InitializeEngine and
 // CleanupEngine, or the like); every object it makes is gone again when it returns.

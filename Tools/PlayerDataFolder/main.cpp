@@ -154,7 +154,7 @@ int main(int argc, char** argv)
 
     bool ok = CreateDirectoryRecursive(folder) || IsDirectoryCreated(folder);
     ok = ok && WritePlayerDataFolder(folder, tour   ? TourDataFolderOptions()
-                                               : demo ? PlayerDataFolderOptions()
+                                               : demo ? DemoDataFolderOptions()
                                                       : HomeClientDataFolderOptions());
     if (!ok && !DataFolderWriteFailure().empty())
         std::fprintf(stderr, "varav-make-player-data: %s\n", DataFolderWriteFailure().c_str());
