@@ -816,4 +816,5 @@ void RegisterRecordingFakes()
     REGISTER_SHAPE(kBoolOfAgentPath, BoolOfAgentPath);
     RegisterQueries2D();
     RegisterAnimatorRecordingFakes();
+    RegisterTerrainRecordingFakes();
 }

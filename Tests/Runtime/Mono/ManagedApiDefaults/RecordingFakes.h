@@ -40,6 +40,11 @@ void RegisterAnimatorRecordingFakes();
 MonoArray*& FakeOriginalClips();
 MonoObject*& FakeClipAnswer();
 
+// The terrain script's and the terrain data's calls, registered by RegisterRecordingFakes; what
+// the terrain script's Construct answers.
+void RegisterTerrainRecordingFakes();
+intptr_t& FakeTerrainInstance();
+
 inline uint64_t FloatBits(float value)
 {
     uint32_t bits;
