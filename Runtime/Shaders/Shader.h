@@ -65,6 +65,8 @@ public:
     int GetMaximumLOD() const;
 
     const std::vector<PPtr<Shader>>& GetDependencies() const { return m_Dependencies; }
+    // A baked shader finds its dependencies only among these: whoever bakes shaders lists them.
+    void SetDependencies(const std::vector<PPtr<Shader>>& dependencies) { m_Dependencies = dependencies; }
     bool GetShaderIsBaked() const { return m_ShaderIsBaked; }
     void SetShaderIsBaked(bool baked) { m_ShaderIsBaked = baked; }
 

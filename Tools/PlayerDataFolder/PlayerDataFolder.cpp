@@ -59,6 +59,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -105,6 +106,10 @@ bool ReadTextFile(const std::string& path, std::string& text)
 bool AddBuiltinShaders(const std::string& shaderFolder, std::vector<Object*>& made, DataFolderWriter& resources,
                        SerializedFileWriter& mainData, ScriptMapper& mapper, std::map<int32_t, Shader*>& byLocalIdentifier)
 {
+    // The shaders load baked, finding their dependencies only among the ones they list: each
+    // dependency is listed by the shader of its declared name once all are made.
+    std::map<std::string, Shader*> byDeclaredName;
+    std::vector<std::pair<Shader*, std::vector<std::string>>> dependencyNames;
     for (const BuiltinShaderFile& file : kBuiltinShaderFiles)
     {
         std::string text;
@@ -122,6 +127,10 @@ bool AddBuiltinShaders(const std::string& shaderFolder, std::vector<Object*>& ma
         ShaderLang::ParserShader* parsed = ParseShaderLang(text.data(), text.size(), kGfxRendererNull, errors);
         const bool parses = parsed != nullptr && !errors.HasErrors();
         const std::string declaredName = parsed != nullptr ? parsed->name : std::string();
+        std::vector<std::string> dependencies;
+        if (parsed != nullptr)
+            for (const auto& dependency : parsed->dependencies)
+                dependencies.push_back(dependency.second);
         DestroyParserShader(parsed);
         if (!parses)
         {
@@ -133,6 +142,20 @@ bool AddBuiltinShaders(const std::string& shaderFolder, std::vector<Object*>& ma
         mainData.MapReference(shader->GetInstanceID(), kDefaultResourcesReferencePath, file.localIdentifier);
         mapper.AddShader(shader, declaredName);
         byLocalIdentifier[file.localIdentifier] = shader;
+        byDeclaredName[declaredName] = shader;
+        if (!dependencies.empty())
+            dependencyNames.emplace_back(shader, std::move(dependencies));
+    }
+    for (const auto& [shader, names] : dependencyNames)
+    {
+        std::vector<PPtr<Shader>> dependencies;
+        for (const std::string& name : names)
+        {
+            const auto found = byDeclaredName.find(name);
+            if (found != byDeclaredName.end())
+                dependencies.push_back(PPtr<Shader>(found->second));
+        }
+        shader->SetDependencies(dependencies);
     }
     for (const BuiltinMaterial& entry : kBuiltinMaterials)
     {
@@ -370,6 +393,7 @@ PlayerDataFolderOptions HomeClientDataFolderOptions()
     options.sceneObjects.clear();
     options.demoScriptClass = "qorBootstrap";
     options.demoSceneScriptClass.clear();
+    options.demoTerrainScriptClass.clear();
     options.demoCubeScriptClass.clear();
     options.animatedCubeName.clear();
     options.navigationAgentName.clear();
@@ -564,7 +588,11 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
         {
             classes.push_back(options.demoScriptClass);
             if (!options.demoSceneScriptClass.empty())
+            {
                 classes.push_back(options.demoSceneScriptClass);
+                if (!options.demoTerrainScriptClass.empty())
+                    classes.push_back(options.demoTerrainScriptClass);
+            }
             if (animatedCube && !options.demoCubeScriptClass.empty())
                 classes.push_back(options.demoCubeScriptClass);
         }
