@@ -393,7 +393,6 @@ PlayerDataFolderOptions HomeClientDataFolderOptions()
     options.sceneObjects.clear();
     options.demoScriptClass = "qorBootstrap";
     options.demoSceneScriptClass.clear();
-    options.demoTerrainScriptClass.clear();
     options.demoCubeScriptClass.clear();
     options.animatedCubeName.clear();
     options.navigationAgentName.clear();
@@ -406,6 +405,7 @@ PlayerDataFolderOptions DemoDataFolderOptions()
     PlayerDataFolderOptions options;
     options.navigationAgentScriptClass = "DemoAgent";
     options.navigationFloorCells = 16;
+    options.demoTerrainScriptClass = "DemoTerrain";
     return options;
 }
 
@@ -588,11 +588,9 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
         {
             classes.push_back(options.demoScriptClass);
             if (!options.demoSceneScriptClass.empty())
-            {
                 classes.push_back(options.demoSceneScriptClass);
-                if (!options.demoTerrainScriptClass.empty())
-                    classes.push_back(options.demoTerrainScriptClass);
-            }
+            if (!options.demoTerrainScriptClass.empty())
+                classes.push_back(options.demoTerrainScriptClass);
             if (animatedCube && !options.demoCubeScriptClass.empty())
                 classes.push_back(options.demoCubeScriptClass);
         }

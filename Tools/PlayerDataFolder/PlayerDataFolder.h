@@ -30,6 +30,9 @@ struct PlayerDataFolderOptions
     std::string demoScriptClass = "DemoLogger";
     // A second behaviour on the script object, there only with the first; empty for none.
     std::string demoSceneScriptClass = "DemoScene";
+    // A behaviour on the script object that builds a terrain ramp from script and casts a ray onto
+    // it, there only with the first; empty for none.
+    std::string demoTerrainScriptClass;
     // A third behaviour on the script object, there only with the first and the animated cube;
     // empty for none.
     std::string demoCubeScriptClass = "DemoCube";
@@ -84,7 +87,7 @@ PlayerDataFolderOptions HomeClientDataFolderOptions();
 PlayerDataFolderOptions TourDataFolderOptions();
 
 // The demo behaviours' folder: the defaults, with the navigation agent walking about 10 m over a
-// floor of 16 x 16 m under the demo's agent behaviour.
+// floor of 16 x 16 m under the demo's agent behaviour, and the demo's terrain ramp.
 PlayerDataFolderOptions DemoDataFolderOptions();
 
 // Runs with the engine's classes registered and the registry alive (between InitializeEngine and

@@ -72,9 +72,12 @@ TEST(DemoBehaviourRun, TheDemoScriptStartsOnceAndLogsFromUpdateEveryFrame)
     }
     EXPECT_LT(previous, run.output.find("Ran 6 frames")) << run.output;
     EXPECT_EQ(run.output.find("The referenced script on this Behaviour is missing!"), std::string::npos) << run.output;
-    // The terrain module is registered and culls for every camera, but the data holds no terrain:
-    // no line names it (the build's own path aside, which may).
+    // The terrain module is registered and culls for every camera, and a script builds a terrain
+    // that the cameras draw with the built-in splat shaders and their dependencies: no line names
+    // terrain (the build's own path and the terrain script's own line aside, which may).
     std::string lines = run.output;
+    for (size_t at = lines.find("DemoTerrain "); at != std::string::npos; at = lines.find("DemoTerrain "))
+        lines.erase(at, lines.find('\n', at) - at);
     const std::string build = std::getenv("VARAV_BUILD_DIR") != nullptr ? std::getenv("VARAV_BUILD_DIR") : "";
     for (size_t at = build.empty() ? std::string::npos : lines.find(build); at != std::string::npos; at = lines.find(build))
         lines.erase(at, build.size());
@@ -225,11 +228,16 @@ TEST(DemoBehaviourRun, TheSceneNavigationLoadsAndPlacesItsAgentWithoutALine)
 }
 
 // The demo's agent walks about 10 m over the scene's floor in 6 s of game time and its behaviour
-// says once that it arrived.
-TEST(DemoBehaviourRun, TheDemoAgentArrivesAndSaysSoOnce)
+// says once that it arrived. In the same run the terrain script's ramp, rising from 0 to 10 along
+// x over 32 units, is hit in its middle at 5 by the one ray of the first frame, cast right after
+// the terrain object was made in Start.
+TEST(DemoBehaviourRun, TheDemoAgentArrivesAndTheTerrainRampIsHitOnce)
 {
     const RunResult run = RunPlayer(120, false, "-captureframerate 20");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(Count(run.output, "DemoAgent arrived\n"), 1u) << run.output;
     EXPECT_EQ(Count(run.output, "DemoAgent found no"), 0u) << run.output;
+    EXPECT_EQ(Count(run.output, "DemoTerrain "), 1u) << run.output;
+    EXPECT_EQ(Count(run.output, "DemoTerrain hit 5.00\n"), 1u) << run.output;
+    EXPECT_LT(run.output.find("DemoTerrain hit"), run.output.find("DemoLogger Update 2\n")) << run.output;
 }
