@@ -167,15 +167,13 @@ void NavMeshAgent::RemoveFromManagers()
 
 Vector3f NavMeshAgent::GetFeetPoint()
 {
-    Varav::GameObject* gameObject = GetGameObjectPtr();
-    Transform* transform = gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
+    Transform* transform = GetTransform();
     return transform != nullptr ? transform->TransformPoint(Vector3f(0, -m_BaseOffset, 0)) : Vector3f(0, 0, 0);
 }
 
 void NavMeshAgent::FillParamBlock(AgentParamBlock& block)
 {
-    Varav::GameObject* gameObject = GetGameObjectPtr();
-    Transform* transform = gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
+    Transform* transform = GetTransform();
     const Vector3f scale = transform != nullptr ? transform->GetLossyScale() : Vector3f(1, 1, 1);
     block.radius = AtLeastMinimumSize(m_Radius * std::max(std::fabs(scale.x), std::fabs(scale.z)));
     block.height = AtLeastMinimumSize(m_Height * std::fabs(scale.y));
@@ -367,8 +365,7 @@ void NavMeshAgent::SetBaseOffset(float offset)
     m_BaseOffset = offset;
     if (!IsPlaced() || !GetUpdatePosition())
         return;
-    Varav::GameObject* gameObject = GetGameObjectPtr();
-    Transform* transform = gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
+    Transform* transform = GetTransform();
     if (transform == nullptr)
         return;
     const float* position = GetNavMeshManager().GetCrowd()->getAgent(m_CrowdHandle).position;
@@ -392,8 +389,7 @@ void NavMeshAgent::SetUpdateRotation(bool update)
     SetStateFlag(kUpdateRotation, update);
     if (!update)
         return;
-    Varav::GameObject* gameObject = GetGameObjectPtr();
-    Transform* transform = gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
+    Transform* transform = GetTransform();
     if (transform == nullptr)
         return;
     Vector3f euler;
