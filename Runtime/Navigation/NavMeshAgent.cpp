@@ -59,9 +59,7 @@ NavMeshAgent::NavMeshAgent(MemoryLabel label, ObjectCreationMode mode)
 // An agent deleted without being disabled first must not stay in the crowd or the registry.
 NavMeshAgent::~NavMeshAgent()
 {
-    RemoveFromCrowdSystem();
-    if (NavMeshManager* manager = GetNavMeshManagerPtr())
-        manager->UnregisterAgent(m_ManagerIndex);
+    NavMeshAgent::RemoveFromManagers();
 }
 
 void NavMeshAgent::InitializeClass()

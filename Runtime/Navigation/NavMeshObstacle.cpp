@@ -54,9 +54,7 @@ NavMeshObstacle::NavMeshObstacle(MemoryLabel label, ObjectCreationMode mode) : B
 // An obstacle deleted without being disabled first must not stay in the crowd or the registry.
 NavMeshObstacle::~NavMeshObstacle()
 {
-    RemoveFromCrowdSystem();
-    if (NavMeshManager* manager = GetNavMeshManagerPtr())
-        manager->UnregisterObstacle(m_ManagerIndex);
+    NavMeshObstacle::RemoveFromManagers();
 }
 
 void NavMeshObstacle::InitializeClass()
