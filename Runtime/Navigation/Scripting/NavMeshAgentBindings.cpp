@@ -21,6 +21,16 @@ VARAV_RAISES_MANAGED_EXCEPTION NavMeshAgent& AgentSelf(MonoObject* self)
     return ResolveManagedObjectWrapperOrRaise<NavMeshAgent>(self);
 }
 
+// Returned through the caller's hidden pointer; the record is laid out as the runtime laid out the
+// managed structure, its points zero unless the agent sets them.
+OffMeshLinkData ManagedOffMeshLinkData(const OffMeshLinkData& data)
+{
+    OffMeshLinkData managed;
+    std::memset(&managed, 0, sizeof managed);
+    StoreManagedOffMeshLinkData(&managed, data);
+    return managed;
+}
+
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean NavMeshAgent_INTERNAL_CALL_SetDestination(MonoObject* self, const Vector3f* target)
 {
     return BoolToManaged(AgentSelf(self).SetDestination(*target));
@@ -44,27 +54,19 @@ VARAV_RAISES_MANAGED_EXCEPTION void NavMeshAgent_ActivateCurrentOffMeshLink(Mono
     AgentSelf(self).ActivateCurrentOffMeshLink(BoolFromManaged(activated));
 }
 
-// Returned through the caller's hidden pointer; the record is laid out as the runtime laid out the
-// managed structure, its points zero unless the agent sets them.
 VARAV_RAISES_MANAGED_EXCEPTION OffMeshLinkData NavMeshAgent_GetCurrentOffMeshLinkDataInternal(MonoObject* self)
 {
     NavMeshAgent& agent = AgentSelf(self);
     OffMeshLinkData data;
     agent.GetCurrentOffMeshLinkData(data);
-    OffMeshLinkData managed;
-    std::memset(&managed, 0, sizeof managed);
-    StoreManagedOffMeshLinkData(&managed, data);
-    return managed;
+    return ManagedOffMeshLinkData(data);
 }
 VARAV_RAISES_MANAGED_EXCEPTION OffMeshLinkData NavMeshAgent_GetNextOffMeshLinkDataInternal(MonoObject* self)
 {
     NavMeshAgent& agent = AgentSelf(self);
     OffMeshLinkData data;
     agent.GetNextOffMeshLinkData(data);
-    OffMeshLinkData managed;
-    std::memset(&managed, 0, sizeof managed);
-    StoreManagedOffMeshLinkData(&managed, data);
-    return managed;
+    return ManagedOffMeshLinkData(data);
 }
 VARAV_RAISES_MANAGED_EXCEPTION void NavMeshAgent_CompleteOffMeshLink(MonoObject* self) { AgentSelf(self).CompleteOffMeshLink(); }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean NavMeshAgent_get_autoTraverseOffMeshLink(MonoObject* self) { return BoolToManaged(AgentSelf(self).GetAutoTraverseOffMeshLink()); }
