@@ -104,18 +104,14 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean NavMeshAgent_FindClosestEdge(MonoObje
     NavMeshAgent& agent = AgentSelf(self);
     NavMeshHit result;
     result.Reset();
-    const bool found = agent.DistanceToEdge(result);
-    StoreManagedNavMeshHit(hit, result);
-    return BoolToManaged(found);
+    return StoreManagedNavMeshHitAnswer(hit, result, agent.DistanceToEdge(result));
 }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean NavMeshAgent_INTERNAL_CALL_Raycast(MonoObject* self, const Vector3f* target, void* hit)
 {
     NavMeshAgent& agent = AgentSelf(self);
     NavMeshHit result;
     result.Reset();
-    const bool blocked = agent.Raycast(*target, result);
-    StoreManagedNavMeshHit(hit, result);
-    return BoolToManaged(blocked);
+    return StoreManagedNavMeshHitAnswer(hit, result, agent.Raycast(*target, result));
 }
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean NavMeshAgent_INTERNAL_CALL_CalculatePathInternal(MonoObject* self, const Vector3f* target,
                                                                                             MonoObject* path)
@@ -128,9 +124,7 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean NavMeshAgent_SamplePathPosition(MonoO
     NavMeshAgent& agent = AgentSelf(self);
     NavMeshHit result;
     result.Reset();
-    const bool found = agent.SamplePathPosition(uint32_t(areaMask), maxDistance, result);
-    StoreManagedNavMeshHit(hit, result);
-    return BoolToManaged(found);
+    return StoreManagedNavMeshHitAnswer(hit, result, agent.SamplePathPosition(uint32_t(areaMask), maxDistance, result));
 }
 VARAV_RAISES_MANAGED_EXCEPTION void NavMeshAgent_SetLayerCost(MonoObject* self, int layer, float cost) { AgentSelf(self).SetLayerCost(unsigned(layer), cost); }
 VARAV_RAISES_MANAGED_EXCEPTION float NavMeshAgent_GetLayerCost(MonoObject* self, int layer) { return AgentSelf(self).GetLayerCost(unsigned(layer)); }

@@ -36,18 +36,13 @@ dtQueryFilter UnitCostFilter(int areaMask)
     return filter;
 }
 
-MonoBoolean StoreHit(void* managedHit, const NavMeshHit& hit, bool result)
-{
-    StoreManagedNavMeshHit(managedHit, hit);
-    return BoolToManaged(result);
-}
-
 MonoBoolean NavMesh_INTERNAL_CALL_Raycast(const Vector3f* source, const Vector3f* target, void* hit, int areaMask)
 {
     NavMeshHit result;
     result.Reset();
     NavMesh* mesh = CurrentNavMesh();
-    return StoreHit(hit, result, mesh != nullptr && mesh->Raycast(result, *source, *target, UnitCostFilter(areaMask)));
+    return StoreManagedNavMeshHitAnswer(hit, result,
+                                        mesh != nullptr && mesh->Raycast(result, *source, *target, UnitCostFilter(areaMask)));
 }
 
 VARAV_RAISES_MANAGED_EXCEPTION MonoBoolean NavMesh_INTERNAL_CALL_CalculatePathInternal(const Vector3f* source, const Vector3f* target,
@@ -64,7 +59,8 @@ MonoBoolean NavMesh_INTERNAL_CALL_FindClosestEdge(const Vector3f* position, void
     NavMeshHit result;
     result.Reset();
     NavMesh* mesh = CurrentNavMesh();
-    return StoreHit(hit, result, mesh != nullptr && mesh->FindClosestEdge(result, *position, UnitCostFilter(areaMask)));
+    return StoreManagedNavMeshHitAnswer(hit, result,
+                                        mesh != nullptr && mesh->FindClosestEdge(result, *position, UnitCostFilter(areaMask)));
 }
 
 MonoBoolean NavMesh_INTERNAL_CALL_SamplePosition(const Vector3f* position, void* hit, float maxDistance, int areaMask)
@@ -72,8 +68,8 @@ MonoBoolean NavMesh_INTERNAL_CALL_SamplePosition(const Vector3f* position, void*
     NavMeshHit result;
     result.Reset();
     NavMesh* mesh = CurrentNavMesh();
-    return StoreHit(hit, result,
-                    mesh != nullptr && mesh->SamplePosition(result, *position, UnitCostFilter(areaMask), maxDistance));
+    return StoreManagedNavMeshHitAnswer(hit, result,
+                                        mesh != nullptr && mesh->SamplePosition(result, *position, UnitCostFilter(areaMask), maxDistance));
 }
 
 void NavMesh_SetLayerCost(int layer, float cost)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
+#include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Navigation/NavMeshQueryRecords.h"
 
 namespace
@@ -64,6 +65,12 @@ void StoreManagedNavMeshHit(void* managedHit, const NavMeshHit& hit)
     StoreField(managedHit, at.offsets[2], hit.distance);
     StoreField(managedHit, at.offsets[3], hit.mask);
     StoreField(managedHit, at.offsets[4], hit.hit);
+}
+
+MonoBoolean StoreManagedNavMeshHitAnswer(void* managedHit, const NavMeshHit& hit, bool answer)
+{
+    StoreManagedNavMeshHit(managedHit, hit);
+    return BoolToManaged(answer);
 }
 
 void StoreManagedOffMeshLinkData(void* managedData, const OffMeshLinkData& data)

@@ -20,3 +20,5 @@ NavMeshPath** NavMeshPathSlot(MonoObject* path);
 // The native records copied into the managed values the runtime laid out.
 void StoreManagedNavMeshHit(void* managedHit, const NavMeshHit& hit);
 void StoreManagedOffMeshLinkData(void* managedData, const OffMeshLinkData& data);
+// A hit query's record stored into the managed hit, and its answer as the managed bool.
+MonoBoolean StoreManagedNavMeshHitAnswer(void* managedHit, const NavMeshHit& hit, bool answer);
