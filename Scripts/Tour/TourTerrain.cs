@@ -1,7 +1,7 @@
 using VaravEngine;
 
-// A terrain 20 m across round the walk, with a gentle rise at its far edge, a patch of grass in
-// front of the walk, and its collider; a box dropped from 5 m over it comes to
+// A terrain 20 m across round the walk, with a gentle rise at its far edge, three trees behind the
+// walk, a patch of grass in front of it, and its collider; a box dropped from 5 m over it comes to
 // rest on it.
 public class TourTerrain : MonoBehaviour
 {
@@ -23,6 +23,7 @@ public class TourTerrain : MonoBehaviour
             for (int x = 0; x < kResolution; x++)
                 heights[y, x] = y > 24 ? (y - 24) * 0.05f : 0f;
         data.SetHeights(0, 0, heights);
+        AddTrees(data);
         AddGrass(data);
 
         transform.position = new Vector3(-10f, 0f, -10f);
@@ -39,7 +40,32 @@ public class TourTerrain : MonoBehaviour
         int patches = 0;
         foreach (int count in data.GetDetailLayer(0, 0, data.detailWidth, data.detailHeight, 0))
             patches += count > 0 ? 1 : 0;
-        Debug.Log("Tour: the terrain holds " + patches + " squares of grass");
+        Debug.Log("Tour: the terrain holds " + data.treeInstances.Length + " trees and " + patches + " squares of grass");
+    }
+
+    static void AddTrees(TerrainData data)
+    {
+        GameObject trunk = GameObject.CreatePrimitive(PrimitiveType.Cylinder);
+        trunk.name = "Tree Prefab";
+        Destroy(trunk.GetComponent<Collider>());
+        // Trees are drawn through their prefab's material, with its billboard beyond the tree distance.
+        trunk.GetComponent<Renderer>().material = new Material(Shader.Find("Terrain/Tree Soft Occlusion"));
+        trunk.SetActive(false);
+        TreePrototype prototype = new TreePrototype();
+        prototype.prefab = trunk;
+        data.treePrototypes = new TreePrototype[] { prototype };
+        // Three in a row behind the walk, 14 m into the terrain.
+        TreeInstance[] trees = new TreeInstance[3];
+        for (int i = 0; i < trees.Length; i++)
+        {
+            trees[i].position = new Vector3(0.35f + 0.1f * i, 0f, 0.7f);
+            trees[i].widthScale = 1f;
+            trees[i].heightScale = 1.5f;
+            trees[i].color = new Color(1f, 1f, 1f, 1f);
+            trees[i].lightmapColor = new Color(1f, 1f, 1f, 1f);
+            trees[i].prototypeIndex = 0;
+        }
+        data.treeInstances = trees;
     }
 
     static void AddGrass(TerrainData data)

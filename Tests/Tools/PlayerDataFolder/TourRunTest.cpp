@@ -137,7 +137,7 @@ TEST(TourRun, EveryModuleLogsItsArrivalOnceWithinThreeHundredFrames)
                              "Tour: the character controller climbed the slope", "Tour: the 2D box came to rest at height 1.0",
                              "Tour: the particles play at the walker's feet", "Tour: the clip played its first sample",
                              "Tour: the window shows the walker's speed and the frame count", "Tour: the GUI text reads Varav Tour\n",
-                             "Tour: the terrain holds 64 squares of grass\n", "Tour: the walker's step clip lifts its body\n"})
+                             "Tour: the terrain holds 3 trees and 64 squares of grass\n", "Tour: the walker's step clip lifts its body\n"})
         EXPECT_EQ(Count(run.output, line), 1u) << line << "\n" << run.output;
     // The goal is (-1.5, 0, 1.5) on the floor mesh; the obstacle, of radius 0.5, stands halfway on
     // the straight line there from the start, so a walker that went straight through would come
@@ -166,10 +166,6 @@ TEST(TourRun, TheRunLogsNoErrorWarningOrMissingPiece)
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);)
     {
-        // The terrain's first splat pass names its two sibling passes, which are only found by
-        // name once they are loaded themselves: the one line known to come, and nothing else.
-        if (line.find("Shader 'Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass': dependency") == 0)
-            continue;
         // The device's list of GL extensions names some after errors.
         if (line.rfind("GL_", 0) == 0)
             continue;
