@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Mono/Bindings/BindingHelpers.h"
-#include "Runtime/Mono/ManagedBool.h"
+#include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 #include "Runtime/Navigation/NavMeshQueryRecords.h"
 
 namespace
