@@ -4,17 +4,16 @@
 #include <cmath>
 #include <limits>
 
-#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
-#include "Runtime/Core/Geometry/AABB.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Navigation/Crowd/NavMeshCrowd.h"
+#include "Runtime/Navigation/NavMeshCylinder.h"
 #include "Runtime/Navigation/NavMeshLayers.h"
 #include "Runtime/Navigation/NavMeshManager.h"
 
@@ -132,21 +131,10 @@ void NavMeshAgent::CheckConsistency()
 
 void NavMeshAgent::ResetFromSurroundings()
 {
-    Varav::GameObject* gameObject = GetGameObjectPtr();
-    AABB bounds;
-    if (gameObject != nullptr && CalculateRendererColliderFitBounds(*gameObject, bounds))
-    {
-        const Vector3f top = bounds.m_Center + bounds.m_Extent;
-        SetRadius(std::max(top.x, top.z));
-        SetHeight(2.0f * top.y);
-        SetBaseOffset(top.y);
-    }
-    else
-    {
-        SetRadius(0.5f);
-        SetHeight(2.0f);
-        SetBaseOffset(0.0f);
-    }
+    const NavMeshCylinderFit fit = FitNavMeshCylinder(GetGameObjectPtr());
+    SetRadius(fit.radius);
+    SetHeight(fit.height);
+    SetBaseOffset(fit.baseOffset);
 }
 
 void NavMeshAgent::AddToManagers()
@@ -173,8 +161,8 @@ void NavMeshAgent::FillParamBlock(AgentParamBlock& block)
 {
     Transform* transform = GetTransform();
     const Vector3f scale = transform != nullptr ? transform->GetLossyScale() : Vector3f(1, 1, 1);
-    block.radius = AtLeastMinimumSize(m_Radius * std::max(std::fabs(scale.x), std::fabs(scale.z)));
-    block.height = AtLeastMinimumSize(m_Height * std::fabs(scale.y));
+    block.radius = AtLeastMinimumSize(ScaledCylinderRadius(m_Radius, scale));
+    block.height = AtLeastMinimumSize(ScaledCylinderHeight(m_Height, scale));
     block.acceleration = m_Acceleration;
     block.speed = m_Speed;
     block.priority = 99 - m_AvoidancePriority;

@@ -12,6 +12,7 @@
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Navigation/Crowd/NavMeshCrowd.h"
+#include "Runtime/Navigation/NavMeshCylinder.h"
 #include "Runtime/Navigation/NavMeshManager.h"
 
 IMPLEMENT_OBJECT_CLASS(NavMeshObstacle)
@@ -95,19 +96,9 @@ void NavMeshObstacle::CheckConsistency()
 
 void NavMeshObstacle::ResetFromSurroundings()
 {
-    Varav::GameObject* gameObject = GetGameObjectPtr();
-    AABB bounds;
-    if (gameObject != nullptr && CalculateRendererColliderFitBounds(*gameObject, bounds))
-    {
-        const Vector3f top = bounds.m_Center + bounds.m_Extent;
-        SetRadius(std::max(top.x, top.z));
-        SetHeight(2.0f * top.y);
-    }
-    else
-    {
-        SetRadius(0.5f);
-        SetHeight(2.0f);
-    }
+    const NavMeshCylinderFit fit = FitNavMeshCylinder(GetGameObjectPtr());
+    SetRadius(fit.radius);
+    SetHeight(fit.height);
 }
 
 Transform* NavMeshObstacle::GetTransform()
@@ -120,14 +111,14 @@ float NavMeshObstacle::GetScaledRadius()
 {
     Transform* transform = GetTransform();
     const Vector3f scale = transform != nullptr ? transform->GetLossyScale() : Vector3f(1, 1, 1);
-    return m_Radius * std::max(std::fabs(scale.x), std::fabs(scale.z));
+    return ScaledCylinderRadius(m_Radius, scale);
 }
 
 float NavMeshObstacle::GetScaledHeight()
 {
     Transform* transform = GetTransform();
     const Vector3f scale = transform != nullptr ? transform->GetLossyScale() : Vector3f(1, 1, 1);
-    return m_Height * std::fabs(scale.y);
+    return ScaledCylinderHeight(m_Height, scale);
 }
 
 void NavMeshObstacle::PushShape()
