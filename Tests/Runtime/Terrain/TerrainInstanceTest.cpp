@@ -199,17 +199,6 @@ protected:
     std::vector<std::unique_ptr<TerrainInstance>> m_Instances;
 };
 
-std::vector<uint8_t> DrawFrame(Camera& camera)
-{
-    GfxDevice& device = GetGfxDevice();
-    device.BeginFrame();
-    camera.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, std::string());
-    std::vector<uint8_t> pixels(64 * 64 * 4);
-    EXPECT_TRUE(device.CaptureScreenshot(0, 0, 64, 64, pixels.data()));
-    device.EndFrame();
-    return pixels;
-}
-
 // Red grass: the quads' bottom pair is darker than the top.
 int GrassPixels(const std::vector<uint8_t>& pixels)
 {
@@ -604,7 +593,7 @@ TEST_F(TerrainInstanceTest, ACameraDrawsTheSplatColourAndTheGrassThroughItsOwnCu
     Camera& camera = MakeCameraLookingDown(Vector3f(16.0f, 10.0f, 2.0f));
     const float half = 3.1415927f / 6.0f;
     camera.GetGameObject().GetTransformPtr()->SetRotation(Quaternionf(std::sin(half), 0.0f, 0.0f, std::cos(half)));
-    const std::vector<uint8_t> pixels = DrawFrame(camera);
+    const std::vector<uint8_t> pixels = RenderCameraFrame(camera);
     const int ground = PixelsNear(pixels, splat);
     const int grass = GrassPixels(pixels);
     EXPECT_GT(ground, 64 * 64 / 2) << "the splat colour away from the grass";
@@ -614,7 +603,7 @@ TEST_F(TerrainInstanceTest, ACameraDrawsTheSplatColourAndTheGrassThroughItsOwnCu
 
     // With the slot empty the camera culls and draws as without terrains.
     SetITerrainManager(nullptr);
-    const std::vector<uint8_t> empty = DrawFrame(camera);
+    const std::vector<uint8_t> empty = RenderCameraFrame(camera);
     EXPECT_EQ(PixelsNear(empty, ColorRGBA32(0, 0, 0, 255)), 64 * 64);
     SetITerrainManager(m_Manager);
     terrain.OnDisable();

@@ -6,9 +6,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Terrain/Rendering/PatchStripCache.h"
 #include "Runtime/Terrain/Rendering/QuadTreeNodeRenderer.h"
@@ -82,4 +84,15 @@ Camera& TerrainRenderingTest::MakeCameraLookingDown(const Vector3f& position)
     const float half = 3.1415927f / 4.0f;
     transform.SetRotation(Quaternionf(std::sin(half), 0.0f, 0.0f, std::cos(half)));
     return camera;
+}
+
+std::vector<uint8_t> RenderCameraFrame(Camera& camera)
+{
+    GfxDevice& device = GetGfxDevice();
+    device.BeginFrame();
+    camera.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, std::string());
+    std::vector<uint8_t> pixels(64 * 64 * 4);
+    EXPECT_TRUE(device.CaptureScreenshot(0, 0, 64, 64, pixels.data()));
+    device.EndFrame();
+    return pixels;
 }

@@ -4,13 +4,20 @@
 // shader table holding "Diffuse" and the built-in terrain shaders read from the data folder's
 // shader files.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLTestContext.h"
 
+class Camera;
 class ScriptMapper;
+
+// The camera's frame drawn on the device and read back: the 64 x 64 RGBA pixels at the surface's
+// lower left, where MakeCameraLookingDown puts its viewport.
+std::vector<uint8_t> RenderCameraFrame(Camera& camera);
 
 class TerrainRenderingTest : public GLTestFixture
 {

@@ -493,17 +493,6 @@ TEST_F(TerrainRenderingTest, BuffersPassFromPatchesThatLeaveToPatchesThatEnter)
 
 namespace
 {
-std::vector<uint8_t> RenderFrame(Camera& camera)
-{
-    GfxDevice& device = GetGfxDevice();
-    device.BeginFrame();
-    camera.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, std::string());
-    std::vector<uint8_t> pixels(64 * 64 * 4);
-    EXPECT_TRUE(device.CaptureScreenshot(0, 0, 64, 64, pixels.data()));
-    device.EndFrame();
-    return pixels;
-}
-
 void ExpectFrameOf(const std::vector<uint8_t>& pixels, const ColorRGBA32& color, const char* what)
 {
     int off = 0;
@@ -531,10 +520,10 @@ TEST_F(TerrainRenderingTest, AFlatTerrainDrawsItsLayerColourThroughSplatPassesAn
     Camera& camera = MakeCameraLookingDown(Vector3f(16.0f, 10.0f, 16.0f));
     RunPasses({&renderer}, camera, 0, 5.0f, FLT_MAX, splatTemplate);
     ASSERT_GT(camera.GetIntermediateRenderers().GetRendererCount(), 0);
-    ExpectFrameOf(RenderFrame(camera), colour, "near, splat passes");
+    ExpectFrameOf(RenderCameraFrame(camera), colour, "near, splat passes");
     EXPECT_EQ(camera.GetIntermediateRenderers().GetRendererCount(), 0) << "the frame empties the queue";
 
     RunPasses({&renderer}, camera, 0, 5.0f, 0.0f, splatTemplate);
     // The base map holds (255 x c) >> 8.
-    ExpectFrameOf(RenderFrame(camera), ColorRGBA32(50, 152, 203, 0), "far, base map");
+    ExpectFrameOf(RenderCameraFrame(camera), ColorRGBA32(50, 152, 203, 0), "far, base map");
 }
