@@ -29,12 +29,6 @@ void HandleAgentTransformChanged(Object* receiver, int, MessageData& data)
     static_cast<NavMeshAgent*>(receiver)->OnTransformChanged(int(data.data));
 }
 
-// Not above the minimum (NaN included) becomes the minimum.
-float AtLeastMinimumSize(float value)
-{
-    return value > NavMeshAgent::kMinimumSize ? value : NavMeshAgent::kMinimumSize;
-}
-
 float ClampSpeed(float speed)
 {
     return speed < 0.0f ? 0.0f : std::min(speed, NavMeshAgent::kMaximumSpeed);
@@ -125,8 +119,8 @@ void NavMeshAgent::CheckConsistency()
     m_StoppingDistance = PositiveOrZero(m_StoppingDistance);
     m_Acceleration = PositiveOrZero(m_Acceleration);
     m_AngularSpeed = PositiveOrZero(m_AngularSpeed);
-    m_Height = AtLeastMinimumSize(m_Height);
-    m_Radius = AtLeastMinimumSize(m_Radius);
+    m_Height = AtLeastMinimumCylinderSize(m_Height);
+    m_Radius = AtLeastMinimumCylinderSize(m_Radius);
 }
 
 void NavMeshAgent::ResetFromSurroundings()
@@ -161,8 +155,8 @@ void NavMeshAgent::FillParamBlock(AgentParamBlock& block)
 {
     Transform* transform = GetTransform();
     const Vector3f scale = transform != nullptr ? transform->GetLossyScale() : Vector3f(1, 1, 1);
-    block.radius = AtLeastMinimumSize(ScaledCylinderRadius(m_Radius, scale));
-    block.height = AtLeastMinimumSize(ScaledCylinderHeight(m_Height, scale));
+    block.radius = AtLeastMinimumCylinderSize(ScaledCylinderRadius(m_Radius, scale));
+    block.height = AtLeastMinimumCylinderSize(ScaledCylinderHeight(m_Height, scale));
     block.acceleration = m_Acceleration;
     block.speed = m_Speed;
     block.priority = 99 - m_AvoidancePriority;
@@ -286,13 +280,13 @@ void NavMeshAgent::SetCurrentLinkReference(NavPolyRef ref)
 
 void NavMeshAgent::SetRadius(float radius)
 {
-    m_Radius = AtLeastMinimumSize(radius);
+    m_Radius = AtLeastMinimumCylinderSize(radius);
     UpdateActiveAgentParameters();
 }
 
 void NavMeshAgent::SetHeight(float height)
 {
-    m_Height = AtLeastMinimumSize(height);
+    m_Height = AtLeastMinimumCylinderSize(height);
     UpdateActiveAgentParameters();
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Navigation/Mesh/NavMeshTypes.h"
+#include "Runtime/Navigation/NavMeshCylinder.h"
 
 struct AgentParamBlock;
 struct NavMeshCrowdAgent;
@@ -31,7 +32,7 @@ public:
         kStoppedUpdates = 16,
         kHasRequestedDestination = 32
     };
-    static constexpr float kMinimumSize = 0.00001f;
+    static constexpr float kMinimumSize = kNavMeshCylinderMinimumSize;
     static constexpr float kMaximumSpeed = 1.0e15f;
     static constexpr int kHighestAvoidancePreset = 4;
 

@@ -12,6 +12,15 @@ namespace Varav
 class GameObject;
 }
 
+// The smallest radius or height the crowd is given.
+constexpr float kNavMeshCylinderMinimumSize = 0.00001f;
+
+// Not above the minimum (NaN included) becomes the minimum.
+inline float AtLeastMinimumCylinderSize(float value)
+{
+    return value > kNavMeshCylinderMinimumSize ? value : kNavMeshCylinderMinimumSize;
+}
+
 struct NavMeshCylinderFit
 {
     float radius = 0.5f;

@@ -30,11 +30,6 @@ void HandleObstacleVelocityChanged(Object* receiver, int, MessageData& data)
     static_cast<NavMeshObstacle*>(receiver)->SetVelocity(*reinterpret_cast<const Vector3f*>(data.data));
 }
 
-float AtLeastMinimum(float value)
-{
-    return value > NavMeshObstacle::kMinimumSize ? value : NavMeshObstacle::kMinimumSize;
-}
-
 float LengthSquared(const Vector3f& v)
 {
     return v.x * v.x + v.y * v.y + v.z * v.z;
@@ -88,8 +83,8 @@ void NavMeshObstacle::Transfer(TransferFunction& transfer)
 void NavMeshObstacle::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_Radius = AtLeastMinimum(m_Radius);
-    m_Height = AtLeastMinimum(m_Height);
+    m_Radius = AtLeastMinimumCylinderSize(m_Radius);
+    m_Height = AtLeastMinimumCylinderSize(m_Height);
     if (!(m_MoveThreshold > 0.0f))
         m_MoveThreshold = 0.0f;
 }
@@ -218,13 +213,13 @@ void NavMeshObstacle::OnTransformChanged(int changeMask)
 
 void NavMeshObstacle::SetRadius(float radius)
 {
-    m_Radius = AtLeastMinimum(radius);
+    m_Radius = AtLeastMinimumCylinderSize(radius);
     PushShape();
 }
 
 void NavMeshObstacle::SetHeight(float height)
 {
-    m_Height = AtLeastMinimum(height);
+    m_Height = AtLeastMinimumCylinderSize(height);
     PushShape();
 }
 

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Navigation/NavMeshCylinder.h"
 
 class Transform;
 
@@ -32,7 +33,7 @@ public:
         kScaleMoved = 4,
         kCarveAgain = 8
     };
-    static constexpr float kMinimumSize = 0.00001f;
+    static constexpr float kMinimumSize = kNavMeshCylinderMinimumSize;
     // "OnDidVelocityChange" reaches a game object's components only when one asks for it.
     static constexpr uint32_t kSupportsVelocityChanged = 32;
 
