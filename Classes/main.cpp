@@ -37,6 +37,7 @@
 #include "Classes/ShellEnvironment.h"
 #include "Classes/UI/VaravAppController.h"
 #include "Classes/Varav/DisplayManager.h"
+#include "Platform/AudioKit/AudioKit.h"
 #include "Platform/EAGL/HostWindow.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/Word.h"
@@ -59,6 +60,7 @@
 #include "Runtime/Mesh/MeshModule.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/MonoModule.h"
+#include "Runtime/Mono/ThreadSuspension.h"
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
@@ -372,6 +374,11 @@ int main(int argc, char** givenArgv)
     // Past a file-size limit a write fails with EFBIG, which each writer reports, instead of the
     // signal ending the run with nothing said.
     std::signal(SIGXFSZ, SIG_IGN);
+    // What the managed runtime and the sound libraries read from the environment is set while the
+    // process has one thread: the graphics driver starts on a worker and reads the environment
+    // meanwhile, and a change under it can crash it.
+    UsePreemptiveThreadSuspension();
+    AudioKit::PrepareSoundLibraries();
     std::vector<char*> normalized = NormalizedCommandLine(argc, givenArgv);
     argc = int(normalized.size()) - 1;
     char** argv = normalized.data();

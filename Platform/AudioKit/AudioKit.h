@@ -572,6 +572,12 @@ Result Memory_Initialize(void* pool, int poolLength, MemoryAllocCallback alloc, 
 Result Debug_SetLevel(int level);
 int Debug_GetLevel();
 
+// Sets what the sound libraries read from the environment (their log level, the backends they try)
+// and ALSA's error handler, once a process. The kit does it before it first opens a device; a
+// program that starts threads calls it first, since changing the environment while another
+// thread reads it (a graphics driver starting on a worker) can crash that thread.
+void PrepareSoundLibraries();
+
 // Opens the machine's default output device on a worker while the process starts: finding the
 // sound server and its backend takes tens of milliseconds that the start need not wait for. The
 // first device output takes that device, or its failure, in place of opening one. Asked for once a

@@ -163,6 +163,11 @@ void CloseDeviceOpenedAhead()
 }
 }
 
+void PrepareSoundLibraries()
+{
+    QuietSoundLibraries();
+}
+
 void OpenOutputDeviceAhead()
 {
     std::lock_guard<std::mutex> guard(gOpener.lock);

@@ -9,9 +9,15 @@
 // mode transitions at all: the thread that starts it, too, may wait inside it later.
 
 #include <cstdlib>
+#include <cstring>
 
 // Before the runtime starts. It overrides the environment's choice, which would bring the abort back.
+// The environment is changed only when it says otherwise: a program that starts threads sets it
+// before the first one (changing it while another thread reads it can crash that thread), and the
+// runtime's start then leaves it alone.
 inline void UsePreemptiveThreadSuspension()
 {
-    setenv("MONO_THREADS_SUSPEND", "preemptive", 1);
+    const char* mode = std::getenv("MONO_THREADS_SUSPEND");
+    if (mode == nullptr || std::strcmp(mode, "preemptive") != 0)
+        setenv("MONO_THREADS_SUSPEND", "preemptive", 1);
 }
