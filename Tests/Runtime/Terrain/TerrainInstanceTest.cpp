@@ -159,6 +159,16 @@ protected:
         m_Manager->CullAllTerrains(camera.GetCullingMask());
     }
 
+    // The drawing tests' camera at (16, 10, 2), looking along +z and 60 degrees down: billboards need
+    // an up axis the camera can see.
+    Camera& MakeCameraTiltedDown()
+    {
+        Camera& camera = MakeCameraLookingDown(Vector3f(16.0f, 10.0f, 2.0f));
+        const float half = 3.1415927f / 6.0f;
+        camera.GetGameObject().GetTransformPtr()->SetRotation(Quaternionf(std::sin(half), 0.0f, 0.0f, std::cos(half)));
+        return camera;
+    }
+
     void NextFrame() { m_Time->Update(); }
 
     // The queued renderers of the camera: heightmap patches and detail draws, then emptied.
@@ -589,10 +599,7 @@ TEST_F(TerrainInstanceTest, ACameraDrawsTheSplatColourAndTheGrassThroughItsOwnCu
     TerrainData& data = NewData(splat);
     PlantGrass(data, 1, 1, kDetailBillboard, 3);
     TerrainInstance& terrain = NewInstance(&data);
-    // Looking along +z and 60 degrees down: billboards need an up axis the camera can see.
-    Camera& camera = MakeCameraLookingDown(Vector3f(16.0f, 10.0f, 2.0f));
-    const float half = 3.1415927f / 6.0f;
-    camera.GetGameObject().GetTransformPtr()->SetRotation(Quaternionf(std::sin(half), 0.0f, 0.0f, std::cos(half)));
+    Camera& camera = MakeCameraTiltedDown();
     const std::vector<uint8_t> pixels = RenderCameraFrame(camera);
     const int ground = PixelsNear(pixels, splat);
     const int grass = GrassPixels(pixels);
@@ -685,16 +692,7 @@ TEST_F(TerrainInstanceTest, ThreeFramesOfThePlayerLoopDrawTheTerrainThroughTheCa
     }
     TerrainInstance& terrain = NewInstance(&data);
 
-    Camera& camera = MakeCamera("player camera", false);
-    camera.SetClearFlags(kClearSolidColor);
-    camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
-    camera.SetRenderingPath(kRenderPathForward);
-    camera.SetFieldOfView(60.0f);
-    camera.SetNormalizedViewportRect(Rectf(0, 0, 64.0f / float(m_Scope->SurfaceWidth()), 64.0f / float(m_Scope->SurfaceHeight())));
-    Transform& transform = *camera.GetGameObject().GetTransformPtr();
-    transform.SetPosition(Vector3f(16.0f, 10.0f, 2.0f));
-    const float half = 3.1415927f / 6.0f;
-    transform.SetRotation(Quaternionf(std::sin(half), 0.0f, 0.0f, std::cos(half)));
+    Camera& camera = MakeCameraTiltedDown();
 
     noting.watched = &camera;
     std::vector<uint8_t> pixels(64 * 64 * 4);
@@ -745,9 +743,7 @@ TEST_F(TerrainInstanceTest, TreesAreAddedReloadedAndGatheredWithinTheTreeDistanc
     prototype.prefab = PPtr<Varav::GameObject>(prefab);
     data.GetTreeDatabase().SetTreePrototypes({prototype});
     TerrainInstance& terrain = NewInstance(&data);
-    Camera& camera = MakeCameraLookingDown(Vector3f(16.0f, 10.0f, 2.0f));
-    const float half = 3.1415927f / 6.0f;
-    camera.GetGameObject().GetTransformPtr()->SetRotation(Quaternionf(std::sin(half), 0.0f, 0.0f, std::cos(half)));
+    Camera& camera = MakeCameraTiltedDown();
     auto gathered = [&] {
         Cull(camera);
         TakeQueued(camera, terrain);
