@@ -658,10 +658,8 @@ public:
 
 TEST_F(TerrainInstanceTest, ThreeFramesOfThePlayerLoopDrawTheTerrainThroughTheCamera)
 {
-    GetCameraRenderTextureHooks() = DefaultCameraRenderTextureHooks();
-    ASSERT_NE(LoadShader("TreeBillboard.shader"), nullptr);
-    Shader* treeShader = LoadShader("TreeSoftOcclusion.shader");
-    ASSERT_NE(treeShader, nullptr);
+    Shader* treeShader = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LoadTreeShaders(treeShader));
     ASSERT_NE(LoadShader("TerrainBillboardTree.shader"), nullptr);
     ManualClock clock;
     InstallCameraPlayerLoopStages();
@@ -727,10 +725,8 @@ TEST_F(TerrainInstanceTest, ThreeFramesOfThePlayerLoopDrawTheTerrainThroughTheCa
 
 TEST_F(TerrainInstanceTest, TreesAreAddedReloadedAndGatheredWithinTheTreeDistance)
 {
-    GetCameraRenderTextureHooks() = DefaultCameraRenderTextureHooks();
-    ASSERT_NE(LoadShader("TreeBillboard.shader"), nullptr);
-    Shader* treeShader = LoadShader("TreeSoftOcclusion.shader");
-    ASSERT_NE(treeShader, nullptr);
+    Shader* treeShader = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LoadTreeShaders(treeShader));
     ASSERT_NE(LoadShader("TerrainBillboardTree.shader"), nullptr);
     TerrainData& data = NewData();
     Varav::GameObject* prefab = NewGameObjectWithComponents("Tree", "MeshFilter", "MeshRenderer", nullptr);

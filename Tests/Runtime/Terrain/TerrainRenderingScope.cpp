@@ -71,6 +71,14 @@ Shader* TerrainRenderingTest::LoadShader(const std::string& file, bool listed)
     return shader;
 }
 
+void TerrainRenderingTest::LoadTreeShaders(Shader*& treeShader)
+{
+    GetCameraRenderTextureHooks() = DefaultCameraRenderTextureHooks();
+    ASSERT_NE(LoadShader("TreeBillboard.shader"), nullptr);
+    treeShader = LoadShader("TreeSoftOcclusion.shader");
+    ASSERT_NE(treeShader, nullptr);
+}
+
 Camera& TerrainRenderingTest::MakeCameraLookingDown(const Vector3f& position)
 {
     Camera& camera = MakeCamera("camera", false);

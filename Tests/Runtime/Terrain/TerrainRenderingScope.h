@@ -27,6 +27,10 @@ protected:
 
     // The shader of a data-folder file, listed in the shader table unless asked otherwise.
     Shader* LoadShader(const std::string& file, bool listed = true);
+    // What drawing trees needs: cameras given render textures again (the scope leaves them without;
+    // the imposter draws into one), the imposter's billboard shader and the tree shader, which it
+    // hands back. Fails fatally without either shader.
+    void LoadTreeShaders(Shader*& treeShader);
     // A camera at the position looking straight down, forward path, 64 x 64 pixels at the
     // surface's lower left.
     Camera& MakeCameraLookingDown(const Vector3f& position);

@@ -71,11 +71,7 @@ protected:
         TerrainRenderingTest::SetUp();
         if (HasFatalFailure())
             return;
-        // The scope leaves cameras without render textures; the imposter draws into one.
-        GetCameraRenderTextureHooks() = DefaultCameraRenderTextureHooks();
-        ASSERT_NE(LoadShader("TreeBillboard.shader"), nullptr);
-        m_TreeShader = LoadShader("TreeSoftOcclusion.shader");
-        ASSERT_NE(m_TreeShader, nullptr);
+        ASSERT_NO_FATAL_FAILURE(LoadTreeShaders(m_TreeShader));
         m_Data = ProduceObject<TerrainData>(kMemBaseObject, kCreateObjectDefault);
         Object::AssignNewInstanceID(m_Data);
         m_Data->SetName("Forest");

@@ -54,10 +54,7 @@ protected:
         TerrainRenderingTest::SetUp();
         if (HasFatalFailure())
             return;
-        GetCameraRenderTextureHooks() = DefaultCameraRenderTextureHooks();
-        ASSERT_NE(LoadShader("TreeBillboard.shader"), nullptr);
-        m_TreeShader = LoadShader("TreeSoftOcclusion.shader");
-        ASSERT_NE(m_TreeShader, nullptr);
+        ASSERT_NO_FATAL_FAILURE(LoadTreeShaders(m_TreeShader));
         ASSERT_NE(LoadShader("TerrainBillboardTree.shader", m_ListBillboardShader), nullptr);
         m_Data = ProduceObject<TerrainData>(kMemBaseObject, kCreateObjectDefault);
         Object::AssignNewInstanceID(m_Data);
