@@ -8,6 +8,7 @@ public class TourTerrain : MonoBehaviour
     const int kResolution = 33;
     static readonly Vector3 kSize = new Vector3(20f, 2f, 20f);
     static readonly Vector3 kDropAt = new Vector3(3f, 5f, 1f);
+    static readonly Color kBark = new Color(0.45f, 0.25f, 0.1f, 1f);
 
     Rigidbody m_Body;
     int m_StillFrames;
@@ -49,16 +50,21 @@ public class TourTerrain : MonoBehaviour
         trunk.name = "Tree Prefab";
         Destroy(trunk.GetComponent<Collider>());
         // Trees are drawn through their prefab's material, with its billboard beyond the tree distance.
-        trunk.GetComponent<Renderer>().material = new Material(Shader.Find("Terrain/Tree Soft Occlusion"));
+        // The tree shader is unlit in the material's colour: left white, the trunks would vanish
+        // against the white terrain.
+        Material bark = new Material(Shader.Find("Terrain/Tree Soft Occlusion"));
+        bark.SetColor("_Color", kBark);
+        trunk.GetComponent<Renderer>().material = bark;
         trunk.SetActive(false);
         TreePrototype prototype = new TreePrototype();
         prototype.prefab = trunk;
         data.treePrototypes = new TreePrototype[] { prototype };
-        // Three in a row behind the walk, 14 m into the terrain.
+        // Three in a row behind the walk, 14 m into the terrain, to its right: clear of the walker and
+        // its sparks in the picture.
         TreeInstance[] trees = new TreeInstance[3];
         for (int i = 0; i < trees.Length; i++)
         {
-            trees[i].position = new Vector3(0.35f + 0.1f * i, 0f, 0.7f);
+            trees[i].position = TreeAt(i);
             trees[i].widthScale = 1f;
             trees[i].heightScale = 1.5f;
             trees[i].color = new Color(1f, 1f, 1f, 1f);
@@ -66,6 +72,11 @@ public class TourTerrain : MonoBehaviour
             trees[i].prototypeIndex = 0;
         }
         data.treeInstances = trees;
+    }
+
+    static Vector3 TreeAt(int i)
+    {
+        return new Vector3(0.6f + 0.1f * i, 0f, 0.7f);
     }
 
     static void AddGrass(TerrainData data)
@@ -102,7 +113,14 @@ public class TourTerrain : MonoBehaviour
 
     void LateUpdate()
     {
-        if (m_Rested)
-            TourGuide.LogOnScreen("terrain", new Vector3(-6f, 0f, 2f));
+        if (!m_Rested)
+            return;
+        TourGuide.LogOnScreen("terrain", new Vector3(-6f, 0f, 2f));
+        // Half a metre up each trunk, from its place on the terrain.
+        for (int i = 0; i < 3; i++)
+        {
+            Vector3 place = TreeAt(i);
+            TourGuide.LogOnScreen("tree-" + i, transform.position + new Vector3(place.x * kSize.x, 0.5f, place.z * kSize.z));
+        }
     }
 }

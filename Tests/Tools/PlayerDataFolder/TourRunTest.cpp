@@ -176,7 +176,7 @@ TEST(TourRun, TheRunLogsNoErrorWarningOrMissingPiece)
     }
 }
 
-TEST(TourRun, TheLastFrameShowsTheTerrainTheWalkerAndTheParticlesWhereTheSceneSaysTheyAre)
+TEST(TourRun, TheLastFrameShowsTheTerrainItsTreesTheWalkerAndTheParticlesWhereTheSceneSaysTheyAre)
 {
     const TourRun& run = RunTourOnce();
     ASSERT_EQ(run.status, 0) << run.output;
@@ -205,5 +205,15 @@ TEST(TourRun, TheLastFrameShowsTheTerrainTheWalkerAndTheParticlesWhereTheSceneSa
     EXPECT_GE(CountOtherThan(picture, legacyX, legacyY, 24, {background, terrain, walker}), 5) << "the legacy emitter";
     // Away from everything, the terrain holds only its own colour.
     EXPECT_EQ(CountOtherThan(picture, terrainX, terrainY, 4, {terrain}), 0);
+    // Each trunk covers the square round a point half a metre up it, in its material's one colour.
+    for (int tree = 0; tree < 3; ++tree)
+    {
+        const std::string what = "tree-" + std::to_string(tree);
+        int treeX = 0, treeY = 0;
+        ASSERT_TRUE(OnScreen(run.output, what, treeX, treeY)) << run.output;
+        ASSERT_TRUE(treeX >= 0 && treeX < picture.width && treeY >= 0 && treeY < picture.height) << what;
+        EXPECT_EQ(CountOtherThan(picture, treeX, treeY, 4, {background, terrain, walker}), terrainSquare) << what << " is drawn";
+        EXPECT_EQ(CountOtherThan(picture, treeX, treeY, 4, {ColourAt(picture, treeX, treeY)}), 0) << what << " is one colour";
+    }
 }
 } // namespace tour_run
