@@ -84,6 +84,9 @@ struct TourRun
     int status = -1;
     std::string output;
     std::string screenshot;
+    // Read once with the run and the file removed then, so a repeated test reads the same frame.
+    bool pictureRead = false;
+    Picture picture;
 };
 
 const TourRun& RunTourOnce()
@@ -109,6 +112,8 @@ const TourRun& RunTourOnce()
         run.output += buffer;
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.pictureRead = ReadPicture(run.screenshot, run.picture);
+    std::filesystem::remove(run.screenshot);
     return run;
 }
 
@@ -180,9 +185,8 @@ TEST(TourRun, TheLastFrameShowsTheTerrainItsTreesTheWalkerAndTheParticlesWhereTh
 {
     const TourRun& run = RunTourOnce();
     ASSERT_EQ(run.status, 0) << run.output;
-    Picture picture;
-    ASSERT_TRUE(ReadPicture(run.screenshot, picture)) << run.screenshot;
-    std::filesystem::remove(run.screenshot);
+    ASSERT_TRUE(run.pictureRead) << run.screenshot;
+    const Picture& picture = run.picture;
     int terrainX = 0, terrainY = 0, walkerX = 0, walkerY = 0, systemX = 0, systemY = 0, legacyX = 0, legacyY = 0;
     ASSERT_TRUE(OnScreen(run.output, "terrain", terrainX, terrainY)) << run.output;
     ASSERT_TRUE(OnScreen(run.output, "walker", walkerX, walkerY)) << run.output;
