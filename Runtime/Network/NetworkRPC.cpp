@@ -146,6 +146,25 @@ std::vector<MonoType*> Parameters(ScriptingMethodRecord* method)
 
 void SendError(NetworkView& view, const std::string& text) { ErrorStringObject(text, view.GetInstanceID()); }
 
+// The manager that may send the view's call now: connected, with the view's group sending; null,
+// said as the view's error or a debug line, otherwise.
+NetworkManager* ManagerSendingRPCFor(NetworkView& view, const std::string& name)
+{
+    NetworkManager* manager = GetNetworkManagerPtr();
+    if (manager == nullptr || manager->GetPeerType() == kNetworkDisconnected)
+    {
+        SendError(view, "Can't send RPC function since no connection was started.");
+        return nullptr;
+    }
+    if (!manager->IsSendingGroupEnabled(static_cast<int>(view.GetGroup())))
+    {
+        if (manager->GetDebugLevel() >= 1)
+            LogString("RPC " + name + " is ignored since the group of its network view is disabled.");
+        return nullptr;
+    }
+    return manager;
+}
+
 // The managed NetworkMessageInfo as it lies in memory.
 struct RPCMessageInfo
 {
@@ -566,18 +585,9 @@ void ReceiveScriptRPC(NetworkManager& manager, const std::string& name, const ui
 
 void NetworkView::SendRPC(const std::string& name, int mode, MonoArray* arguments)
 {
-    NetworkManager* manager = GetNetworkManagerPtr();
-    if (manager == nullptr || manager->GetPeerType() == kNetworkDisconnected)
-    {
-        SendError(*this, "Can't send RPC function since no connection was started.");
+    NetworkManager* manager = ManagerSendingRPCFor(*this, name);
+    if (manager == nullptr)
         return;
-    }
-    if (!manager->IsSendingGroupEnabled(static_cast<int>(m_Group)))
-    {
-        if (manager->GetDebugLevel() >= 1)
-            LogString("RPC " + name + " is ignored since the group of its network view is disabled.");
-        return;
-    }
     Varav::GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
         return;
@@ -594,18 +604,9 @@ void NetworkView::SendRPC(const std::string& name, int mode, MonoArray* argument
 
 void NetworkView::SendRPCToPlayer(const std::string& name, int target, MonoArray* arguments)
 {
-    NetworkManager* manager = GetNetworkManagerPtr();
-    if (manager == nullptr || manager->GetPeerType() == kNetworkDisconnected)
-    {
-        SendError(*this, "Can't send RPC function since no connection was started.");
+    NetworkManager* manager = ManagerSendingRPCFor(*this, name);
+    if (manager == nullptr)
         return;
-    }
-    if (!manager->IsSendingGroupEnabled(static_cast<int>(m_Group)))
-    {
-        if (manager->GetDebugLevel() >= 1)
-            LogString("RPC " + name + " is ignored since the group of its network view is disabled.");
-        return;
-    }
     Varav::GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
         return;
