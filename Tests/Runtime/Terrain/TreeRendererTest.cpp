@@ -151,6 +151,35 @@ protected:
         return value != nullptr ? *value : -1.0f;
     }
 
+    // One frame of the only tree, a mesh tree, drawn by the camera as it draws any renderer of the
+    // scene, with the renderer's own properties or those given; answers whether each pixel of the
+    // 64 x 64 view (rows counting up from the bottom) is red.
+    std::vector<bool> RenderRedMeshTree(const MaterialPropertyBlock* properties = nullptr)
+    {
+        TreeRenderer& renderer = MakeRenderer();
+        GetCameraListManager()->SetCurrentCamera(m_Camera);
+        m_Camera->GetIntermediateRenderers().Clear();
+        GetGfxDevice().BeginFrame();
+        renderer.Render(*m_Camera, {}, 50, 200, 5, 0, 0);
+        const TreeRenderer::RendererRange range = renderer.GetTreeRenderers(0);
+        EXPECT_TRUE(IsMeshTree(0));
+        EXPECT_EQ(range.count, 1);
+        std::vector<uint8_t> rgba(64 * 64 * 4);
+        if (IsMeshTree(0) && range.count == 1)
+        {
+            TreeMeshIntermediateRenderer& mesh = *renderer.GetRenderer(range.first);
+            DrawMeshIntermediate(mesh.GetTransformInfo().worldMatrix, mesh.GetMesh(), mesh.GetMaterial(0), 0, false, false,
+                                 mesh.GetSubMeshIndex(), m_Camera, properties != nullptr ? properties : &mesh.GetProperties());
+            m_Camera->StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
+            EXPECT_TRUE(GetGfxDevice().CaptureScreenshot(0, 0, 64, 64, rgba.data()));
+        }
+        GetGfxDevice().EndFrame();
+        std::vector<bool> red(64 * 64);
+        for (size_t i = 0; i < red.size(); ++i)
+            red[i] = rgba[i * 4] > 200 && rgba[i * 4 + 1] < 50 && rgba[i * 4 + 2] < 50;
+        return red;
+    }
+
     bool m_ListBillboardShader = true;
     Shader* m_TreeShader = nullptr;
     TerrainData* m_Data = nullptr;
@@ -613,4 +642,59 @@ TEST_F(TreeRendererTest, ARedTreeFarAwayDrawsAsItsBillboard)
         near(32, y, {255, 0, 0});
     for (int x : {2, 61})
         near(x, 32, {0, 0, 255});
+}
+
+TEST_F(TreeRendererTest, MeshTreesDrawAtTheirWidthAndHeightScale)
+{
+    // A red quad facing the camera, standing round its root, near enough to be drawn as its mesh.
+    AddPrototype({ColorRGBAf(1, 0, 0, 1)}, 1, AABB(Vector3f(0, 0, 0), Vector3f(0.05f, 0.5f, 0.5f)));
+    AddTreeAhead(5);
+    // Row 32 is the camera's height, two units above the root, and a unit is about eleven rows or
+    // columns at this distance.
+    struct Case
+    {
+        float width, height;
+        bool coversAbove, coversSides;
+    };
+    const Case cases[] = {{1, 1, false, false}, {1, 2, true, false}, {2, 1, false, true}, {2, 2, true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "width " << c.width << ", height " << c.height);
+        TreeInstance& tree = m_Data->GetTreeDatabase().GetInstances()[0];
+        tree.widthScale = c.width;
+        tree.heightScale = c.height;
+        const std::vector<bool> red = RenderRedMeshTree();
+        auto isRed = [&](int x, int y) { return bool(red[size_t(y * 64 + x)]); };
+        // The root's height is covered at every scale.
+        EXPECT_TRUE(isRed(32, 10));
+        // Three quarters of a unit above the root: only a tree taller than one unit reaches it.
+        EXPECT_EQ(isRed(32, 18), c.coversAbove);
+        // Three quarters of a unit to either side of the trunk: only a tree wider than one unit.
+        EXPECT_EQ(isRed(24, 10), c.coversSides);
+        EXPECT_EQ(isRed(40, 10), c.coversSides);
+        // Far above every tree the clear colour stays.
+        EXPECT_FALSE(isRed(32, 40));
+    }
+}
+
+TEST_F(TreeRendererTest, TheBendTurnsTheScaledTreeAboutItsRoot)
+{
+    AddPrototype({ColorRGBAf(1, 0, 0, 1)}, 1, AABB(Vector3f(0, 0, 0), Vector3f(0.05f, 0.5f, 0.5f)));
+    AddTreeAhead(5);
+    m_Data->GetTreeDatabase().GetInstances()[0].heightScale = 2.0f;
+    // A quarter turn about the line of sight: the tree, two units tall and one wide once scaled,
+    // lies on its side two wide and one tall. Bent before it was scaled it would stand as before.
+    MaterialPropertyBlock bent;
+    Matrix4x4f quarter;
+    QuaternionToMatrix(Quaternionf(std::sin(0.25f * 3.1415927f), 0, 0, std::cos(0.25f * 3.1415927f)), quarter);
+    bent.AddMatrix(kTreeBend, quarter);
+    bent.AddColor(kTreeColor, ColorRGBAf(1, 0, 0, 1));
+    const float scale[4] = {1, 2, 1, 1};
+    bent.AddVector(kTreeScale, scale);
+    const std::vector<bool> red = RenderRedMeshTree(&bent);
+    auto isRed = [&](int x, int y) { return bool(red[size_t(y * 64 + x)]); };
+    EXPECT_TRUE(isRed(32, 10));
+    EXPECT_FALSE(isRed(32, 18));
+    EXPECT_TRUE(isRed(24, 10));
+    EXPECT_TRUE(isRed(40, 10));
 }
