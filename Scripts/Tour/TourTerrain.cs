@@ -1,7 +1,7 @@
 using VaravEngine;
 
-// A terrain 20 m across round the walk, with a gentle rise at its far edge, three trees behind the
-// walk, a patch of grass in front of it, and its collider; a box dropped from 5 m over it comes to
+// A terrain 20 m across round the walk, with a gentle rise at its far edge, one violet texture layer
+// over all of it, three trees behind the walk, a patch of grass in front of it, and its collider; a box dropped from 5 m over it comes to
 // rest on it.
 public class TourTerrain : MonoBehaviour
 {
@@ -9,6 +9,8 @@ public class TourTerrain : MonoBehaviour
     static readonly Vector3 kSize = new Vector3(20f, 2f, 20f);
     static readonly Vector3 kDropAt = new Vector3(3f, 5f, 1f);
     static readonly Color kBark = new Color(0.45f, 0.25f, 0.1f, 1f);
+    // A colour nothing else in the level has, so the last frame shows the layer wherever the ground is.
+    static readonly Color kGround = new Color(0.55f, 0.2f, 0.85f, 1f);
 
     Rigidbody m_Body;
     int m_StillFrames;
@@ -24,6 +26,7 @@ public class TourTerrain : MonoBehaviour
             for (int x = 0; x < kResolution; x++)
                 heights[y, x] = y > 24 ? (y - 24) * 0.05f : 0f;
         data.SetHeights(0, 0, heights);
+        AddGround(data);
         AddTrees(data);
         AddGrass(data);
 
@@ -42,6 +45,27 @@ public class TourTerrain : MonoBehaviour
         foreach (int count in data.GetDetailLayer(0, 0, data.detailWidth, data.detailHeight, 0))
             patches += count > 0 ? 1 : 0;
         Debug.Log("Tour: the terrain holds " + data.treeInstances.Length + " trees and " + patches + " squares of grass");
+    }
+
+    static void AddGround(TerrainData data)
+    {
+        Texture2D ground = new Texture2D(4, 4);
+        for (int y = 0; y < 4; y++)
+            for (int x = 0; x < 4; x++)
+                ground.SetPixel(x, y, kGround);
+        ground.Apply();
+        SplatPrototype layer = new SplatPrototype();
+        layer.texture = ground;
+        layer.tileSize = new Vector2(4f, 4f);
+        data.splatPrototypes = new SplatPrototype[] { layer };
+        // The one layer weighs all of every point.
+        float[,,] weights = new float[data.alphamapHeight, data.alphamapWidth, 1];
+        for (int y = 0; y < data.alphamapHeight; y++)
+            for (int x = 0; x < data.alphamapWidth; x++)
+                weights[y, x, 0] = 1f;
+        data.SetAlphamaps(0, 0, weights);
+        Debug.Log("Tour: the terrain's ground is " + Mathf.RoundToInt(kGround.r * 255f) + " " + Mathf.RoundToInt(kGround.g * 255f) + " " +
+                  Mathf.RoundToInt(kGround.b * 255f));
     }
 
     static void AddTrees(TerrainData data)

@@ -202,6 +202,14 @@ TEST(TourRun, TheLastFrameShowsTheTerrainItsTreesTheWalkerAndTheParticlesWhereTh
     const int terrainSquare = 9 * 9;
     EXPECT_EQ(CountOtherThan(picture, terrainX, terrainY, 4, {background}), terrainSquare) << "the terrain is drawn";
     const Colour terrain = ColourAt(picture, terrainX, terrainY);
+    // The terrain shows its one texture layer, in the colour the script made it.
+    Colour ground{};
+    const std::string groundHead = "Tour: the terrain's ground is ";
+    const size_t groundAt = run.output.find(groundHead);
+    ASSERT_NE(groundAt, std::string::npos) << run.output;
+    ASSERT_EQ(std::sscanf(run.output.c_str() + groundAt + groundHead.size(), "%d %d %d", &ground.r, &ground.g, &ground.b), 3);
+    EXPECT_TRUE(Near(picture.At(terrainX, terrainY), ground, 40))
+        << "the terrain's texture layer: " << terrain.r << " " << terrain.g << " " << terrain.b;
     EXPECT_EQ(CountOtherThan(picture, walkerX, walkerY, 4, {background, terrain}), terrainSquare) << "the walker stands on it";
     const Colour walker = ColourAt(picture, walkerX, walkerY);
     // The sparks drift: anywhere near their emitter, in a colour none of the rest has.
