@@ -88,11 +88,20 @@ namespace VaravTests.Zorva
                 Assert.AreEqual(digest, last.ExpectedDigest);
                 Assert.AreEqual(installed.Length, last.Total);
                 Assert.AreEqual(installed.Length, last.Received);
-                // One report for the digest, the size, each piece and the end, rising from 0 to 1.
-                Assert.AreEqual(3 + (installed.Length + 999) / 1000, h.Downloads.Count,
-                    string.Join(" | ", h.Downloads.ConvertAll(d => d.Status + " " + d.Received + " " + d.IsComplete)));
+                // At most one report for the digest, the size, each piece and the end, rising from 0 to 1.
+                // A main thread that falls behind the socket sees several pieces merged into one report,
+                // so fewer is right too; each report still stands on a piece's end.
+                string reports = string.Join(" | ", h.Downloads.ConvertAll(d => d.Status + " " + d.Received + " " + d.IsComplete));
+                Assert.LessOrEqual(h.Downloads.Count, 3 + (installed.Length + 999) / 1000, reports);
+                Assert.GreaterOrEqual(h.Downloads.Count, 2, reports);
                 for (int i = 1; i < h.Downloads.Count; i++)
-                    Assert.GreaterOrEqual(h.Downloads[i].Progress, h.Downloads[i - 1].Progress);
+                {
+                    Assert.GreaterOrEqual(h.Downloads[i].Progress, h.Downloads[i - 1].Progress, reports);
+                    Assert.GreaterOrEqual(h.Downloads[i].Received, h.Downloads[i - 1].Received, reports);
+                    if (h.Downloads[i].Received != installed.Length)
+                        Assert.AreEqual(0, h.Downloads[i].Received % 1000, reports);
+                }
+                Assert.IsTrue(h.Downloads[h.Downloads.Count - 1].IsComplete, reports);
                 Assert.AreEqual(1, h.Events.FindAll(e => e.EndsWith(" complete")).Count);
 
                 // The server announces a change that is none: one digest request, and the file is current.
