@@ -5,12 +5,12 @@
 #include "Runtime/Network/MasterServer/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
-#include "Runtime/Network/Scripting/BitStreamBindings.h"
+#include "Runtime/Network/Scripting/NetworkBindings.h"
 
 void InitializeNetworkModule()
 {
     SetEngineClassRegistrationRecord(NetworkManager::kClassID, &NetworkManager::RegisterCallbacks);
     SetEngineClassRegistrationRecord(NetworkView::kClassID, &NetworkView::RegisterCallbacks);
-    AddInternalCallRegistration(&RegisterBitStreamBindings);
+    AddInternalCallRegistration(&RegisterNetworkBindings);
     SetEngineClassRegistrationRecord(MasterServerInterface::kClassID, &MasterServerInterface::RegisterCallbacks);
 }
