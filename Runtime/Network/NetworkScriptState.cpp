@@ -71,7 +71,7 @@ bool SerializeScriptState(Varav::Component& component, StatePacker& packer, cons
         return false;
     MonoManager* manager = GetMonoManagerIfExists();
     MonoClass* streamClass = manager != nullptr ? manager->GetClassTable().GetClass(kManagedBitStreamClass) : nullptr;
-    MonoClassField* packerField = streamClass != nullptr ? mono_class_get_field_from_name(streamClass, "m_Ptr") : nullptr;
+    MonoClassField* packerField = streamClass != nullptr ? mono_class_get_field_from_name(streamClass, "nativeStream") : nullptr;
     if (packerField == nullptr)
         return false;
     // A new stream for every call: one a script kept from an earlier call has no packer left.

@@ -19,7 +19,7 @@ VARAV_RAISES_MANAGED_EXCEPTION StatePacker& PackerOf(MonoObject* stream)
 {
     StatePacker* packer = nullptr;
     if (stream != nullptr)
-        if (MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(stream), "m_Ptr"))
+        if (MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(stream), "nativeStream"))
             mono_field_get_value(stream, field, &packer);
     if (packer == nullptr)
         RaiseNullReferenceException("CHECK_PTR");

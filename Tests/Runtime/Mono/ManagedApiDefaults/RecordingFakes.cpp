@@ -817,4 +817,5 @@ void RegisterRecordingFakes()
     RegisterQueries2D();
     RegisterAnimatorRecordingFakes();
     RegisterTerrainRecordingFakes();
+    RegisterNetworkStreamRecordingFakes();
 }

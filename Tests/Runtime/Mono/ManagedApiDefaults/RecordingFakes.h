@@ -45,6 +45,9 @@ MonoObject*& FakeClipAnswer();
 void RegisterTerrainRecordingFakes();
 intptr_t& FakeTerrainInstance();
 
+// The bit stream's calls, registered by RegisterRecordingFakes.
+void RegisterNetworkStreamRecordingFakes();
+
 inline uint64_t FloatBits(float value)
 {
     uint32_t bits;

@@ -2,10 +2,8 @@
 // declaration on the sender, packed, and unpacked and called on the receiver.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
+#include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Runtime/Core/GameCode/ManagerContext.h"
@@ -16,6 +14,7 @@
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkScriptState.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Tests/Runtime/Mono/Network/NetworkPeerFixture.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"
@@ -23,82 +22,9 @@
 
 namespace
 {
-void NetworkRPCRegisterClasses()
-{
-    NetworkManager::RegisterCallbacks();
-    NetworkView::RegisterCallbacks();
-}
-
-class NetworkRPCTest : public ::testing::Test
+class NetworkRPCTest : public NetworkPeerFixture
 {
 protected:
-    NetworkRPCTest() : m_World("VARAV_NETWORK_MANAGED_DIR", "NetworkScripts", true, &NetworkRPCRegisterClasses) {}
-    ~NetworkRPCTest() override
-    {
-        SetManagerAtIndex(kNetworkManager, nullptr);
-        for (NetworkManager* manager : m_Managers)
-            DeleteObject(manager);
-    }
-
-    // A peer: its manager and one object with the scripts and a view with the shared scene id.
-    struct Peer
-    {
-        NetworkManager* manager;
-        NetworkView* view;
-    };
-
-    Peer NewPeer(const char* name, std::vector<const char*> scripts = {"Caller"})
-    {
-        // The scripts' classes are walked before the manager starts, so it takes their RPC names.
-        Varav::GameObject& gameObject = NewGameObjectWithTransform(name);
-        for (const char* script : scripts)
-            AddScriptBehaviour(gameObject, m_World.Script(script));
-        auto* manager = static_cast<NetworkManager*>(Object::CreateByClassID(NetworkManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Managers.push_back(manager);
-        SetManagerAtIndex(kNetworkManager, manager);
-        auto* view = static_cast<NetworkView*>(Object::CreateByClassID(NetworkView::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        view->ResetToDefaults();
-        gameObject.AddComponentAndAwake(view);
-        view->SetViewID(NetworkViewID::Scene(1));
-        gameObject.Activate();
-        SetManagerAtIndex(kNetworkManager, nullptr);
-        return Peer{manager, view};
-    }
-
-    Peer Server(std::vector<const char*> scripts = {"Caller"})
-    {
-        Peer server = NewPeer("server", scripts);
-        EXPECT_EQ(server.manager->InitializeServer(4, 0, false), 0);
-        return server;
-    }
-
-    Peer Client(const Peer& server, const char* name, std::vector<const char*> scripts = {"Caller"})
-    {
-        Peer client = NewPeer(name, scripts);
-        const size_t players = server.manager->GetPlayers().size();
-        EXPECT_EQ(client.manager->Connect("127.0.0.1", server.manager->GetLocalPort(), 0, ""), 0);
-        EXPECT_TRUE(PumpUntil([&] { return client.manager->IsClient() && server.manager->GetPlayers().size() == players + 1; }));
-        return client;
-    }
-
-    bool PumpUntil(const std::function<bool()>& done, int rounds = 500)
-    {
-        for (int i = 0; i < rounds; ++i)
-        {
-            for (NetworkManager* manager : m_Managers)
-            {
-                SetManagerAtIndex(kNetworkManager, manager);
-                manager->NetworkFrameUpdate();
-            }
-            SetManagerAtIndex(kNetworkManager, nullptr);
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
-    }
-    void Settle() { PumpUntil([] { return false; }, 25); }
-
     MonoArray* Args(const char* name)
     {
         return reinterpret_cast<MonoArray*>(CallStatic(m_World.Script("Args"), name));
@@ -114,9 +40,6 @@ protected:
         from.view->SendRPC(name, mode, args);
         SetManagerAtIndex(kNetworkManager, nullptr);
     }
-
-    ScriptingTestWorld m_World;
-    std::vector<NetworkManager*> m_Managers;
 };
 
 TEST_F(NetworkRPCTest, TheWalkRegistersOnlyTheMethodsWithTheAttribute)

@@ -11,7 +11,7 @@ namespace NetworkScripts
         public static string Take() { string text = Text; Text = ""; return text; }
     }
 
-    // What the engine hands a script, read the way only the engine's own fields hold it for now.
+    // What the engine hands a script, down to the fields scripts do not see.
     public static class Inspect
     {
         const BindingFlags Inner = BindingFlags.NonPublic | BindingFlags.Instance;
@@ -24,15 +24,15 @@ namespace NetworkScripts
             object sender = typeof(NetworkMessageInfo).GetField("m_Sender", Inner).GetValue(boxed);
             int index = (int)typeof(NetworkPlayer).GetField("index", Inner).GetValue(sender);
             object view = typeof(NetworkMessageInfo).GetField("m_ViewID", Inner).GetValue(boxed);
-            int prefix = (int)typeof(NetworkViewID).GetField("a", Inner).GetValue(view);
-            int id = (int)typeof(NetworkViewID).GetField("b", Inner).GetValue(view);
-            int type = (int)typeof(NetworkViewID).GetField("c", Inner).GetValue(view);
+            int prefix = (int)typeof(NetworkViewID).GetField("levelPrefix", Inner).GetValue(view);
+            int id = (int)typeof(NetworkViewID).GetField("id", Inner).GetValue(view);
+            int type = (int)typeof(NetworkViewID).GetField("type", Inner).GetValue(view);
             return time.ToString(System.Globalization.CultureInfo.InvariantCulture) + " " + index + " " + prefix + "/" + id + "/" + type;
         }
 
         public static bool HasPacker(BitStream stream)
         {
-            return (IntPtr)typeof(BitStream).GetField("m_Ptr", Inner).GetValue(stream) != IntPtr.Zero;
+            return (IntPtr)typeof(BitStream).GetField("nativeStream", Inner).GetValue(stream) != IntPtr.Zero;
         }
 
         // Whether the stream a script kept after its call still points at a packer.
@@ -138,7 +138,7 @@ namespace NetworkScripts
 
 namespace NetworkScripts
 {
-    // Values through the stream's own calls, which only the engine's members reach for now.
+    // Values through the stream's own calls, below the overloads that would keep a bool a bool.
     public class Packing : MonoBehaviour
     {
         public static int Flag;
@@ -166,9 +166,7 @@ namespace NetworkScripts
             object[] amount = { Amount, 0.0f };
             Call(stream, "Serializef", amount);
             Amount = (float)amount[0];
-            object[] text = { Text };
-            Call(stream, "Serialize", text);
-            Text = (string)text[0];
+            stream.Serialize(ref Text);
             Trace.Add((stream.isWriting ? "wrote " : "read ") + Flag + " " + Number + " " + Amount + " " + Text);
         }
 
