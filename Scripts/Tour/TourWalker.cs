@@ -1,7 +1,9 @@
 using VaravEngine;
 
 // The walker: a capsule on the level's agent that walks the navigation mesh to its goal, with the
-// particle system and the legacy emitter kept at its feet.
+// particle system and the legacy emitter kept at its feet, and a head that the agent's animator
+// moves: the level's controller walks while the agent's speed is above a tenth and stands idle
+// again at the goal.
 public class TourWalker : MonoBehaviour
 {
     public static readonly Vector3 kGoal = new Vector3(-1.5f, 0f, 1.5f);
@@ -24,6 +26,10 @@ public class TourWalker : MonoBehaviour
     Transform m_Body;
     bool m_Bobbed;
     float m_Closest = float.MaxValue;
+    Animator m_Animator;
+    Transform m_Head;
+    bool m_Walked;
+    bool m_StoodAgain;
     public static float speed;
 
     void Start()
@@ -36,6 +42,7 @@ public class TourWalker : MonoBehaviour
         body.transform.localPosition = new Vector3(0f, 1f, 0f);
         m_Body = body.transform;
         AddStep();
+        AddHead();
 
         GameObject obstacle = GameObject.CreatePrimitive(PrimitiveType.Cylinder);
         obstacle.name = "Obstacle";
@@ -80,6 +87,31 @@ public class TourWalker : MonoBehaviour
         m_Animation.Play("Step");
     }
 
+    // A yellow ball on the head the animator moves; only the animator lifts it off the feet.
+    void AddHead()
+    {
+        m_Animator = GetComponent<Animator>();
+        m_Head = transform.Find("Walker Head");
+        if (m_Animator == null || m_Head == null)
+        {
+            Debug.Log("Tour: no animated head on the walker");
+            return;
+        }
+        GameObject ball = GameObject.CreatePrimitive(PrimitiveType.Sphere);
+        ball.name = "Walker Head Ball";
+        Destroy(ball.GetComponent<Collider>());
+        ball.transform.parent = m_Head;
+        ball.transform.localPosition = new Vector3(0f, 0f, 0f);
+        ball.transform.localScale = new Vector3(0.6f, 0.6f, 0.6f);
+        ball.GetComponent<Renderer>().material.SetColor("_Color", new Color(1f, 0.85f, 0.1f, 1f));
+    }
+
+    void Update()
+    {
+        if (m_Animator != null && m_Agent != null)
+            m_Animator.SetFloat("Speed", m_Agent.velocity.Magnitude);
+    }
+
     // Orange, so that the sparks show against the pale terrain.
     static void Tint(GameObject emitter)
     {
@@ -119,9 +151,25 @@ public class TourWalker : MonoBehaviour
             m_ParticlesSeen = true;
             Debug.Log("Tour: the particles play at the walker's feet");
         }
+        if (m_Animator != null && m_Head != null)
+        {
+            AnimatorStateInfo state = m_Animator.GetCurrentAnimatorStateInfo(0);
+            if (!m_Walked && state.IsName("Walk"))
+            {
+                m_Walked = true;
+                Debug.Log("Tour: the walker's animator went from Idle to Walk at speed " + TourGuide.Format(speed));
+            }
+            else if (m_Walked && !m_StoodAgain && m_Arrived && state.IsName("Idle"))
+            {
+                m_StoodAgain = true;
+                Debug.Log("Tour: the walker's animator stands idle at its goal, its head " + TourGuide.Format(m_Head.localPosition.y) + " up");
+            }
+        }
         if (m_Arrived)
         {
             TourGuide.LogOnScreen("walker", feet + new Vector3(0f, 1f, 0f));
+            if (m_Head != null)
+                TourGuide.LogOnScreen("walker-head", m_Head.position);
             TourGuide.LogOnScreen("particle-system", feet + kSystemOffset);
             TourGuide.LogOnScreen("legacy-particles", feet + kLegacyOffset);
         }

@@ -5,6 +5,10 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/AvatarBuilder.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
@@ -53,6 +57,9 @@
 #include "Tools/PlayerDataFolder/PlayerFonts.h"
 #include "Runtime/Text/Font.h"
 #include "Tools/PlayerDataFolder/StoredTextureBytes.h"
+#include "Tools/AnimationDataWriter/AnimatorClipWriter.h"
+#include "Tools/AnimationDataWriter/AnimatorControllerWriter.h"
+#include "Tools/AnimationDataWriter/ControllerBuilder.h"
 #include "Tools/NavMeshTileWriter/NavMeshTileWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -387,6 +394,93 @@ std::vector<uint8_t> FloorTileSet(int cells)
 }
 } // namespace
 
+namespace
+{
+// The walker's two clips: a second of the head standing still at `from` and, for the stride,
+// moving to `to` and back; both loop.
+AnimationClip& HeadClip(const char* name, float from, float to, std::vector<Object*>& made)
+{
+    AnimationClip& clip = Make<AnimationClip>(made);
+    clip.SetName(name);
+    clip.SetAnimationType(AnimationClip::kGeneric);
+    animation_data::AnimatorClipLayout layout;
+    layout.denseCurves = 3;
+    layout.sampleRate = 2.0f;
+    layout.stopTime = 1.0f;
+    layout.loop = true;
+    layout.denseSamples = {0.0f, from, 0.0f, 0.0f, to, 0.0f, 0.0f, from, 0.0f};
+    // The head's local position, x y z.
+    layout.bindings = {animation_data::Binding(animation_data::NameID("Walker Head"), 1, Transform::kClassID)};
+    animation_data::MakeAnimatorClip(clip, layout);
+    return clip;
+}
+
+// The walker's controller (see PlayerDataFolderOptions::animatedWalker) over its two clips.
+bool MakeWalkerController(AnimatorController& controller, AnimationClip& idle, AnimationClip& stride)
+{
+    using namespace animation_data;
+    const uint32_t speed = NameID("Speed");
+    rezizuv::memory::ChainedAllocator records(AnimatorController::kBlockSize);
+    ControllerBuilder b(records);
+    // Clip 0 is the idle clip, clip 1 the stride.
+    rezizuv::StateConstant* idleState =
+        b.State(NameID("Idle"), {b.Transition(1, {b.Condition(rezizuv::kConditionGreater, speed, 0.1f)}, 0.25f)}, {b.Tree({b.Leaf(0)})});
+    rezizuv::StateConstant* walkState = b.State(NameID("Walk"), {b.Transition(0, {b.Condition(rezizuv::kConditionLess, speed, 0.1f)}, 0.25f)},
+                                                {b.Tree({b.Blend1D(speed, {1, 2}, {0.0f, 1.0f}), b.Leaf(0), b.Leaf(1)})});
+    idleState->m_PathID = NameID("Base Layer.Idle");
+    walkState->m_PathID = NameID("Base Layer.Walk");
+    idleState->m_Loop = walkState->m_Loop = true;
+    rezizuv::StateMachineConstant* machine = b.Machine({idleState, walkState}, {}, 0, 1);
+    rezizuv::ControllerConstant* constant =
+        b.Controller({b.Layer(0, 0, NameID("Base Layer"))}, {machine}, {{speed, rezizuv::kFloatType, 0.0f}});
+    rezizuv::ControllerNameTable names;
+    for (const char* name : {"Speed", "Idle", "Walk", "Base Layer", "Base Layer.Idle", "Base Layer.Walk"})
+        names[NameID(name)] = name;
+    return MakeAnimatorController(controller, *constant, names, {PPtr<AnimationClip>(&idle), PPtr<AnimationClip>(&stride)});
+}
+
+// The walker's head, avatar and animator; the head's game object joins `gameObjects`, the animator
+// the walker's `components`, the assets `made`. False when the controller or the avatar could not be
+// made.
+bool AddWalkerAnimator(Varav::GameObject& walker, Transform& walkerTransform, std::vector<Object*>& made,
+                       std::vector<Object*>& components, std::vector<Varav::GameObject*>& gameObjects, DataFolderWriter& writer,
+                       int32_t& pathID)
+{
+    Transform* headTransform = nullptr;
+    Varav::GameObject& head = MakePlacedObject("Walker Head", Vector3f(0.0f, 0.0f, 0.0f), headTransform);
+    headTransform->SetParent(&walkerTransform, kLinksOnly);
+    gameObjects.push_back(&head);
+
+    AnimationClip& idle = HeadClip("Idle", 2.3f, 2.3f, made);
+    AnimationClip& stride = HeadClip("Stride", 2.3f, 2.6f, made);
+    AnimatorController& controller = Make<AnimatorController>(made);
+    controller.SetName("Walker");
+    const bool controllerMade = MakeWalkerController(controller, idle, stride);
+    if (!controllerMade)
+        ErrorString("The walker's animator controller could not be made");
+    Avatar& avatar = Make<Avatar>(made);
+    avatar.SetName("Walker Avatar");
+    const std::string problem = AvatarBuilder::BuildAvatar(avatar, walker, AvatarBuilder::HumanDescription(), AvatarBuilder::kGenericAvatar, 0);
+    if (!problem.empty())
+        ErrorString(problem);
+
+    Animator& animator = AddNewComponent<Animator>(walker, components);
+    // The agent moves the walker; the clips only move its head.
+    animator.SetApplyRootMotion(false);
+    // Without an instance ID the controller and the avatar would be stored as none.
+    animator.SetAvatar(&avatar);
+    animator.SetRuntimeAnimatorController(&controller);
+
+    writer.AddObject("mainData", pathID++, idle);
+    writer.AddObject("mainData", pathID++, stride);
+    writer.AddObject("mainData", pathID++, controller);
+    writer.AddObject("mainData", pathID++, avatar);
+    writer.AddObject("mainData", pathID++, head);
+    writer.AddObject("mainData", pathID++, *headTransform);
+    return controllerMade && problem.empty();
+}
+} // namespace
+
 PlayerDataFolderOptions HomeClientDataFolderOptions()
 {
     PlayerDataFolderOptions options;
@@ -422,6 +516,7 @@ PlayerDataFolderOptions TourDataFolderOptions()
     options.scriptObjectName = "Tour";
     options.effects = true;
     options.effectsText = "Varav Tour";
+    options.animatedWalker = true;
     return options;
 }
 
@@ -617,6 +712,9 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
     }
 
     const bool cameras = IsRegisteredAs(kCameraClassID, &Camera::Produce);
+    bool animator = true;
+    for (int classID : {int(Animator::kClassID), int(AnimatorController::kClassID), int(Avatar::kClassID), int(AnimationClip::kClassID)})
+        animator = animator && Object::FindClassInfo(classID) != nullptr;
     // The effects need every class they are made of, and the sprites shader to draw the particles.
     bool effects = options.effects && cameras && shaders.count(kSpritesShaderLocalIdentifier) != 0;
     for (int classID : {int(ParticleSystem::kClassID), int(ParticleSystemRenderer::kClassID), int(EllipsoidParticleEmitter::kClassID), int(ParticleAnimator::kClassID),
@@ -711,6 +809,13 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
             std::vector<Object*> components;
             Varav::GameObject& walker = MakePlacedObject(options.navigationAgentName.c_str(), Vector3f(0.5f, 0.0f, 0.5f), transform);
             AddNewComponent<NavMeshAgent>(walker, components);
+            if (options.animatedWalker && animator)
+                shadersWritten = AddWalkerAnimator(walker, *transform, made, components, gameObjects, writer, pathID) && shadersWritten;
+            else if (options.animatedWalker)
+            {
+                ErrorString("The animated walker needs the animator classes");
+                shadersWritten = false;
+            }
             if (agentScript != nullptr)
             {
                 MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(

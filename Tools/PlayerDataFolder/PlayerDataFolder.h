@@ -62,6 +62,13 @@ struct PlayerDataFolderOptions
     std::string navigationAgentScriptClass;
     // Cells of 1 m along each side of the first scene's square floor mesh round the origin.
     int navigationFloorCells = 4;
+    // The navigation agent as an animated figure, written when the animator classes are registered
+    // too: a child "Walker Head" at the agent's feet, a generic avatar of the agent's hierarchy, and
+    // an Animator (no root motion) playing the controller "Walker". Its float parameter "Speed"
+    // takes the base layer from "Idle", which holds the head 2.3 m up, to "Walk" above 0.1 and back
+    // below it; "Walk" blends "Idle" with "Stride", which lifts the head to 2.6 m, by the speed
+    // from 0 to 1.
+    bool animatedWalker = false;
 };
 
 enum

@@ -1,6 +1,6 @@
 // The tour level beside the build's Data: one player run of 300 frames in which the terrain, the
-// falling body, the character controller, the 2D row, the walker on its navigation path, the
-// particles, the sound and the overlay all work together, read back from the log and from the
+// falling body, the character controller, the 2D row, the walker on its navigation path with its
+// animated head, the particles, the sound and the overlay all work together, read back from the log and from the
 // last frame's pixels, the places to look at taken from where the scene itself says its objects
 // land in the picture.
 
@@ -144,7 +144,9 @@ TEST(TourRun, EveryModuleLogsItsArrivalOnceWithinThreeHundredFrames)
                              "Tour: the character controller climbed the slope", "Tour: the 2D box came to rest at height 1.0",
                              "Tour: the particles play at the walker's feet", "Tour: the clip played its first sample",
                              "Tour: the window shows the walker's speed and the frame count", "Tour: the GUI text reads Varav Tour\n",
-                             "Tour: the terrain holds 3 trees and 64 squares of grass\n", "Tour: the walker's step clip lifts its body\n"})
+                             "Tour: the terrain holds 3 trees and 64 squares of grass\n", "Tour: the walker's step clip lifts its body\n",
+                             "Tour: the walker's animator went from Idle to Walk at speed ",
+                             "Tour: the walker's animator stands idle at its goal, its head 2.30 up\n"})
         EXPECT_EQ(Count(run.output, line), 1u) << line << "\n" << run.output;
     // The goal is (-1.5, 0, 1.5) on the floor mesh; the obstacle, of radius 0.5, stands halfway on
     // the straight line there from the start, so a walker that went straight through would come
@@ -181,7 +183,7 @@ TEST(TourRun, TheRunLogsNoErrorWarningOrMissingPiece)
     }
 }
 
-TEST(TourRun, TheLastFrameShowsTheTerrainItsTreesTheWalkerAndTheParticlesWhereTheSceneSaysTheyAre)
+TEST(TourRun, TheLastFrameShowsTheTerrainItsTreesTheWalkerItsHeadAndTheParticlesWhereTheSceneSaysTheyAre)
 {
     const TourRun& run = RunTourOnce();
     ASSERT_EQ(run.status, 0) << run.output;
@@ -212,6 +214,12 @@ TEST(TourRun, TheLastFrameShowsTheTerrainItsTreesTheWalkerAndTheParticlesWhereTh
         << "the terrain's texture layer: " << terrain.r << " " << terrain.g << " " << terrain.b;
     EXPECT_EQ(CountOtherThan(picture, walkerX, walkerY, 4, {background, terrain}), terrainSquare) << "the walker stands on it";
     const Colour walker = ColourAt(picture, walkerX, walkerY);
+    // The head stands where the animator's idle clip holds it, over the body, in a colour of its own.
+    int headX = 0, headY = 0;
+    ASSERT_TRUE(OnScreen(run.output, "walker-head", headX, headY)) << run.output;
+    ASSERT_TRUE(headX >= 0 && headX < picture.width && headY >= 0 && headY < picture.height);
+    EXPECT_LT(headY, walkerY) << "the head is above the body";
+    EXPECT_EQ(CountOtherThan(picture, headX, headY, 3, {background, terrain, walker}), 7 * 7) << "the walker's head";
     // The sparks drift: anywhere near their emitter, in a colour none of the rest has.
     EXPECT_GE(CountOtherThan(picture, systemX, systemY, 24, {background, terrain, walker}), 5) << "the particle system";
     EXPECT_GE(CountOtherThan(picture, legacyX, legacyY, 24, {background, terrain, walker}), 5) << "the legacy emitter";

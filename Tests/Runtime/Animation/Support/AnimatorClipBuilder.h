@@ -1,7 +1,6 @@
 #pragma once
-// Animator clips as a loaded bundle gives them: registered clips whose muscle clip is live, with
-// the curve layout and bindings a test asks for. The clip's arrays come from its own muscle
-// allocator, as a read puts them there. Needs a live AnimationTestScope.
+// Animator clips as a loaded bundle gives them, registered with the test scope: clips whose muscle
+// clip is live, with the curve layout and bindings a test asks for. Needs a live AnimationTestScope.
 
 #include <cstdint>
 #include <utility>
@@ -10,6 +9,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationClipCurves.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Tools/AnimationDataWriter/AnimatorClipWriter.h"
 
 // A controller holding its clips and the bindings the set builder made of them, as a loaded
 // controller holds them after its awake (register it before use).
@@ -35,28 +35,9 @@ public:
 
 namespace animation_test_support
 {
-struct AnimatorClipLayout
-{
-    // Counts only: nothing samples these curves.
-    uint32_t streamedCurves = 0;
-    uint32_t denseCurves = 0;
-    // The constant curves after the sampled ones.
-    std::vector<float> constants;
-    // Dense frames that are sampled, frame-major (denseCurves values a frame), sampleRate frames a
-    // second from time 0; empty leaves the dense curves as counts only.
-    std::vector<float> denseSamples;
-    float sampleRate = 0.0f;
-    // The clip's span from 0; 0 keeps what the read gave. Looped clips wrap at the stop time.
-    float stopTime = 0.0f;
-    bool loop = false;
-    // Clip-wide curve index of each muscle slot given: {slot, curve}.
-    std::vector<std::pair<int32_t, int32_t>> muscleSlots;
-    std::vector<GenericBinding> bindings;
-    // Instance ids of the object-reference mapping.
-    std::vector<int32_t> referenceMapping;
-};
+using animation_data::AnimatorClipLayout;
+using animation_data::Binding;
 
+// A registered clip made an animator clip of the layout (Tools/AnimationDataWriter).
 AnimationClip& NewAnimatorClip(const AnimatorClipLayout& layout);
-
-GenericBinding Binding(uint32_t path, uint32_t attribute, int classID, int customType = 0, bool reference = false);
 } // namespace animation_test_support
