@@ -199,6 +199,9 @@ public:
     void SetFacilitatorHostName(const std::string& name) { m_FacilitatorHostName = name; }
     void SetProxyHostName(const std::string& name) { m_ProxyHostName = name; }
     void SetConnectionTesterHostName(const std::string& name) { m_ConnectionTesterHostName = name; }
+    const std::string& GetFacilitatorHostName() const { return m_FacilitatorHostName; }
+    const std::string& GetProxyHostName() const { return m_ProxyHostName; }
+    const std::string& GetConnectionTesterHostName() const { return m_ConnectionTesterHostName; }
     // Closes the link to the current facilitator and moves to the new one, connecting to it when
     // the peer was connected to the former.
     void ChangeFacilitator(const NetworkKit::Address& address);
