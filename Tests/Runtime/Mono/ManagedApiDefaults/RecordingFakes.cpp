@@ -818,4 +818,5 @@ void RegisterRecordingFakes()
     RegisterAnimatorRecordingFakes();
     RegisterTerrainRecordingFakes();
     RegisterNetworkStreamRecordingFakes();
+    RegisterNetworkRecordingFakes();
 }

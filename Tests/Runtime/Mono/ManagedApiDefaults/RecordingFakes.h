@@ -48,6 +48,9 @@ intptr_t& FakeTerrainInstance();
 // The bit stream's calls, registered by RegisterRecordingFakes.
 void RegisterNetworkStreamRecordingFakes();
 
+// The Network and MasterServer calls, registered by RegisterRecordingFakes.
+void RegisterNetworkRecordingFakes();
+
 inline uint64_t FloatBits(float value)
 {
     uint32_t bits;
