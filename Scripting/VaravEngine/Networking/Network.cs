@@ -169,6 +169,18 @@ namespace VaravEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_Destroy(ref NetworkViewID viewID);
 
+        // The object's view destroys it everywhere; a null or destroyed object is left alone.
+        public static void Destroy(GameObject gameObject)
+        {
+            if (gameObject == null)
+                return;
+            NetworkView view = gameObject.networkView;
+            if (view != null)
+                Destroy(view.viewID);
+            else
+                Debug.LogError("Couldn't destroy the game object across the network because it has no network view.", gameObject);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void DestroyPlayerObjects(NetworkPlayer playerID);
 
@@ -181,42 +193,31 @@ namespace VaravEngine
         static extern void INTERNAL_CALL_Internal_RemoveRPCs(NetworkPlayer playerID, ref NetworkViewID viewID, uint channelMask);
 
         // Every buffered call the player sent.
+        // The unassigned view id and player -1 stand for any view and any player.
         public static void RemoveRPCs(NetworkPlayer playerID)
         {
-            Internal_RemoveRPCs(playerID, UnassignedViewID(), 0xFFFFFFFF);
+            Internal_RemoveRPCs(playerID, NetworkViewID.unassigned, 0xFFFFFFFF);
         }
 
         public static void RemoveRPCs(NetworkPlayer playerID, int group)
         {
-            Internal_RemoveRPCs(playerID, UnassignedViewID(), GroupMask(group));
+            Internal_RemoveRPCs(playerID, NetworkViewID.unassigned, GroupMask(group));
         }
 
         // Every buffered call of the view.
         public static void RemoveRPCs(NetworkViewID viewID)
         {
-            Internal_RemoveRPCs(AnyPlayer(), viewID, 0xFFFFFFFF);
+            Internal_RemoveRPCs(NetworkPlayer.unassigned, viewID, 0xFFFFFFFF);
         }
 
         public static void RemoveRPCsInGroup(int group)
         {
-            Internal_RemoveRPCs(AnyPlayer(), UnassignedViewID(), GroupMask(group));
+            Internal_RemoveRPCs(NetworkPlayer.unassigned, NetworkViewID.unassigned, GroupMask(group));
         }
 
         static uint GroupMask(int group)
         {
             return 1u << (group & 31);
-        }
-
-        static NetworkPlayer AnyPlayer()
-        {
-            NetworkPlayer any = new NetworkPlayer();
-            any.index = -1;
-            return any;
-        }
-
-        static NetworkViewID UnassignedViewID()
-        {
-            return new NetworkViewID();
         }
 
         public static extern bool isClient

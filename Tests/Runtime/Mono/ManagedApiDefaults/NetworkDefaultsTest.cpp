@@ -109,6 +109,9 @@ TEST_F(NetworkDefaults, OverloadsAndCompositionsHandTheirCallsTheirConstants)
         const char* call;
         std::vector<uint64_t> arguments;
         const char* text;
+        // Calls of NetworkViewID's unassigned value made first: every composition that needs it
+        // asks for it.
+        size_t unassignedReads = 0;
     } cases[] = {
         {"Network:Disconnect()", {}, "Network::Disconnect", {200}, ""},
         {"Network:Connect(string,int)", {ip, &port}, "Network::Internal_ConnectToSingleIP", {25000, 0}, "127.0.0.1|"},
@@ -124,14 +127,14 @@ TEST_F(NetworkDefaults, OverloadsAndCompositionsHandTheirCallsTheirConstants)
         {"Network:SetSendingEnabled(int,bool)", {&group, &on}, "Network::Internal_SetSendingGlobal", {3, 1}, ""},
         {"Network:SetSendingEnabled(VaravEngine.NetworkPlayer,int,bool)", {&player, &group, &on}, "Network::Internal_SetSendingSpecific",
          {4, 3, 1}, ""},
-        {"Network:RemoveRPCs(VaravEngine.NetworkPlayer)", {&player}, "Network::INTERNAL_CALL_Internal_RemoveRPCs", {4, 0, 0, 0, 0xFFFFFFFF}, ""},
+        {"Network:RemoveRPCs(VaravEngine.NetworkPlayer)", {&player}, "Network::INTERNAL_CALL_Internal_RemoveRPCs", {4, 0, 0, 0, 0xFFFFFFFF}, "", 1},
         {"Network:RemoveRPCs(VaravEngine.NetworkPlayer,int)", {&player, &thirtyThree}, "Network::INTERNAL_CALL_Internal_RemoveRPCs",
-         {4, 0, 0, 0, 2}, ""},
+         {4, 0, 0, 0, 2}, "", 1},
         {"Network:RemoveRPCs(VaravEngine.NetworkViewID)", {&view}, "Network::INTERNAL_CALL_Internal_RemoveRPCs",
          {UnsignedWord(-1), 1, 2, 3, 0xFFFFFFFF}, ""},
-        {"Network:RemoveRPCsInGroup(int)", {&zero}, "Network::INTERNAL_CALL_Internal_RemoveRPCs", {UnsignedWord(-1), 0, 0, 0, 1}, ""},
+        {"Network:RemoveRPCsInGroup(int)", {&zero}, "Network::INTERNAL_CALL_Internal_RemoveRPCs", {UnsignedWord(-1), 0, 0, 0, 1}, "", 1},
         // Only the group's low five bits choose its bit.
-        {"Network:RemoveRPCsInGroup(int)", {&minusOne}, "Network::INTERNAL_CALL_Internal_RemoveRPCs", {UnsignedWord(-1), 0, 0, 0, 0x80000000}, ""},
+        {"Network:RemoveRPCsInGroup(int)", {&minusOne}, "Network::INTERNAL_CALL_Internal_RemoveRPCs", {UnsignedWord(-1), 0, 0, 0, 0x80000000}, "", 1},
         {"Network:Destroy(VaravEngine.NetworkViewID)", {&view}, "Network::INTERNAL_CALL_Destroy", {1, 2, 3}, ""},
         {"MasterServer:RegisterHost(string,string)", {ManagedText("varav-test"), ManagedText("Kitchen")}, "MasterServer::RegisterHost", {},
          "varav-test|Kitchen|"},
@@ -142,10 +145,13 @@ TEST_F(NetworkDefaults, OverloadsAndCompositionsHandTheirCallsTheirConstants)
         RecordedCalls().clear();
         std::vector<void*> args = c.args;
         ASSERT_EQ(CallNetworkMember(c.method, nullptr, args.data()), "");
-        ASSERT_EQ(RecordedCalls().size(), 1u);
-        EXPECT_EQ(RecordedCalls()[0].name, std::string("VaravEngine.") + c.call);
-        EXPECT_EQ(RecordedCalls()[0].arguments, c.arguments);
-        EXPECT_EQ(RecordedCalls()[0].text, c.text);
+        ASSERT_EQ(RecordedCalls().size(), c.unassignedReads + 1);
+        for (size_t i = 0; i < c.unassignedReads; ++i)
+            EXPECT_EQ(RecordedCalls()[i].name, "VaravEngine.NetworkViewID::get_unassigned");
+        const RecordedCall& call = RecordedCalls().back();
+        EXPECT_EQ(call.name, std::string("VaravEngine.") + c.call);
+        EXPECT_EQ(call.arguments, c.arguments);
+        EXPECT_EQ(call.text, c.text);
     }
 }
 

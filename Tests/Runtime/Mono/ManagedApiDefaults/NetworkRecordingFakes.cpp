@@ -95,6 +95,7 @@ void RegisterNetworkRecordingFakes()
                                KeepNetworkCall("VaravEngine.Network::Internal_GetTime", {NetworkDoubleBits(*seconds)});
                                *seconds = 12.5;
                            }));
+    NETWORK_FAKE("NetworkViewID", "get_unassigned", ViewIDValue, (), (ViewIDValue{0, 0, 0}), {});
     NETWORK_FAKE("MasterServer", "RegisterHost", void, (S type, S name, S comment), , {},
                  NetworkText(type) + "|" + NetworkText(name) + "|" + NetworkText(comment));
 }

@@ -391,4 +391,19 @@ TEST_F(NetworkBindingsTest, AScriptFindsTheServerOnOurMasterServerAndConnectsByT
     EXPECT_EQ(Run(client, "ClearHosts"), "0");
     masterServer.Stop();
 }
+TEST_F(NetworkBindingsTest, DestroyingAGameObjectGoesThroughItsViewAndANullOneIsPassedOverSilently)
+{
+    Peer server = StartedServer();
+    ScriptingLogCapture::Clear();
+    Run(server, "DestroyNothing");
+    EXPECT_TRUE(ScriptingLogCapture::Silent());
+
+    Run(server, "DestroyWithoutView");
+    ASSERT_EQ(ScriptingLogCapture::Entries().size(), 1u);
+    EXPECT_EQ(ScriptingLogCapture::Entries()[0].message, "Couldn't destroy the game object across the network because it has no network view.");
+
+    Run(server, "DestroyThroughView");
+    m_World.Frame();
+    EXPECT_EQ(Run(server, "Destroyed"), "destroyed");
+}
 } // namespace

@@ -136,6 +136,29 @@ namespace NetworkScripts
             return MasterServer.PollHostList().Length.ToString();
         }
 
+        static GameObject s_Destroyed;
+
+        // A null and a destroyed object are passed over without a word.
+        public static void DestroyNothing()
+        {
+            Network.Destroy((GameObject)null);
+            GameObject gone = new GameObject("gone");
+            VaravEngine.Object.DestroyImmediate(gone);
+            Network.Destroy(gone);
+        }
+
+        public static void DestroyWithoutView() { Network.Destroy(new GameObject("bare")); }
+
+        public static void DestroyThroughView()
+        {
+            s_Destroyed = new GameObject("lamp");
+            NetworkView view = (NetworkView)s_Destroyed.AddComponent(typeof(NetworkView));
+            view.viewID = Network.AllocateViewID();
+            Network.Destroy(s_Destroyed);
+        }
+
+        public static string Destroyed() { return s_Destroyed == null ? "destroyed" : "kept"; }
+
         public static string ConnectToFirstHostOnLoopback()
         {
             HostData host = MasterServer.PollHostList()[0];
