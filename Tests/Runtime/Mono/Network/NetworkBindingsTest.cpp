@@ -406,4 +406,43 @@ TEST_F(NetworkBindingsTest, DestroyingAGameObjectGoesThroughItsViewAndANullOneIs
     m_World.Frame();
     EXPECT_EQ(Run(server, "Destroyed"), "destroyed");
 }
+// A dotted address is kept as it is; a host name is looked up when its address is read. The
+// facilitator's text carries its port.
+TEST_F(NetworkBindingsTest, AScriptSetsEachServicesAddressAndPortAndReadsThemBack)
+{
+    Peer peer = NewPeer();
+    for (const char* host : {"127.0.0.9", "localhost"})
+    {
+        SCOPED_TRACE(host);
+        const std::string address = std::string(host) == "localhost" ? "127.0.0.1" : host;
+        EXPECT_EQ(Run(peer, "ServiceSettings", {Text(host)}),
+                  address + ":50100 50100 | " + address + ":50101 | " + address + ":50102");
+    }
+}
+
+// The script's test reads undetermined until our tester has answered, then the answer.
+TEST_F(NetworkBindingsTest, AConnectionTestAgainstOurTesterAnswersThroughTheScriptsCall)
+{
+    NetworkServices::ConnectionTester tester;
+    ASSERT_TRUE(tester.Start());
+    tester.SetNatType(3);
+    int testerPort = tester.GetPort();
+    const struct
+    {
+        bool nat;
+        const char* answer;
+    } cases[] = {{true, "NatPortRestrictedCone"}, {false, "PublicAddressReachable"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.answer);
+        Peer server = StartedServer();
+        Run(server, "UseConnectionTester", {&testerPort});
+        MonoBoolean nat = c.nat ? 1 : 0;
+        EXPECT_EQ(Run(server, "TestConnection", {&nat}), "Undetermined");
+        std::string answer;
+        EXPECT_TRUE(PumpUntil([&] { return (answer = Run(server, "TestConnection", {&nat})) != "Undetermined"; }));
+        EXPECT_EQ(answer, c.answer);
+    }
+    tester.Stop();
+}
 } // namespace

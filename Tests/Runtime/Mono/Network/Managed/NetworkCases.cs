@@ -73,6 +73,27 @@ namespace NetworkScripts
                    (Network.proxyPassword == password);
         }
 
+        // Each outside service's address and port as a script sets and reads them back.
+        public static string ServiceSettings(string host)
+        {
+            Network.natFacilitatorIP = host;
+            Network.natFacilitatorPort = 50100;
+            Network.connectionTesterIP = host;
+            Network.connectionTesterPort = 50101;
+            Network.proxyIP = host;
+            Network.proxyPort = 50102;
+            return Network.natFacilitatorIP + " " + Network.natFacilitatorPort + " | " + Network.connectionTesterIP + ":" +
+                   Network.connectionTesterPort + " | " + Network.proxyIP + ":" + Network.proxyPort;
+        }
+
+        public static void UseConnectionTester(int port)
+        {
+            Network.connectionTesterIP = "127.0.0.1";
+            Network.connectionTesterPort = port;
+        }
+
+        public static string TestConnection(bool nat) { return (nat ? Network.TestConnectionNAT() : Network.TestConnection()).ToString(); }
+
         public static string StartPing(string address)
         {
             s_Ping = new Ping(address);
