@@ -202,7 +202,7 @@ std::vector<uint8_t> Write(const Tile& tile)
     // Detail meshes: one per ground polygon, the polygon's fan unless given.
     std::vector<float> detailVerts;
     std::vector<std::array<uint16_t, 3>> detailTris;
-    std::vector<std::array<uint32_t, 3>> detailMeshes; // vertBase, triBase, triCount
+    std::vector<std::array<uint32_t, 4>> detailMeshes; // vertBase, triBase, vertCount, triCount
     if (!tile.noDetail)
     {
         for (int i = 0; i < groundCount; ++i)
@@ -220,7 +220,8 @@ std::vector<uint8_t> Write(const Tile& tile)
                 for (size_t j = 1; j + 1 < p.verts.size(); ++j)
                     detailTris.push_back({0, uint16_t(j), uint16_t(j + 1)});
             }
-            detailMeshes.push_back({vertBase, triBase, uint32_t(detailTris.size()) - triBase});
+            detailMeshes.push_back(
+                {vertBase, triBase, uint32_t(detailVerts.size() / 3) - vertBase, uint32_t(detailTris.size()) - triBase});
         }
     }
 
@@ -322,12 +323,12 @@ std::vector<uint8_t> Write(const Tile& tile)
 
     b.zeros(size_t(linkCapacity) * kLinkSize);
 
-    for (const std::array<uint32_t, 3>& d : detailMeshes)
+    for (const std::array<uint32_t, 4>& d : detailMeshes)
     {
         b.u32(d[0]);
         b.u32(d[1]);
-        b.u16(0);
         b.u16(uint16_t(d[2]));
+        b.u16(uint16_t(d[3]));
     }
     for (float v : detailVerts)
         b.f32(v);
