@@ -5,7 +5,9 @@
 #include "Runtime/Navigation/Mesh/NavMesh.h"
 #include "Runtime/Navigation/Mesh/NavMeshQuery.h"
 #include "Runtime/Navigation/NavMeshAgent.h"
+#include "Runtime/Navigation/NavMeshCarving.h"
 #include "Runtime/Navigation/NavMeshObstacle.h"
+#include "Runtime/Navigation/NavMeshSettings.h"
 #include "Runtime/Navigation/OffMeshLink.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
@@ -54,6 +56,8 @@ NavMeshManager::~NavMeshManager()
     UnloadNavMesh();
     VARAV_DELETE(m_Profiler, kMemNavigation);
     m_Profiler = nullptr;
+    VARAV_DELETE(m_Carving, kMemNavigation);
+    m_Carving = nullptr;
 }
 
 void NavMeshManager::RegisterAgent(NavMeshAgent& agent, int& index)
@@ -109,6 +113,8 @@ void NavMeshManager::UnregisterOffMeshLink(int& index)
 
 void NavMeshManager::LoadNavMesh(const dtNavMesh* mesh, const dtHeightQuery* heightQuery)
 {
+    if (m_Carving == nullptr)
+        m_Carving = VARAV_NEW(NavMeshCarving, kMemNavigation)();
     if (mesh == nullptr || mesh->tileCount() == 0 || FirstTileHeader(*mesh) == nullptr)
     {
         UnloadNavMesh();
@@ -212,6 +218,19 @@ void NavMeshManager::Update()
                 continue;
         }
         onLinks.push_back({i, int(mesh.decodeSlot(ref)), connection, userId});
+    }
+
+    // Rebuilt tiles dropped the links and polygons agents stood on: links are made again and agents
+    // placed again (re-pathing where they had a destination).
+    if (m_Carving->Update())
+    {
+        if (NavMeshSettings* settings = GetNavMeshSettingsPtr())
+            if (dtNavMesh* carved = settings->GetInternalNavMesh())
+                carved->releaseDynamicLinks();
+        for (size_t i = 0; i < m_Links.size(); ++i)
+            m_Links[i]->OnNavMeshChanged();
+        for (size_t i = 0; i < m_Agents.size(); ++i)
+            m_Agents[i]->OnNavMeshAdded();
     }
 
     // Registered links rebuild themselves when pending or moved; without play every frame.

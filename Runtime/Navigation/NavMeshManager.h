@@ -11,6 +11,7 @@
 #include "Runtime/Navigation/Crowd/CrowdProfiling.h"
 
 class NavMeshAgent;
+class NavMeshCarving;
 class NavMeshCrowd;
 class NavMeshObstacle;
 class OffMeshLink;
@@ -56,6 +57,8 @@ public:
     dtNavMeshQuery* GetNavMeshQuery() const;
     const dtNavMesh* GetInternalNavMesh() const;
     NavMeshCrowd* GetCrowd() const { return m_Crowd; }
+    // Made by the first load and kept until the manager goes.
+    NavMeshCarving* GetCarving() const { return m_Carving; }
     CrowdProfiler& GetProfiler() { return *m_Profiler; }
 
     int GetAgentCount() const { return int(m_Agents.size()); }
@@ -73,6 +76,7 @@ private:
     std::vector<OffMeshLink*, stl_allocator<OffMeshLink*, kMemDynamicArray>> m_Links;
     NavMeshCrowd* m_Crowd = nullptr;
     CrowdProfiler* m_Profiler = nullptr;
+    NavMeshCarving* m_Carving = nullptr;
 };
 
 // The singleton, null before the class start of NavMeshSettings and after its cleanup.

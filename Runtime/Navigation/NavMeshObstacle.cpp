@@ -12,6 +12,7 @@
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Navigation/Crowd/NavMeshCrowd.h"
+#include "Runtime/Navigation/NavMeshCarving.h"
 #include "Runtime/Navigation/NavMeshCylinder.h"
 #include "Runtime/Navigation/NavMeshManager.h"
 
@@ -149,8 +150,12 @@ void NavMeshObstacle::AddToManagers()
 void NavMeshObstacle::RemoveFromManagers()
 {
     RemoveFromCrowdSystem();
-    if (NavMeshManager* manager = GetNavMeshManagerPtr())
-        manager->UnregisterObstacle(m_ManagerIndex);
+    NavMeshManager* manager = GetNavMeshManagerPtr();
+    if (manager == nullptr)
+        return;
+    manager->UnregisterObstacle(m_ManagerIndex);
+    if (m_CarvingIndex != -1 && manager->GetCarving() != nullptr)
+        manager->GetCarving()->RemoveObstacle(m_CarvingIndex);
 }
 
 void NavMeshObstacle::AddToCrowdSystem()
@@ -187,9 +192,26 @@ void NavMeshObstacle::OnNavMeshAdded()
     m_ChangeFlags |= kCarveAgain;
 }
 
-// The carving registry comes with carving; until the manager has one, a carving obstacle is a crowd
-// obstacle like any other.
-void NavMeshObstacle::UpdateCarveRegistration() {}
+// Until the first mesh load makes the registry, a carving obstacle is a crowd obstacle like any
+// other. Either way round, the mesh is carved again at the next update.
+void NavMeshObstacle::UpdateCarveRegistration()
+{
+    NavMeshManager* manager = GetNavMeshManagerPtr();
+    NavMeshCarving* carving = manager != nullptr ? manager->GetCarving() : nullptr;
+    if (carving == nullptr)
+        return;
+    if (m_Carve && m_CarvingIndex == -1)
+    {
+        m_CarvingIndex = carving->AddObstacle(*this);
+        RemoveFromCrowdSystem();
+    }
+    else if (!m_Carve && m_CarvingIndex != -1)
+    {
+        carving->RemoveObstacle(m_CarvingIndex);
+        AddToCrowdSystem();
+    }
+    m_ChangeFlags |= kCarveAgain;
+}
 
 void NavMeshObstacle::OnTransformChanged(int changeMask)
 {

@@ -77,6 +77,8 @@ public:
     bool IsInCrowd() const { return m_CrowdHandle != -1; }
     int32_t GetCrowdHandle() const { return m_CrowdHandle; }
     int GetManagerIndex() const { return m_ManagerIndex; }
+    int GetCarvingIndex() const { return m_CarvingIndex; }
+    void SetCarvingIndex(int index) { m_CarvingIndex = index; }
     void SetManagerIndex(int index) { m_ManagerIndex = index; }
     uint8_t GetChangeFlags() const { return m_ChangeFlags; }
     // The crowd cylinder: the radius by the larger horizontal scale, the height by the vertical.

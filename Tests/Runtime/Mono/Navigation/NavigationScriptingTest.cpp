@@ -22,6 +22,7 @@
 #include "Runtime/Mono/ManagedBool.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Navigation/Mesh/NavMesh.h"
 #include "Runtime/Navigation/NavMesh.h"
 #include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshLayers.h"
@@ -627,5 +628,72 @@ TEST_F(NavigationApiTest, ABehavioursAgentArrivesThroughTheDoor)
     EXPECT_LE(std::hypot(at.x - 7.5f, at.z - 0.5f), 0.1f + 0.05f) << at.x << " " << at.z;
     // Inside the wall's column only in the doorway.
     EXPECT_GE(northmost, 2.0f);
+}
+} // namespace
+
+namespace
+{
+// One room of 8 x 3 cells whose straight route runs along z = 1.5.
+std::vector<uint8_t> StraightRoom()
+{
+    const float origin[3] = {0, 0, 0};
+    W::TileSet set;
+    set.tileWidth = set.tileHeight = 8.0f;
+    set.maxTiles = 1;
+    set.maxPolys = 128;
+    set.records.push_back({W::Reference(1, 128, 0, 1), W::Write(W::QuadGrid(0, 0, 8, 3, 1.0f, origin, 0.0f, 0))});
+    return W::WriteTileSet(set);
+}
+
+// The crate's behaviour turns carving on in the middle of the route; the walker goes round the cut
+// and arrives, and once the crate's script has destroyed the obstacle the next frame has the stored
+// tile back.
+TEST_F(NavigationApiTest, ACarvingCrateSendsTheWalkerRoundItAndItsTileComesBackWhenItGoes)
+{
+    LoadLevel(StraightRoom());
+    const dtMeshTile& tile = *GetNavMeshManager().GetInternalNavMesh()->tileAtSlot(0);
+    const int storedPolygons = tile.header->polyCount;
+    const std::vector<float> storedVerts(tile.verts, tile.verts + 3 * tile.header->vertCount);
+
+    Varav::GameObject& crate = NewGameObjectWithTransform("Crate");
+    TransformOf(crate).SetPosition(Vector3f(4, 0, 1.5f));
+    // The script destroys it: it is not among the objects the case deletes.
+    NavMeshObstacle* obstacle = static_cast<NavMeshObstacle*>(
+        Object::CreateByClassID(NavMeshObstacle::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    obstacle->ResetToDefaults();
+    crate.AddComponentAndAwake(obstacle);
+    AddScriptBehaviour(crate, m_World.Script("CarvingCrate"));
+    crate.Activate();
+    Varav::GameObject& walker = NewGameObjectWithTransform("Walker");
+    TransformOf(walker).SetPosition(Vector3f(0.5f, 0, 1.5f));
+    NewAgent(walker);
+    AddScriptBehaviour(walker, m_World.Script("CrossingWalker"));
+    walker.Activate();
+
+    std::string trace;
+    float aside = 0.0f;
+    bool carved = false;
+    for (int frame = 0; frame < 400 && trace.find("destroyed") == std::string::npos; ++frame)
+    {
+        m_World.Frame(0.05);
+        trace += m_World.TakeTrace() + " ";
+        carved = carved || tile.header->polyCount != storedPolygons;
+        const Vector3f at = TransformOf(walker).GetPosition();
+        if (at.x > 3.5f && at.x < 4.5f)
+            aside = std::max(aside, std::fabs(at.z - 1.5f));
+    }
+    EXPECT_NE(trace.find("carving True"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("start True"), std::string::npos) << trace;
+    ASSERT_NE(trace.find("destroyed"), std::string::npos) << trace;
+    EXPECT_TRUE(carved);
+    const Vector3f at = TransformOf(walker).GetPosition();
+    EXPECT_LE(std::hypot(at.x - 7.5f, at.z - 1.5f), 0.1f + 0.05f) << at.x << " " << at.z;
+    // The crate and the agent's radius close z 0.5 to 2.5 between x 3 and 5.
+    EXPECT_GE(aside, 0.9f);
+
+    m_World.Frame(0.05);
+    ASSERT_NE(tile.header, nullptr);
+    EXPECT_EQ(tile.header->polyCount, storedPolygons);
+    EXPECT_EQ(std::vector<float>(tile.verts, tile.verts + 3 * tile.header->vertCount), storedVerts);
 }
 } // namespace

@@ -14,21 +14,10 @@
 
 using namespace navlevel;
 
-namespace
-{
-NavMeshObstacle& AddObstacle(Varav::GameObject& gameObject)
-{
-    NavMeshObstacle* obstacle = ProduceObject<NavMeshObstacle>(kMemBaseObject, kCreateObjectDefault);
-    Object::AssignNewInstanceID(obstacle);
-    gameObject.AddComponentAndAwake(obstacle);
-    return *obstacle;
-}
-} // namespace
-
 TEST(NavMeshObstacle, ANewObstacleIsAHalfMetreCylinderTwoMetresHighThatDoesNotCarve)
 {
     NavigationLevelScope scope;
-    NavMeshObstacle& obstacle = AddObstacle(scope.NewGameObject("Crate"));
+    NavMeshObstacle& obstacle = scope.AddObstacle(scope.NewGameObject("Crate"));
     EXPECT_EQ(obstacle.GetRadius(), 0.5f);
     EXPECT_EQ(obstacle.GetHeight(), 2.0f);
     EXPECT_EQ(obstacle.GetCarvingMoveThreshold(), 0.0f);
@@ -52,7 +41,7 @@ TEST(NavMeshObstacle, TheCrowdCylinderIsScaledAndFollowsTheTransformAndTheBodysV
     scope.NewSettings(&scope.NewNavMesh(FloorSet()));
     Varav::GameObject& crate = scope.NewGameObject("Crate", Vector3f(1, 0, 1));
     TransformOf(crate).SetLocalScale(Vector3f(3, 1, -2));
-    NavMeshObstacle& obstacle = AddObstacle(crate);
+    NavMeshObstacle& obstacle = scope.AddObstacle(crate);
     ASSERT_TRUE(obstacle.IsInCrowd());
     const CrowdObstacle& cylinder = scope.Manager().GetCrowd()->obstacle(obstacle.GetCrowdHandle());
     EXPECT_FLOAT_EQ(cylinder.radius, 1.5f);
@@ -93,7 +82,7 @@ TEST(NavMeshObstacle, MovesAddUpAgainstTheThresholdUntilOnePasses)
         SCOPED_TRACE(c.name);
         NavigationLevelScope scope;
         Varav::GameObject& crate = scope.NewGameObject("Crate", Vector3f(1, 0, 1));
-        NavMeshObstacle& obstacle = AddObstacle(crate);
+        NavMeshObstacle& obstacle = scope.AddObstacle(crate);
         obstacle.SetCarvingMoveThreshold(c.threshold);
         // A new obstacle is carved at once; the shape's snapshot is what moves are measured from.
         EXPECT_TRUE(obstacle.NeedsCarveUpdate());

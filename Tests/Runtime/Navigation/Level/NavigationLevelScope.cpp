@@ -139,6 +139,13 @@ NavMeshAgent& NavigationLevelScope::AddAgent(Varav::GameObject& gameObject)
     return *agent;
 }
 
+NavMeshObstacle& NavigationLevelScope::AddObstacle(Varav::GameObject& gameObject)
+{
+    NavMeshObstacle* obstacle = NewObject<NavMeshObstacle>();
+    gameObject.AddComponentAndAwake(obstacle);
+    return *obstacle;
+}
+
 void NavigationLevelScope::Frame(double seconds)
 {
     m_Clock.Advance(seconds);

@@ -15,6 +15,7 @@
 #include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshLayers.h"
 #include "Runtime/Navigation/NavMeshManager.h"
+#include "Runtime/Navigation/NavMeshObstacle.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
 #include "Tests/Runtime/Player/ManualClock.h"
 #include "Tools/NavMeshTileWriter/NavMeshTileWriter.h"
@@ -49,6 +50,7 @@ public:
     Varav::GameObject& NewGameObject(const char* name, const Vector3f& position = Vector3f(0, 0, 0));
     // An agent added and awoken as adding a component does: enabled, it registers at once.
     NavMeshAgent& AddAgent(Varav::GameObject& gameObject);
+    NavMeshObstacle& AddObstacle(Varav::GameObject& gameObject);
 
     // One whole frame of the player loop after the clock moved on by the seconds.
     void Frame(double seconds = 1.0 / 60.0);

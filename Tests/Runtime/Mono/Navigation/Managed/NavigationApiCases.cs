@@ -236,3 +236,54 @@ namespace NavigationScripts
         }
     }
 }
+
+namespace NavigationScripts
+{
+    // Walks east along the room's straight route and notes when it is there.
+    public class CrossingWalker : MonoBehaviour
+    {
+        public static bool Arrived;
+        NavMeshAgent m_Agent;
+
+        void Start()
+        {
+            Arrived = false;
+            m_Agent = GetComponent<NavMeshAgent>();
+            m_Agent.stoppingDistance = 0.1f;
+            Trace.Add("start " + m_Agent.SetDestination(new Vector3(7.5f, 0.0f, 1.5f)));
+        }
+
+        void Update()
+        {
+            if (!Arrived && !m_Agent.pathPending && m_Agent.remainingDistance <= 0.1f)
+            {
+                Arrived = true;
+                Trace.Add("arrived");
+            }
+        }
+    }
+
+    // A crate that cuts itself out of the mesh from Start and takes its obstacle away once the
+    // walker is across.
+    public class CarvingCrate : MonoBehaviour
+    {
+        NavMeshObstacle m_Obstacle;
+
+        void Start()
+        {
+            m_Obstacle = GetComponent<NavMeshObstacle>();
+            m_Obstacle.carving = true;
+            Trace.Add("carving " + m_Obstacle.carving);
+        }
+
+        void Update()
+        {
+            if (m_Obstacle != null && CrossingWalker.Arrived)
+            {
+                Destroy(m_Obstacle);
+                m_Obstacle = null;
+                Trace.Add("destroyed");
+            }
+        }
+    }
+}
