@@ -380,8 +380,9 @@ std::vector<uint8_t> FloorTileSet(int cells)
     namespace W = NavMeshTileWriter;
     const float half = 0.5f * float(cells);
     const float origin[3] = {-half, 0.0f, -half};
+    // Twice the cells: a carving obstacle's pieces must fit the tile's references too.
     int maxPolys = 1;
-    while (maxPolys < cells * cells)
+    while (maxPolys < 2 * cells * cells)
         maxPolys *= 2;
     W::TileSet set;
     set.origin[0] = origin[0];
