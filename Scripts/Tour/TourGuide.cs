@@ -1,7 +1,7 @@
 using System.Globalization;
 using VaravEngine;
 
-// The tour level's director: it places the camera and the listener, builds the terrain, the
+// The tour level's director: it places the camera and the listener, dresses the level's terrain, builds the
 // falling body, the climber, the 2D row, the walker's sound and the overlay from script beside the
 // objects the level holds (the walker's agent, the particle system, the legacy emitter and the
 // level's name), and logs each module's one line of arrival. Every line starts with "Tour: " so
@@ -26,7 +26,11 @@ public class TourGuide : MonoBehaviour
         camera.transform.rotation = Quaternion.Euler(28f, 0f, 0f);
         camera.gameObject.AddComponent<AudioListener>();
 
-        new GameObject("Tour Terrain").AddComponent<TourTerrain>();
+        GameObject terrain = GameObject.Find("Tour Terrain");
+        if (terrain == null)
+            Debug.Log("Tour: no terrain");
+        else
+            terrain.AddComponent<TourTerrain>();
         new GameObject("Tour Climber").AddComponent<TourClimber>();
         new GameObject("Tour 2D Row").AddComponent<TourRow2D>();
         new GameObject("Tour Overlay").AddComponent<TourOverlay>();

@@ -1,8 +1,9 @@
 using VaravEngine;
 
-// A terrain 20 m across round the walk, with a gentle rise at its far edge, one violet texture layer
-// over all of it, three trees behind the walk, a patch of grass in front of it, and its collider; a box dropped from 5 m over it comes to
-// rest on it.
+// The level's terrain, 20 m across round the walk with a gentle rise at its far edge, as its stored
+// data and collider give it, shown by a terrain made here with one violet texture layer over all of
+// it, three trees behind the walk and a patch of grass in front of it; a box dropped from 5 m over
+// it comes to rest on it.
 public class TourTerrain : MonoBehaviour
 {
     const int kResolution = 33;
@@ -18,23 +19,22 @@ public class TourTerrain : MonoBehaviour
 
     void Start()
     {
-        TerrainData data = new TerrainData();
-        data.heightmapResolution = kResolution;
-        data.size = kSize;
-        float[,] heights = new float[kResolution, kResolution];
-        for (int y = 0; y < kResolution; y++)
-            for (int x = 0; x < kResolution; x++)
-                heights[y, x] = y > 24 ? (y - 24) * 0.05f : 0f;
-        data.SetHeights(0, 0, heights);
+        TerrainCollider collider = GetComponent<TerrainCollider>();
+        TerrainData data = collider != null ? collider.terrainData : null;
+        if (data == null)
+        {
+            Debug.Log("Tour: no terrain data on the level's terrain");
+            return;
+        }
+        Debug.Log("Tour: the terrain's stored height map is " + data.heightmapResolution + " samples across, " +
+                  TourGuide.Format(data.size.x) + " m wide and " + TourGuide.Format(data.GetHeight(16, kResolution - 1)) +
+                  " m high at its far edge");
         AddGround(data);
         AddTrees(data);
         AddGrass(data);
 
-        transform.position = new Vector3(-10f, 0f, -10f);
         Terrain terrain = gameObject.AddComponent<Terrain>();
         terrain.terrainData = data;
-        TerrainCollider collider = gameObject.AddComponent<TerrainCollider>();
-        collider.terrainData = data;
 
         GameObject box = GameObject.CreatePrimitive(PrimitiveType.Cube);
         box.name = "Falling Body";

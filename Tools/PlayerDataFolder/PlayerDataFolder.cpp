@@ -38,6 +38,7 @@
 #include "Runtime/Particles/Legacy/ParticleRenderer.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Physics/TerrainCollider.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -45,6 +46,7 @@
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Player/WholeFileWrite.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/GfxDevice/ShaderErrors.h"
@@ -482,6 +484,41 @@ bool AddWalkerAnimator(Varav::GameObject& walker, Transform& walkerTransform, st
 }
 } // namespace
 
+namespace
+{
+// The terrain of PlayerDataFolderOptions::terrainName; its game object joins `gameObjects`, its data
+// `made`.
+void AddTerrain(const std::string& name, std::vector<Object*>& made, std::vector<Varav::GameObject*>& gameObjects,
+                DataFolderWriter& writer, int32_t& pathID)
+{
+    const int resolution = 33;
+    TerrainData& data = Make<TerrainData>(made);
+    data.SetName((name + " Data").c_str());
+    Heightmap& heightmap = data.GetHeightmap();
+    heightmap.SetResolution(resolution);
+    heightmap.SetSize(Vector3f(20.0f, 2.0f, 20.0f));
+    // Normalized heights, row z by row: the last eight rows rise by 0.05 of the 2 m each.
+    std::vector<float> heights(size_t(resolution) * resolution, 0.0f);
+    for (int z = 25; z < resolution; ++z)
+        for (int x = 0; x < resolution; ++x)
+            heights[size_t(z) * resolution + x] = float(z - 24) * 0.05f;
+    heightmap.SetHeights(0, 0, resolution, resolution, heights.data(), false);
+
+    Transform* transform = nullptr;
+    std::vector<Object*> components;
+    Varav::GameObject& terrain = MakePlacedObject(name.c_str(), Vector3f(-10.0f, 0.0f, -10.0f), transform);
+    TerrainCollider& collider = AddNewComponent<TerrainCollider>(terrain, components);
+    collider.SetTerrainData(PPtr<Object>(&data));
+    terrain.SetActiveFlagRecursively(true);
+    writer.AddObject("mainData", pathID++, data);
+    writer.AddObject("mainData", pathID++, terrain);
+    writer.AddObject("mainData", pathID++, *transform);
+    for (Object* component : components)
+        writer.AddObject("mainData", pathID++, *component);
+    gameObjects.push_back(&terrain);
+}
+} // namespace
+
 PlayerDataFolderOptions HomeClientDataFolderOptions()
 {
     PlayerDataFolderOptions options;
@@ -518,6 +555,7 @@ PlayerDataFolderOptions TourDataFolderOptions()
     options.effects = true;
     options.effectsText = "Varav Tour";
     options.animatedWalker = true;
+    options.terrainName = "Tour Terrain";
     return options;
 }
 
@@ -763,6 +801,16 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
         gameObjects.push_back(&AddAnimatedCube(options.animatedCubeName, made, writer, pathID));
     if (effects)
         AddEffects(shaders[kSpritesShaderLocalIdentifier], options.effectsText, made, gameObjects, writer, pathID);
+    if (!options.terrainName.empty())
+    {
+        if (Object::FindClassInfo(TerrainData::kClassID) != nullptr && Object::FindClassInfo(TerrainCollider::kClassID) != nullptr)
+            AddTerrain(options.terrainName, made, gameObjects, writer, pathID);
+        else
+        {
+            ErrorString("The terrain needs the terrain and physics classes");
+            shadersWritten = false;
+        }
+    }
 
     if (!demoScripts.empty())
     {

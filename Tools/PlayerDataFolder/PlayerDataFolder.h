@@ -69,6 +69,11 @@ struct PlayerDataFolderOptions
     // below it; "Walk" blends "Idle" with "Stride", which lifts the head to 2.6 m, by the speed
     // from 0 to 1.
     bool animatedWalker = false;
+    // The first scene's terrain, written when the terrain and physics classes are registered: a game
+    // object of that name at (-10, 0, -10) with a terrain collider over a terrain data of 33 x 33
+    // height samples over 20 x 2 x 20 m, flat but for a rise of 0.1 m a sample over its last eight
+    // rows along z. Empty for none.
+    std::string terrainName;
 };
 
 enum

@@ -30,6 +30,7 @@
 #include "Runtime/Player/PlayerModule.h"
 #include "Runtime/Serialize/SerializeModule.h"
 #include "Runtime/Shaders/ShadersModule.h"
+#include "Runtime/Terrain/TerrainModule.h"
 #include "Runtime/Text/TextModule.h"
 #include "Runtime/Textures/TexturesModule.h"
 #include "Runtime/UI/UIModule.h"
@@ -40,8 +41,8 @@ namespace
 {
 // The modules whose objects the tool writes, started as the player starts them, so that the tool
 // knows exactly the classes the player knows: the scene's and the player's managers, cameras and
-// renderers, scripting, the navigation, animation, physics, 2D physics, audio and GUI slots of the engine's
-// module table, shaders, textures, text, the GUI layer and text, the legacy effects and particles.
+// renderers, scripting, the navigation, animation, physics, 2D physics, audio, terrain and GUI slots of the
+// engine's module table, shaders, textures, text, the GUI layer and text, the legacy effects and particles.
 void InitializeModules()
 {
     InitializeCoreModule();
@@ -57,6 +58,7 @@ void InitializeModules()
     RegisterPhysicsModule();
     RegisterPhysics2DModule();
     RegisterAudioModule();
+    RegisterTerrainModule();
     InitializeNetworkModule();
     InitializeShadersModule();
     InitializeTexturesModule();

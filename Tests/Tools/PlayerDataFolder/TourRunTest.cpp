@@ -146,7 +146,8 @@ TEST(TourRun, EveryModuleLogsItsArrivalOnceWithinThreeHundredFrames)
                              "Tour: the window shows the walker's speed and the frame count", "Tour: the GUI text reads Varav Tour\n",
                              "Tour: the terrain holds 3 trees and 64 squares of grass\n", "Tour: the walker's step clip lifts its body\n",
                              "Tour: the walker's animator went from Idle to Walk at speed ",
-                             "Tour: the walker's animator stands idle at its goal, its head 2.30 up\n"})
+                             "Tour: the walker's animator stands idle at its goal, its head 2.30 up\n",
+                             "Tour: the terrain's stored height map is 33 samples across, 20.00 m wide and 0.80 m high at its far edge\n"})
         EXPECT_EQ(Count(run.output, line), 1u) << line << "\n" << run.output;
     // The goal is (-1.5, 0, 1.5) on the floor mesh; the obstacle, of radius 0.5, stands halfway on
     // the straight line there from the start, so a walker that went straight through would come
