@@ -5,6 +5,9 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarBuilder.h"
@@ -58,7 +61,10 @@
 #include "Tools/PlayerDataFolder/PrimitiveMeshes.h"
 #include "Tools/PlayerDataFolder/PlayerFonts.h"
 #include "Runtime/Text/Font.h"
+#include "Tools/PlayerDataFolder/StoredAudioClipBytes.h"
 #include "Tools/PlayerDataFolder/StoredTextureBytes.h"
+#include "Runtime/Core/Transfer/BinaryReadTransfer.h"
+#include "Runtime/Core/Transfer/MemoryCacheReader.h"
 #include "Tools/AnimationDataWriter/AnimatorClipWriter.h"
 #include "Tools/AnimationDataWriter/AnimatorControllerWriter.h"
 #include "Tools/AnimationDataWriter/ControllerBuilder.h"
@@ -486,6 +492,32 @@ bool AddWalkerAnimator(Varav::GameObject& walker, Transform& walkerTransform, st
 
 namespace
 {
+// The walker's tone (PlayerDataFolderOptions::walkerTone): the clip joins `made`, the source and
+// the filter the walker's `components`. False when the clip's stored bytes did not read whole.
+bool AddWalkerTone(Varav::GameObject& walker, std::vector<Object*>& made, std::vector<Object*>& components,
+                   DataFolderWriter& writer, int32_t& pathID)
+{
+    AudioClip& clip = Make<AudioClip>(made);
+    const std::vector<uint8_t> bytes = StoredAudioClipBytes("Tour Tone", ToneWavBytes(440.0f, 0.25f, 1.0f, 44100));
+    // Read, not loaded: the clip makes its sound only when the player awakes it.
+    MemoryCacheReader provider(bytes);
+    BinaryReadTransfer transfer(0);
+    transfer.GetCachedReader().InitRead(provider, 0, bytes.size());
+    clip.SerializeRead(transfer);
+    const bool whole = !transfer.GetCachedReader().IsOutOfBounds() && transfer.GetCachedReader().GetBytesLeft() == 0;
+    transfer.GetCachedReader().EndRead();
+    if (!whole)
+        ErrorString("The walker's tone did not read back whole");
+
+    AudioSource& source = AddNewComponent<AudioSource>(walker, components);
+    source.SetAudioClip(&clip);
+    source.SetLoop(true);
+    source.SetPlayOnAwake(true);
+    AddNewComponent<AudioLowPassFilter>(walker, components).SetCutoffFrequency(2000.0f);
+    writer.AddObject("mainData", pathID++, clip);
+    return whole;
+}
+
 // The terrain of PlayerDataFolderOptions::terrainName; its game object joins `gameObjects`, its data
 // `made`.
 void AddTerrain(const std::string& name, std::vector<Object*>& made, std::vector<Varav::GameObject*>& gameObjects,
@@ -556,6 +588,7 @@ PlayerDataFolderOptions TourDataFolderOptions()
     options.effectsText = "Varav Tour";
     options.animatedWalker = true;
     options.terrainName = "Tour Terrain";
+    options.walkerTone = true;
     return options;
 }
 
@@ -858,6 +891,14 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
             std::vector<Object*> components;
             Varav::GameObject& walker = MakePlacedObject(options.navigationAgentName.c_str(), Vector3f(0.5f, 0.0f, 0.5f), transform);
             AddNewComponent<NavMeshAgent>(walker, components);
+            if (options.walkerTone && Object::FindClassInfo(AudioSource::kClassID) != nullptr &&
+                Object::FindClassInfo(AudioLowPassFilter::kClassID) != nullptr)
+                shadersWritten = AddWalkerTone(walker, made, components, writer, pathID) && shadersWritten;
+            else if (options.walkerTone)
+            {
+                ErrorString("The walker's tone needs the audio classes");
+                shadersWritten = false;
+            }
             if (options.animatedWalker && animator)
                 shadersWritten = AddWalkerAnimator(walker, *transform, made, components, gameObjects, writer, pathID) && shadersWritten;
             else if (options.animatedWalker)

@@ -69,6 +69,10 @@ struct PlayerDataFolderOptions
     // below it; "Walk" blends "Idle" with "Stride", which lifts the head to 2.6 m, by the speed
     // from 0 to 1.
     bool animatedWalker = false;
+    // The navigation agent's sound, written when the audio classes are registered: an audio
+    // source playing the clip "Tour Tone" (a second of a 440 Hz tone at a quarter of full scale, a
+    // 16-bit WAV kept in the clip) on a loop from the start, through a low-pass filter at 2000 Hz.
+    bool walkerTone = false;
     // The first scene's terrain, written when the terrain and physics classes are registered: a game
     // object of that name at (-10, 0, -10) with a terrain collider over a terrain data of 33 x 33
     // height samples over 20 x 2 x 20 m, flat but for a rise of 0.1 m a sample over its last eight

@@ -142,7 +142,7 @@ TEST(TourRun, EveryModuleLogsItsArrivalOnceWithinThreeHundredFrames)
     EXPECT_NE(run.output.find("Ran 300 frames"), std::string::npos) << run.output;
     for (const char* line : {"Tour: the walker arrived at its goal (", "Tour: the body came to rest on the terrain at (3.0",
                              "Tour: the character controller climbed the slope", "Tour: the 2D box came to rest at height 1.0",
-                             "Tour: the particles play at the walker's feet", "Tour: the clip played its first sample",
+                             "Tour: the particles play at the walker's feet", "Tour: the clip played its first sample of Tour Tone, 1.00 s at 44100 Hz\n",
                              "Tour: the window shows the walker's speed and the frame count", "Tour: the GUI text reads Varav Tour\n",
                              "Tour: the terrain holds 3 trees and 64 squares of grass\n", "Tour: the walker's step clip lifts its body\n",
                              "Tour: the walker's animator went from Idle to Walk at speed ",
