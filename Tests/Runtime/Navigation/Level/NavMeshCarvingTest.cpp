@@ -64,6 +64,11 @@ TEST(NavMeshCarving, CarvingOnTakesTheObstacleOutOfTheCrowdAndOffPutsItBack)
     EXPECT_TRUE(room.obstacle.IsInCrowd());
     EXPECT_EQ(room.obstacle.GetCarvingIndex(), -1);
     EXPECT_EQ(carving.GetRecordCount(), 0);
+    // It never carved: there is no box of it to restore.
+    EXPECT_EQ(carving.GetDirtyBoundsCount(), 0);
+    const uint32_t salt = room.Tile().salt;
+    room.scope.Frame();
+    EXPECT_EQ(room.Tile().salt, salt);
 }
 
 TEST(NavMeshCarving, PathsAndAgentsGoRoundACarvedBoxUntilItGoesAndTheStoredTileIsBack)

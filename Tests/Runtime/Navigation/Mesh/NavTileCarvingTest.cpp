@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -257,4 +258,41 @@ TEST(NavTileCarving, BorderEdgesAlongTheTileSidesBecomePortalsAndOffMeshLinksSta
     EXPECT_EQ(linkPoly.type(), kNavPolyTypeOffMesh);
     EXPECT_EQ(w->verts[linkPoly.verts[1] * 3 + 2], 3.5f);
     EXPECT_NE(linkPoly.firstLink, kNavNullLink);
+}
+
+TEST(NavTileCarving, PiecesOfAHeightMeshTileKeepTheHeightsOfThePolygonTheyCameFrom)
+{
+    // Every cell's height triangles are the fan over its own corners, which a piece no longer has:
+    // the corners come along as the piece's detail vertices.
+    W::Tile floor = Floor(0.0f);
+    floor.heightMesh = true;
+    TestMesh m;
+    ASSERT_FALSE(NavFailed(m.init(16, 4.0f)));
+    ASSERT_FALSE(NavFailed(m.add(floor)));
+    const NavCarveBox box = Box(Vector3f(1.5f, 0, 1.5f), Vector3f(0.25f, 0.5f, 0.25f));
+    ASSERT_TRUE(CarveNavMeshTile(*m.mesh, 0, &box, 1));
+    const dtMeshTile* tile = m.tile(0, 0);
+    ASSERT_NE(tile, nullptr);
+    ASSERT_EQ(tile->header->detailMeshCount, tile->header->polyCount);
+    const int piece = PolygonAt(tile, 1.1f, 1.5f);
+    ASSERT_NE(piece, -1);
+    const NavPolygon& p = tile->polys[piece];
+    const NavDetailMesh& d = tile->detailMeshes[piece];
+    ASSERT_EQ(d.vertCount, 4);
+    ASSERT_EQ(d.triCount, 2);
+    for (uint32_t t = 0; t < d.triCount; ++t)
+        for (uint16_t v : tile->detailTris[d.triBase + t].verts)
+            EXPECT_GE(v, p.vertCount);
+    // The corners of cell (1, 1).
+    float lowest[2] = {10, 10}, highest[2] = {-10, -10};
+    for (int k = 0; k < 4; ++k)
+    {
+        const float* v = &tile->detailVerts[(d.vertBase + k) * 3];
+        lowest[0] = std::min(lowest[0], v[0]), lowest[1] = std::min(lowest[1], v[2]);
+        highest[0] = std::max(highest[0], v[0]), highest[1] = std::max(highest[1], v[2]);
+    }
+    EXPECT_EQ(lowest[0], 1.0f);
+    EXPECT_EQ(lowest[1], 1.0f);
+    EXPECT_EQ(highest[0], 2.0f);
+    EXPECT_EQ(highest[1], 2.0f);
 }
