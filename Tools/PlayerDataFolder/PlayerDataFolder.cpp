@@ -24,6 +24,8 @@
 #include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshLayers.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Core/Scene/GameObject.h"
@@ -72,6 +74,7 @@
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cmath>
+#include <iterator>
 #include <fstream>
 #include <map>
 #include <utility>
@@ -676,9 +679,11 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
         add(Make<NavMeshLayers>(made));
     // The network manager likewise, when the networking module is part of the build: its debug
     // level, send rate and network-instantiable prefabs.
+    NetworkManager* networkManager = nullptr;
     if (Object::FindClassInfo(kNetworkManagerClassID) != nullptr)
     {
         Object* network = Object::CreateByClassID(kNetworkManagerClassID, 0, kMemBaseObject, kCreateObjectDefault);
+        networkManager = static_cast<NetworkManager*>(network);
         network->ResetToDefaults();
         made.push_back(network);
         add(*network);
@@ -723,6 +728,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
                            Object::FindClassInfo(kMonoBehaviourClassID) != nullptr;
     std::vector<MonoScript*> demoScripts;
     MonoScript* agentScript = nullptr;
+    MonoScript* prefabScript = nullptr;
     const bool animatedCube = !options.animatedCubeName.empty() && Object::FindClassInfo(Animation::kClassID) != nullptr &&
                               Object::FindClassInfo(AnimationClip::kClassID) != nullptr;
     // The immediate-mode GUI's built-in skin is a script behaviour, so it needs the scripting classes.
@@ -769,6 +775,13 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
             scripts.GetScripts().insert(script.GetInstanceID());
             demoScripts.push_back(&script);
         }
+        if (!options.networkPrefabScriptClass.empty())
+        {
+            prefabScript = &Make<MonoScript>(made);
+            prefabScript->Init(options.networkPrefabScriptClass, std::string(), options.demoScriptAssembly);
+            prefabScript->SetName(options.networkPrefabScriptClass.c_str());
+            scripts.GetScripts().insert(prefabScript->GetInstanceID());
+        }
         if (!options.navigationAgentName.empty() && !options.navigationAgentScriptClass.empty())
         {
             agentScript = &Make<MonoScript>(made);
@@ -781,6 +794,8 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
             writer.AddObject("mainData", pathID++, *script);
         if (agentScript != nullptr)
             writer.AddObject("mainData", pathID++, *agentScript);
+        if (prefabScript != nullptr)
+            writer.AddObject("mainData", pathID++, *prefabScript);
     }
 
     const bool cameras = IsRegisteredAs(kCameraClassID, &Camera::Produce);
@@ -866,12 +881,51 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
             SetConsoleOutputHook(nullptr);
             behaviours.push_back(behaviour);
         }
+        NetworkView* view = nullptr;
+        if (options.scriptObjectNetworkView && Object::FindClassInfo(NetworkView::kClassID) != nullptr)
+        {
+            view = static_cast<NetworkView*>(Object::CreateByClassID(NetworkView::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            view->ResetToDefaults();
+            gameObject->AddComponentInternal(view);
+            view->SetObserved(behaviours.front());
+            view->SetViewID(NetworkViewID::Scene(1));
+        }
         gameObject->Activate();
         writer.AddObject("mainData", pathID++, *gameObject);
         writer.AddObject("mainData", pathID++, *transform);
         for (MonoBehaviour* behaviour : behaviours)
             writer.AddObject("mainData", pathID++, *behaviour);
+        if (view != nullptr)
+            writer.AddObject("mainData", pathID++, *view);
         gameObjects.push_back(gameObject);
+    }
+
+    // The network-instantiable prefab: an object of the first scene, which peers clone with the
+    // view ids its instantiation hands out.
+    if (prefabScript != nullptr && networkManager != nullptr && Object::FindClassInfo(NetworkView::kClassID) != nullptr)
+    {
+        Transform* transform = nullptr;
+        Varav::GameObject& prefab = MakePlacedObject(options.networkPrefabName.c_str(), Vector3f(0.0f, 0.0f, 0.0f), transform);
+        auto* view = static_cast<NetworkView*>(Object::CreateByClassID(NetworkView::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        view->ResetToDefaults();
+        prefab.AddComponentInternal(view);
+        view->SetStateSynchronization(NetworkView::kSyncOff);
+        view->SetViewID(NetworkViewID::Scene(2));
+        MonoBehaviour* behaviour =
+            static_cast<MonoBehaviour*>(Object::CreateByClassID(kMonoBehaviourClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        prefab.AddComponentInternal(behaviour);
+        SetConsoleOutputHook(&DiscardConsoleOutput);
+        behaviour->SetScript(prefabScript->GetInstanceID());
+        SetConsoleOutputHook(nullptr);
+        prefab.SetActiveFlagRecursively(true);
+        writer.AddObject("mainData", pathID++, prefab);
+        writer.AddObject("mainData", pathID++, *transform);
+        writer.AddObject("mainData", pathID++, *view);
+        writer.AddObject("mainData", pathID++, *behaviour);
+        NetworkAssetGUID asset;
+        std::copy(std::begin(kNetworkPrefabAsset), std::end(kNetworkPrefabAsset), asset.data);
+        networkManager->GetAssetToPrefab()[asset] = PPtr<Varav::GameObject>(&prefab);
+        gameObjects.push_back(&prefab);
     }
 
     // The first scene's navigation: its settings name a small floor mesh, and an agent stands on it.

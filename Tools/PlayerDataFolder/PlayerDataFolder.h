@@ -12,6 +12,7 @@
 // default spot-light cookie "Soft.psd" goes there in every case. The resource catalogue of the main
 // data lists the GUI toolkit's assets there by their resource names (GuiAssets.h).
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,20 @@ struct PlayerDataFolderOptions
     // height samples over 20 x 2 x 20 m, flat but for a rise of 0.1 m a sample over its last eight
     // rows along z. Empty for none.
     std::string terrainName;
+    // With the networking classes: a network view on the script object that observes its first
+    // behaviour under scene view id 1, so its state and calls meet those of another peer's view
+    // with that id.
+    bool scriptObjectNetworkView = false;
+    // With the networking and scripting classes: the first scene's object `networkPrefabName` with
+    // a network view (scene view id 2, not synchronised) and a behaviour of this class, listed in
+    // the network manager as the network-instantiable prefab of kNetworkPrefabAsset. Empty for none.
+    std::string networkPrefabScriptClass;
+    std::string networkPrefabName = "Networked";
 };
+
+// The asset GUID, as four words, the network manager lists the data folder's prefab under; a
+// peer that instantiates it lists its own prefab under the same one.
+inline constexpr uint32_t kNetworkPrefabAsset[4] = {0x5eed0001u, 0u, 0u, 0u};
 
 enum
 {

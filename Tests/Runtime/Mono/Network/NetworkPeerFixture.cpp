@@ -7,22 +7,21 @@
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Network/MasterServer/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/Scripting/NetworkBindings.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"
 
-namespace
-{
-void NetworkPeerRegisterClasses()
+void NetworkPeerFixture::RegisterClasses()
 {
     NetworkManager::RegisterCallbacks();
     NetworkView::RegisterCallbacks();
+    MasterServerInterface::RegisterCallbacks();
     RegisterNetworkBindings();
 }
-} // namespace
 
-NetworkPeerFixture::NetworkPeerFixture() : m_World("VARAV_NETWORK_MANAGED_DIR", "NetworkScripts", true, &NetworkPeerRegisterClasses) {}
+NetworkPeerFixture::NetworkPeerFixture() : m_World("VARAV_NETWORK_MANAGED_DIR", "NetworkScripts", true, &NetworkPeerFixture::RegisterClasses) {}
 
 NetworkPeerFixture::~NetworkPeerFixture()
 {

@@ -16,6 +16,10 @@ class NetworkView;
 
 class NetworkPeerFixture : public ::testing::Test
 {
+public:
+    // The networking classes and calls, as a host registers them with the engine's start.
+    static void RegisterClasses();
+
 protected:
     NetworkPeerFixture();
     ~NetworkPeerFixture() override;

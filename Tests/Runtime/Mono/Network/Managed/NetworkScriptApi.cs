@@ -226,3 +226,35 @@ namespace NetworkScripts
         public static string UseMade() { return UseEveryMember(false); }
     }
 }
+
+namespace NetworkScripts
+{
+    // The server's side of the run with a second player: it takes the player's call and sends
+    // one value of every kind the player reads back.
+    public class RunServer : MonoBehaviour
+    {
+        [RPC]
+        void Greeting(string text, Vector3 where, NetworkMessageInfo info)
+        {
+            CultureInfo c = CultureInfo.InvariantCulture;
+            Trace.Add("server greeting " + text + " " + where.x.ToString(c) + "/" + where.y.ToString(c) + "/" + where.z.ToString(c) + " from " +
+                      info.sender);
+        }
+
+        void OnSerializeNetworkView(BitStream stream, NetworkMessageInfo info)
+        {
+            bool flag = true;
+            int number = 42;
+            float amount = 2.5f;
+            Vector3 where = new Vector3(1, 2, 3);
+            string text = "lamp";
+            NetworkPlayer player = Identities.Player(0);
+            stream.Serialize(ref flag);
+            stream.Serialize(ref number);
+            stream.Serialize(ref amount);
+            stream.Serialize(ref where);
+            stream.Serialize(ref text);
+            stream.Serialize(ref player);
+        }
+    }
+}
