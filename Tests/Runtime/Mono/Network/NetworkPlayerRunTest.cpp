@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -120,6 +121,13 @@ private:
     int m_Status = -1;
 };
 
+// The graphics settings too, so that they are written as the player reads them.
+void RegisterWritingClasses()
+{
+    NetworkPeerFixture::RegisterClasses();
+    RegisterGraphicsSettingsClass();
+}
+
 class NetworkPlayerRunTest : public NetworkPeerFixture
 {
 protected:
@@ -128,15 +136,13 @@ protected:
     static void SetUpTestSuite()
     {
         gData = new TemporaryFolder;
-        StartTestEngine(&NetworkPeerFixture::RegisterClasses);
+        StartTestEngine(&RegisterWritingClasses);
         PlayerDataFolderOptions options;
         options.demoScriptClass = "NetworkPeer";
         options.demoSceneScriptClass.clear();
         options.demoCubeScriptClass.clear();
         options.scriptObjectNetworkView = true;
         options.networkPrefabScriptClass = "NetworkLamp";
-        // Without the camera classes here the player makes its own graphics settings.
-        options.omittedManagers = {kGraphicsSettingsClassID};
         gWritten = WritePlayerDataFolder(gData->Path(), options);
         CleanupTestEngine();
         ReleaseTestEngine();
@@ -215,7 +221,7 @@ TEST_F(NetworkPlayerRunTest, ASecondPlayerFindsTheServerCallsItAndReadsItsStateA
     EXPECT_EQ(instantiatedID.rfind("AllocatedID: ", 0), 0u) << instantiatedID;
     const std::vector<std::string> expected = {
         "view SceneID: 1 Level Prefix: 0 observes True",
-        "found Network run at port " + std::to_string(server.manager->GetLocalPort()),
+        "found Network run at port " + std::to_string(server.manager->GetLocalPort()) + " nat False",
         "connect NoError",
         "connected as 1",
         "state True 42 2.5 1/2/3 lamp 0 from 0",
@@ -224,6 +230,8 @@ TEST_F(NetworkPlayerRunTest, ASecondPlayerFindsTheServerCallsItAndReadsItsStateA
     };
     EXPECT_EQ(LinesStartingWith(output, "peer: "), expected) << output << player.Errors();
     EXPECT_EQ(player.Status(), 0) << player.Errors();
+    // Every stored object of the level read as written.
+    EXPECT_EQ((output + player.Errors()).find("is corrupted"), std::string::npos) << output << player.Errors();
     DeleteObject(master);
 }
 } // namespace

@@ -35,8 +35,12 @@ public class NetworkPeer : MonoBehaviour
             if (hosts.Length > 0)
             {
                 connecting = true;
-                Print("found " + hosts[0].gameName + " at port " + hosts[0].port);
-                Print("connect " + Network.Connect(hosts[0]));
+                HostData host = hosts[0];
+                Print("found " + host.gameName + " at port " + host.port + " nat " + host.useNat);
+                // The entry lists the machine's own addresses; the run stays on loopback, where
+                // the server answers from 127.0.0.1.
+                host.ip = new string[] { "127.0.0.1" };
+                Print("connect " + Network.Connect(host));
             }
             else if (frames % 100 == 0)
                 MasterServer.RequestHostList("varav-network-run");
