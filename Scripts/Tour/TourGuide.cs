@@ -6,13 +6,29 @@ using VaravEngine;
 // objects the level holds (the walker's agent, the particle system, the legacy emitter and the
 // level's name), and logs each module's one line of arrival. Every line starts with "Tour: " so
 // that a run's log shows them apart from the engine's own.
+//
+// The tour is a server of legacy networking as well, on the port VARAV_TOUR_PORT names (25000
+// without it). A second player on the same level with VARAV_TOUR_FAR_PEER set to that port is the
+// far peer: it builds nothing, joins the tour on 127.0.0.1, takes the walker's states and the RPC
+// of its arrival, and quits once it has both.
 public class TourGuide : MonoBehaviour
 {
     public const string kWalkerName = "Navigation Agent";
+    const string kPortVariable = "VARAV_TOUR_PORT";
+    const string kFarPeerVariable = "VARAV_TOUR_FAR_PEER";
+    const int kDefaultPort = 25000;
     public static Camera view;
+    static TourWalkerState s_FarPeerState;
+    int m_FarPeerPort;
 
     void Start()
     {
+        string farPeer = System.Environment.GetEnvironmentVariable(kFarPeerVariable);
+        if (!string.IsNullOrEmpty(farPeer))
+        {
+            StartFarPeer(Port(farPeer));
+            return;
+        }
         GameObject cameraObject = GameObject.Find("Main Camera");
         Camera camera = cameraObject != null ? cameraObject.GetComponent<Camera>() : null;
         if (camera == null)
@@ -43,6 +59,68 @@ public class TourGuide : MonoBehaviour
         }
         walker.AddComponent<TourWalker>();
         walker.AddComponent<TourSound>();
+
+        int port = Port(System.Environment.GetEnvironmentVariable(kPortVariable));
+        NetworkConnectionError error = Network.InitializeServer(1, port, false);
+        if (error != NetworkConnectionError.NoError)
+            Debug.Log("Tour: no server on port " + port + ": " + error);
+    }
+
+    static int Port(string text)
+    {
+        int port;
+        if (string.IsNullOrEmpty(text) || !int.TryParse(text, NumberStyles.None, CultureInfo.InvariantCulture, out port) ||
+            port <= 0 || port > 65535)
+            return kDefaultPort;
+        return port;
+    }
+
+    void StartFarPeer(int port)
+    {
+        GameObject walker = GameObject.Find(kWalkerName);
+        s_FarPeerState = walker != null ? walker.GetComponent<TourWalkerState>() : null;
+        if (s_FarPeerState == null)
+        {
+            Debug.Log("Tour: no walker state on the far peer");
+            return;
+        }
+        // The tour's states move the walker here; its own agent stays put.
+        NavMeshAgent agent = walker.GetComponent<NavMeshAgent>();
+        if (agent != null)
+            agent.enabled = false;
+        m_FarPeerPort = port;
+        ConnectFarPeer();
+    }
+
+    void ConnectFarPeer()
+    {
+        NetworkConnectionError error = Network.Connect("127.0.0.1", m_FarPeerPort);
+        if (error != NetworkConnectionError.NoError)
+            Debug.Log("Tour: the far peer cannot connect to port " + m_FarPeerPort + ": " + error);
+    }
+
+    // The tour may not listen yet when the far peer first asks.
+    void OnFailedToConnect(NetworkConnectionError error)
+    {
+        if (s_FarPeerState != null)
+            ConnectFarPeer();
+    }
+
+    void OnConnectedToServer()
+    {
+        Debug.Log("Tour: the far peer joined the tour on port " + m_FarPeerPort);
+    }
+
+    void OnPlayerConnected(NetworkPlayer player)
+    {
+        Debug.Log("Tour: the far peer joined the tour's server");
+    }
+
+    // The far peer's work is done once it has had the states and the RPC.
+    public static void FarPeerHeard()
+    {
+        if (s_FarPeerState != null && s_FarPeerState.HeardAll)
+            Application.Quit();
     }
 
     // Log lines are compared as text, so numbers never follow the machine's locale.

@@ -144,6 +144,9 @@ public class TourWalker : MonoBehaviour
             m_Arrived = true;
             Debug.Log("Tour: the walker arrived at its goal " + TourGuide.Format(feet) + ", keeping " +
                       TourGuide.Format(m_Closest) + " from the obstacle's centre");
+            TourWalkerState state = GetComponent<TourWalkerState>();
+            if (state != null)
+                state.SendArrival(feet);
         }
         if (!m_ParticlesSeen && m_System != null && m_Emitter != null && m_System.particleCount > 0 &&
             m_Emitter.particleCount > 0)

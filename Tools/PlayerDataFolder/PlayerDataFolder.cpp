@@ -377,6 +377,8 @@ void AddEffects(Shader* spriteShader, const std::string& label, std::vector<Obje
 }
 
 constexpr int32_t kWarningSignLocalIdentifier = 10411;
+// A network view's state synchronisation that sends every time, changed or not.
+constexpr int kWalkerStateUnreliable = 2;
 constexpr int32_t kSpritesShaderLocalIdentifier = 10753;
 constexpr int32_t kAuthorizationDialogScriptLocalIdentifier = 11999;
 }
@@ -592,6 +594,8 @@ PlayerDataFolderOptions TourDataFolderOptions()
     options.animatedWalker = true;
     options.terrainName = "Tour Terrain";
     options.walkerTone = true;
+    options.navigationAgentScriptClass = "TourWalkerState";
+    options.agentNetworkView = true;
     return options;
 }
 
@@ -970,6 +974,18 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
                 behaviour->SetScript(agentScript->GetInstanceID());
                 SetConsoleOutputHook(nullptr);
                 components.push_back(behaviour);
+                if (options.agentNetworkView && Object::FindClassInfo(NetworkView::kClassID) != nullptr)
+                {
+                    NetworkView& view = AddNewComponent<NetworkView>(walker, components);
+                    view.SetObserved(behaviour);
+                    view.SetStateSynchronization(kWalkerStateUnreliable);
+                    view.SetViewID(NetworkViewID::Scene(1));
+                }
+                else if (options.agentNetworkView)
+                {
+                    ErrorString("The agent's network view needs the networking classes");
+                    shadersWritten = false;
+                }
             }
             // Stored active; nothing is placed while the tool writes.
             walker.SetActiveFlagRecursively(true);

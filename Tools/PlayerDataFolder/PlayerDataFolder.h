@@ -70,6 +70,10 @@ struct PlayerDataFolderOptions
     // below it; "Walk" blends "Idle" with "Stride", which lifts the head to 2.6 m, by the speed
     // from 0 to 1.
     bool animatedWalker = false;
+    // A network view on the navigation agent, written when the networking classes are registered:
+    // scene view 1, observing the agent's behaviour (navigationAgentScriptClass), its state sent
+    // unreliably, every time, whether it changed or not.
+    bool agentNetworkView = false;
     // The navigation agent's sound, written when the audio classes are registered: an audio
     // source playing the clip "Tour Tone" (a second of a 440 Hz tone at a quarter of full scale, a
     // 16-bit WAV kept in the clip) on a loop from the start, through a low-pass filter at 2000 Hz.

@@ -2,7 +2,7 @@
 // falling body, the character controller, the 2D row, the walker on its navigation path with its
 // animated head, the particles, the sound and the overlay all work together, read back from the log and from the
 // last frame's pixels, the places to look at taken from where the scene itself says its objects
-// land in the picture.
+// land in the picture; a second player, the far peer, joins it over legacy networking.
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,11 +87,34 @@ struct TourRun
 {
     int status = -1;
     std::string output;
+    // The second player, the far peer, which joins the tour over legacy networking.
+    int port = 0;
+    int peerStatus = -1;
+    std::string peerOutput;
     std::string screenshot;
     // Read once with the run and the file removed then, so a repeated test reads the same frame.
     bool pictureRead = false;
     Picture picture;
 };
+
+// A UDP port of 127.0.0.1 that nothing held a moment ago; 0 when none could be had.
+int FreeLoopbackPort()
+{
+    const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (socket < 0)
+        return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    int port = 0;
+    if (bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    close(socket);
+    return port;
+}
 
 const TourRun& RunTourOnce()
 {
@@ -99,22 +126,63 @@ const TourRun& RunTourOnce()
     const char* build = std::getenv("VARAV_BUILD_DIR");
     if (build == nullptr)
         return run;
-    run.screenshot = (std::filesystem::temp_directory_path() / ("varav-tour-" + std::to_string(getpid()) + ".png")).string();
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path();
+    run.screenshot = (temporary / ("varav-tour-" + std::to_string(getpid()) + ".png")).string();
+    const std::string peerLog = (temporary / ("varav-tour-peer-" + std::to_string(getpid()) + ".log")).string();
+    run.port = FreeLoopbackPort();
+    if (run.port == 0)
+        return run;
     // The captured frame rate makes the 300 frames ten seconds of game time on any machine.
     // Standard error joined: the engine's errors and warnings go there.
-    const std::string command = "cd " + std::string(build) + " && ./varav-player -datafolder TourData -frames 300 -nopacing -captureframerate 30 -screenshot " +
+    const std::string command = "cd " + std::string(build) + " && VARAV_TOUR_PORT=" + std::to_string(run.port) +
+                                " ./varav-player -datafolder TourData -frames 300 -nopacing -captureframerate 30 -screenshot " +
                                 run.screenshot + " 2>&1";
+    // The far peer quits once it has heard the tour; its frames are paced, so the 900 only bound
+    // a run that never hears it.
+    const std::string peerCommand = "cd " + std::string(build) + " && VARAV_TOUR_FAR_PEER=" + std::to_string(run.port) +
+                                    " ./varav-player -datafolder TourData -frames 900 -headless >" + peerLog + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return run;
+    FILE* peer = popen(peerCommand.c_str(), "r");
     char buffer[1024];
     while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
         run.output += buffer;
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (peer != nullptr)
+    {
+        const int peerStatus = pclose(peer);
+        run.peerStatus = WIFEXITED(peerStatus) ? WEXITSTATUS(peerStatus) : -1;
+        std::ifstream log(peerLog);
+        std::stringstream text;
+        text << log.rdbuf();
+        run.peerOutput = text.str();
+        std::filesystem::remove(peerLog);
+    }
     run.pictureRead = ReadPicture(run.screenshot, run.picture);
     std::filesystem::remove(run.screenshot);
     return run;
+}
+
+// The lines of a run's log that name an error, a warning or a missing piece.
+std::vector<std::string> ProblemLines(const std::string& output)
+{
+    std::vector<std::string> problems;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        // The device's list of GL extensions names some after errors.
+        if (line.rfind("GL_", 0) == 0)
+            continue;
+        for (const char* word : {"rror", "arning", "xception", "not found", "issing", "ailed", "has no path", "Tour: no ", "cannot"})
+            if (line.find(word) != std::string::npos)
+            {
+                problems.push_back(line);
+                break;
+            }
+    }
+    return problems;
 }
 
 size_t Count(const std::string& text, const std::string& part)
@@ -173,15 +241,33 @@ TEST(TourRun, TheRunLogsNoErrorWarningOrMissingPiece)
 {
     const TourRun& run = RunTourOnce();
     ASSERT_EQ(run.status, 0) << run.output;
-    std::istringstream lines(run.output);
-    for (std::string line; std::getline(lines, line);)
-    {
-        // The device's list of GL extensions names some after errors.
-        if (line.rfind("GL_", 0) == 0)
-            continue;
-        for (const char* word : {"rror", "arning", "xception", "not found", "issing", "ailed", "has no path", "Tour: no "})
-            EXPECT_EQ(line.find(word), std::string::npos) << word << " in: " << line;
-    }
+    for (const std::string& line : ProblemLines(run.output))
+        ADD_FAILURE() << "the tour: " << line;
+    for (const std::string& line : ProblemLines(run.peerOutput))
+        ADD_FAILURE() << "the far peer: " << line;
+}
+
+TEST(TourRun, TheFarPeerJoinsOverLegacyNetworkingAndHearsTheWalkersStatesAndItsArrival)
+{
+    const TourRun& run = RunTourOnce();
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.peerStatus, 0) << run.peerOutput;
+    EXPECT_EQ(Count(run.output, "Tour: the far peer joined the tour's server\n"), 1u) << run.output;
+    for (const std::string& line : {"Tour: the far peer joined the tour on port " + std::to_string(run.port) + "\n",
+                                    std::string("Tour: the far peer received 10 states of the walker\n")})
+        EXPECT_EQ(Count(run.peerOutput, line), 1u) << line << "\n" << run.peerOutput;
+    // The RPC carries the place where the tour's walker arrived, word for word as the tour logs it.
+    const std::string arrived = "Tour: the walker arrived at its goal ";
+    const std::string heard = "Tour: the RPC arrived: the walker reached its goal at ";
+    const size_t arrivedAt = run.output.find(arrived);
+    const size_t heardAt = run.peerOutput.find(heard);
+    ASSERT_NE(arrivedAt, std::string::npos) << run.output;
+    ASSERT_NE(heardAt, std::string::npos) << run.peerOutput;
+    const std::string place = run.output.substr(arrivedAt + arrived.size(), run.output.find(')', arrivedAt) + 1 - arrivedAt - arrived.size());
+    EXPECT_EQ(run.peerOutput.substr(heardAt + heard.size(), place.size() + 1), place + "\n");
+    EXPECT_EQ(Count(run.peerOutput, heard), 1u);
+    // The far peer only listens: it builds none of the tour.
+    EXPECT_EQ(Count(run.peerOutput, "Tour: the walker arrived"), 0u);
 }
 
 TEST(TourRun, TheLastFrameShowsTheTerrainItsTreesTheWalkerItsHeadAndTheParticlesWhereTheSceneSaysTheyAre)
