@@ -38,6 +38,22 @@ public partial class qorZorvaFloorPlanController
     /// </summary>
     public Texture2D TextureNamed(string storedName)
     {
+        return TextureNamed(storedName, false);
+    }
+
+    /// <summary>
+    /// An area's picture: as <see cref="TextureNamed(string)"/>, but first decoded no larger than
+    /// the area's frame shows it on the screen's longer side (the screen may turn), since a
+    /// picture of the full size is most of the device memory the plan takes. Styles that share
+    /// the picture still find their part of it by its own size (<see cref="ImageSize"/>).
+    /// </summary>
+    public Texture2D AreaPictureNamed(string storedName)
+    {
+        return TextureNamed(storedName, true);
+    }
+
+    Texture2D TextureNamed(string storedName, bool asShown)
+    {
         Texture2D texture;
         if (storedName != null && textureCache.TryGetValue(storedName, out texture))
             return texture;
@@ -46,13 +62,32 @@ public partial class qorZorvaFloorPlanController
         byte[] bytes = qorConfigurationReader.ReadRows(databasePath, storedName, true);
         if (bytes == null || bytes.Length == 0)
             throw new qorZorvaException(CodeLoading, MissingImageStart + storedName + MissingImageEnd);
-        texture = qorImageUtility.TextureFromBytes(bytes);
+        int width = 0, height = 0;
+        if (asShown)
+        {
+            float pixelsPerUnit = Mathf.Max(Screen.width, Screen.height) / 2f;
+            texture = qorImageUtility.TextureFromBytes(bytes, Mathf.CeilToInt(contentSize.x * pixelsPerUnit),
+                                                       Mathf.CeilToInt(contentSize.y * pixelsPerUnit), out width, out height);
+        }
+        else
+            texture = qorImageUtility.TextureFromBytes(bytes);
         if (texture == null || texture.width <= 0 || texture.height <= 0)
             throw new qorZorvaException(CodeLoading, MissingImageStart + storedName + MissingImageEnd);
         textureCache[storedName] = texture;
+        if (asShown && (width != texture.width || height != texture.height))
+            decodedSizes[texture] = new Vector2(width, height);
         if (qorImageUtility.IsOpaqueImage(bytes))
             opaqueTextures.Add(texture);
         return texture;
+    }
+
+    /// <summary>The size the texture's picture was stored at, whatever size it is kept at.</summary>
+    public Vector2 ImageSize(Texture2D texture)
+    {
+        Vector2 size;
+        if (decodedSizes.TryGetValue(texture, out size))
+            return size;
+        return new Vector2(texture.width, texture.height);
     }
 
     // An area's picture covers most of the screen, and the screen-sized background and the area's
@@ -70,8 +105,9 @@ public partial class qorZorvaFloorPlanController
     /// <summary>Shows the style's part of the texture on the surface.</summary>
     public void PlaceTexture(qorIGui3dMaterialRenderer surface, Texture2D texture, qorZorvaFloorPlanStyle style)
     {
-        int width = texture.width;
-        int height = texture.height;
+        Vector2 size = ImageSize(texture);
+        int width = (int)size.x;
+        int height = (int)size.y;
         surface.SetTextureScale(style.TextureScale(width, height));
         surface.SetTextureOffset(style.TextureOffset(width, height));
     }

@@ -315,7 +315,8 @@ public partial class qorZorvaFloorPlanController
         if (texture == null)
             return;
         Vector3 frameSize = frame.GetSize();
-        Vector3 fitted = qorVectorUtility.FitSize(frameSize.x, frameSize.y, texture.width, texture.height);
+        Vector2 size = ImageSize(texture);
+        Vector3 fitted = qorVectorUtility.FitSize(frameSize.x, frameSize.y, size.x, size.y);
         Transform imageTransform = image.GetTransform();
         Vector3 local = imageTransform.localPosition;
         if (fitted.x != frameSize.x)

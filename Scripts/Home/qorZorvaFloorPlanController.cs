@@ -38,6 +38,8 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
     qorZorvaFloorPlanLoadRoutine routine;
     readonly Dictionary<string, Texture2D> textureCache = new Dictionary<string, Texture2D>();
     readonly HashSet<Texture2D> opaqueTextures = new HashSet<Texture2D>();
+    // The pictures kept smaller than stored, by their stored size.
+    readonly Dictionary<Texture2D, Vector2> decodedSizes = new Dictionary<Texture2D, Vector2>();
     readonly Dictionary<int, List<qorIZorvaParameterController>> bindingsById = new Dictionary<int, List<qorIZorvaParameterController>>();
     readonly List<int> valueIds = new List<int>();
     readonly List<int> positionIds = new List<int>();
@@ -388,6 +390,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
             }
             textureCache.Clear();
             opaqueTextures.Clear();
+            decodedSizes.Clear();
             Resources.UnloadUnusedAssets();
             GC.Collect();
         }

@@ -244,7 +244,7 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         string stored;
         if (image.Length > 0 && resourceTable.TryGetValue(image, out stored) && stored.Length > 0)
         {
-            picture = controller.TextureNamed(stored);
+            picture = controller.AreaPictureNamed(stored);
             picture.wrapMode = TextureWrapMode.Clamp;
         }
         qorIGui3dItem frame = controller.CreateAreaView(tabs, tab, name, color, plain, pictureBackground, picture);

@@ -1,3 +1,5 @@
+using System;
+using System.Runtime.InteropServices;
 using VaravEngine;
 
 /// <summary>What loading a floor-plan picture needs: a texture from encoded bytes, and the texture coordinates of a part of a picture.</summary>
@@ -18,6 +20,65 @@ public static class qorImageUtility
         texture.LoadImage(bytes);
         texture.Apply(false, true);
         return texture;
+    }
+
+    /// <summary>
+    /// As <see cref="TextureFromBytes(byte[])"/>, but a picture larger than the given size in both
+    /// directions is decoded straight to the smallest size of its own aspect that still covers it,
+    /// each pixel the mean of the part of the picture it covers, so that neither the device nor the
+    /// memory ever holds more pixels than the screen shows. A picture that would lose less than a
+    /// quarter of its pixels, and one the reducing decoder does not take (an interlaced PNG, a
+    /// damaged picture), is decoded as it stands. Width and height are the picture's own size.
+    /// </summary>
+    public static Texture2D TextureFromBytes(byte[] bytes, int shownWidth, int shownHeight, out int width, out int height)
+    {
+        int pixelBytes, w, h;
+        if (bytes != null && bytes.Length > 0 && qorPictureInfo(bytes, bytes.Length, out width, out height, out pixelBytes) &&
+            ReducedSize(width, height, shownWidth, shownHeight, out w, out h))
+        {
+            byte[] pixels = new byte[w * h * pixelBytes];
+            if (qorDecodePictureReduced(bytes, bytes.Length, w, h, pixels))
+            {
+                Texture2D reduced = new Texture2D(w, h, pixelBytes == 3 ? TextureFormat.RGB24 : TextureFormat.RGBA32, false);
+                reduced.LoadRawTextureData(pixels);
+                reduced.Apply(false, true);
+                return reduced;
+            }
+        }
+        Texture2D texture = TextureFromBytes(bytes);
+        width = texture.width;
+        height = texture.height;
+        return texture;
+    }
+
+    [DllImport("__Internal")]
+    [return: MarshalAs(UnmanagedType.I1)]
+    static extern bool qorPictureInfo(byte[] bytes, int length, out int width, out int height, out int pixelBytes);
+
+    [DllImport("__Internal")]
+    [return: MarshalAs(UnmanagedType.I1)]
+    static extern bool qorDecodePictureReduced(byte[] bytes, int length, int width, int height, byte[] pixels);
+
+    /// <summary>
+    /// The size a width x height picture is reduced to so as to cover shown width x shown height
+    /// once fitted into it keeping its aspect; false when it keeps its own size.
+    /// </summary>
+    public static bool ReducedSize(int width, int height, int shownWidth, int shownHeight, out int w, out int h)
+    {
+        w = width;
+        h = height;
+        if (width <= 0 || height <= 0 || shownWidth <= 0 || shownHeight <= 0)
+            return false;
+        double scale = Math.Min((double)shownWidth / width, (double)shownHeight / height);
+        if (scale >= 1.0)
+            return false;
+        int rw = Math.Max(1, Math.Min(width, (int)Math.Ceiling(width * scale - 1e-9)));
+        int rh = Math.Max(1, Math.Min(height, (int)Math.Ceiling(height * scale - 1e-9)));
+        if ((long)rw * rh * 4 > (long)width * height * 3)
+            return false;
+        w = rw;
+        h = rh;
+        return true;
     }
 
     /// <summary>

@@ -2,13 +2,17 @@
 // layout, the elements and their widgets, frame routing, cells and their reports, presence and
 // links, and a seeded run of damaged descriptions that must each end in a ready plan or a logged
 // failure.
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
+#include <jpeglib.h>
 
 #include "Platform/Shell/SystemServices.h"
+#include "Plugins/Pictures/PicturePlugin.h"
 #include "Plugins/iOS/BeaconPlugin.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -52,8 +56,9 @@ void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
     Big32(out, Crc(body.data(), body.size()) ^ 0xFFFFFFFFu);
 }
 
-// With an alpha of 0-255 the picture is stored with its alpha channel (colour type 6).
-std::vector<uint8_t> Png(int width, int height, std::array<uint8_t, 3> rgb, int alpha = -1)
+// With an alpha of 0-255 the picture is stored with its alpha channel (colour type 6). The colour
+// of each pixel (x to the right, y down from the top) comes from the function.
+std::vector<uint8_t> Png(int width, int height, const std::function<std::array<uint8_t, 3>(int, int)>& rgbAt, int alpha = -1)
 {
     std::vector<uint8_t> raw;
     for (int y = 0; y < height; ++y)
@@ -61,6 +66,7 @@ std::vector<uint8_t> Png(int width, int height, std::array<uint8_t, 3> rgb, int 
         raw.push_back(0);
         for (int x = 0; x < width; ++x)
         {
+            const std::array<uint8_t, 3> rgb = rgbAt(x, y);
             raw.insert(raw.end(), {rgb[0], rgb[1], rgb[2]});
             if (alpha >= 0)
                 raw.push_back(static_cast<uint8_t>(alpha));
@@ -93,6 +99,46 @@ std::vector<uint8_t> Png(int width, int height, std::array<uint8_t, 3> rgb, int 
     Chunk(png, "IDAT", z);
     Chunk(png, "IEND", {});
     return png;
+}
+
+std::vector<uint8_t> Png(int width, int height, std::array<uint8_t, 3> rgb, int alpha = -1)
+{
+    return Png(width, height, [rgb](int, int) { return rgb; }, alpha);
+}
+
+// A JPEG at quality 95, of the colours of the function as Png takes them.
+std::vector<uint8_t> Jpeg(int width, int height, const std::function<std::array<uint8_t, 3>(int, int)>& rgbAt)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(size_t(width) * 3);
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const std::array<uint8_t, 3> rgb = rgbAt(x, y);
+            std::copy(rgb.begin(), rgb.end(), row.begin() + x * 3);
+        }
+        JSAMPROW at = row.data();
+        jpeg_write_scanlines(&info, &at, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> jpeg(buffer, buffer + size);
+    std::free(buffer);
+    return jpeg;
 }
 
 std::string Style(const std::string& image, int x = 0, int y = 0, int w = 16, int h = 16, float scale = 0.5f)
@@ -169,7 +215,7 @@ protected:
         std::string error;
         const std::vector<DemoImage> images = {
             {"plan.png", Png(8, 4, {0, 0, 255})},    {"level.png", Png(16, 16, {0, 255, 0})},
-            {"atlas.png", Png(128, 64, {255, 255, 0})}, {"room", Png(64, 32, {255, 0, 255}, roomAlpha)},
+            {"atlas.png", Png(128, 64, {255, 255, 0})}, {"room", roomPicture.empty() ? Png(64, 32, {255, 0, 255}, roomAlpha) : roomPicture},
         };
         EXPECT_TRUE(WriteConfigurationDatabase(path, json, images, &error)) << error;
         return path;
@@ -204,6 +250,8 @@ protected:
     std::unique_ptr<HomeServer> server;
     // The area picture "room": without an alpha channel, or stored with this alpha everywhere.
     int roomAlpha = -1;
+    // In place of the plain magenta "room" when not empty.
+    std::vector<uint8_t> roomPicture;
 };
 
 TEST_F(FloorPlan, APlanOfLLevelsTakesLPlusSixCallsAndDescribesItsLevels)
@@ -727,6 +775,112 @@ TEST_F(FloorPlanPixels, ADragThatStartsOnAnElementPansThePicture)
     ExpectColour(At(0.7f, -0.45f), 0, 0, 0, "frame where the picture's corner was");
     ExpectColour(At(0.3f, -0.3f), 0, 0, 0, "frame where the element was");
     ExpectColour(At(-0.5f, 0.1f), element[0], element[1], element[2], "element moved with the picture");
+}
+
+// A picture far larger than its frame shows it is kept at the size shown on the screen's longer
+// side (200 pixels, 100 a unit: 1.7 x 0.85 units make 170 x 85), each kept pixel the mean of the
+// stored ones it covers: one-pixel black and white stripes show grey everywhere, which sampling
+// the stored picture at a quarter of its size would not. A style of a later level that uses the
+// same picture still picks its part by the stored size.
+TEST_F(FloorPlanPixels, ALargeAreaPictureIsKeptAtItsShownSizeAndShowsTheMeanOfWhatItCovers)
+{
+    // 704 x 352, from the top: red left and green right; then stripes left and blue right.
+    roomPicture = Png(704, 352, [](int x, int y) -> std::array<uint8_t, 3> {
+        if (y < 176)
+            return x < 352 ? std::array<uint8_t, 3>{255, 0, 0} : std::array<uint8_t, 3>{0, 255, 0};
+        if (x >= 352)
+            return {0, 0, 255};
+        return x % 2 == 0 ? std::array<uint8_t, 3>{0, 0, 0} : std::array<uint8_t, 3>{255, 255, 255};
+    });
+    const std::string room = "{\"name\":\"Room\",\"area image\":\"a:room\",\"picture background\":true,\"colour\":{\"red\":0,"
+                             "\"green\":0,\"blue\":0},\"style\":" + Style("tab") + ",\"elements\":[]}";
+    EXPECT_EQ("8 layout ready cell False 0 0",
+              Load(Document(Level("G", room) + "," + Level("U", Area("Attic"), Style("a:room", -176, 0, 176, 88)), "", 200, 200)));
+    Frames(90);
+    ExpectSettled("Areas G");
+    EXPECT_EQ("170x85 of 704x352", F("TextureSize", "Room picture"));
+    // The picture spans x -0.7 to 1 and y 0.275 down to -0.575.
+    ExpectColour(At(-0.3f, 0.15f), 255, 0, 0, "upper left");
+    ExpectColour(At(0.6f, 0.15f), 0, 255, 0, "upper right");
+    ExpectColour(At(0.6f, -0.35f), 0, 0, 255, "lower right");
+    for (float x = -0.6f; x < 0.1f; x += 0.03f)
+        ExpectColour(At(x, -0.35f), 128, 128, 128, "stripes");
+    ExpectColour(At(0.3f, 0.5f), 0, 0, 0, "frame above the picture");
+    // 176 x 88 at (176, 0) of 704 x 352.
+    EXPECT_EQ("(0.25,0.25) (0.25,0.75) (1,1,1,1)", F("Surface", "U"));
+}
+
+// The client's reducing decoder on its own: each new pixel the mean of what it covers, counted by
+// the share of every stored pixel inside it, rows written from the bottom up; the channels of the
+// first pixel (the bottom row's first) or of the last row's first where said.
+struct ReducedCase
+{
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int width, height;
+    bool decodes;
+    std::vector<int> bottomLeft;  // its channels
+    std::vector<int> topLeft;
+    int tolerance;
+};
+
+TEST(PictureReduction, EachNewPixelIsTheMeanOfWhatItCoversAndDamageIsRefused)
+{
+    const auto grey = [](std::vector<uint8_t> values, int width) {
+        return Png(width, int(values.size()) / width, [values, width](int x, int y) {
+            const uint8_t v = values[size_t(y * width + x)];
+            return std::array<uint8_t, 3>{v, v, v};
+        });
+    };
+    // Top red, bottom blue, 64 x 32: the decoder's own eighth, then no averaging.
+    const std::vector<uint8_t> halves = Jpeg(64, 32, [](int, int y) {
+        return y < 16 ? std::array<uint8_t, 3>{255, 0, 0} : std::array<uint8_t, 3>{0, 0, 255};
+    });
+    // Left white, right black, 60 x 30 to 25 x 13: the decoder's half (30 x 15), then averaged.
+    const std::vector<uint8_t> sides = Jpeg(60, 30, [](int x, int) {
+        return x < 30 ? std::array<uint8_t, 3>{255, 255, 255} : std::array<uint8_t, 3>{0, 0, 0};
+    });
+    std::vector<uint8_t> cut = grey(std::vector<uint8_t>(64 * 64, 7), 64);
+    cut.resize(cut.size() / 2);
+    const std::vector<ReducedCase> cases = {
+        // 2 x 2 blocks of 0, 40, 80, 120 (mean 60) and 200, 200, 100, 101 (150.25).
+        {"two by two", grey({0, 40, 200, 200, 80, 120, 100, 101}, 4), 2, 1, true, {60, 60, 60, 255}, {60, 60, 60, 255}, 0},
+        // 3 to 2 across: (2 x 0 + 90) / 3 = 30, (90 + 2 x 255) / 3 = 200.
+        {"three to two", grey({0, 90, 255}, 3), 2, 1, true, {30, 30, 30, 255}, {30, 30, 30, 255}, 0},
+        // 4 rows to 2: the top two (10, 20) round half up to 15 and go last; the bottom two 40.
+        {"rows upwards", grey({10, 20, 30, 50}, 1), 1, 2, true, {40, 40, 40, 255}, {15, 15, 15, 255}, 0},
+        {"a JPEG by the decoder's eighth", halves, 8, 4, true, {0, 0, 255}, {255, 0, 0}, 12},
+        {"a JPEG by half, then averaged", sides, 25, 13, true, {255, 255, 255}, {255, 255, 255}, 12},
+        {"cut short", cut, 16, 16, false, {}, {}, 0},
+        {"larger than stored", grey({1, 2, 3, 4}, 2), 3, 2, false, {}, {}, 0},
+        {"no width", grey({1, 2, 3, 4}, 2), 0, 1, false, {}, {}, 0},
+        {"neither PNG nor JPEG", {1, 2, 3, 4, 5, 6, 7, 8, 9}, 1, 1, false, {}, {}, 0},
+    };
+    for (const ReducedCase& c : cases)
+    {
+        int width = 0, height = 0, pixelBytes = 0;
+        const bool known = qorPictureInfo(c.bytes.data(), int(c.bytes.size()), &width, &height, &pixelBytes);
+        EXPECT_EQ(std::string(c.what) != "neither PNG nor JPEG", known) << c.what;
+        if (!known)
+            continue;
+        std::vector<uint8_t> out(size_t(std::max(c.width, 1)) * size_t(std::max(c.height, 1)) * size_t(pixelBytes), 99);
+        ASSERT_EQ(c.decodes, qorDecodePictureReduced(c.bytes.data(), int(c.bytes.size()), c.width, c.height, out.data())) << c.what;
+        if (!c.decodes)
+            continue;
+        ASSERT_EQ(c.bottomLeft.size(), size_t(pixelBytes)) << c.what;
+        const size_t top = size_t(c.height - 1) * size_t(c.width) * size_t(pixelBytes);
+        for (int k = 0; k < pixelBytes; ++k)
+        {
+            EXPECT_NEAR(c.bottomLeft[size_t(k)], out[size_t(k)], c.tolerance) << c.what << " channel " << k;
+            EXPECT_NEAR(c.topLeft[size_t(k)], out[top + size_t(k)], c.tolerance) << c.what << " channel " << k;
+        }
+    }
+    // The right half of the halved JPEG's rows: black at the last pixel; the column that straddles
+    // the edge (new pixel 12 covers stored 28.8 to 31.2 of 60) mixes the two halves.
+    std::vector<uint8_t> out(25 * 13 * 3);
+    ASSERT_TRUE(qorDecodePictureReduced(sides.data(), int(sides.size()), 25, 13, out.data()));
+    EXPECT_NEAR(0, out[24 * 3], 12);
+    EXPECT_NEAR(127, out[12 * 3], 30);
 }
 
 // Elements that differ only in their colour draw with one material, their colours in their

@@ -145,6 +145,14 @@ namespace InteractionCases
             return shader == null ? "none" : shader.name;
         }
 
+        // "name": the size the object's texture is kept at, and the size its picture was stored at.
+        public static string TextureSize(string name)
+        {
+            Texture2D texture = ItemNamed(name).GetMaterialRenderer().GetTexture();
+            Vector2 stored = Plan.ImageSize(texture);
+            return texture.width + "x" + texture.height + " of " + stored.x + "x" + stored.y;
+        }
+
         // "name": the widget components on the object.
         public static string Widgets(string name)
         {

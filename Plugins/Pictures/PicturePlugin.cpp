@@ -1,0 +1,320 @@
+#include "Plugins/Pictures/PicturePlugin.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <jpeglib.h>
+#include <png.h>
+
+namespace
+{
+// As the texture loader: a picture no side of which passes this is refused.
+const int kLargestSide = 10000;
+
+// One side of size stored pixels reduced to n: in units of one n-th of a stored pixel a new pixel
+// is size units long and a stored one n, so every weight is a whole number and those of one new
+// pixel add up to size. Each new pixel starts at first[i] and takes taps weights from there,
+// zero past its end, so a zero weight is never read through.
+struct Side
+{
+    int taps = 0;
+    std::vector<int> first;
+    std::vector<int> weights;
+
+    Side(int size, int n)
+    {
+        taps = (size + n - 1) / n + 1;
+        first.assign(size_t(n), 0);
+        weights.assign(size_t(n) * size_t(taps), 0);
+        for (int i = 0; i < n; ++i)
+        {
+            const long long start = (long long)i * size, end = start + size;
+            const int old = int(start / n);
+            first[size_t(i)] = old;
+            for (int t = 0; t < taps && old + t < size; ++t)
+            {
+                const long long from = std::max(start, (long long)(old + t) * n);
+                const long long to = std::min(end, (long long)(old + t + 1) * n);
+                if (to > from)
+                    weights[size_t(i) * size_t(taps) + size_t(t)] = int(to - from);
+            }
+        }
+    }
+};
+
+// Takes the stored rows from the top down, one at a time, and writes each new row once a stored
+// row reaches past it: a stored row that straddles two new rows is the last of the first.
+class Reducer
+{
+public:
+    Reducer(int storedWidth, int storedHeight, int width, int height, int channels, uint8_t* out)
+        : columns(storedWidth, width), storedHeight(storedHeight), width(width), height(height), channels(channels), out(out),
+          whole((unsigned long long)storedWidth * (unsigned long long)storedHeight), across(size_t(width) * size_t(channels)),
+          sum(across.size())
+    {
+    }
+
+    void AddRow(const uint8_t* row)
+    {
+        const int r = rowsSeen++;
+        for (int x = 0; x < width; ++x)
+        {
+            const uint8_t* pixel = row + size_t(columns.first[size_t(x)]) * size_t(channels);
+            const int* weight = &columns.weights[size_t(x) * size_t(columns.taps)];
+            for (int c = 0; c < channels; ++c)
+            {
+                unsigned sum = 0;
+                for (int t = 0; t < columns.taps; ++t)
+                    if (weight[t] != 0)
+                        sum += unsigned(weight[t]) * pixel[size_t(t) * size_t(channels) + size_t(c)];
+                across[size_t(x) * size_t(channels) + size_t(c)] = sum;
+            }
+        }
+        // The stored row spans [r h, (r + 1) h) and new row y spans [y H, (y + 1) H).
+        const long long from = (long long)r * height, to = from + height;
+        for (int y = int(from / storedHeight); y < height && (long long)y * storedHeight < to; ++y)
+        {
+            while (y > current)
+                Finish();
+            const long long overlap = std::min(to, (long long)(y + 1) * storedHeight) - std::max(from, (long long)y * storedHeight);
+            for (size_t i = 0; i < across.size(); ++i)
+                sum[i] += (unsigned long long)overlap * across[i];
+        }
+    }
+
+    // Writes the rows not yet written; true when every stored row came.
+    bool End()
+    {
+        while (current < height)
+            Finish();
+        return rowsSeen == storedHeight;
+    }
+
+private:
+    void Finish()
+    {
+        if (current >= height)
+            return;
+        uint8_t* row = out + size_t(height - 1 - current) * size_t(width) * size_t(channels);
+        for (size_t i = 0; i < across.size(); ++i)
+            row[i] = uint8_t((sum[i] + whole / 2) / whole);
+        std::fill(sum.begin(), sum.end(), 0ull);
+        ++current;
+    }
+
+    Side columns;
+    int storedHeight, width, height, channels;
+    uint8_t* out;
+    unsigned long long whole;
+    std::vector<unsigned> across;
+    std::vector<unsigned long long> sum;
+    int rowsSeen = 0;
+    int current = 0;
+};
+
+bool SizesInRange(int storedWidth, int storedHeight, int width, int height)
+{
+    return storedWidth > 0 && storedHeight > 0 && storedWidth <= kLargestSide && storedHeight <= kLargestSide && width >= 1 &&
+           height >= 1 && width <= storedWidth && height <= storedHeight;
+}
+
+// ---- JPEG
+
+struct JPEGError
+{
+    jpeg_error_mgr standard;
+    jmp_buf recovery;
+};
+
+void JPEGExit(j_common_ptr info) { longjmp(reinterpret_cast<JPEGError*>(info->err)->recovery, 1); }
+void JPEGQuiet(j_common_ptr) {}
+
+bool IsJPEG(const uint8_t* bytes, int length) { return length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF; }
+
+// Reads the header; with a reduction in view, lets the decoder scale down by the largest power of
+// two (up to 8) that keeps the picture at least width x height.
+bool JPEGDecode(const uint8_t* bytes, int length, int* storedWidth, int* storedHeight, int width, int height, uint8_t* out)
+{
+    jpeg_decompress_struct info;
+    JPEGError error;
+    std::memset(&info, 0, sizeof info);
+    info.err = jpeg_std_error(&error.standard);
+    error.standard.error_exit = &JPEGExit;
+    error.standard.output_message = &JPEGQuiet;
+    std::vector<uint8_t>* volatile line = nullptr;
+    Reducer* volatile reducer = nullptr;
+    if (setjmp(error.recovery) != 0)
+    {
+        delete line;
+        delete reducer;
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, const_cast<unsigned char*>(bytes), (unsigned long)length);
+    jpeg_read_header(&info, TRUE);
+    *storedWidth = int(info.image_width);
+    *storedHeight = int(info.image_height);
+    bool done = true;
+    if (out != nullptr)
+    {
+        done = false;
+        if (SizesInRange(*storedWidth, *storedHeight, width, height) && (info.num_components == 3 || info.num_components == 1))
+        {
+            info.out_color_space = JCS_RGB;
+            int denominator = 1;
+            while (denominator < 8 && (long long)info.image_width / (denominator * 2) >= width &&
+                   (long long)info.image_height / (denominator * 2) >= height)
+                denominator *= 2;
+            info.scale_num = 1;
+            info.scale_denom = unsigned(denominator);
+            jpeg_start_decompress(&info);
+            if (info.output_components == 3 && int(info.output_width) >= width && int(info.output_height) >= height)
+            {
+                line = new std::vector<uint8_t>(size_t(info.output_width) * 3);
+                reducer = new Reducer(int(info.output_width), int(info.output_height), width, height, 3, out);
+                while (info.output_scanline < info.output_height)
+                {
+                    JSAMPROW row = line->data();
+                    if (jpeg_read_scanlines(&info, &row, 1) != 1)
+                        break;
+                    reducer->AddRow(line->data());
+                }
+                done = reducer->End();
+                if (done)
+                    jpeg_finish_decompress(&info);
+            }
+        }
+    }
+    delete line;
+    delete reducer;
+    jpeg_destroy_decompress(&info);
+    return done;
+}
+
+// ---- PNG
+
+struct PNGSource
+{
+    const uint8_t* bytes;
+    size_t length;
+    size_t at;
+};
+
+void PNGRead(png_structp png, png_bytep out, png_size_t count)
+{
+    PNGSource* source = static_cast<PNGSource*>(png_get_io_ptr(png));
+    if (count > source->length - source->at)
+        png_error(png, "read past the end");
+    std::memcpy(out, source->bytes + source->at, count);
+    source->at += count;
+}
+
+[[noreturn]] void PNGFail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PNGQuiet(png_structp, png_const_charp) {}
+
+bool IsPNG(const uint8_t* bytes, int length) { return length >= 8 && png_sig_cmp(bytes, 0, 8) == 0; }
+
+// The same conversions as the texture loader's, to RGBA in that order.
+bool PNGDecode(const uint8_t* bytes, int length, int* storedWidth, int* storedHeight, int width, int height, uint8_t* out)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &PNGFail, &PNGQuiet);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr)
+    {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    PNGSource source = {bytes, size_t(length), 0};
+    std::vector<uint8_t>* volatile line = nullptr;
+    Reducer* volatile reducer = nullptr;
+    if (setjmp(png_jmpbuf(png)) != 0)
+    {
+        delete line;
+        delete reducer;
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &source, &PNGRead);
+    png_read_info(png, info);
+    png_uint_32 w = 0, h = 0;
+    int bitDepth = 0, colorType = 0, interlace = 0;
+    png_get_IHDR(png, info, &w, &h, &bitDepth, &colorType, &interlace, nullptr, nullptr);
+    *storedWidth = w > png_uint_32(kLargestSide) ? kLargestSide + 1 : int(w);
+    *storedHeight = h > png_uint_32(kLargestSide) ? kLargestSide + 1 : int(h);
+    bool done = true;
+    if (out != nullptr)
+    {
+        done = false;
+        if (SizesInRange(*storedWidth, *storedHeight, width, height) && interlace == PNG_INTERLACE_NONE)
+        {
+            png_set_strip_16(png);
+            png_set_packing(png);
+            if (colorType == PNG_COLOR_TYPE_PALETTE)
+                png_set_palette_to_rgb(png);
+            if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
+                png_set_expand_gray_1_2_4_to_8(png);
+            const bool hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+            if (hasTransparency)
+                png_set_tRNS_to_alpha(png);
+            if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+                png_set_gray_to_rgb(png);
+            if ((colorType & PNG_COLOR_MASK_ALPHA) == 0 && !hasTransparency)
+                png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+            double fileGamma = 0.0;
+            if (png_get_gAMA(png, info, &fileGamma))
+                png_set_gamma(png, 2.0, fileGamma);
+            png_read_update_info(png, info);
+            if (png_get_rowbytes(png, info) == size_t(w) * 4)
+            {
+                line = new std::vector<uint8_t>(size_t(w) * 4);
+                reducer = new Reducer(int(w), int(h), width, height, 4, out);
+                for (png_uint_32 y = 0; y < h; ++y)
+                {
+                    png_read_row(png, line->data(), nullptr);
+                    reducer->AddRow(line->data());
+                }
+                done = reducer->End();
+            }
+        }
+    }
+    delete line;
+    delete reducer;
+    png_destroy_read_struct(&png, &info, nullptr);
+    return done;
+}
+} // namespace
+
+extern "C" bool qorPictureInfo(const uint8_t* bytes, int length, int* width, int* height, int* pixelBytes)
+{
+    if (bytes == nullptr || length <= 0 || width == nullptr || height == nullptr || pixelBytes == nullptr)
+        return false;
+    *width = *height = 0;
+    if (IsJPEG(bytes, length))
+    {
+        *pixelBytes = 3;
+        return JPEGDecode(bytes, length, width, height, 0, 0, nullptr) && *width > 0 && *height > 0;
+    }
+    if (IsPNG(bytes, length))
+    {
+        *pixelBytes = 4;
+        return PNGDecode(bytes, length, width, height, 0, 0, nullptr) && *width > 0 && *height > 0;
+    }
+    return false;
+}
+
+extern "C" bool qorDecodePictureReduced(const uint8_t* bytes, int length, int width, int height, uint8_t* out)
+{
+    if (bytes == nullptr || length <= 0 || out == nullptr)
+        return false;
+    int storedWidth = 0, storedHeight = 0;
+    if (IsJPEG(bytes, length))
+        return JPEGDecode(bytes, length, &storedWidth, &storedHeight, width, height, out);
+    if (IsPNG(bytes, length))
+        return PNGDecode(bytes, length, &storedWidth, &storedHeight, width, height, out);
+    return false;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The home client's pictures at the size they are shown: a PNG or JPEG read from memory straight
+// into fewer pixels, each the mean of the part of the picture it covers, without the full-size
+// picture ever being held. Scripts reach it through "__Internal" imports. Any thread.
+
+#include <cstdint>
+
+extern "C"
+{
+// The stored size of the PNG or JPEG picture and the bytes a pixel of it takes once decoded (3
+// for a JPEG, 4 for a PNG); false when neither reads its header.
+bool qorPictureInfo(const uint8_t* bytes, int length, int* width, int* height, int* pixelBytes);
+// Decodes the picture averaged down to width x height (each at least 1 and at most the stored
+// size) into out: width x height pixels of pixelBytes each (RGB or RGBA), rows from the bottom of
+// the picture up, as textures keep them. False, out left undefined, when the picture is damaged
+// before its last row, interlaced, or the sizes are out of range.
+bool qorDecodePictureReduced(const uint8_t* bytes, int length, int width, int height, uint8_t* out);
+}
