@@ -24,7 +24,7 @@ inline uintptr_t AlignUp(uintptr_t value, int alignment)
 
 StackAllocator::StackAllocator(size_t blockSize, const char* name)
     : BaseAllocator(name), m_Block(static_cast<char*>(LowLevelAllocator::Malloc(blockSize))), m_BlockSize(blockSize),
-      m_Top(nullptr), m_EntryBytes(0), m_EntryCount(0)
+      m_Top(nullptr), m_EntryBytes(0), m_EntryCount(0), m_PeakEntryBytes(0)
 {
     if (m_Block == nullptr)
         m_BlockSize = 0;
@@ -62,11 +62,20 @@ void* StackAllocator::Allocate(size_t size, int alignment)
     Header* header = HeaderOf(ptr);
     header->sizeWord = size * 2;
     header->previous = m_Top;
-    OwnerAdd(m_EntryBytes, size);
+    GrowEntryBytes(size);
     OwnerAdd(m_EntryCount, 1);
     header->start = start;
     m_Top = ptr;
     return ptr;
+}
+
+// A shrinking entry passes the difference as a wrapped amount; the peak only ever rises.
+void StackAllocator::GrowEntryBytes(size_t amount)
+{
+    OwnerAdd(m_EntryBytes, amount);
+    const size_t now = m_EntryBytes.load(std::memory_order_relaxed);
+    if (now > m_PeakEntryBytes.load(std::memory_order_relaxed))
+        m_PeakEntryBytes.store(now, std::memory_order_relaxed);
 }
 
 void StackAllocator::PopTop()
@@ -130,7 +139,7 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, int alignment)
         }
         if (fits)
         {
-            OwnerAdd(m_EntryBytes, size - oldSize);
+            GrowEntryBytes(size - oldSize);
             header->sizeWord = size * 2 + (header->sizeWord & 1);
             return ptr;
         }
@@ -157,7 +166,7 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, int alignment)
             return nullptr;
         char* newPtr = newStart + h;
         Header* newHeader = HeaderOf(newPtr);
-        OwnerAdd(m_EntryBytes, size - oldSize);
+        GrowEntryBytes(size - oldSize);
         newHeader->sizeWord = size * 2 + (newHeader->sizeWord & 1);
         newHeader->start = newStart;
         if (p == m_Top)

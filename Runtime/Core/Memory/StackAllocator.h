@@ -27,6 +27,8 @@ public:
     void Deallocate(void* ptr) override;
     bool Contains(const void* ptr) const override;
     size_t GetAllocatedMemorySize() const override;
+    // The most the entries' sizes ever added up to at once.
+    size_t GetPeakAllocatedMemorySize() const override { return m_PeakEntryBytes.load(std::memory_order_relaxed); }
     size_t GetAllocatorSizeTotalUsed() const override;
     size_t GetReservedMemorySize() const override { return m_BlockSize; }
     size_t GetPtrSize(const void* ptr) const override { return HeaderOf(ptr)->sizeWord >> 1; }
@@ -48,6 +50,7 @@ private:
         return reinterpret_cast<Header*>(const_cast<char*>(static_cast<const char*>(ptr)) - sizeof(Header));
     }
     void PopTop();
+    void GrowEntryBytes(size_t amount);
 
     char* m_Block;
     size_t m_BlockSize;
@@ -55,4 +58,5 @@ private:
     // Sizes of all entries on the stack, freed-but-not-popped ones included.
     std::atomic<size_t> m_EntryBytes;
     std::atomic<size_t> m_EntryCount;
+    std::atomic<size_t> m_PeakEntryBytes;
 };

@@ -35,6 +35,23 @@ TEST(StackAllocatorTest, HeaderAreaFollowsPointerWidthAndAlignment)
         EXPECT_EQ(c.area, StackAllocator::HeaderArea(c.alignment)) << c.alignment;
 }
 
+TEST(StackAllocatorTest, ThePeakIsTheMostTheEntriesHeldAtOnce)
+{
+    StackAllocator stack(kStack, "stack");
+    void* a = stack.Allocate(100, 16);
+    void* b = stack.Allocate(200, 16);
+    stack.Deallocate(b);
+    void* c = stack.Allocate(50, 16);
+    EXPECT_EQ(300u, stack.GetPeakAllocatedMemorySize());
+    c = stack.Reallocate(c, 500, 16);
+    EXPECT_EQ(600u, stack.GetPeakAllocatedMemorySize());
+    c = stack.Reallocate(c, 20, 16);
+    stack.Deallocate(c);
+    stack.Deallocate(a);
+    EXPECT_EQ(0u, stack.GetAllocatedMemorySize());
+    EXPECT_EQ(600u, stack.GetPeakAllocatedMemorySize());
+}
+
 TEST(StackAllocatorTest, OutOfOrderFreesPopTogether)
 {
     StackAllocator stack(kStack, "stack");

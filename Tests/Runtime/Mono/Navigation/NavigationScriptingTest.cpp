@@ -15,6 +15,9 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Memory/StackAllocator.h"
+#include "Runtime/Core/Memory/TLSAllocator.h"
 #include "Runtime/Core/Modules/EngineModules.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -28,6 +31,7 @@
 #include "Runtime/Navigation/NavMeshLayers.h"
 #include "Runtime/Navigation/NavMeshManager.h"
 #include "Runtime/Navigation/NavMeshObstacle.h"
+#include "Runtime/Navigation/NavMeshQueryRecords.h"
 #include "Runtime/Navigation/OffMeshLink.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
 #include "Runtime/Navigation/NavigationClassRegistration.h"
@@ -384,6 +388,53 @@ TEST_F(NavigationScriptingTest, LinkAndObstaclePropertiesStoreWhatTheyAreGiven)
     EXPECT_EQ(lookup(obstacle->GetInstanceID()), nullptr);
     EXPECT_EQ(lookup(0), nullptr);
     EXPECT_EQ(lookup(link->GetInstanceID()), ToMonoObject(GetOrCreateManagedWrapper(link)));
+}
+
+// The corner buffer holds the polygons plus two corners of 12 bytes and 15 bytes to align them:
+// below 2000 bytes it is on the call's stack, from there on in the thread's temporary memory.
+TEST_F(NavigationScriptingTest, ALongPathsCornersAreWorkedOutInTemporaryMemory)
+{
+    LoadLevel();
+    const std::map<std::string, const void*> functions = Functions();
+    typedef void (*PathCall)(MonoObject*);
+    typedef MonoArray* (*CornersCall)(MonoObject*);
+    const PathCall construct = reinterpret_cast<PathCall>(functions.at("VaravEngine.NavMeshPath::.ctor"));
+    const PathCall destroy = reinterpret_cast<PathCall>(functions.at("VaravEngine.NavMeshPath::DestroyNavMeshPath"));
+    const CornersCall corners =
+        reinterpret_cast<CornersCall>(functions.at("VaravEngine.NavMeshPath::CalculateCornersInternal"));
+    MonoClass* pathClass = BindingHelpers::FindLoadedEngineClass("NavMeshPath");
+    ASSERT_NE(pathClass, nullptr);
+    MonoObject* path = mono_object_new(mono_domain_get(), pathClass);
+    construct(path);
+    NavMeshPath* record = nullptr;
+    mono_field_get_value(path, mono_class_get_field_from_name(pathClass, "m_NativePath"), &record);
+    ASSERT_NE(record, nullptr);
+    StackAllocator* temporary =
+        static_cast<TLSAllocator<StackAllocator>*>(GetMemoryManager().GetTempAllocator())->GetCurrentAllocator();
+    ASSERT_NE(temporary, nullptr);
+
+    const struct
+    {
+        int polygons;
+        size_t temporaryBytes;
+    } cases[] = {{163, 0}, {164, 2007}, {165, 2019}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.polygons);
+        // Held up to the thread's mark, so that the mark then rises by exactly what the call takes.
+        const size_t mark = temporary->GetPeakAllocatedMemorySize();
+        const size_t inUse = temporary->GetAllocatedMemorySize();
+        void* level = mark > inUse ? VARAV_MALLOC(kMemTempAlloc, mark - inUse) : nullptr;
+        record->polygonCount = c.polygons;
+        // The polygons name nothing: no corners, but the buffer is taken all the same.
+        MonoArray* result = corners(path);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(mono_array_length(result), 0u);
+        EXPECT_EQ(temporary->GetPeakAllocatedMemorySize() - mark, c.temporaryBytes);
+        if (level != nullptr)
+            VARAV_FREE(kMemTempAlloc, level);
+    }
+    destroy(path);
 }
 
 TEST_F(NavigationScriptingTest, ASecondDestroyOfAPathIsHarmless)
