@@ -481,7 +481,6 @@ bool AddWalkerAnimator(Varav::GameObject& walker, Transform& walkerTransform, st
     Animator& animator = AddNewComponent<Animator>(walker, components);
     // The agent moves the walker; the clips only move its head.
     animator.SetApplyRootMotion(false);
-    // Without an instance ID the controller and the avatar would be stored as none.
     animator.SetAvatar(&avatar);
     animator.SetRuntimeAnimatorController(&controller);
 
