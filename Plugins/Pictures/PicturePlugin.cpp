@@ -46,45 +46,43 @@ struct Side
     }
 };
 
-// Takes the stored rows from the top down, one at a time, and writes each new row once a stored
-// row reaches past it: a stored row that straddles two new rows is the last of the first.
+// Takes the stored rows from the top down, one at a time: each is added into the column sums of
+// the new row it lies in (weighted by how much of it does), and a new row is written once a stored
+// row reaches past it; a stored row that straddles two new rows is the last of the first. Summing
+// down first keeps the per-stored-row work a plain multiply-add over the row.
 class Reducer
 {
 public:
     Reducer(int storedWidth, int storedHeight, int width, int height, int channels, uint8_t* out)
-        : columns(storedWidth, width), storedHeight(storedHeight), width(width), height(height), channels(channels), out(out),
-          whole((unsigned long long)storedWidth * (unsigned long long)storedHeight), across(size_t(width) * size_t(channels)),
-          sum(across.size())
+        : columns(storedWidth, width), storedWidth(storedWidth), storedHeight(storedHeight), width(width), height(height),
+          channels(channels), out(out), whole((unsigned long long)storedWidth * (unsigned long long)storedHeight),
+          narrow(whole * 255 + whole / 2 <= 0xFFFFFFFFull),
+          // The taps of the last new pixels reach past the row: their weights are zero.
+          down((size_t(storedWidth) + size_t(columns.taps)) * size_t(channels), 0u)
     {
     }
 
+    // The stored row's storedWidth pixels.
     void AddRow(const uint8_t* row)
     {
         const int r = rowsSeen++;
-        for (int x = 0; x < width; ++x)
-        {
-            const uint8_t* pixel = row + size_t(columns.first[size_t(x)]) * size_t(channels);
-            const int* weight = &columns.weights[size_t(x) * size_t(columns.taps)];
-            for (int c = 0; c < channels; ++c)
-            {
-                unsigned sum = 0;
-                for (int t = 0; t < columns.taps; ++t)
-                    if (weight[t] != 0)
-                        sum += unsigned(weight[t]) * pixel[size_t(t) * size_t(channels) + size_t(c)];
-                across[size_t(x) * size_t(channels) + size_t(c)] = sum;
-            }
-        }
         // The stored row spans [r h, (r + 1) h) and new row y spans [y H, (y + 1) H).
-        const long long from = (long long)r * height, to = from + height;
-        for (int y = int(from / storedHeight); y < height && (long long)y * storedHeight < to; ++y)
+        const long long top = (long long)r * height, bottom = top + height;
+        for (int y = int(top / storedHeight); y < height && (long long)y * storedHeight < bottom; ++y)
         {
             while (y > current)
                 Finish();
-            const long long overlap = std::min(to, (long long)(y + 1) * storedHeight) - std::max(from, (long long)y * storedHeight);
-            for (size_t i = 0; i < across.size(); ++i)
-                sum[i] += (unsigned long long)overlap * across[i];
+            const unsigned overlap =
+                unsigned(std::min(bottom, (long long)(y + 1) * storedHeight) - std::max(top, (long long)y * storedHeight));
+            unsigned* sums = down.data();
+            const size_t count = size_t(storedWidth) * size_t(channels);
+            for (size_t i = 0; i < count; ++i)
+                sums[i] += overlap * row[i];
         }
     }
+
+    // The pixels a line buffer for AddRow holds.
+    int LinePixels() const { return storedWidth; }
 
     // Writes the rows not yet written; true when every stored row came.
     bool End()
@@ -95,23 +93,75 @@ public:
     }
 
 private:
+    // Across the column sums of the finished new row into its pixels.
+    template <int C, int Taps, typename Sum>
+    void Across(uint8_t* row)
+    {
+        const int taps = Taps > 0 ? Taps : columns.taps;
+        const int* first = columns.first.data();
+        const int* weights = columns.weights.data();
+        const unsigned* sums = down.data();
+        const Sum half = Sum(whole / 2);
+        const unsigned long long w = whole;
+        const double reciprocal = 1.0 / double(whole);
+        for (int x = 0; x < width; ++x)
+        {
+            const unsigned* at = sums + size_t(first[x]) * C;
+            const int* weight = weights + size_t(x) * size_t(taps);
+            Sum sum[C] = {};
+            for (int t = 0; t < taps; ++t, at += C)
+            {
+                const Sum k = Sum(weight[t]);
+                for (int c = 0; c < C; ++c)
+                    sum[c] += k * Sum(at[c]);
+            }
+            // A division per value is slow: the quotient from the reciprocal, put right where
+            // rounding left it one off.
+            for (int c = 0; c < C; ++c)
+            {
+                const unsigned long long n = (unsigned long long)sum[c] + half;
+                unsigned long long q = (unsigned long long)(double(n) * reciprocal);
+                if (q > 0 && q * w > n)
+                    --q;
+                else if ((q + 1) * w <= n)
+                    ++q;
+                row[size_t(x) * C + size_t(c)] = uint8_t(q);
+            }
+        }
+    }
+
+    template <int C>
+    void AcrossOf(uint8_t* row)
+    {
+        // Most reductions take two or three stored pixels to a new one: those loops unroll.
+        if (narrow)
+            columns.taps == 2 ? Across<C, 2, unsigned>(row) : columns.taps == 3 ? Across<C, 3, unsigned>(row) : Across<C, 0, unsigned>(row);
+        else
+            Across<C, 0, unsigned long long>(row);
+    }
+
     void Finish()
     {
         if (current >= height)
             return;
         uint8_t* row = out + size_t(height - 1 - current) * size_t(width) * size_t(channels);
-        for (size_t i = 0; i < across.size(); ++i)
-            row[i] = uint8_t((sum[i] + whole / 2) / whole);
-        std::fill(sum.begin(), sum.end(), 0ull);
+        if (channels == 3)
+            AcrossOf<3>(row);
+        else
+            AcrossOf<4>(row);
+        std::fill(down.begin(), down.end(), 0u);
         ++current;
     }
 
     Side columns;
-    int storedHeight, width, height, channels;
+    int storedWidth, storedHeight, width, height, channels;
     uint8_t* out;
     unsigned long long whole;
-    std::vector<unsigned> across;
-    std::vector<unsigned long long> sum;
+    // A new pixel's sum is at most 255 times the stored pixel count: small pictures sum in 32 bits.
+    bool narrow;
+    // Per stored column and channel: the weighted sum down the new row so far, at most 255 times
+    // the stored height.
+    std::vector<unsigned> down;
     int rowsSeen = 0;
     int current = 0;
 };
@@ -175,8 +225,8 @@ bool JPEGDecode(const uint8_t* bytes, int length, int* storedWidth, int* storedH
             jpeg_start_decompress(&info);
             if (info.output_components == 3 && int(info.output_width) >= width && int(info.output_height) >= height)
             {
-                line = new std::vector<uint8_t>(size_t(info.output_width) * 3);
                 reducer = new Reducer(int(info.output_width), int(info.output_height), width, height, 3, out);
+                line = new std::vector<uint8_t>(size_t(reducer->LinePixels()) * 3);
                 while (info.output_scanline < info.output_height)
                 {
                     JSAMPROW row = line->data();
@@ -271,8 +321,8 @@ bool PNGDecode(const uint8_t* bytes, int length, int* storedWidth, int* storedHe
             png_read_update_info(png, info);
             if (png_get_rowbytes(png, info) == size_t(w) * 4)
             {
-                line = new std::vector<uint8_t>(size_t(w) * 4);
                 reducer = new Reducer(int(w), int(h), width, height, 4, out);
+                line = new std::vector<uint8_t>(size_t(reducer->LinePixels()) * 4);
                 for (png_uint_32 y = 0; y < h; ++y)
                 {
                     png_read_row(png, line->data(), nullptr);
