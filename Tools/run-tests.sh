@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# The test pass of `make test` after the sanitizer build: its tests under ctest, beside them the
-# include check (Tools/check-includes.py), then the ThreadSanitizer programs
-# (Tools/run-tsan-tests.sh). The ThreadSanitizer build compiles while the sanitizer tests run, at
-# the lowest priority: those tests leave about a tenth of the processors
-# idle (waiting on sockets, processes and retry timers), which the build takes up without taking
-# time from them. Its output goes to build/tsan-build.log and is shown when it fails.
+# The test pass of `make test` after the sanitizer build: its tests under ctest, then the
+# ThreadSanitizer programs (Tools/run-tsan-tests.sh), with the include check
+# (Tools/check-includes.py) beside both and its verdict last. The ThreadSanitizer build and the
+# include check run while the sanitizer tests do, at the lowest priority: those tests leave about a
+# tenth of the processors idle (waiting on sockets, processes and retry timers), which the two take
+# up without taking time from the tests. Once the tests are done the include check waits until the
+# build is, so that the ThreadSanitizer tests start as early as they can, and the check then takes
+# up what they leave idle. The build's output goes to build/tsan-build.log and is shown when it
+# fails.
 #
 #   run-tests.sh [jobs]
 set -uo pipefail
@@ -28,6 +31,8 @@ setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 "$@"'
 includes=$!
 stop_build() {
   kill -- -"$build" -"$includes" 2>/dev/null
+  # A stopped process only acts on the signal once it runs again.
+  kill -CONT -- -"$includes" 2>/dev/null
   wait "$build" "$includes" 2>/dev/null
 }
 trap 'stop_build; exit 130' INT TERM
@@ -39,25 +44,31 @@ if ((status != 0)); then
   exit "$status"
 fi
 
-echo "Waiting for the include check (output in $includes_log)"
-wait "$includes"
-checked=$?
-if ((checked != 0)); then
-  stop_build
-  cat "$includes_log"
-  echo "run-tests: a source file does not compile on its own" >&2
-  exit "$checked"
-fi
-tail -n 1 "$includes_log"
-
 echo "Waiting for the ThreadSanitizer build (output in $log)"
+kill -STOP -- -"$includes" 2>/dev/null
 wait "$build"
 built=$?
-trap - INT TERM
+kill -CONT -- -"$includes" 2>/dev/null
 if ((built != 0)); then
+  stop_build
   cat "$log"
   echo "run-tests: the ThreadSanitizer build failed" >&2
   exit "$built"
 fi
 tail -n 1 "$log"
-exec Tools/run-tsan-tests.sh "$jobs"
+
+# The include check goes on at its low priority beside these tests, in the time they leave idle.
+Tools/run-tsan-tests.sh "$jobs"
+tsan=$?
+
+echo "Waiting for the include check (output in $includes_log)"
+wait "$includes"
+checked=$?
+trap - INT TERM
+if ((checked != 0)); then
+  cat "$includes_log"
+  echo "run-tests: a source file does not compile on its own" >&2
+  exit "$checked"
+fi
+tail -n 1 "$includes_log"
+exit "$tsan"
