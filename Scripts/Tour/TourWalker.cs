@@ -173,6 +173,9 @@ public class TourWalker : MonoBehaviour
             TourGuide.LogOnScreen("walker", feet + new Vector3(0f, 1f, 0f));
             if (m_Head != null)
                 TourGuide.LogOnScreen("walker-head", m_Head.position);
+            // The level's staff stands on the walker's back, skinned up to the head: this high
+            // only while the animator holds the head up.
+            TourGuide.LogOnScreen("walker-staff", transform.TransformPoint(new Vector3(0f, 1.8f, -0.7f)));
             TourGuide.LogOnScreen("particle-system", feet + kSystemOffset);
             TourGuide.LogOnScreen("legacy-particles", feet + kLegacyOffset);
         }

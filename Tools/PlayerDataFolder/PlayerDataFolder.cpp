@@ -34,6 +34,11 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/MeshFilter.h"
+#include "Runtime/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/VectorKernels.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/LegacyEffects/GUILayer.h"
 #include "Runtime/LegacyEffects/GUIText.h"
 #include "Runtime/Text/TextLayoutCache.h"
@@ -453,10 +458,79 @@ bool MakeWalkerController(AnimatorController& controller, AnimationClip& idle, A
     return MakeAnimatorController(controller, *constant, names, {PPtr<AnimationClip>(&idle), PPtr<AnimationClip>(&stride)});
 }
 
+// The walker's staff (PlayerDataFolderOptions::walkerStaff), skinned to the walker and its head,
+// drawn with `shader`; its mesh and material join `made`, its game object `gameObjects`.
+void AddWalkerStaff(Transform& walkerTransform, Transform& headTransform, float headHeight, Shader* shader,
+                    std::vector<Object*>& made, std::vector<Varav::GameObject*>& gameObjects, DataFolderWriter& writer,
+                    int32_t& pathID)
+{
+    const float x = kWalkerStaffOffset[0], z = kWalkerStaffOffset[1], halfWidth = 0.1f;
+    Mesh& mesh = Make<Mesh>(made);
+    mesh.SetName("Walker Staff");
+    // Two crossed quads, so that the staff shows its width whichever way the walker faces: one
+    // across x, one across z; each bottom left, bottom right, top left, top right.
+    const Vector3f positions[8] = {Vector3f(x - halfWidth, 0.0f, z), Vector3f(x + halfWidth, 0.0f, z),
+                                   Vector3f(x - halfWidth, headHeight, z), Vector3f(x + halfWidth, headHeight, z),
+                                   Vector3f(x, 0.0f, z - halfWidth), Vector3f(x, 0.0f, z + halfWidth),
+                                   Vector3f(x, headHeight, z - halfWidth), Vector3f(x, headHeight, z + halfWidth)};
+    Vector3f normals[8];
+    Vector2f uvs[8];
+    ColorRGBA32 colours[8];
+    BoneInfluence influences[8] = {};
+    for (int i = 0; i < 8; ++i)
+    {
+        normals[i] = i < 4 ? Vector3f(0.0f, 0.0f, -1.0f) : Vector3f(-1.0f, 0.0f, 0.0f);
+        uvs[i] = Vector2f(float(i % 2), float((i / 2) % 2));
+        colours[i] = ColorRGBA32(kWalkerStaffColour[0], kWalkerStaffColour[1], kWalkerStaffColour[2], 255);
+        // Bone 0 is the walker, bone 1 the head; the staff's space is the walker's.
+        influences[i].weight[0] = 1.0f;
+        influences[i].boneIndex[0] = (i / 2) % 2;
+    }
+    mesh.SetVertices(positions, 8);
+    mesh.SetNormals(normals, 8);
+    mesh.SetUV(0, uvs, 8);
+    mesh.SetColors32(colours, 8);
+    mesh.SetSubMeshCount(1);
+    const uint16_t indices[12] = {0, 2, 1, 1, 2, 3, 4, 6, 5, 5, 6, 7};
+    mesh.SetTriangles(indices, 12, 0, kPrimitiveTriangles, Mesh::k16BitIndices);
+    mesh.SetBoneWeights(influences, 8);
+    Matrix4x4f bindposes[2];
+    bindposes[0].SetIdentity();
+    bindposes[1].SetTranslate(Vector3f(0.0f, -headHeight, 0.0f));
+    mesh.SetBindposes(bindposes, 2);
+    mesh.RecalculateBounds();
+
+    Varav::Material* material = Varav::Material::CreateWithShader(shader, 0);
+    material->SetName("Walker Staff");
+    made.push_back(material);
+
+    Transform* transform = nullptr;
+    std::vector<Object*> components;
+    Varav::GameObject& staff = MakePlacedObject("Walker Staff", Vector3f(0.0f, 0.0f, 0.0f), transform);
+    transform->SetParent(&walkerTransform, kLinksOnly);
+    SkinnedMeshRenderer& renderer = AddNewComponent<SkinnedMeshRenderer>(staff, components);
+    renderer.SetSharedMesh(&mesh);
+    SkinnedMeshRenderer::BoneArray bones;
+    bones.push_back(PPtr<Transform>(&walkerTransform));
+    bones.push_back(PPtr<Transform>(&headTransform));
+    renderer.SetBones(bones);
+    renderer.SetRootBone(PPtr<Transform>(&walkerTransform));
+    renderer.SetUpdateWhenOffscreen(true);
+    renderer.ResizeMaterialList(1);
+    renderer.SetMaterial(material->GetInstanceID(), 0);
+    writer.AddObject("mainData", pathID++, mesh);
+    writer.AddObject("mainData", pathID++, *material);
+    writer.AddObject("mainData", pathID++, staff);
+    writer.AddObject("mainData", pathID++, *transform);
+    for (Object* component : components)
+        writer.AddObject("mainData", pathID++, *component);
+    gameObjects.push_back(&staff);
+}
+
 // The walker's head, avatar and animator; the head's game object joins `gameObjects`, the animator
 // the walker's `components`, the assets `made`. False when the controller or the avatar could not be
 // made.
-bool AddWalkerAnimator(Varav::GameObject& walker, Transform& walkerTransform, std::vector<Object*>& made,
+bool AddWalkerAnimator(Varav::GameObject& walker, Transform& walkerTransform, Shader* staffShader, std::vector<Object*>& made,
                        std::vector<Object*>& components, std::vector<Varav::GameObject*>& gameObjects, DataFolderWriter& writer,
                        int32_t& pathID)
 {
@@ -464,6 +538,8 @@ bool AddWalkerAnimator(Varav::GameObject& walker, Transform& walkerTransform, st
     Varav::GameObject& head = MakePlacedObject("Walker Head", Vector3f(0.0f, 0.0f, 0.0f), headTransform);
     headTransform->SetParent(&walkerTransform, kLinksOnly);
     gameObjects.push_back(&head);
+    if (staffShader != nullptr)
+        AddWalkerStaff(walkerTransform, *headTransform, 2.3f, staffShader, made, gameObjects, writer, pathID);
 
     AnimationClip& idle = HeadClip("Idle", 2.3f, 2.3f, made);
     AnimationClip& stride = HeadClip("Stride", 2.3f, 2.6f, made);
@@ -591,6 +667,7 @@ PlayerDataFolderOptions TourDataFolderOptions()
     options.effects = true;
     options.effectsText = "Varav Tour";
     options.animatedWalker = true;
+    options.walkerStaff = true;
     options.terrainName = "Tour Terrain";
     options.walkerTone = true;
     options.navigationAgentScriptClass = "TourWalkerState";
@@ -957,7 +1034,19 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
                 shadersWritten = false;
             }
             if (options.animatedWalker && animator)
-                shadersWritten = AddWalkerAnimator(walker, *transform, made, components, gameObjects, writer, pathID) && shadersWritten;
+            {
+                Shader* staffShader = nullptr;
+                if (options.walkerStaff && shaders.count(kSpritesShaderLocalIdentifier) != 0 &&
+                    Object::FindClassInfo(SkinnedMeshRenderer::kClassID) != nullptr)
+                    staffShader = shaders[kSpritesShaderLocalIdentifier];
+                else if (options.walkerStaff)
+                {
+                    ErrorString("The walker's staff needs the sprites shader and the skinned mesh classes");
+                    shadersWritten = false;
+                }
+                shadersWritten =
+                    AddWalkerAnimator(walker, *transform, staffShader, made, components, gameObjects, writer, pathID) && shadersWritten;
+            }
             else if (options.animatedWalker)
             {
                 ErrorString("The animated walker needs the animator classes");

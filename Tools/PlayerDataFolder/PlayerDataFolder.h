@@ -70,6 +70,11 @@ struct PlayerDataFolderOptions
     // below it; "Walk" blends "Idle" with "Stride", which lifts the head to 2.6 m, by the speed
     // from 0 to 1.
     bool animatedWalker = false;
+    // With the animated walker and the sprites shader: a skinned staff on the walker's back, two
+    // crossed quads 0.2 m wide in kWalkerStaffColour, unlit, from the walker's feet (weighted to the walker)
+    // to the head's idle height (weighted to the head), so that it stands only while the animator
+    // holds the head up.
+    bool walkerStaff = false;
     // A network view on the navigation agent, written when the networking classes are registered:
     // scene view 1, observing the agent's behaviour (navigationAgentScriptClass), its state sent
     // unreliably, every time, whether it changed or not.
@@ -97,6 +102,11 @@ struct PlayerDataFolderOptions
 // The asset GUID, as four words, the network manager lists the data folder's prefab under; a
 // peer that instantiates it lists its own prefab under the same one.
 inline constexpr uint32_t kNetworkPrefabAsset[4] = {0x5eed0001u, 0u, 0u, 0u};
+
+// The staff's colour, red green blue.
+inline constexpr uint8_t kWalkerStaffColour[3] = {20, 200, 220};
+// Where the staff's quad stands from the walker's feet in the walker's space: x and z.
+inline constexpr float kWalkerStaffOffset[2] = {0.0f, -0.7f};
 
 enum
 {

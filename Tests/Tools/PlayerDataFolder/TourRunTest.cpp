@@ -24,6 +24,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Tools/PlayerDataFolder/PlayerDataFolder.h"
+
 // A namespace of its own: the unity build puts the demo run's helpers beside these.
 namespace tour_run
 {
@@ -307,6 +309,17 @@ TEST(TourRun, TheLastFrameShowsTheTerrainItsTreesTheWalkerItsHeadAndTheParticles
     ASSERT_TRUE(headX >= 0 && headX < picture.width && headY >= 0 && headY < picture.height);
     EXPECT_LT(headY, walkerY) << "the head is above the body";
     EXPECT_EQ(CountOtherThan(picture, headX, headY, 3, {background, terrain, walker}), 7 * 7) << "the walker's head";
+    // The skinned staff reaches up to the head the animator holds up, in its one unlit colour; a
+    // staff whose top stayed with a head at the feet would draw nothing there. Sparks may cross it.
+    int staffX = 0, staffY = 0;
+    ASSERT_TRUE(OnScreen(run.output, "walker-staff", staffX, staffY)) << run.output;
+    ASSERT_TRUE(staffX >= 0 && staffX < picture.width && staffY >= 0 && staffY < picture.height);
+    const Colour staff{kWalkerStaffColour[0], kWalkerStaffColour[1], kWalkerStaffColour[2]};
+    int staffPixels = 0;
+    for (int y = std::max(0, staffY - 20); y <= std::min(picture.height - 1, staffY + 20); ++y)
+        for (int x = std::max(0, staffX - 6); x <= std::min(picture.width - 1, staffX + 6); ++x)
+            staffPixels += Near(picture.At(x, y), staff, 40) ? 1 : 0;
+    EXPECT_GE(staffPixels, 40) << "the walker's skinned staff";
     // The sparks drift: anywhere near their emitter, in a colour none of the rest has.
     EXPECT_GE(CountOtherThan(picture, systemX, systemY, 24, {background, terrain, walker}), 5) << "the particle system";
     EXPECT_GE(CountOtherThan(picture, legacyX, legacyY, 24, {background, terrain, walker}), 5) << "the legacy emitter";
