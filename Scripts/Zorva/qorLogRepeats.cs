@@ -1,3 +1,4 @@
+using System;
 using System.Collections.Generic;
 using System.Diagnostics;
 using System.Globalization;
@@ -21,22 +22,36 @@ public sealed class qorLogRepeats
     readonly object gate = new object();
     readonly Dictionary<string, Seen> seen = new Dictionary<string, Seen>();
     readonly long interval;
-    readonly Stopwatch clock = Stopwatch.StartNew();
+    readonly Func<long> clock;
 
     public qorLogRepeats() : this(60000)
     {
     }
 
     /// <summary>A line repeats within `milliseconds` of its last writing; tests take a short one.</summary>
-    public qorLogRepeats(long milliseconds)
+    public qorLogRepeats(long milliseconds) : this(milliseconds, null)
+    {
+    }
+
+    /// <summary>
+    /// With `now` giving the milliseconds on a clock of the caller's (a test's, which moves only when
+    /// told); null for the real time since this was made.
+    /// </summary>
+    public qorLogRepeats(long milliseconds, Func<long> now)
     {
         interval = milliseconds;
+        if (now == null)
+        {
+            Stopwatch watch = Stopwatch.StartNew();
+            now = () => watch.ElapsedMilliseconds;
+        }
+        clock = now;
     }
 
     /// <summary>The text to write for this line, or null when it is dropped as a repeat.</summary>
     public string Pass(string text)
     {
-        long now = clock.ElapsedMilliseconds;
+        long now = clock();
         lock (gate)
         {
             Seen entry;

@@ -136,7 +136,9 @@ namespace VaravTests.Zorva
                         Assert.AreEqual(1, h.Count("available"), "nothing new is announced");
                         Assert.IsTrue(h.Driver.IsDownloadRetryPending);
 
-                        // Tried again once the wait is over, not before.
+                        // Tried again once the wait is over, not before. The simulator's record of the
+                        // first request comes through its output pipe, a moment after the client's end.
+                        Assert.IsTrue(HomeServerProcess.WaitFor(() => bad.CountFrames('u', true, FileId) >= 1, 20));
                         h.PumpFor(0.3);
                         Assert.AreEqual(1, bad.CountFrames('u', true, FileId));
                         h.Downloads.Clear();
@@ -217,6 +219,8 @@ namespace VaravTests.Zorva
                     Assert.AreEqual(ConfigurationFiles.Md5Hex(broken), FileMd5(aside[0]), c.Name + ": the broken file is kept as it was");
                     Assert.AreEqual(good, FileMd5(installed), c.Name + ": downloaded again");
                     Assert.AreEqual(good, qorLocalDatabase.LoadStoredFile("demo").Digest, c.Name);
+                    // The simulator's record of the second request can trail the installation.
+                    HomeServerProcess.WaitFor(() => server.CountFrames('u', true, FileId) >= 2, 20);
                     Assert.AreEqual(2, server.CountFrames('u', true, FileId), c.Name);
                     Assert.AreEqual(1, notices.Count, c.Name);
                     StringAssert.Contains("set aside as " + Path.GetFileName(aside[0]), notices[0], c.Name);

@@ -203,6 +203,8 @@ namespace VaravTests.Zorva
                     }
                 }
                 Assert.AreEqual(0, failures.Count, string.Join("\n", failures));
+                // The simulator's record of the last requests can still be in its pipe when the clients exit.
+                HomeServerProcess.WaitFor(() => server.CountFrames('u', true, FileId) >= Runs, 20);
                 Assert.AreEqual(Runs, server.CountFrames('u', true, FileId), "one download per run");
                 Console.WriteLine("{0} console runs in {1:0.0} s", Runs, watch.Elapsed.TotalSeconds);
             }

@@ -104,6 +104,9 @@ namespace VaravTests.Zorva
                     TcpClientUqam.IDownloadConfiguration live = session.ConfigurationDownload;
                     return live != null && live.IsComplete;
                 }, 15));
+                // The simulator's record of the pieces comes through its output pipe and can trail
+                // the client's end of the download.
+                HomeServerProcess.WaitFor(() => server.CountFrames('d', false, (int)EUqamMessage.ConfigurationFile) - 2 > 100, 20);
                 int pieces = server.CountFrames('d', false, (int)EUqamMessage.ConfigurationFile) - 2;
                 Assert.Greater(pieces, 100);
                 Assert.Less(session.QueuedEventCount, 100, "the reports were merged");

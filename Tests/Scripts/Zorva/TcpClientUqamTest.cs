@@ -70,6 +70,10 @@ namespace VaravTests.Zorva
                     expected.Add("u>1000003");
                     Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, 1000003) == 1, 20));
                 }
+                // The simulator's record comes through its output pipe, which can trail the client's
+                // connected state; then a moment more for a frame that should not be there.
+                Assert.IsTrue(HomeServerProcess.WaitFor(() => server.Frames.Count >= expected.Count, 20),
+                    string.Join(" ", Order(server).ToArray()));
                 Thread.Sleep(200);
                 Assert.AreEqual(expected, Order(server));
                 Assert.AreEqual(new[] { "state Connected" }, recorder.Entries.ToArray());

@@ -77,7 +77,10 @@ namespace VaravTests.Zorva
         {
             var lines = new System.Collections.Generic.List<string>();
             var errors = new System.Collections.Generic.List<string>();
-            qorUtility.Repeats = new qorLogRepeats(200);
+            // The test's own clock: a slow or preempted run neither splits the repeats nor joins
+            // the writings an interval apart.
+            long now = 0;
+            qorUtility.Repeats = new qorLogRepeats(200, () => now);
             try
             {
                 using (var log = new LogCapture())
@@ -89,10 +92,12 @@ namespace VaravTests.Zorva
                         qorUtility.LogRepeating("retrying");
                         qorUtility.Log("disconnected");
                     }
-                    System.Threading.Thread.Sleep(300);
+                    now = 199;
+                    qorUtility.LogError("refused");
+                    now = 200;
                     qorUtility.LogError("refused");
                     qorUtility.LogError("refused");
-                    CollectionAssert.AreEqual(new[] { "refused", "refused (and 4 more time(s) in the last minute)" }, errors);
+                    CollectionAssert.AreEqual(new[] { "refused", "refused (and 5 more time(s) in the last minute)" }, errors);
                     // Plain lines are events of their own, each written.
                     CollectionAssert.AreEqual(new[] { "retrying", "disconnected", "disconnected", "disconnected", "disconnected", "disconnected" },
                                               log.Lines);
