@@ -32,6 +32,7 @@
 #include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestWorld.h"
+#include "Tests/Runtime/Network/Services/IcmpSockets.h"
 #include "Tools/NetworkServices/NetworkServices.h"
 
 namespace
@@ -75,20 +76,6 @@ ssize_t ReceiveWhenLetGo(int fd, void* data, size_t length, int flags)
     while (gHoldReply.load())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return ::recv(fd, data, length, flags);
-}
-
-bool IcmpSocketsAvailable()
-{
-    for (int type : {SOCK_DGRAM, SOCK_RAW})
-    {
-        int fd = ::socket(AF_INET, type, IPPROTO_ICMP);
-        if (fd >= 0)
-        {
-            ::close(fd);
-            return true;
-        }
-    }
-    return false;
 }
 
 class NetworkBindingsTest : public ::testing::Test

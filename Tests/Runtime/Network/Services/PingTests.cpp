@@ -15,6 +15,7 @@
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/Services/SocketCalls.h"
+#include "Tests/Runtime/Network/Services/IcmpSockets.h"
 #include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 
 namespace
@@ -70,20 +71,6 @@ void WaitIdle(const PingQueue& queue)
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (queue.IsWorkerRunning() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
-bool IcmpSocketsAvailable()
-{
-    for (int type : {SOCK_DGRAM, SOCK_RAW})
-    {
-        int fd = ::socket(AF_INET, type, IPPROTO_ICMP);
-        if (fd >= 0)
-        {
-            ::close(fd);
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
