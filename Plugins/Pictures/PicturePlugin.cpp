@@ -10,6 +10,8 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "Runtime/Textures/PNGRowFormat.h"
+
 namespace
 {
 // As the texture loader: a picture no side of which passes this is refused.
@@ -302,22 +304,7 @@ bool PNGDecode(const uint8_t* bytes, int length, int* storedWidth, int* storedHe
         done = false;
         if (SizesInRange(*storedWidth, *storedHeight, width, height) && interlace == PNG_INTERLACE_NONE)
         {
-            png_set_strip_16(png);
-            png_set_packing(png);
-            if (colorType == PNG_COLOR_TYPE_PALETTE)
-                png_set_palette_to_rgb(png);
-            if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
-                png_set_expand_gray_1_2_4_to_8(png);
-            const bool hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
-            if (hasTransparency)
-                png_set_tRNS_to_alpha(png);
-            if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
-                png_set_gray_to_rgb(png);
-            if ((colorType & PNG_COLOR_MASK_ALPHA) == 0 && !hasTransparency)
-                png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-            double fileGamma = 0.0;
-            if (png_get_gAMA(png, info, &fileGamma))
-                png_set_gamma(png, 2.0, fileGamma);
+            SetPNGRowsToFourChannels(png, info, false);
             png_read_update_info(png, info);
             if (png_get_rowbytes(png, info) == size_t(w) * 4)
             {

@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/PNGWriter.h"
+#include "Runtime/Textures/PNGRowFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 
 #define W 255, 255, 255
@@ -299,6 +300,30 @@ bool DecodeJPEGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size,
     return true;
 }
 
+void SetPNGRowsToFourChannels(png_structp png, png_infop info, bool alphaFirst)
+{
+    const int colorType = png_get_color_type(png, info);
+    const int bitDepth = png_get_bit_depth(png, info);
+    png_set_strip_16(png);
+    png_set_packing(png);
+    if (colorType == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
+        png_set_expand_gray_1_2_4_to_8(png);
+    const bool hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    if (hasTransparency)
+        png_set_tRNS_to_alpha(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    if (alphaFirst)
+        png_set_swap_alpha(png);
+    if ((colorType & PNG_COLOR_MASK_ALPHA) == 0 && !hasTransparency)
+        png_set_filler(png, 0xFF, alphaFirst ? PNG_FILLER_BEFORE : PNG_FILLER_AFTER);
+    double fileGamma = 0.0;
+    if (png_get_gAMA(png, info, &fileGamma))
+        png_set_gamma(png, 2.0, fileGamma);
+}
+
 // As for JPEG, the error jump lands here: the row pointers come from a labelled allocation that
 // both exits free.
 bool DecodePNGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, bool compress, uint8_t*& outTemporary)
@@ -331,24 +356,7 @@ bool DecodePNGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, 
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    png_set_strip_16(png);
-    png_set_packing(png);
-    if (colorType == PNG_COLOR_TYPE_PALETTE)
-        png_set_palette_to_rgb(png);
-    if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
-        png_set_expand_gray_1_2_4_to_8(png);
-    const bool hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
-    if (hasTransparency)
-        png_set_tRNS_to_alpha(png);
-    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
-        png_set_gray_to_rgb(png);
-    if (!compress)
-        png_set_swap_alpha(png);
-    if ((colorType & PNG_COLOR_MASK_ALPHA) == 0 && !hasTransparency)
-        png_set_filler(png, 0xFF, compress ? PNG_FILLER_AFTER : PNG_FILLER_BEFORE);
-    double fileGamma = 0.0;
-    if (png_get_gAMA(png, info, &fileGamma))
-        png_set_gamma(png, 2.0, fileGamma);
+    SetPNGRowsToFourChannels(png, info, !compress);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
