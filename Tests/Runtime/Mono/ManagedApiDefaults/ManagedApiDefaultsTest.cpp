@@ -53,18 +53,7 @@ MonoClass* EngineClass(const char* name)
 // (null for a static one); the managed exception's type name, or empty.
 std::string Invoke(const char* description, MonoObject* target, void** args, MonoObject** result = nullptr)
 {
-    const std::string text = std::string("VaravEngine.") + description;
-    MonoMethodDesc* desc = mono_method_desc_new(text.c_str(), true);
-    MonoMethod* method = desc != nullptr ? mono_method_desc_search_in_image(desc, gEngine) : nullptr;
-    if (desc != nullptr)
-        mono_method_desc_free(desc);
-    if (method == nullptr)
-        return "no method " + text;
-    MonoObject* exception = nullptr;
-    MonoObject* returned = mono_runtime_invoke(method, target, args, &exception);
-    if (result != nullptr)
-        *result = returned;
-    return exception != nullptr ? mono_class_get_name(mono_object_get_class(exception)) : "";
+    return InvokeInImage(gEngine, description, target, args, result);
 }
 
 MonoObject* NewEngineObject(const char* className)

@@ -35,18 +35,7 @@ MonoClass* NetworkEngineClass(const char* name)
 // for a static one); the managed exception's type name, or empty.
 std::string CallNetworkMember(const char* description, MonoObject* target, void** args, MonoObject** result = nullptr)
 {
-    const std::string text = std::string("VaravEngine.") + description;
-    MonoMethodDesc* desc = mono_method_desc_new(text.c_str(), true);
-    MonoMethod* method = desc != nullptr ? mono_method_desc_search_in_image(desc, NetworkEngineImage()) : nullptr;
-    if (desc != nullptr)
-        mono_method_desc_free(desc);
-    if (method == nullptr)
-        return "no method " + text;
-    MonoObject* exception = nullptr;
-    MonoObject* returned = mono_runtime_invoke(method, target, args, &exception);
-    if (result != nullptr)
-        *result = returned;
-    return exception != nullptr ? mono_class_get_name(mono_object_get_class(exception)) : "";
+    return InvokeInImage(NetworkEngineImage(), description, target, args, result);
 }
 
 MonoString* ManagedText(const char* text) { return mono_string_new(mono_domain_get(), text); }
@@ -58,8 +47,6 @@ MonoArray* ManagedTexts(const std::vector<const char*>& texts)
         mono_array_setref(array, i, ManagedText(texts[i]));
     return array;
 }
-
-uint64_t UnsignedWord(int32_t value) { return static_cast<uint32_t>(value); }
 
 class NetworkDefaults : public ::testing::Test
 {
@@ -131,10 +118,10 @@ TEST_F(NetworkDefaults, OverloadsAndCompositionsHandTheirCallsTheirConstants)
         {"Network:RemoveRPCs(VaravEngine.NetworkPlayer,int)", {&player, &thirtyThree}, "Network::INTERNAL_CALL_Internal_RemoveRPCs",
          {4, 0, 0, 0, 2}, "", 1},
         {"Network:RemoveRPCs(VaravEngine.NetworkViewID)", {&view}, "Network::INTERNAL_CALL_Internal_RemoveRPCs",
-         {UnsignedWord(-1), 1, 2, 3, 0xFFFFFFFF}, ""},
-        {"Network:RemoveRPCsInGroup(int)", {&zero}, "Network::INTERNAL_CALL_Internal_RemoveRPCs", {UnsignedWord(-1), 0, 0, 0, 1}, "", 1},
+         {WordBits(-1), 1, 2, 3, 0xFFFFFFFF}, ""},
+        {"Network:RemoveRPCsInGroup(int)", {&zero}, "Network::INTERNAL_CALL_Internal_RemoveRPCs", {WordBits(-1), 0, 0, 0, 1}, "", 1},
         // Only the group's low five bits choose its bit.
-        {"Network:RemoveRPCsInGroup(int)", {&minusOne}, "Network::INTERNAL_CALL_Internal_RemoveRPCs", {UnsignedWord(-1), 0, 0, 0, 0x80000000}, "", 1},
+        {"Network:RemoveRPCsInGroup(int)", {&minusOne}, "Network::INTERNAL_CALL_Internal_RemoveRPCs", {WordBits(-1), 0, 0, 0, 0x80000000}, "", 1},
         {"Network:Destroy(VaravEngine.NetworkViewID)", {&view}, "Network::INTERNAL_CALL_Destroy", {1, 2, 3}, ""},
         {"MasterServer:RegisterHost(string,string)", {ManagedText("varav-test"), ManagedText("Kitchen")}, "MasterServer::RegisterHost", {},
          "varav-test|Kitchen|"},

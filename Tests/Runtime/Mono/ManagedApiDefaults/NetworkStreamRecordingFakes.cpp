@@ -22,12 +22,6 @@ struct Floats4
     float x, y, z, w;
 };
 
-void NoteCall(const char* name, std::vector<uint64_t> arguments)
-{
-    RecordedCalls().push_back(RecordedCall{name, std::move(arguments), std::string()});
-}
-
-uint64_t IntBits(int32_t value) { return static_cast<uint32_t>(value); }
 } // namespace network_stream_fakes
 
 void RegisterNetworkStreamRecordingFakes()
@@ -35,26 +29,26 @@ void RegisterNetworkStreamRecordingFakes()
     using namespace network_stream_fakes;
     using O = MonoObject*;
     mono_add_internal_call("VaravEngine.BitStream::Serializeb", reinterpret_cast<const void*>(+[](O, int32_t* value) {
-                               NoteCall("VaravEngine.BitStream::Serializeb", {IntBits(*value)});
+                               KeepCall("VaravEngine.BitStream::Serializeb", {WordBits(*value)});
                                *value = Scripted().integer;
                            }));
     mono_add_internal_call("VaravEngine.BitStream::Serializei", reinterpret_cast<const void*>(+[](O, int32_t* value) {
-                               NoteCall("VaravEngine.BitStream::Serializei", {IntBits(*value)});
+                               KeepCall("VaravEngine.BitStream::Serializei", {WordBits(*value)});
                                *value = Scripted().integer;
                            }));
     mono_add_internal_call("VaravEngine.BitStream::Serializef", reinterpret_cast<const void*>(+[](O, float* value, float maxDelta) {
-                               NoteCall("VaravEngine.BitStream::Serializef", {FloatBits(*value), FloatBits(maxDelta)});
+                               KeepCall("VaravEngine.BitStream::Serializef", {FloatBits(*value), FloatBits(maxDelta)});
                                *value = Scripted().single;
                            }));
     mono_add_internal_call("VaravEngine.BitStream::INTERNAL_CALL_Serializev",
                            reinterpret_cast<const void*>(+[](O, Floats3* value, float maxDelta) {
-                               NoteCall("VaravEngine.BitStream::INTERNAL_CALL_Serializev",
+                               KeepCall("VaravEngine.BitStream::INTERNAL_CALL_Serializev",
                                         {FloatBits(value->x), FloatBits(value->y), FloatBits(value->z), FloatBits(maxDelta)});
                                value->x = value->y = value->z = Scripted().single;
                            }));
     mono_add_internal_call("VaravEngine.BitStream::INTERNAL_CALL_Serializeq",
                            reinterpret_cast<const void*>(+[](O, Floats4* value, float maxDelta) {
-                               NoteCall("VaravEngine.BitStream::INTERNAL_CALL_Serializeq",
+                               KeepCall("VaravEngine.BitStream::INTERNAL_CALL_Serializeq",
                                         {FloatBits(value->x), FloatBits(value->y), FloatBits(value->z), FloatBits(value->w), FloatBits(maxDelta)});
                                value->x = value->y = value->z = value->w = Scripted().single;
                            }));

@@ -5,6 +5,8 @@
 #include <type_traits>
 #include <utility>
 
+#include <mono/metadata/class.h>
+#include <mono/metadata/debug-helpers.h>
 #include <mono/metadata/loader.h>
 #include <mono/metadata/object.h>
 
@@ -29,23 +31,6 @@ struct OlderKeyboardArguments
     MonoString* placeholder;
     KeyboardOptions options;
 };
-
-uint64_t Int(int32_t value) { return static_cast<uint32_t>(value); }
-
-std::string Utf8(MonoString* text)
-{
-    if (text == nullptr)
-        return "<null>";
-    char* utf8 = mono_string_to_utf8(text);
-    std::string result = utf8;
-    mono_free(utf8);
-    return result;
-}
-
-void Record(const char* name, std::vector<uint64_t> arguments, std::string text = std::string())
-{
-    RecordedCalls().push_back(RecordedCall{name, std::move(arguments), std::move(text)});
-}
 
 // The registration names of each shape.
 constexpr std::array kBoolOfInt = {"VaravEngine.Input::GetKeyInt", "VaravEngine.Input::GetKeyDownInt",
@@ -145,51 +130,51 @@ constexpr std::array kBoolOfAgentPath = {"VaravEngine.NavMeshAgent::SetPath"};
 
 template <size_t I> MonoBoolean BoolOfInt(int32_t a)
 {
-    Record(kBoolOfInt[I], {Int(a)});
+    KeepCall(kBoolOfInt[I], {WordBits(a)});
     return Scripted().boolean;
 }
 template <size_t I> MonoBoolean BoolOfString(MonoString* a)
 {
-    Record(kBoolOfString[I], {}, Utf8(a));
+    KeepCall(kBoolOfString[I], {}, RecordedText(a));
     return Scripted().boolean;
 }
 template <size_t I> int32_t IntOfNothing()
 {
-    Record(kIntOfNothing[I], {});
+    KeepCall(kIntOfNothing[I], {});
     return Scripted().integer;
 }
 template <size_t I> int32_t IntOfIntInt(int32_t a, int32_t b)
 {
-    Record(kIntOfIntInt[I], {Int(a), Int(b)});
+    KeepCall(kIntOfIntInt[I], {WordBits(a), WordBits(b)});
     return Scripted().integer;
 }
 template <size_t I> float FloatOfInt(int32_t a)
 {
-    Record(kFloatOfInt[I], {Int(a)});
+    KeepCall(kFloatOfInt[I], {WordBits(a)});
     return Scripted().single;
 }
 template <size_t I> Vector3Value Vector3OfInt(int32_t a)
 {
-    Record(kVector3OfInt[I], {Int(a)});
+    KeepCall(kVector3OfInt[I], {WordBits(a)});
     const float v = Scripted().single;
     return Vector3Value{v, v, v};
 }
 template <size_t I> QuaternionValue QuaternionOfInt(int32_t a)
 {
-    Record(kQuaternionOfInt[I], {Int(a)});
+    KeepCall(kQuaternionOfInt[I], {WordBits(a)});
     const float v = Scripted().single;
     return QuaternionValue{v, v, v, v};
 }
 // The runtime passes a managed bool as one byte.
-template <size_t I> void VoidOfIntBool(int32_t a, MonoBoolean b) { Record(kVoidOfIntBool[I], {Int(a), static_cast<uint64_t>(b)}); }
-template <size_t I> void VoidOfIntFloat(int32_t a, float b) { Record(kVoidOfIntFloat[I], {Int(a), FloatBits(b)}); }
+template <size_t I> void VoidOfIntBool(int32_t a, MonoBoolean b) { KeepCall(kVoidOfIntBool[I], {WordBits(a), static_cast<uint64_t>(b)}); }
+template <size_t I> void VoidOfIntFloat(int32_t a, float b) { KeepCall(kVoidOfIntFloat[I], {WordBits(a), FloatBits(b)}); }
 template <size_t I> void VoidOfSelfFloatFloat(MonoObject*, float a, float b)
 {
-    Record(kVoidOfSelfFloatFloat[I], {FloatBits(a), FloatBits(b)});
+    KeepCall(kVoidOfSelfFloatFloat[I], {FloatBits(a), FloatBits(b)});
 }
 
-template <size_t I> void VoidOfFloatFloat(float a, float b) { Record(kVoidOfFloatFloat[I], {FloatBits(a), FloatBits(b)}); }
-template <size_t I> void VoidOfInt(int32_t a) { Record(kVoidOfInt[I], {Int(a)}); }
+template <size_t I> void VoidOfFloatFloat(float a, float b) { KeepCall(kVoidOfFloatFloat[I], {FloatBits(a), FloatBits(b)}); }
+template <size_t I> void VoidOfInt(int32_t a) { KeepCall(kVoidOfInt[I], {WordBits(a)}); }
 // The finaliser thread calls these for every keyboard the tests made: they keep no record, and
 // there is no native keyboard to free.
 template <size_t I> void VoidOfSelf(MonoObject*) {}
@@ -201,64 +186,64 @@ std::vector<uint64_t> Options(const KeyboardOptions& options)
 // The texts as "text|placeholder".
 template <size_t I> void VoidOfSelfKeyboardRecord(MonoObject*, const KeyboardOptions* options, MonoString* text, MonoString* placeholder)
 {
-    Record(kVoidOfSelfKeyboardRecord[I], Options(*options), Utf8(text) + "|" + Utf8(placeholder));
+    KeepCall(kVoidOfSelfKeyboardRecord[I], Options(*options), RecordedText(text) + "|" + RecordedText(placeholder));
 }
 template <size_t I> void VoidOfSelfOlderKeyboardRecord(MonoObject*, OlderKeyboardArguments arguments)
 {
-    Record(kVoidOfSelfOlderKeyboardRecord[I], Options(arguments.options), Utf8(arguments.text) + "|" + Utf8(arguments.placeholder));
+    KeepCall(kVoidOfSelfOlderKeyboardRecord[I], Options(arguments.options), RecordedText(arguments.text) + "|" + RecordedText(arguments.placeholder));
 }
 
 // The colour comes by reference: its four channels as bits, then the two modes.
 std::vector<uint64_t> MovieArguments(const float* colour, int32_t control, int32_t scaling)
 {
-    return {FloatBits(colour[0]), FloatBits(colour[1]), FloatBits(colour[2]), FloatBits(colour[3]), Int(control), Int(scaling)};
+    return {FloatBits(colour[0]), FloatBits(colour[1]), FloatBits(colour[2]), FloatBits(colour[3]), WordBits(control), WordBits(scaling)};
 }
 template <size_t I> MonoBoolean BoolOfMovie(MonoString* path, const float* colour, int32_t control, int32_t scaling)
 {
-    Record(kBoolOfMovie[I], MovieArguments(colour, control, scaling), Utf8(path));
+    KeepCall(kBoolOfMovie[I], MovieArguments(colour, control, scaling), RecordedText(path));
     return Scripted().boolean;
 }
 template <size_t I> void VoidOfMovie(MonoString* path, const float* colour, int32_t control, int32_t scaling)
 {
-    Record(kVoidOfMovie[I], MovieArguments(colour, control, scaling), Utf8(path));
+    KeepCall(kVoidOfMovie[I], MovieArguments(colour, control, scaling), RecordedText(path));
 }
 
 template <size_t I> MonoBoolean BoolOfSelfStringInt(MonoObject*, MonoString* name, int32_t a)
 {
-    Record(kBoolOfSelfStringInt[I], {Int(a)}, Utf8(name));
+    KeepCall(kBoolOfSelfStringInt[I], {WordBits(a)}, RecordedText(name));
     return Scripted().boolean;
 }
 template <size_t I> MonoBoolean BoolOfSelfInt(MonoObject*, int32_t a)
 {
-    Record(kBoolOfSelfInt[I], {Int(a)});
+    KeepCall(kBoolOfSelfInt[I], {WordBits(a)});
     return Scripted().boolean;
 }
 template <size_t I> void VoidOfSelfStringFloatInt(MonoObject*, MonoString* name, float a, int32_t b)
 {
-    Record(kVoidOfSelfStringFloatInt[I], {FloatBits(a), Int(b)}, Utf8(name));
+    KeepCall(kVoidOfSelfStringFloatInt[I], {FloatBits(a), WordBits(b)}, RecordedText(name));
 }
 template <size_t I> void VoidOfSelfStringFloatFloat(MonoObject*, MonoString* name, float a, float b)
 {
-    Record(kVoidOfSelfStringFloatFloat[I], {FloatBits(a), FloatBits(b)}, Utf8(name));
+    KeepCall(kVoidOfSelfStringFloatFloat[I], {FloatBits(a), FloatBits(b)}, RecordedText(name));
 }
 template <size_t I> MonoObject* ObjectOfSelfStringFloatIntInt(MonoObject*, MonoString* name, float a, int32_t b, int32_t c)
 {
-    Record(kObjectOfSelfStringFloatIntInt[I], {FloatBits(a), Int(b), Int(c)}, Utf8(name));
+    KeepCall(kObjectOfSelfStringFloatIntInt[I], {FloatBits(a), WordBits(b), WordBits(c)}, RecordedText(name));
     return nullptr;
 }
 template <size_t I> MonoObject* ObjectOfSelfStringIntInt(MonoObject*, MonoString* name, int32_t a, int32_t b)
 {
-    Record(kObjectOfSelfStringIntInt[I], {Int(a), Int(b)}, Utf8(name));
+    KeepCall(kObjectOfSelfStringIntInt[I], {WordBits(a), WordBits(b)}, RecordedText(name));
     return nullptr;
 }
 template <size_t I>
 void VoidOfSelfObjectStringIntIntBool(MonoObject*, MonoObject*, MonoString* name, int32_t a, int32_t b, MonoBoolean c)
 {
-    Record(kVoidOfSelfObjectStringIntIntBool[I], {Int(a), Int(b), static_cast<uint64_t>(c)}, Utf8(name));
+    KeepCall(kVoidOfSelfObjectStringIntIntBool[I], {WordBits(a), WordBits(b), static_cast<uint64_t>(c)}, RecordedText(name));
 }
 template <size_t I> void VoidOfSelfObjectBool(MonoObject*, MonoObject*, MonoBoolean a)
 {
-    Record(kVoidOfSelfObjectBool[I], {static_cast<uint64_t>(a)});
+    KeepCall(kVoidOfSelfObjectBool[I], {static_cast<uint64_t>(a)});
 }
 // A human description by reference: its two array references, then its seven floats.
 struct HumanDescriptionValue
@@ -273,19 +258,19 @@ template <size_t I> MonoObject* ObjectOfObjectDescription(MonoObject* gameObject
                                        reinterpret_cast<uintptr_t>(description->skeleton)};
     for (float value : description->values)
         arguments.push_back(FloatBits(value));
-    Record(kObjectOfObjectDescription[I], arguments);
+    KeepCall(kObjectOfObjectDescription[I], arguments);
     return nullptr;
 }
 template <size_t I> QuaternionValue QuaternionOfSelfIntTwoQuaternions(MonoObject*, int32_t bone, const QuaternionValue* a, const QuaternionValue* b)
 {
-    Record(kQuaternionOfSelfIntTwoQuaternions[I], {Int(bone), FloatBits(a->x), FloatBits(a->y), FloatBits(a->z), FloatBits(a->w),
+    KeepCall(kQuaternionOfSelfIntTwoQuaternions[I], {WordBits(bone), FloatBits(a->x), FloatBits(a->y), FloatBits(a->z), FloatBits(a->w),
                                                    FloatBits(b->x), FloatBits(b->y), FloatBits(b->z), FloatBits(b->w)});
     const float v = Scripted().single;
     return QuaternionValue{v, v, v, v};
 }
 template <size_t I> QuaternionValue QuaternionOfSelfIntVector(MonoObject*, int32_t bone, const Vector3Value* a)
 {
-    Record(kQuaternionOfSelfIntVector[I], {Int(bone), FloatBits(a->x), FloatBits(a->y), FloatBits(a->z)});
+    KeepCall(kQuaternionOfSelfIntVector[I], {WordBits(bone), FloatBits(a->x), FloatBits(a->y), FloatBits(a->z)});
     const float v = Scripted().single;
     return QuaternionValue{v, v, v, v};
 }
@@ -293,15 +278,15 @@ template <size_t I> QuaternionValue QuaternionOfSelfIntVector(MonoObject*, int32
 std::vector<uint64_t> KeyBits(const float* key) { return {FloatBits(key[0]), FloatBits(key[1]), FloatBits(key[2]), FloatBits(key[3])}; }
 template <size_t I> int32_t IntOfSelfKey(MonoObject*, const float* key)
 {
-    Record(kIntOfSelfKey[I], KeyBits(key));
+    KeepCall(kIntOfSelfKey[I], KeyBits(key));
     return Scripted().integer;
 }
 template <size_t I> int32_t IntOfSelfIntKey(MonoObject*, int32_t index, const float* key)
 {
-    std::vector<uint64_t> arguments = {Int(index)};
+    std::vector<uint64_t> arguments = {WordBits(index)};
     for (uint64_t bits : KeyBits(key))
         arguments.push_back(bits);
-    Record(kIntOfSelfIntKey[I], arguments);
+    KeepCall(kIntOfSelfIntKey[I], arguments);
     return Scripted().integer;
 }
 // Every key's four floats in array order; "<null>" as the text for no array. Curves the tests
@@ -313,7 +298,7 @@ template <size_t I> void VoidOfSelfKeys(MonoObject*, MonoArray* keys)
         for (uintptr_t i = 0; i < mono_array_length(keys); ++i)
             for (uint64_t bits : KeyBits(reinterpret_cast<const float*>(mono_array_addr_with_size(keys, 16, i))))
                 arguments.push_back(bits);
-    Record(kVoidOfSelfKeys[I], arguments, keys == nullptr ? "<null>" : "");
+    KeepCall(kVoidOfSelfKeys[I], arguments, keys == nullptr ? "<null>" : "");
 }
 // The finaliser thread runs it for every curve made: no record.
 template <size_t I> void VoidOfSelfQuietly(MonoObject*) {}
@@ -328,7 +313,7 @@ std::vector<uint64_t> RayArguments(const Vector3Value* origin, const Vector3Valu
     std::vector<uint64_t> arguments;
     AppendVector(arguments, origin);
     AppendVector(arguments, direction);
-    arguments.insert(arguments.end(), {FloatBits(distance), Int(mask)});
+    arguments.insert(arguments.end(), {FloatBits(distance), WordBits(mask)});
     return arguments;
 }
 std::vector<uint64_t> CapsuleArguments(const Vector3Value* point1, const Vector3Value* point2, float radius, const Vector3Value* direction,
@@ -339,53 +324,53 @@ std::vector<uint64_t> CapsuleArguments(const Vector3Value* point1, const Vector3
     AppendVector(arguments, point2);
     arguments.push_back(FloatBits(radius));
     AppendVector(arguments, direction);
-    arguments.insert(arguments.end(), {FloatBits(distance), Int(mask)});
+    arguments.insert(arguments.end(), {FloatBits(distance), WordBits(mask)});
     return arguments;
 }
 template <size_t I> MonoBoolean BoolOfRayTest(const Vector3Value* origin, const Vector3Value* direction, float distance, int32_t mask)
 {
-    Record(kBoolOfRayTest[I], RayArguments(origin, direction, distance, mask));
+    KeepCall(kBoolOfRayTest[I], RayArguments(origin, direction, distance, mask));
     return Scripted().boolean;
 }
 template <size_t I> MonoBoolean BoolOfRayHit(const Vector3Value* origin, const Vector3Value* direction, void*, float distance, int32_t mask)
 {
-    Record(kBoolOfRayHit[I], RayArguments(origin, direction, distance, mask));
+    KeepCall(kBoolOfRayHit[I], RayArguments(origin, direction, distance, mask));
     return Scripted().boolean;
 }
 template <size_t I>
 MonoBoolean BoolOfCapsuleHit(const Vector3Value* point1, const Vector3Value* point2, float radius, const Vector3Value* direction, void*,
                              float distance, int32_t mask)
 {
-    Record(kBoolOfCapsuleHit[I], CapsuleArguments(point1, point2, radius, direction, distance, mask));
+    KeepCall(kBoolOfCapsuleHit[I], CapsuleArguments(point1, point2, radius, direction, distance, mask));
     return Scripted().boolean;
 }
 template <size_t I> MonoArray* ArrayOfRay(const Vector3Value* origin, const Vector3Value* direction, float distance, int32_t mask)
 {
-    Record(kArrayOfRay[I], RayArguments(origin, direction, distance, mask));
+    KeepCall(kArrayOfRay[I], RayArguments(origin, direction, distance, mask));
     return nullptr;
 }
 template <size_t I>
 MonoArray* ArrayOfCapsuleSweep(const Vector3Value* point1, const Vector3Value* point2, float radius, const Vector3Value* direction,
                                float distance, int32_t mask)
 {
-    Record(kArrayOfCapsuleSweep[I], CapsuleArguments(point1, point2, radius, direction, distance, mask));
+    KeepCall(kArrayOfCapsuleSweep[I], CapsuleArguments(point1, point2, radius, direction, distance, mask));
     return nullptr;
 }
 std::vector<uint64_t> SphereArguments(const Vector3Value* position, float radius, int32_t mask)
 {
     std::vector<uint64_t> arguments;
     AppendVector(arguments, position);
-    arguments.insert(arguments.end(), {FloatBits(radius), Int(mask)});
+    arguments.insert(arguments.end(), {FloatBits(radius), WordBits(mask)});
     return arguments;
 }
 template <size_t I> MonoArray* ArrayOfSphere(const Vector3Value* position, float radius, int32_t mask)
 {
-    Record(kArrayOfSphere[I], SphereArguments(position, radius, mask));
+    KeepCall(kArrayOfSphere[I], SphereArguments(position, radius, mask));
     return nullptr;
 }
 template <size_t I> MonoBoolean BoolOfSphere(const Vector3Value* position, float radius, int32_t mask)
 {
-    Record(kBoolOfSphere[I], SphereArguments(position, radius, mask));
+    KeepCall(kBoolOfSphere[I], SphereArguments(position, radius, mask));
     return Scripted().boolean;
 }
 template <size_t I> MonoBoolean BoolOfCapsule(const Vector3Value* start, const Vector3Value* end, float radius, int32_t mask)
@@ -393,18 +378,18 @@ template <size_t I> MonoBoolean BoolOfCapsule(const Vector3Value* start, const V
     std::vector<uint64_t> arguments;
     AppendVector(arguments, start);
     AppendVector(arguments, end);
-    arguments.insert(arguments.end(), {FloatBits(radius), Int(mask)});
-    Record(kBoolOfCapsule[I], arguments);
+    arguments.insert(arguments.end(), {FloatBits(radius), WordBits(mask)});
+    KeepCall(kBoolOfCapsule[I], arguments);
     return Scripted().boolean;
 }
 // The two objects as their addresses.
 template <size_t I> void VoidOfObjectsBool(MonoObject* a, MonoObject* b, MonoBoolean flag)
 {
-    Record(kVoidOfObjectsBool[I], {reinterpret_cast<uintptr_t>(a), reinterpret_cast<uintptr_t>(b), static_cast<uint64_t>(flag)});
+    KeepCall(kVoidOfObjectsBool[I], {reinterpret_cast<uintptr_t>(a), reinterpret_cast<uintptr_t>(b), static_cast<uint64_t>(flag)});
 }
 template <size_t I> void VoidOfIntIntBool(int32_t a, int32_t b, MonoBoolean flag)
 {
-    Record(kVoidOfIntIntBool[I], {Int(a), Int(b), static_cast<uint64_t>(flag)});
+    KeepCall(kVoidOfIntIntBool[I], {WordBits(a), WordBits(b), static_cast<uint64_t>(flag)});
 }
 
 // The body's calls: the body as its address first, then the arguments as the queries keep them.
@@ -413,16 +398,16 @@ template <size_t I> void VoidOfBodyVectorMode(MonoObject* self, const Vector3Val
 {
     std::vector<uint64_t> arguments{Address(self)};
     AppendVector(arguments, force);
-    arguments.push_back(Int(mode));
-    Record(kVoidOfBodyVectorMode[I], arguments);
+    arguments.push_back(WordBits(mode));
+    KeepCall(kVoidOfBodyVectorMode[I], arguments);
 }
 template <size_t I> void VoidOfBodyForceAtPosition(MonoObject* self, const Vector3Value* force, const Vector3Value* position, int32_t mode)
 {
     std::vector<uint64_t> arguments{Address(self)};
     AppendVector(arguments, force);
     AppendVector(arguments, position);
-    arguments.push_back(Int(mode));
-    Record(kVoidOfBodyForceAtPosition[I], arguments);
+    arguments.push_back(WordBits(mode));
+    KeepCall(kVoidOfBodyForceAtPosition[I], arguments);
 }
 template <size_t I>
 void VoidOfClothForceAtPosition(MonoObject* self, const Vector3Value* force, const Vector3Value* position, float radius, int32_t mode)
@@ -430,31 +415,31 @@ void VoidOfClothForceAtPosition(MonoObject* self, const Vector3Value* force, con
     std::vector<uint64_t> arguments{Address(self)};
     AppendVector(arguments, force);
     AppendVector(arguments, position);
-    arguments.insert(arguments.end(), {FloatBits(radius), Int(mode)});
-    Record(kVoidOfClothForceAtPosition[I], arguments);
+    arguments.insert(arguments.end(), {FloatBits(radius), WordBits(mode)});
+    KeepCall(kVoidOfClothForceAtPosition[I], arguments);
 }
 template <size_t I> void VoidOfSelfBoolFloat(MonoObject* self, MonoBoolean flag, float value)
 {
-    Record(kVoidOfSelfBoolFloat[I], {Address(self), uint64_t(flag != 0), FloatBits(value)});
+    KeepCall(kVoidOfSelfBoolFloat[I], {Address(self), uint64_t(flag != 0), FloatBits(value)});
 }
 template <size_t I> void VoidOfClothAttachment(MonoObject* self, MonoObject* collider, MonoBoolean tearable, MonoBoolean twoWay)
 {
-    Record(kVoidOfClothAttachment[I], {Address(self), Address(collider), uint64_t(tearable != 0), uint64_t(twoWay != 0)});
+    KeepCall(kVoidOfClothAttachment[I], {Address(self), Address(collider), uint64_t(tearable != 0), uint64_t(twoWay != 0)});
 }
 template <size_t I>
 void VoidOfBodyExplosion(MonoObject* self, float force, const Vector3Value* position, float radius, float upwards, int32_t mode)
 {
     std::vector<uint64_t> arguments{Address(self), FloatBits(force)};
     AppendVector(arguments, position);
-    arguments.insert(arguments.end(), {FloatBits(radius), FloatBits(upwards), Int(mode)});
-    Record(kVoidOfBodyExplosion[I], arguments);
+    arguments.insert(arguments.end(), {FloatBits(radius), FloatBits(upwards), WordBits(mode)});
+    KeepCall(kVoidOfBodyExplosion[I], arguments);
 }
 template <size_t I> MonoBoolean BoolOfBodySweep(MonoObject* self, const Vector3Value* direction, void*, float distance)
 {
     std::vector<uint64_t> arguments{Address(self)};
     AppendVector(arguments, direction);
     arguments.push_back(FloatBits(distance));
-    Record(kBoolOfBodySweep[I], arguments);
+    KeepCall(kBoolOfBodySweep[I], arguments);
     return Scripted().boolean;
 }
 template <size_t I> MonoArray* ArrayOfBodySweep(MonoObject* self, const Vector3Value* direction, float distance)
@@ -462,58 +447,58 @@ template <size_t I> MonoArray* ArrayOfBodySweep(MonoObject* self, const Vector3V
     std::vector<uint64_t> arguments{Address(self)};
     AppendVector(arguments, direction);
     arguments.push_back(FloatBits(distance));
-    Record(kArrayOfBodySweep[I], arguments);
+    KeepCall(kArrayOfBodySweep[I], arguments);
     return nullptr;
 }
 
 uint64_t SampleArray(MonoArray* samples) { return samples != nullptr ? uint64_t(mono_array_length(samples)) : ~uint64_t(0); }
-template <size_t I> void VoidOfSelfULong(MonoObject* self, uint64_t value) { Record(kVoidOfSelfULong[I], {Address(self), value}); }
+template <size_t I> void VoidOfSelfULong(MonoObject* self, uint64_t value) { KeepCall(kVoidOfSelfULong[I], {Address(self), value}); }
 template <size_t I> void VoidOfSelfObjectFloat(MonoObject* self, MonoObject* object, float value)
 {
-    Record(kVoidOfSelfObjectFloat[I], {Address(self), Address(object), FloatBits(value)});
+    KeepCall(kVoidOfSelfObjectFloat[I], {Address(self), Address(object), FloatBits(value)});
 }
-template <size_t I> void VoidOfStaticSelf(MonoObject* self) { Record(kVoidOfStaticSelf[I], {Address(self)}); }
+template <size_t I> void VoidOfStaticSelf(MonoObject* self) { KeepCall(kVoidOfStaticSelf[I], {Address(self)}); }
 template <size_t I> void VoidOfSelfArrayInt(MonoObject* self, MonoArray* samples, int32_t channel)
 {
-    Record(kVoidOfSelfArrayInt[I], {Address(self), SampleArray(samples), Int(channel)});
+    KeepCall(kVoidOfSelfArrayInt[I], {Address(self), SampleArray(samples), WordBits(channel)});
 }
 template <size_t I> int32_t IntOfSelfArrayIntInt(MonoObject* self, MonoArray* samples, int32_t channel, int32_t window)
 {
-    Record(kIntOfSelfArrayIntInt[I], {Address(self), SampleArray(samples), Int(channel), Int(window)});
+    KeepCall(kIntOfSelfArrayIntInt[I], {Address(self), SampleArray(samples), WordBits(channel), WordBits(window)});
     return Scripted().integer;
 }
-template <size_t I> void VoidOfArrayInt(MonoArray* samples, int32_t channel) { Record(kVoidOfArrayInt[I], {SampleArray(samples), Int(channel)}); }
+template <size_t I> void VoidOfArrayInt(MonoArray* samples, int32_t channel) { KeepCall(kVoidOfArrayInt[I], {SampleArray(samples), WordBits(channel)}); }
 template <size_t I> void VoidOfArrayIntInt(MonoArray* samples, int32_t channel, int32_t window)
 {
-    Record(kVoidOfArrayIntInt[I], {SampleArray(samples), Int(channel), Int(window)});
+    KeepCall(kVoidOfArrayIntInt[I], {SampleArray(samples), WordBits(channel), WordBits(window)});
 }
 
 // The object arguments as their addresses (0 for null), the device name as the text.
 template <size_t I> void VoidOfSelfStringIntIntInt(MonoObject* self, MonoString* device, int32_t a, int32_t b, int32_t c)
 {
-    Record(kVoidOfSelfStringIntIntInt[I], {Address(self), Int(a), Int(b), Int(c)}, Utf8(device));
+    KeepCall(kVoidOfSelfStringIntIntInt[I], {Address(self), WordBits(a), WordBits(b), WordBits(c)}, RecordedText(device));
 }
-template <size_t I> void VoidOfWebCam(MonoObject* self) { Record(kVoidOfWebCam[I], {Address(self)}); }
+template <size_t I> void VoidOfWebCam(MonoObject* self) { KeepCall(kVoidOfWebCam[I], {Address(self)}); }
 // The I-th name answers the scripted integer plus I, so that a width and a height differ.
 template <size_t I> int32_t IntOfObject(MonoObject* object)
 {
-    Record(kIntOfObject[I], {Address(object)});
+    KeepCall(kIntOfObject[I], {Address(object)});
     return Scripted().integer + int32_t(I);
 }
 template <size_t I> MonoArray* ArrayOfSelfIntIntIntInt(MonoObject* self, int32_t a, int32_t b, int32_t c, int32_t d)
 {
-    Record(kArrayOfSelfIntIntIntInt[I], {Address(self), Int(a), Int(b), Int(c), Int(d)});
+    KeepCall(kArrayOfSelfIntIntIntInt[I], {Address(self), WordBits(a), WordBits(b), WordBits(c), WordBits(d)});
     return nullptr;
 }
 template <size_t I> MonoArray* ArrayOfSelfObject(MonoObject* self, MonoObject* object)
 {
-    Record(kArrayOfSelfObject[I], {Address(self), Address(object)});
+    KeepCall(kArrayOfSelfObject[I], {Address(self), Address(object)});
     return nullptr;
 }
 // The hotspot comes by reference: its two components as bits, read through the reference.
 template <size_t I> void VoidOfObjectVector2RefInt(MonoObject* texture, const float* hotspot, int32_t mode)
 {
-    Record(kVoidOfObjectVector2RefInt[I], {Address(texture), FloatBits(hotspot[0]), FloatBits(hotspot[1]), Int(mode)});
+    KeepCall(kVoidOfObjectVector2RefInt[I], {Address(texture), FloatBits(hotspot[0]), FloatBits(hotspot[1]), WordBits(mode)});
 }
 
 // The 2D body's and polygon's calls: the object as its address first, vectors as their two floats.
@@ -529,51 +514,51 @@ template <size_t I> void VoidOfBody2DVectorMode(MonoObject* self, const Vector2V
 {
     std::vector<uint64_t> arguments{Address(self)};
     AppendVector2(arguments, force);
-    arguments.push_back(Int(mode));
-    Record(kVoidOfBody2DVectorMode[I], arguments);
+    arguments.push_back(WordBits(mode));
+    KeepCall(kVoidOfBody2DVectorMode[I], arguments);
 }
 template <size_t I> void VoidOfBody2DForceAtPosition(MonoObject* self, const Vector2Value* force, const Vector2Value* position, int32_t mode)
 {
     std::vector<uint64_t> arguments{Address(self)};
     AppendVector2(arguments, force);
     AppendVector2(arguments, position);
-    arguments.push_back(Int(mode));
-    Record(kVoidOfBody2DForceAtPosition[I], arguments);
+    arguments.push_back(WordBits(mode));
+    KeepCall(kVoidOfBody2DForceAtPosition[I], arguments);
 }
 template <size_t I> void VoidOfBody2DFloatMode(MonoObject* self, float torque, int32_t mode)
 {
-    Record(kVoidOfBody2DFloatMode[I], {Address(self), FloatBits(torque), Int(mode)});
+    KeepCall(kVoidOfBody2DFloatMode[I], {Address(self), FloatBits(torque), WordBits(mode)});
 }
 template <size_t I> void VoidOfPolygonPrimitive(MonoObject* self, int32_t sides, const Vector2Value* scale, const Vector2Value* offset)
 {
-    std::vector<uint64_t> arguments{Address(self), Int(sides)};
+    std::vector<uint64_t> arguments{Address(self), WordBits(sides)};
     AppendVector2(arguments, scale);
     AppendVector2(arguments, offset);
-    Record(kVoidOfPolygonPrimitive[I], arguments);
+    KeepCall(kVoidOfPolygonPrimitive[I], arguments);
 }
 template <size_t I> MonoBoolean BoolOfNavRay(const Vector3Value* source, const Vector3Value* target, void*, int32_t mask)
 {
     std::vector<uint64_t> arguments;
     AppendVector(arguments, source);
     AppendVector(arguments, target);
-    arguments.push_back(Int(mask));
-    Record(kBoolOfNavRay[I], arguments);
+    arguments.push_back(WordBits(mask));
+    KeepCall(kBoolOfNavRay[I], arguments);
     return Scripted().boolean;
 }
 template <size_t I> MonoBoolean BoolOfNavEdge(const Vector3Value* source, void*, int32_t mask)
 {
     std::vector<uint64_t> arguments;
     AppendVector(arguments, source);
-    arguments.push_back(Int(mask));
-    Record(kBoolOfNavEdge[I], arguments);
+    arguments.push_back(WordBits(mask));
+    KeepCall(kBoolOfNavEdge[I], arguments);
     return Scripted().boolean;
 }
 template <size_t I> MonoBoolean BoolOfNavSample(const Vector3Value* source, void*, float maxDistance, int32_t mask)
 {
     std::vector<uint64_t> arguments;
     AppendVector(arguments, source);
-    arguments.insert(arguments.end(), {FloatBits(maxDistance), Int(mask)});
-    Record(kBoolOfNavSample[I], arguments);
+    arguments.insert(arguments.end(), {FloatBits(maxDistance), WordBits(mask)});
+    KeepCall(kBoolOfNavSample[I], arguments);
     return Scripted().boolean;
 }
 template <size_t I> MonoBoolean BoolOfNavPath(const Vector3Value* source, const Vector3Value* target, int32_t mask, MonoObject* path)
@@ -581,30 +566,30 @@ template <size_t I> MonoBoolean BoolOfNavPath(const Vector3Value* source, const 
     std::vector<uint64_t> arguments;
     AppendVector(arguments, source);
     AppendVector(arguments, target);
-    arguments.insert(arguments.end(), {Int(mask), Address(path)});
-    Record(kBoolOfNavPath[I], arguments);
+    arguments.insert(arguments.end(), {WordBits(mask), Address(path)});
+    KeepCall(kBoolOfNavPath[I], arguments);
     return Scripted().boolean;
 }
-template <size_t I> void VoidOfThreeArrays(void*, void*, void*) { Record(kVoidOfThreeArrays[I], {}); }
-template <size_t I> void VoidOfPath(MonoObject* self) { Record(kVoidOfPath[I], {Address(self)}); }
+template <size_t I> void VoidOfThreeArrays(void*, void*, void*) { KeepCall(kVoidOfThreeArrays[I], {}); }
+template <size_t I> void VoidOfPath(MonoObject* self) { KeepCall(kVoidOfPath[I], {Address(self)}); }
 template <size_t I> MonoBoolean BoolOfAgentVector(MonoObject* self, const Vector3Value* v)
 {
     std::vector<uint64_t> arguments{Address(self)};
     AppendVector(arguments, v);
-    Record(kBoolOfAgentVector[I], arguments);
+    KeepCall(kBoolOfAgentVector[I], arguments);
     return Scripted().boolean;
 }
 template <size_t I> void VoidOfAgentVector(MonoObject* self, const Vector3Value* v)
 {
     std::vector<uint64_t> arguments{Address(self)};
     AppendVector(arguments, v);
-    Record(kVoidOfAgentVector[I], arguments);
+    KeepCall(kVoidOfAgentVector[I], arguments);
 }
 template <size_t I> MonoBoolean BoolOfAgentVectorHit(MonoObject* self, const Vector3Value* v, void*)
 {
     std::vector<uint64_t> arguments{Address(self)};
     AppendVector(arguments, v);
-    Record(kBoolOfAgentVectorHit[I], arguments);
+    KeepCall(kBoolOfAgentVectorHit[I], arguments);
     return Scripted().boolean;
 }
 template <size_t I> MonoBoolean BoolOfAgentVectorPath(MonoObject* self, const Vector3Value* v, MonoObject* path)
@@ -612,14 +597,14 @@ template <size_t I> MonoBoolean BoolOfAgentVectorPath(MonoObject* self, const Ve
     std::vector<uint64_t> arguments{Address(self)};
     AppendVector(arguments, v);
     arguments.push_back(Address(path));
-    Record(kBoolOfAgentVectorPath[I], arguments);
+    KeepCall(kBoolOfAgentVectorPath[I], arguments);
     return Scripted().boolean;
 }
-template <size_t I> void VoidOfAgentBool(MonoObject* self, MonoBoolean flag) { Record(kVoidOfAgentBool[I], {Address(self), Int(flag)}); }
-template <size_t I> void VoidOfAgentPath(MonoObject* self, MonoObject* path) { Record(kVoidOfAgentPath[I], {Address(self), Address(path)}); }
+template <size_t I> void VoidOfAgentBool(MonoObject* self, MonoBoolean flag) { KeepCall(kVoidOfAgentBool[I], {Address(self), WordBits(flag)}); }
+template <size_t I> void VoidOfAgentPath(MonoObject* self, MonoObject* path) { KeepCall(kVoidOfAgentPath[I], {Address(self), Address(path)}); }
 template <size_t I> MonoBoolean BoolOfAgentPath(MonoObject* self, MonoObject* path)
 {
-    Record(kBoolOfAgentPath[I], {Address(self), Address(path)});
+    KeepCall(kBoolOfAgentPath[I], {Address(self), Address(path)});
     return Scripted().boolean;
 }
 // The 2D queries: one fake per call. Vectors are kept as their two floats, a ray as its six, an
@@ -643,13 +628,13 @@ void Append2D(std::vector<uint64_t>& into, const RayValue* ray)
         into.push_back(FloatBits(f));
 }
 void Append2D(std::vector<uint64_t>& into, float value) { into.push_back(FloatBits(value)); }
-void Append2D(std::vector<uint64_t>& into, int32_t value) { into.push_back(Int(value)); }
+void Append2D(std::vector<uint64_t>& into, int32_t value) { into.push_back(WordBits(value)); }
 void Append2D(std::vector<uint64_t>& into, MonoArray* array) { into.push_back(reinterpret_cast<uintptr_t>(array)); }
 template <class... Arguments> void Record2D(const char* name, Arguments... arguments)
 {
     std::vector<uint64_t> recorded;
     (Append2D(recorded, arguments), ...);
-    Record(name, recorded);
+    KeepCall(name, recorded);
 }
 void MarkHit(Hit2DValue* hit)
 {
@@ -719,6 +704,32 @@ void RegisterQueries2D()
         (mono_add_internal_call(table[I], reinterpret_cast<const void*>(&fake<I>)), ...);                             \
     }(std::make_index_sequence<table.size()>())
 } // namespace
+
+std::string RecordedText(MonoString* text)
+{
+    if (text == nullptr)
+        return "<null>";
+    char* utf8 = mono_string_to_utf8(text);
+    std::string result = utf8;
+    mono_free(utf8);
+    return result;
+}
+
+std::string InvokeInImage(MonoImage* image, const char* description, MonoObject* target, void** args, MonoObject** result)
+{
+    const std::string text = std::string("VaravEngine.") + description;
+    MonoMethodDesc* desc = mono_method_desc_new(text.c_str(), true);
+    MonoMethod* method = desc != nullptr && image != nullptr ? mono_method_desc_search_in_image(desc, image) : nullptr;
+    if (desc != nullptr)
+        mono_method_desc_free(desc);
+    if (method == nullptr)
+        return "no method " + text;
+    MonoObject* exception = nullptr;
+    MonoObject* returned = mono_runtime_invoke(method, target, args, &exception);
+    if (result != nullptr)
+        *result = returned;
+    return exception != nullptr ? mono_class_get_name(mono_object_get_class(exception)) : "";
+}
 
 std::vector<RecordedCall>& RecordedCalls()
 {

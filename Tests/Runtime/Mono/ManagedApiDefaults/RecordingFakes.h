@@ -8,7 +8,11 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <mono/metadata/image.h>
+#include <mono/metadata/loader.h>
 
 #include <mono/metadata/object.h>
 
@@ -58,3 +62,27 @@ inline uint64_t FloatBits(float value)
     __builtin_memcpy(&bits, &value, sizeof(bits));
     return bits;
 }
+
+// The recorded forms of what the fakes are handed: an int as its 32 bits, a bool as 0 or 1, an
+// object or pointer as its address, a string as UTF-8 ("<null>" for none).
+inline uint64_t WordBits(int32_t value) { return static_cast<uint32_t>(value); }
+inline uint64_t FlagBit(MonoBoolean value) { return value != 0 ? 1 : 0; }
+inline uint64_t AddressBits(const void* value) { return reinterpret_cast<uintptr_t>(value); }
+std::string RecordedText(MonoString* text);
+
+inline void KeepCall(const char* name, std::vector<uint64_t> arguments, std::string text = std::string())
+{
+    RecordedCalls().push_back(RecordedCall{name, std::move(arguments), std::move(text)});
+}
+
+// One registration per call: the fake records under its own name what the trailing arguments
+// make of its parameters (the argument values, then optionally the text) and answers answer.
+#define RECORDING_FAKE(klass, member, returned, parameters, answer, ...)                                                 \
+    mono_add_internal_call("VaravEngine." klass "::" member, reinterpret_cast<const void*>(+[] parameters -> returned { \
+        KeepCall("VaravEngine." klass "::" member, __VA_ARGS__);                                                       \
+        return answer;                                                                                                 \
+    }))
+
+// The method a description such as "Network:Connect(string,int)" names in the image, run on the
+// target (null for a static one); the managed exception's type name, or empty.
+std::string InvokeInImage(MonoImage* image, const char* description, MonoObject* target, void** args, MonoObject** result = nullptr);

@@ -13,24 +13,11 @@
 
 namespace terrain_recording_fakes
 {
-uint64_t IntBits(int32_t value) { return static_cast<uint32_t>(value); }
-uint64_t AddressOf(const void* value) { return reinterpret_cast<uintptr_t>(value); }
 uint64_t PointerBits(intptr_t value) { return static_cast<uint64_t>(value); }
-uint64_t FlagBit(MonoBoolean value) { return value != 0 ? 1 : 0; }
 uint64_t LengthOf(MonoArray* array) { return array != nullptr ? mono_array_length(array) : ~uint64_t(0); }
-
-void NoteCall(const char* name, std::vector<uint64_t> arguments)
-{
-    RecordedCalls().push_back(RecordedCall{name, std::move(arguments), std::string()});
-}
 
 MonoBoolean ScriptedBoolean() { return Scripted().boolean ? 1 : 0; }
 
-#define TERRAIN_FAKE(klass, member, returned, parameters, answer, ...)                                                   \
-    mono_add_internal_call("VaravEngine." klass "::" member, reinterpret_cast<const void*>(+[] parameters -> returned { \
-        NoteCall("VaravEngine." klass "::" member, __VA_ARGS__);                                                           \
-        return answer;                                                                                                 \
-    }))
 } // namespace terrain_recording_fakes
 
 intptr_t& FakeTerrainInstance()
@@ -48,26 +35,26 @@ void RegisterTerrainRecordingFakes()
 
     // The script's own constructor and the engine-object comparison its getters use, which here
     // compares references.
-    TERRAIN_FAKE("MonoBehaviour", ".ctor", void, (O), , {});
+    RECORDING_FAKE("MonoBehaviour", ".ctor", void, (O), , {});
     mono_add_internal_call("VaravEngine.Object::CompareBaseObjectsInternal",
                            reinterpret_cast<const void*>(+[](O a, O b) -> MonoBoolean { return a == b ? 1 : 0; }));
 
-    TERRAIN_FAKE("Terrain", "MakeSureObjectIsAlive", void, (O), , {});
-    TERRAIN_FAKE("Terrain", "Construct", P, (O), FakeTerrainInstance(), {});
-    TERRAIN_FAKE("Terrain", "Cleanup", void, (P t), , {PointerBits(t)});
-    TERRAIN_FAKE("Terrain", "Internal_GetTerrainData", O, (P t), nullptr, {PointerBits(t)});
-    TERRAIN_FAKE("Terrain", "Internal_SetTerrainData", void, (P t, O v), , {PointerBits(t), AddressOf(v)});
-    TERRAIN_FAKE("Terrain", "Internal_GetMaterialTemplate", O, (P t), nullptr, {PointerBits(t)});
-    TERRAIN_FAKE("Terrain", "Internal_SetMaterialTemplate", void, (P t, O v), , {PointerBits(t), AddressOf(v)});
+    RECORDING_FAKE("Terrain", "MakeSureObjectIsAlive", void, (O), , {});
+    RECORDING_FAKE("Terrain", "Construct", P, (O), FakeTerrainInstance(), {});
+    RECORDING_FAKE("Terrain", "Cleanup", void, (P t), , {PointerBits(t)});
+    RECORDING_FAKE("Terrain", "Internal_GetTerrainData", O, (P t), nullptr, {PointerBits(t)});
+    RECORDING_FAKE("Terrain", "Internal_SetTerrainData", void, (P t, O v), , {PointerBits(t), AddressBits(v)});
+    RECORDING_FAKE("Terrain", "Internal_GetMaterialTemplate", O, (P t), nullptr, {PointerBits(t)});
+    RECORDING_FAKE("Terrain", "Internal_SetMaterialTemplate", void, (P t, O v), , {PointerBits(t), AddressBits(v)});
 #define TERRAIN_FLOAT_SETTING(name)                                                                                    \
-    TERRAIN_FAKE("Terrain", "Internal_Get" name, float, (P t), Scripted().single, {PointerBits(t)});                     \
-    TERRAIN_FAKE("Terrain", "Internal_Set" name, void, (P t, float v), , {PointerBits(t), FloatBits(v)})
+    RECORDING_FAKE("Terrain", "Internal_Get" name, float, (P t), Scripted().single, {PointerBits(t)});                     \
+    RECORDING_FAKE("Terrain", "Internal_Set" name, void, (P t, float v), , {PointerBits(t), FloatBits(v)})
 #define TERRAIN_INT_SETTING(name)                                                                                      \
-    TERRAIN_FAKE("Terrain", "Internal_Get" name, int32_t, (P t), Scripted().integer, {PointerBits(t)});                  \
-    TERRAIN_FAKE("Terrain", "Internal_Set" name, void, (P t, int32_t v), , {PointerBits(t), IntBits(v)})
+    RECORDING_FAKE("Terrain", "Internal_Get" name, int32_t, (P t), Scripted().integer, {PointerBits(t)});                  \
+    RECORDING_FAKE("Terrain", "Internal_Set" name, void, (P t, int32_t v), , {PointerBits(t), WordBits(v)})
 #define TERRAIN_BOOL_SETTING(name)                                                                                     \
-    TERRAIN_FAKE("Terrain", "Internal_Get" name, MonoBoolean, (P t), ScriptedBoolean(), {PointerBits(t)});                       \
-    TERRAIN_FAKE("Terrain", "Internal_Set" name, void, (P t, MonoBoolean v), , {PointerBits(t), FlagBit(v)})
+    RECORDING_FAKE("Terrain", "Internal_Get" name, MonoBoolean, (P t), ScriptedBoolean(), {PointerBits(t)});                       \
+    RECORDING_FAKE("Terrain", "Internal_Set" name, void, (P t, MonoBoolean v), , {PointerBits(t), FlagBit(v)})
     TERRAIN_FLOAT_SETTING("TreeDistance");
     TERRAIN_FLOAT_SETTING("TreeBillboardDistance");
     TERRAIN_FLOAT_SETTING("TreeCrossFadeLength");
@@ -84,26 +71,26 @@ void RegisterTerrainRecordingFakes()
 #undef TERRAIN_FLOAT_SETTING
 #undef TERRAIN_INT_SETTING
 #undef TERRAIN_BOOL_SETTING
-    TERRAIN_FAKE("Terrain", "Internal_SetNeighbors", void, (P t, P l, P u, P r, P b), ,
+    RECORDING_FAKE("Terrain", "Internal_SetNeighbors", void, (P t, P l, P u, P r, P b), ,
                  {PointerBits(t), PointerBits(l), PointerBits(u), PointerBits(r), PointerBits(b)});
-    TERRAIN_FAKE("Terrain", "GetEditorRenderFlags", int32_t, (P t), Scripted().integer, {PointerBits(t)});
-    TERRAIN_FAKE("Terrain", "Internal_Flush", void, (P t), , {PointerBits(t)});
-    TERRAIN_FAKE("Terrain", "Internal_OnEnable", void, (P t), , {PointerBits(t)});
-    TERRAIN_FAKE("Terrain", "Internal_OnDisable", void, (P t), , {PointerBits(t)});
+    RECORDING_FAKE("Terrain", "GetEditorRenderFlags", int32_t, (P t), Scripted().integer, {PointerBits(t)});
+    RECORDING_FAKE("Terrain", "Internal_Flush", void, (P t), , {PointerBits(t)});
+    RECORDING_FAKE("Terrain", "Internal_OnEnable", void, (P t), , {PointerBits(t)});
+    RECORDING_FAKE("Terrain", "Internal_OnDisable", void, (P t), , {PointerBits(t)});
 
     // The data's managed checks read the map's size from the scripted integer.
-    TERRAIN_FAKE("TerrainData", "Internal_Create", void, (O), , {});
-    TERRAIN_FAKE("TerrainData", "get_heightmapWidth", int32_t, (O), Scripted().integer, {});
-    TERRAIN_FAKE("TerrainData", "get_heightmapHeight", int32_t, (O), Scripted().integer, {});
-    TERRAIN_FAKE("TerrainData", "get_alphamapLayers", int32_t, (O), Scripted().integer, {});
-    TERRAIN_FAKE("TerrainData", "get_alphamapWidth", int32_t, (O), Scripted().integer, {});
-    TERRAIN_FAKE("TerrainData", "get_alphamapHeight", int32_t, (O), Scripted().integer, {});
-    TERRAIN_FAKE("TerrainData", "Internal_SetHeights", void, (O, int32_t x, int32_t y, int32_t w, int32_t h, A heights), ,
-                 {IntBits(x), IntBits(y), IntBits(w), IntBits(h), LengthOf(heights)});
-    TERRAIN_FAKE("TerrainData", "Internal_SetHeightsDelayLOD", void, (O, int32_t x, int32_t y, int32_t w, int32_t h, A heights), ,
-                 {IntBits(x), IntBits(y), IntBits(w), IntBits(h), LengthOf(heights)});
-    TERRAIN_FAKE("TerrainData", "Internal_SetDetailLayer", void, (O, int32_t x, int32_t y, int32_t w, int32_t h, int32_t layer, A data), ,
-                 {IntBits(x), IntBits(y), IntBits(w), IntBits(h), IntBits(layer), LengthOf(data)});
-    TERRAIN_FAKE("TerrainData", "Internal_SetAlphamaps", void, (O, int32_t x, int32_t y, int32_t w, int32_t h, A map), ,
-                 {IntBits(x), IntBits(y), IntBits(w), IntBits(h), LengthOf(map)});
+    RECORDING_FAKE("TerrainData", "Internal_Create", void, (O), , {});
+    RECORDING_FAKE("TerrainData", "get_heightmapWidth", int32_t, (O), Scripted().integer, {});
+    RECORDING_FAKE("TerrainData", "get_heightmapHeight", int32_t, (O), Scripted().integer, {});
+    RECORDING_FAKE("TerrainData", "get_alphamapLayers", int32_t, (O), Scripted().integer, {});
+    RECORDING_FAKE("TerrainData", "get_alphamapWidth", int32_t, (O), Scripted().integer, {});
+    RECORDING_FAKE("TerrainData", "get_alphamapHeight", int32_t, (O), Scripted().integer, {});
+    RECORDING_FAKE("TerrainData", "Internal_SetHeights", void, (O, int32_t x, int32_t y, int32_t w, int32_t h, A heights), ,
+                 {WordBits(x), WordBits(y), WordBits(w), WordBits(h), LengthOf(heights)});
+    RECORDING_FAKE("TerrainData", "Internal_SetHeightsDelayLOD", void, (O, int32_t x, int32_t y, int32_t w, int32_t h, A heights), ,
+                 {WordBits(x), WordBits(y), WordBits(w), WordBits(h), LengthOf(heights)});
+    RECORDING_FAKE("TerrainData", "Internal_SetDetailLayer", void, (O, int32_t x, int32_t y, int32_t w, int32_t h, int32_t layer, A data), ,
+                 {WordBits(x), WordBits(y), WordBits(w), WordBits(h), WordBits(layer), LengthOf(data)});
+    RECORDING_FAKE("TerrainData", "Internal_SetAlphamaps", void, (O, int32_t x, int32_t y, int32_t w, int32_t h, A map), ,
+                 {WordBits(x), WordBits(y), WordBits(w), WordBits(h), LengthOf(map)});
 }
