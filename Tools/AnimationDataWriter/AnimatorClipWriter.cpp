@@ -1,5 +1,6 @@
 #include "Tools/AnimationDataWriter/AnimatorClipWriter.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -16,8 +17,9 @@ namespace
 {
 // Where a curveless clip named "x" stores its muscle clip's size.
 const size_t kStoredMuscleClipSize = 72;
+} // namespace
 
-std::vector<uint8_t> WrittenClip(AnimationClip& clip)
+std::vector<uint8_t> StoredClipBytes(AnimationClip& clip)
 {
     std::vector<uint8_t> bytes;
     MemoryCacheWriter sink(bytes);
@@ -27,7 +29,6 @@ std::vector<uint8_t> WrittenClip(AnimationClip& clip)
     transfer.GetCachedWriter().EndWrite();
     return bytes;
 }
-} // namespace
 
 bool MakeAnimatorClip(AnimationClip& clip, const AnimatorClipLayout& layout)
 {
@@ -35,7 +36,7 @@ bool MakeAnimatorClip(AnimationClip& clip, const AnimatorClipLayout& layout)
     // other than 0, and read back.
     const std::string name = clip.GetName();
     clip.SetName("x");
-    std::vector<uint8_t> bytes = WrittenClip(clip);
+    std::vector<uint8_t> bytes = StoredClipBytes(clip);
     const uint32_t size = AnimationClip::kMuscleBlockSize;
     if (bytes.size() < kStoredMuscleClipSize + 4)
         return false;

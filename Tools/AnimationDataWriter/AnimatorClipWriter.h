@@ -38,5 +38,8 @@ struct AnimatorClipLayout
 // kept. False when the clip could not take a muscle clip.
 bool MakeAnimatorClip(AnimationClip& clip, const AnimatorClipLayout& layout);
 
+// The clip's stored form, as a file holds it.
+std::vector<uint8_t> StoredClipBytes(AnimationClip& clip);
+
 GenericBinding Binding(uint32_t path, uint32_t attribute, int classID, int customType = 0, bool reference = false);
 } // namespace animation_data

@@ -24,14 +24,17 @@ bool MakeAnimatorController(AnimatorController& controller, const rezizuv::Contr
     stored.body.m_TOS = names;
     stored.body.m_AnimationClips = clips;
     stored.body.m_Allocator = &scratch;
-    const std::vector<uint8_t> bytes = WriteStream(stored);
+    return ReadAnimatorController(controller, WriteStream(stored)) && controller.GetControllerConstant() != nullptr;
+}
 
+bool ReadAnimatorController(AnimatorController& controller, const std::vector<uint8_t>& bytes)
+{
     MemoryCacheReader provider(bytes);
     BinaryReadTransfer transfer(0);
     transfer.GetCachedReader().InitRead(provider, 0, bytes.size());
     controller.SerializeRead(transfer);
     const bool whole = !transfer.GetCachedReader().IsOutOfBounds() && transfer.GetCachedReader().GetBytesLeft() == 0;
     transfer.GetCachedReader().EndRead();
-    return whole && controller.GetControllerConstant() != nullptr;
+    return whole;
 }
 } // namespace animation_data

@@ -26,6 +26,7 @@
 #include "Tests/Runtime/Animation/Support/AnimationDataBuilder.h"
 #include "Tests/Runtime/Animation/Support/ClipDataBuilder.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
+#include "Tools/AnimationDataWriter/AnimatorClipWriter.h"
 
 // Three animatable floats and a count of the awakes that writes to them cause.
 class AnimatedFloats : public Varav::Component
@@ -66,16 +67,7 @@ uint32_t Crc(const char* text)
     return CRC32Finish(CRC32Update(CRC32Begin(), text, std::strlen(text)));
 }
 
-GenericBinding Curve(uint32_t path, uint32_t attribute, int classID, int customType = 0, bool reference = false)
-{
-    GenericBinding binding;
-    binding.path = path;
-    binding.attribute = attribute;
-    binding.classID = static_cast<uint16_t>(classID);
-    binding.customType = static_cast<uint8_t>(customType);
-    binding.isPPtrCurve = reference ? 1 : 0;
-    return binding;
-}
+using animation_data::Binding;
 
 // An animation set as the set builder would lay it out, given directly.
 struct SetSpec
@@ -292,10 +284,10 @@ TEST_F(AnimatorHierarchyBindingsTest, FloatWritesNotifyEachComponentOnceAndReadT
     AnimatedFloats& onB = Component<AnimatedFloats>(b2, AnimatedFloats::kClassID);
     onA.b = 7.0f;
     SetSpec spec;
-    spec.generic = {Curve(Crc("A"), Crc("m_A"), AnimatedFloats::kClassID), Curve(Crc("A"), Crc("m_B"), AnimatedFloats::kClassID),
-                    Curve(Crc("A"), Crc("m_IsActive"), 1),                  Curve(Crc("A"), Crc("m_C"), AnimatedFloats::kClassID),
-                    Curve(Crc("B"), Crc("m_A"), AnimatedFloats::kClassID),  Curve(Crc("B"), Crc("m_B"), AnimatedFloats::kClassID),
-                    Curve(Crc("Nowhere"), Crc("m_A"), AnimatedFloats::kClassID), Curve(0, Crc("Speed"), 95)};
+    spec.generic = {Binding(Crc("A"), Crc("m_A"), AnimatedFloats::kClassID), Binding(Crc("A"), Crc("m_B"), AnimatedFloats::kClassID),
+                    Binding(Crc("A"), Crc("m_IsActive"), 1),                  Binding(Crc("A"), Crc("m_C"), AnimatedFloats::kClassID),
+                    Binding(Crc("B"), Crc("m_A"), AnimatedFloats::kClassID),  Binding(Crc("B"), Crc("m_B"), AnimatedFloats::kClassID),
+                    Binding(Crc("Nowhere"), Crc("m_A"), AnimatedFloats::kClassID), Binding(0, Crc("Speed"), 95)};
     AnimationSetBindings* set = MakeSet(spec, *controller, heap);
     // The animator's parameter curve (value 7) drives parameter 0.
     set->clipSet->m_ParameterSources[0] = 7;
@@ -416,8 +408,8 @@ TEST_F(AnimatorHierarchyBindingsTest, AnOptimizedHierarchyBindsByAvatarNodesAndS
     EXPECT_EQ(body.GetPosition(), Vector3f(1, 2, 0));
 
     SetSpec spec;
-    spec.generic = {Curve(Crc("Hips/Hand"), Crc("m_A"), AnimatedFloats::kClassID),
-                    Curve(Crc("Hand"), Crc("m_A"), AnimatedFloats::kClassID)};
+    spec.generic = {Binding(Crc("Hips/Hand"), Crc("m_A"), AnimatedFloats::kClassID),
+                    Binding(Crc("Hand"), Crc("m_A"), AnimatedFloats::kClassID)};
     spec.transforms = {{Crc("Hips"), 1}};
     spec.constants = {1, 2, 0};
     AnimationSetBindings* set = MakeSet(spec, *controller, heap);
@@ -458,7 +450,7 @@ TEST_F(AnimatorHierarchyBindingsTest, ValueIndicesReachTheAvatarNodesLayersTakeR
     ControllerConstant* layered = b.Controller({unmasked, weighted, zero}, {machine}, {});
 
     SetSpec spec;
-    spec.references = {Curve(Crc("Tail"), 0, SpriteRenderer::kClassID, SpriteRendererAnimationBinding::kCustomBindingType, true)};
+    spec.references = {Binding(Crc("Tail"), 0, SpriteRenderer::kClassID, SpriteRendererAnimationBinding::kCustomBindingType, true)};
     spec.transforms = {{Crc("Hips"), 1}, {Crc("Tail"), 2}, {Crc("Hips"), 2}};
     spec.animatedTransforms = 3;
     AnimationSetBindings* set = MakeSet(spec, *layered, heap);

@@ -34,6 +34,7 @@
 #include "Tests/Runtime/Animation/Support/AnimationDataBuilder.h"
 #include "Tests/Runtime/Animation/Support/AnimatorClipBuilder.h"
 #include "Tests/Runtime/Animation/Support/ControllerRig.h"
+#include "Tools/AnimationDataWriter/AnimatorControllerWriter.h"
 
 // What a recorder or an evaluation would leave behind, set directly.
 struct AnimatorTestProbe
@@ -53,17 +54,6 @@ using namespace rezizuv;
 using namespace animation_test_support;
 
 const float kMinusInfinity = -std::numeric_limits<float>::infinity();
-
-bool ReadController(AnimatorController& controller, const std::vector<uint8_t>& bytes)
-{
-    MemoryCacheReader provider(bytes);
-    BinaryReadTransfer transfer(0);
-    transfer.GetCachedReader().InitRead(provider, 0, bytes.size());
-    controller.SerializeRead(transfer);
-    const bool whole = !transfer.GetCachedReader().IsOutOfBounds() && transfer.GetCachedReader().GetBytesLeft() == 0;
-    transfer.GetCachedReader().EndRead();
-    return whole;
-}
 
 template <class T>
 T& NewObject()
@@ -167,7 +157,7 @@ protected:
         for (AnimationClip* clip : clips)
             stored.body.m_AnimationClips.push_back(clip);
         controller = &NewObject<AnimatorController>();
-        EXPECT_TRUE(ReadController(*controller, WriteStream(stored)));
+        EXPECT_TRUE(animation_data::ReadAnimatorController(*controller, WriteStream(stored)));
         controller->AwakeAfterLoad(2);
     }
     ~AnimatorQueriesTest() override { Animator::CleanupClass(); }

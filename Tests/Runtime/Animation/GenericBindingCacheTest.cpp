@@ -30,6 +30,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Animation/Support/BlendShapeMesh.h"
 #include "Tests/Runtime/Camera/CameraTestScope.h"
+#include "Tools/AnimationDataWriter/AnimatorClipWriter.h"
 
 namespace generic_binding_test
 {
@@ -55,16 +56,7 @@ uint32_t FieldHash(const std::string& dotted)
     }
 }
 
-GenericBinding MakeBinding(uint32_t path, uint32_t attribute, int classID, int customType = 0, bool reference = false)
-{
-    GenericBinding binding;
-    binding.path = path;
-    binding.attribute = attribute;
-    binding.classID = static_cast<uint16_t>(classID);
-    binding.customType = static_cast<uint8_t>(customType);
-    binding.isPPtrCurve = reference ? 1 : 0;
-    return binding;
-}
+using animation_data::Binding;
 
 const char kColouredShaderText[] =
     "Shader \"Coloured\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) } SubShader { Pass { } } }";
@@ -173,7 +165,7 @@ TEST_F(GenericBindingCacheTest, BuiltinFieldsBindByTheirFieldPathsAndWriteInPlac
     for (const auto& c : cases)
     {
         BoundCurve bound = Sentinel(nullptr);
-        const int result = Cache().BindGeneric(MakeBinding(Hash("Eye"), FieldHash(c.field), Camera::kClassID), *eye->GetTransformPtr(), bound);
+        const int result = Cache().BindGeneric(Binding(Hash("Eye"), FieldHash(c.field), Camera::kClassID), *eye->GetTransformPtr(), bound);
         EXPECT_EQ(result, c.result) << c.field;
         EXPECT_EQ(bound.bindType, c.bindType) << c.field;
         if (result != kBindFailed)
@@ -184,7 +176,7 @@ TEST_F(GenericBindingCacheTest, BuiltinFieldsBindByTheirFieldPathsAndWriteInPlac
     }
 
     BoundCurve fov;
-    ASSERT_EQ(Cache().BindGeneric(MakeBinding(1, FieldHash("field of view"), Camera::kClassID), *eye->GetTransformPtr(), fov), kBindFloatValue);
+    ASSERT_EQ(Cache().BindGeneric(Binding(1, FieldHash("field of view"), Camera::kClassID), *eye->GetTransformPtr(), fov), kBindFloatValue);
     GenericBindingCache::SetBoundCurveFloatValue(fov, 33.5f);
     EXPECT_EQ(camera->GetFieldOfView(), 33.5f);
     EXPECT_EQ(GenericBindingCache::GetBoundCurveFloatValue(fov), 33.5f);
@@ -195,7 +187,7 @@ TEST_F(GenericBindingCacheTest, BuiltinFieldsBindByTheirFieldPathsAndWriteInPlac
 TEST_F(GenericBindingCacheTest, BoolWritesSwitchOnBeyondAThousandth)
 {
     BoundCurve bound;
-    ASSERT_EQ(Cache().BindGeneric(MakeBinding(1, FieldHash("orthographic"), Camera::kClassID), *eye->GetTransformPtr(), bound), kBindBoolValue);
+    ASSERT_EQ(Cache().BindGeneric(Binding(1, FieldHash("orthographic"), Camera::kClassID), *eye->GetTransformPtr(), bound), kBindBoolValue);
     const struct
     {
         float value;
@@ -212,13 +204,13 @@ TEST_F(GenericBindingCacheTest, BoolWritesSwitchOnBeyondAThousandth)
 TEST_F(GenericBindingCacheTest, ActiveFlagBindsBelowTheRootOnly)
 {
     BoundCurve atRoot = Sentinel(nullptr);
-    EXPECT_EQ(Cache().BindGeneric(MakeBinding(0, Hash("m_IsActive"), 1), *root->GetTransformPtr(), atRoot), kBindFailed);
+    EXPECT_EQ(Cache().BindGeneric(Binding(0, Hash("m_IsActive"), 1), *root->GetTransformPtr(), atRoot), kBindFailed);
 
     BoundCurve other = Sentinel(nullptr);
-    EXPECT_EQ(Cache().BindGeneric(MakeBinding(Hash("Eye"), Hash("m_IsVisible"), 1), *eye->GetTransformPtr(), other), kBindFailed);
+    EXPECT_EQ(Cache().BindGeneric(Binding(Hash("Eye"), Hash("m_IsVisible"), 1), *eye->GetTransformPtr(), other), kBindFailed);
 
     BoundCurve bound;
-    ASSERT_EQ(Cache().BindGeneric(MakeBinding(Hash("Eye"), Hash("m_IsActive"), 1), *eye->GetTransformPtr(), bound), kBindBoolValue);
+    ASSERT_EQ(Cache().BindGeneric(Binding(Hash("Eye"), Hash("m_IsActive"), 1), *eye->GetTransformPtr(), bound), kBindBoolValue);
     EXPECT_EQ(bound.bindType, kBoundActiveFlag);
     EXPECT_EQ(bound.targetObject, eye);
     EXPECT_FALSE(GenericBindingCache::IsDirectFieldBinding(bound));
@@ -239,12 +231,12 @@ TEST_F(GenericBindingCacheTest, AddressesOutsideTheTablesStayUnbound)
         bool reference;
         bool untouched;
     } cases[] = {
-        {"the animator's own values", MakeBinding(1, Hash("Speed"), 95), false, true},
-        {"class id 300", MakeBinding(1, FieldHash("field of view"), 300), false, false},
-        {"custom type 30", MakeBinding(1, FieldHash("field of view"), Camera::kClassID, 30), false, true},
-        {"custom type 30 reference", MakeBinding(1, 0, Renderer::kClassID, 30, true), true, true},
-        {"a reference without custom type", MakeBinding(1, FieldHash("m_TargetTexture"), Camera::kClassID, 0, true), true, true},
-        {"no such component", MakeBinding(1, FieldHash("field of view"), Camera::kClassID), false, false},
+        {"the animator's own values", Binding(1, Hash("Speed"), 95), false, true},
+        {"class id 300", Binding(1, FieldHash("field of view"), 300), false, false},
+        {"custom type 30", Binding(1, FieldHash("field of view"), Camera::kClassID, 30), false, true},
+        {"custom type 30 reference", Binding(1, 0, Renderer::kClassID, 30, true), true, true},
+        {"a reference without custom type", Binding(1, FieldHash("m_TargetTexture"), Camera::kClassID, 0, true), true, true},
+        {"no such component", Binding(1, FieldHash("field of view"), Camera::kClassID), false, false},
     };
     for (const auto& c : cases)
     {
@@ -271,7 +263,7 @@ TEST_F(GenericBindingCacheTest, RegisteredRendererBindingsBindAndATakenBackOneLe
     uint32_t slot = 0;
     ASSERT_TRUE(Cache().GetCustomBinding(RendererAnimationBinding::kCustomBindingType)->GenerateBinding("m_Materials.Array.data[0]", true, slot));
     BoundCurve bound;
-    const int result = Cache().BindPPtrGeneric(MakeBinding(Hash("Body"), slot, Renderer::kClassID, RendererAnimationBinding::kCustomBindingType, true),
+    const int result = Cache().BindPPtrGeneric(Binding(Hash("Body"), slot, Renderer::kClassID, RendererAnimationBinding::kCustomBindingType, true),
                                                *body->GetTransformPtr(), bound);
     EXPECT_NE(result, kBindFailed);
     EXPECT_EQ(bound.bindType, RendererAnimationBinding::kCustomBindingType);
@@ -280,7 +272,7 @@ TEST_F(GenericBindingCacheTest, RegisteredRendererBindingsBindAndATakenBackOneLe
 
     UnregisterRendererAnimationBindings();
     BoundCurve after = Sentinel(nullptr);
-    EXPECT_EQ(Cache().BindPPtrGeneric(MakeBinding(Hash("Body"), slot, Renderer::kClassID, RendererAnimationBinding::kCustomBindingType, true),
+    EXPECT_EQ(Cache().BindPPtrGeneric(Binding(Hash("Body"), slot, Renderer::kClassID, RendererAnimationBinding::kCustomBindingType, true),
                                       *body->GetTransformPtr(), after),
               kBindFailed);
     ExpectSentinel(after, nullptr, "taken back");
@@ -298,7 +290,7 @@ TEST_F(GenericBindingCacheTest, ABaseClassCurveUsesTheFoundComponentsOwnLayout)
     auto* skinned = static_cast<SkinnedMeshRenderer*>(skin->FindComponentExact(SkinnedMeshRenderer::kClassID));
 
     BoundCurve onSkin;
-    ASSERT_EQ(Cache().BindGeneric(MakeBinding(Hash("Skin"), FieldHash("m_UpdateWhenOffscreen"), Renderer::kClassID), *skin->GetTransformPtr(),
+    ASSERT_EQ(Cache().BindGeneric(Binding(Hash("Skin"), FieldHash("m_UpdateWhenOffscreen"), Renderer::kClassID), *skin->GetTransformPtr(),
                                   onSkin),
               kBindBoolValue);
     GenericBindingCache::SetBoundCurveFloatValue(onSkin, 1.0f);
@@ -306,13 +298,13 @@ TEST_F(GenericBindingCacheTest, ABaseClassCurveUsesTheFoundComponentsOwnLayout)
 
     // The plain mesh renderer has no such field: nothing may be written past its own.
     BoundCurve onBody = Sentinel(nullptr);
-    EXPECT_EQ(Cache().BindGeneric(MakeBinding(Hash("Body"), FieldHash("m_UpdateWhenOffscreen"), Renderer::kClassID), *body->GetTransformPtr(),
+    EXPECT_EQ(Cache().BindGeneric(Binding(Hash("Body"), FieldHash("m_UpdateWhenOffscreen"), Renderer::kClassID), *body->GetTransformPtr(),
                                   onBody),
               kBindFailed);
     EXPECT_EQ(onBody.bindType, kBoundNothing);
     // Their common fields bind on both.
     BoundCurve enabled;
-    EXPECT_EQ(Cache().BindGeneric(MakeBinding(Hash("Body"), FieldHash("m_Enabled"), Renderer::kClassID), *body->GetTransformPtr(), enabled),
+    EXPECT_EQ(Cache().BindGeneric(Binding(Hash("Body"), FieldHash("m_Enabled"), Renderer::kClassID), *body->GetTransformPtr(), enabled),
               kBindBoolValue);
     EXPECT_EQ(enabled.targetObject, renderer);
 }
@@ -334,7 +326,7 @@ TEST_F(GenericBindingCacheTest, AMaterialColourCurveBindsThroughTheRegisteredBin
     uint32_t attribute = 0;
     ASSERT_TRUE(binding->GenerateBinding("material._Color.g", false, attribute));
     BoundCurve bound;
-    ASSERT_EQ(Cache().BindGeneric(MakeBinding(Hash("Body"), attribute, Renderer::kClassID, RendererMaterialAnimationBinding::kCustomBindingType),
+    ASSERT_EQ(Cache().BindGeneric(Binding(Hash("Body"), attribute, Renderer::kClassID, RendererMaterialAnimationBinding::kCustomBindingType),
                                   *body->GetTransformPtr(), bound),
               kBindFloatValue);
     EXPECT_EQ(bound.customBinding, binding);
@@ -343,7 +335,7 @@ TEST_F(GenericBindingCacheTest, AMaterialColourCurveBindsThroughTheRegisteredBin
 
     // The binding needs a renderer: a camera's object gives none.
     BoundCurve none = Sentinel(nullptr);
-    EXPECT_EQ(Cache().BindGeneric(MakeBinding(Hash("Eye"), attribute, Renderer::kClassID, RendererMaterialAnimationBinding::kCustomBindingType),
+    EXPECT_EQ(Cache().BindGeneric(Binding(Hash("Eye"), attribute, Renderer::kClassID, RendererMaterialAnimationBinding::kCustomBindingType),
                                   *eye->GetTransformPtr(), none),
               kBindFailed);
     ExpectSentinel(none, nullptr, "no renderer");
@@ -373,7 +365,7 @@ TEST_F(GenericBindingCacheTest, BlendShapeWeightsAndSpritesBindThroughTheirRegis
     uint32_t attribute = 0;
     ASSERT_TRUE(shapes->GenerateBinding("blendShape.Smile", false, attribute));
     BoundCurve smile;
-    ASSERT_EQ(Cache().BindGeneric(MakeBinding(Hash("Face"), attribute, SkinnedMeshRenderer::kClassID,
+    ASSERT_EQ(Cache().BindGeneric(Binding(Hash("Face"), attribute, SkinnedMeshRenderer::kClassID,
                                               BlendshapePropertyBinding::kCustomBindingType),
                                   *face->GetTransformPtr(), smile),
               kBindFloatValue);
@@ -383,7 +375,7 @@ TEST_F(GenericBindingCacheTest, BlendShapeWeightsAndSpritesBindThroughTheirRegis
     EXPECT_FLOAT_EQ(skinned.GetBlendShapeWeight(0), 0.0f);
     EXPECT_FLOAT_EQ(GenericBindingCache::GetBoundCurveFloatValue(smile), 40.0f);
     BoundCurve frown = Sentinel(nullptr);
-    EXPECT_EQ(Cache().BindGeneric(MakeBinding(Hash("Face"), Hash("Frown"), SkinnedMeshRenderer::kClassID,
+    EXPECT_EQ(Cache().BindGeneric(Binding(Hash("Face"), Hash("Frown"), SkinnedMeshRenderer::kClassID,
                                               BlendshapePropertyBinding::kCustomBindingType),
                                   *face->GetTransformPtr(), frown),
               kBindFailed);
@@ -393,7 +385,7 @@ TEST_F(GenericBindingCacheTest, BlendShapeWeightsAndSpritesBindThroughTheirRegis
     badge->GetTransformPtr()->SetParent(root->GetTransformPtr(), kLinksOnly);
     auto& sprites = *static_cast<SpriteRenderer*>(badge->FindComponentExact(SpriteRenderer::kClassID));
     BoundCurve sprite;
-    const GenericBinding spriteCurve = MakeBinding(Hash("Badge"), 0, SpriteRenderer::kClassID,
+    const GenericBinding spriteCurve = Binding(Hash("Badge"), 0, SpriteRenderer::kClassID,
                                                    SpriteRendererAnimationBinding::kCustomBindingType, true);
     EXPECT_NE(Cache().BindPPtrGeneric(spriteCurve, *badge->GetTransformPtr(), sprite), kBindFailed);
     EXPECT_EQ(sprite.bindType, int32_t(SpriteRendererAnimationBinding::kCustomBindingType));
@@ -403,7 +395,7 @@ TEST_F(GenericBindingCacheTest, BlendShapeWeightsAndSpritesBindThroughTheirRegis
     EXPECT_EQ(GenericBindingCache::GetBoundCurvePPtrValue(sprite), 4242);
     // The body's mesh renderer is no sprite renderer.
     BoundCurve none = Sentinel(nullptr);
-    EXPECT_EQ(Cache().BindPPtrGeneric(MakeBinding(Hash("Body"), 0, SpriteRenderer::kClassID,
+    EXPECT_EQ(Cache().BindPPtrGeneric(Binding(Hash("Body"), 0, SpriteRenderer::kClassID,
                                                   SpriteRendererAnimationBinding::kCustomBindingType, true),
                                       *body->GetTransformPtr(), none),
               kBindFailed);

@@ -20,21 +20,13 @@
 #include "Runtime/Core/Transfer/TypeTreeTransfer.h"
 #include "Runtime/Mesh/CompressedAnimationCurve.h"
 #include "Tests/Runtime/Animation/AnimationTestScope.h"
+#include "Tools/AnimationDataWriter/AnimatorClipWriter.h"
 
 namespace
 {
 typedef std::vector<uint8_t> Bytes;
 
-Bytes ClipBytes(AnimationClip& clip)
-{
-    Bytes bytes;
-    MemoryCacheWriter sink(bytes);
-    BinaryWriteTransfer transfer(0);
-    transfer.GetCachedWriter().InitWrite(sink);
-    clip.SerializeWrite(transfer);
-    transfer.GetCachedWriter().EndWrite();
-    return bytes;
-}
+using animation_data::StoredClipBytes;
 
 template <class T>
 Bytes RecordBytes(T& record)
@@ -105,7 +97,7 @@ protected:
     AnimationClip& AnimatorClip()
     {
         AnimationClip& source = Clip();
-        Bytes bytes = ClipBytes(source);
+        Bytes bytes = StoredClipBytes(source);
         PutU32(bytes, kMuscleClipSize, 4096);
         AnimationClip& clip = Clip();
         EXPECT_TRUE(ReadClip(clip, bytes));
@@ -121,7 +113,7 @@ TEST_F(StoredClipTest, ARunTimeClipStoresEmptyRotationListsAndTheDefaultMuscleCl
     {
         AnimationClip& clip = Clip();
         clip.SetCompressed(compressed);
-        const Bytes bytes = ClipBytes(clip);
+        const Bytes bytes = StoredClipBytes(clip);
         EXPECT_EQ(GetU32(bytes, kRotationCount), 0u) << compressed;
         EXPECT_EQ(GetU32(bytes, kCompressedCount), 0u) << compressed;
         EXPECT_EQ(GetU32(bytes, kMuscleClipSize), 0u) << compressed;
@@ -136,7 +128,7 @@ TEST_F(StoredClipTest, ARunTimeClipStoresEmptyRotationListsAndTheDefaultMuscleCl
         EXPECT_EQ(read.GetMuscleClip(), nullptr) << "a stored size of 0 means no muscle clip";
         EXPECT_EQ(read.GetBindingConstant().genericBindings.size(), 0u);
         EXPECT_EQ(read.GetBindingConstant().pptrCurveMapping.size(), 0u);
-        EXPECT_EQ(ClipBytes(read), bytes) << compressed;
+        EXPECT_EQ(StoredClipBytes(read), bytes) << compressed;
     }
 }
 
@@ -200,7 +192,7 @@ TEST_F(StoredClipTest, BindingsAndMuscleArraysRoundTripUnchanged)
     data->m_DenseClip.m_SampleArraySize = 3;
     data->m_DenseClip.m_FrameCount = 1;
 
-    const Bytes bytes = ClipBytes(clip);
+    const Bytes bytes = StoredClipBytes(clip);
     AnimationClip& read = Clip();
     ASSERT_TRUE(ReadClip(read, bytes));
     const auto& bindings = read.GetBindingConstant().genericBindings;
@@ -225,7 +217,7 @@ TEST_F(StoredClipTest, BindingsAndMuscleArraysRoundTripUnchanged)
     EXPECT_EQ(back->m_ValueArrayDelta[1].m_Stop, 9.0f);
     ASSERT_EQ(back->m_Clip->m_DenseClip.m_SampleArraySize, 3u);
     EXPECT_EQ(back->m_Clip->m_DenseClip.m_SampleArray[2], -4.0f);
-    EXPECT_EQ(ClipBytes(read), bytes);
+    EXPECT_EQ(StoredClipBytes(read), bytes);
     EXPECT_FLOAT_EQ(read.GetLength(), 1.0f) << "a legacy clip's length is its curves' range";
     read.SetAnimationType(AnimationClip::kGeneric);
     EXPECT_FLOAT_EQ(read.GetLength(), 2.5f);
@@ -291,7 +283,7 @@ TEST_F(StoredClipTest, EveryCurveKindAndTheEventsReadBackPlainAndCompressed)
         AnimationClip& clip = Clip("Walk");
         FillClip(clip);
         clip.SetCompressed(compressed);
-        const Bytes bytes = ClipBytes(clip);
+        const Bytes bytes = StoredClipBytes(clip);
         EXPECT_EQ(GetU32(bytes, kRotationCount), compressed ? 0u : 1u) << "the plain rotation list";
 
         AnimationClip& read = Clip();
@@ -344,7 +336,7 @@ TEST_F(StoredClipTest, EveryCurveKindAndTheEventsReadBackPlainAndCompressed)
         EXPECT_EQ(read.GetBounds().m_Center.x, 1.0f);
         if (!compressed)
         {
-            EXPECT_EQ(ClipBytes(read), bytes);
+            EXPECT_EQ(StoredClipBytes(read), bytes);
         }
     }
 }
@@ -377,8 +369,8 @@ TEST_F(StoredClipTest, DamagedOrHostileStreamsAreRefusedWithoutReadingOutside)
     AnimationClip& source = Clip();
     FillClip(source);
     source.SetName("x");
-    const Bytes filled = ClipBytes(source);
-    const Bytes plain = ClipBytes(Clip());
+    const Bytes filled = StoredClipBytes(source);
+    const Bytes plain = StoredClipBytes(Clip());
     const size_t kFirstRotationKeys = kCompressedCount; // the first plain curve's key count
     const struct
     {
@@ -473,7 +465,7 @@ TEST_F(StoredClipTest, MuscleClipCurveCountsTheirArraysCannotHoldAreRefused)
         data->m_DenseClip.m_FrameCount = c.frames;
         data->m_DenseClip.m_CurveCount = c.denseCurves;
         AnimationClip& read = Clip();
-        EXPECT_EQ(ReadClip(read, ClipBytes(source)), c.reads) << c.name;
+        EXPECT_EQ(ReadClip(read, StoredClipBytes(source)), c.reads) << c.name;
     }
 }
 
@@ -491,7 +483,7 @@ TEST_F(StoredClipTest, SurplusStoredGoalsAndIndicesAreReadPastAndLaterFieldsLand
     event.time = 0.5f;
     event.functionName = "Step";
     source.AddEvent(event);
-    const Bytes bytes = ClipBytes(source);
+    const Bytes bytes = StoredClipBytes(source);
     ASSERT_EQ(GetU32(bytes, kGoalCount), 4u);
 
     // Six goals: two more goal records after the fourth, whose contents must not be taken.
@@ -519,7 +511,7 @@ TEST_F(StoredClipTest, SurplusStoredGoalsAndIndicesAreReadPastAndLaterFieldsLand
         ASSERT_EQ(read.GetEvents().size(), 1u);
         EXPECT_EQ(read.GetEvents()[0].functionName, "Step");
         // Written back, the arrays hold their capacity again.
-        EXPECT_EQ(ClipBytes(read), bytes);
+        EXPECT_EQ(StoredClipBytes(read), bytes);
     }
 }
 
