@@ -69,8 +69,9 @@ namespace VaravTests.Zorva
             {
                 // The copy is handled once the transfer has ended, before its end is installed.
                 new { Name = "delivered", Server = "--digest-again 0", Running = false },
-                // The copy is handled while the pieces still arrive.
-                new { Name = "running", Server = "--digest-again 0 --download-piece-bytes 1000 --download-gap-ms 20", Running = true },
+                // The copy is handled while the pieces still arrive: 33 of them 60 ms apart, so that the
+                // few pumps to the copy fit in the transfer even on a loaded machine.
+                new { Name = "running", Server = "--digest-again 0 --download-piece-bytes 1000 --download-gap-ms 60", Running = true },
             };
             foreach (var c in cases)
             {
