@@ -70,6 +70,39 @@ void StoreServiceHost(MonoString* managedText, NetworkKit::Address address, SetA
     setAddress(address);
 }
 
+// One of the manager's outside services, by its accessors.
+struct ServiceAccess
+{
+    const NetworkKit::Address& (NetworkManager::*address)() const;
+    void (NetworkManager::*setAddress)(const NetworkKit::Address&);
+    void (NetworkManager::*setHostName)(const std::string&);
+};
+constexpr ServiceAccess kFacilitator = {&NetworkManager::GetFacilitatorAddress, &NetworkManager::SetFacilitatorAddress,
+                                        &NetworkManager::SetFacilitatorHostName};
+constexpr ServiceAccess kConnectionTester = {&NetworkManager::GetConnectionTesterAddress, &NetworkManager::SetConnectionTesterAddress,
+                                             &NetworkManager::SetConnectionTesterHostName};
+constexpr ServiceAccess kProxy = {&NetworkManager::GetProxyAddress, &NetworkManager::SetProxyAddress, &NetworkManager::SetProxyHostName};
+
+void SetServiceHost(const ServiceAccess& service, MonoString* host)
+{
+    NetworkManager* manager = NetworkManagerOrNull();
+    if (manager == nullptr)
+        return;
+    StoreServiceHost(
+        host, (manager->*service.address)(), [&](const NetworkKit::Address& a) { (manager->*service.setAddress)(a); },
+        [&](const std::string& name) { (manager->*service.setHostName)(name); });
+}
+
+void SetServicePort(const ServiceAccess& service, int32_t port)
+{
+    NetworkManager* manager = NetworkManagerOrNull();
+    if (manager == nullptr)
+        return;
+    NetworkKit::Address address = (manager->*service.address)();
+    address.port = static_cast<uint16_t>(port);
+    (manager->*service.setAddress)(address);
+}
+
 int32_t Network_InitializeServer(int32_t connections, int32_t listenPort, ManagedBool useNat)
 {
     NetworkManager* manager = NetworkManagerOrNull();
@@ -328,15 +361,7 @@ MonoString* Network_get_natFacilitatorIP()
     return NewManagedString(manager != nullptr ? FacilitatorAddress(*manager).ToString(true).c_str() : "");
 }
 
-void Network_set_natFacilitatorIP(MonoString* host)
-{
-    NetworkManager* manager = NetworkManagerOrNull();
-    if (manager == nullptr)
-        return;
-    StoreServiceHost(
-        host, manager->GetFacilitatorAddress(), [&](const NetworkKit::Address& a) { manager->SetFacilitatorAddress(a); },
-        [&](const std::string& name) { manager->SetFacilitatorHostName(name); });
-}
+void Network_set_natFacilitatorIP(MonoString* host) { SetServiceHost(kFacilitator, host); }
 
 int32_t Network_get_natFacilitatorPort()
 {
@@ -344,15 +369,7 @@ int32_t Network_get_natFacilitatorPort()
     return manager != nullptr ? FacilitatorAddress(*manager).port : 0;
 }
 
-void Network_set_natFacilitatorPort(int32_t port)
-{
-    NetworkManager* manager = NetworkManagerOrNull();
-    if (manager == nullptr)
-        return;
-    NetworkKit::Address address = manager->GetFacilitatorAddress();
-    address.port = static_cast<uint16_t>(port);
-    manager->SetFacilitatorAddress(address);
-}
+void Network_set_natFacilitatorPort(int32_t port) { SetServicePort(kFacilitator, port); }
 
 int32_t Network_TestConnection(ManagedBool forceTest)
 {
@@ -375,15 +392,7 @@ MonoString* Network_get_connectionTesterIP()
         ResolvedServiceAddress(manager->GetConnectionTesterAddress(), manager->GetConnectionTesterHostName()).ToString(false).c_str());
 }
 
-void Network_set_connectionTesterIP(MonoString* host)
-{
-    NetworkManager* manager = NetworkManagerOrNull();
-    if (manager == nullptr)
-        return;
-    StoreServiceHost(
-        host, manager->GetConnectionTesterAddress(), [&](const NetworkKit::Address& a) { manager->SetConnectionTesterAddress(a); },
-        [&](const std::string& name) { manager->SetConnectionTesterHostName(name); });
-}
+void Network_set_connectionTesterIP(MonoString* host) { SetServiceHost(kConnectionTester, host); }
 
 int32_t Network_get_connectionTesterPort()
 {
@@ -391,15 +400,7 @@ int32_t Network_get_connectionTesterPort()
     return manager != nullptr ? manager->GetConnectionTesterAddress().port : 0;
 }
 
-void Network_set_connectionTesterPort(int32_t port)
-{
-    NetworkManager* manager = NetworkManagerOrNull();
-    if (manager == nullptr)
-        return;
-    NetworkKit::Address address = manager->GetConnectionTesterAddress();
-    address.port = static_cast<uint16_t>(port);
-    manager->SetConnectionTesterAddress(address);
-}
+void Network_set_connectionTesterPort(int32_t port) { SetServicePort(kConnectionTester, port); }
 
 MonoBoolean Network_HavePublicAddress() { return BoolToManaged(HavePublicAddress()); }
 
@@ -423,15 +424,7 @@ MonoString* Network_get_proxyIP()
     return NewManagedString(ResolvedServiceAddress(manager->GetProxyAddress(), manager->GetProxyHostName()).ToString(false).c_str());
 }
 
-void Network_set_proxyIP(MonoString* host)
-{
-    NetworkManager* manager = NetworkManagerOrNull();
-    if (manager == nullptr)
-        return;
-    StoreServiceHost(
-        host, manager->GetProxyAddress(), [&](const NetworkKit::Address& a) { manager->SetProxyAddress(a); },
-        [&](const std::string& name) { manager->SetProxyHostName(name); });
-}
+void Network_set_proxyIP(MonoString* host) { SetServiceHost(kProxy, host); }
 
 int32_t Network_get_proxyPort()
 {
@@ -439,15 +432,7 @@ int32_t Network_get_proxyPort()
     return manager != nullptr ? manager->GetProxyAddress().port : 0;
 }
 
-void Network_set_proxyPort(int32_t port)
-{
-    NetworkManager* manager = NetworkManagerOrNull();
-    if (manager == nullptr)
-        return;
-    NetworkKit::Address address = manager->GetProxyAddress();
-    address.port = static_cast<uint16_t>(port);
-    manager->SetProxyAddress(address);
-}
+void Network_set_proxyPort(int32_t port) { SetServicePort(kProxy, port); }
 
 MonoBoolean Network_get_useProxy()
 {
