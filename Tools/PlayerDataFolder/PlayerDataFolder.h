@@ -10,7 +10,10 @@
 // cube, which a third demo behaviour watches. When the shader classes are registered, the engine's own shaders and
 // materials go into "varav default resources" beside it, listed by name in the main data; the
 // default spot-light cookie "Soft.psd" goes there in every case. The resource catalogue of the main
-// data lists the GUI toolkit's assets there by their resource names (GuiAssets.h).
+// data lists the GUI toolkit's assets there by their resource names (GuiAssets.h). The options
+// add the objects a level may hold besides (effects, a navigation agent and its floor, an animated
+// and skinned figure with its avatar, controller and clips, an audio source with its clip, a
+// terrain's data and collider, network views), each written through its class's own stored form.
 
 #include <cstdint>
 #include <string>
