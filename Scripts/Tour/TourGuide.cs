@@ -64,6 +64,8 @@ public class TourGuide : MonoBehaviour
         NetworkConnectionError error = Network.InitializeServer(1, port, false);
         if (error != NetworkConnectionError.NoError)
             Debug.Log("Tour: no server on port " + port + ": " + error);
+        else
+            Debug.Log("Tour: the tour's server listens on port " + port);
     }
 
     static int Port(string text)

@@ -146,10 +146,16 @@ const TourRun& RunTourOnce()
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return run;
-    FILE* peer = popen(peerCommand.c_str(), "r");
+    // The far peer starts once the tour listens, so that its first connection request is answered.
+    FILE* peer = nullptr;
+    const std::string listening = "Tour: the tour's server listens on port ";
     char buffer[1024];
     while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
+    {
         run.output += buffer;
+        if (peer == nullptr && std::strncmp(buffer, listening.c_str(), listening.size()) == 0)
+            peer = popen(peerCommand.c_str(), "r");
+    }
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (peer != nullptr)
@@ -254,6 +260,7 @@ TEST(TourRun, TheFarPeerJoinsOverLegacyNetworkingAndHearsTheWalkersStatesAndItsA
     const TourRun& run = RunTourOnce();
     ASSERT_EQ(run.status, 0) << run.output;
     ASSERT_EQ(run.peerStatus, 0) << run.peerOutput;
+    EXPECT_EQ(Count(run.output, "Tour: the tour's server listens on port " + std::to_string(run.port) + "\n"), 1u) << run.output;
     EXPECT_EQ(Count(run.output, "Tour: the far peer joined the tour's server\n"), 1u) << run.output;
     for (const std::string& line : {"Tour: the far peer joined the tour on port " + std::to_string(run.port) + "\n",
                                     std::string("Tour: the far peer received 10 states of the walker\n")})
