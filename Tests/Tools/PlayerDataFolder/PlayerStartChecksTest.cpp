@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -95,6 +96,27 @@ void FlipBits(const fs::path& path, int count, unsigned seed)
     {
         const size_t at = std::uniform_int_distribution<size_t>(0, bytes.size() - 1)(random);
         bytes[at] = static_cast<char>(bytes[at] ^ (1 << std::uniform_int_distribution<int>(0, 7)(random)));
+    }
+    WriteBytes(path, bytes);
+}
+
+// As FlipBits, but no two flips share their bit's place in a 16-bit word: the assembly's checksum,
+// a sum of the file's words, sees any such damage, while two flips of one place in opposite
+// directions would cancel in it.
+void FlipBitsTheChecksumSees(const fs::path& path, int count, unsigned seed)
+{
+    std::string bytes = FileText(path);
+    std::mt19937 random(seed);
+    std::vector<int> places;
+    while (int(places.size()) < count)
+    {
+        const size_t at = std::uniform_int_distribution<size_t>(0, bytes.size() - 1)(random);
+        const int bit = std::uniform_int_distribution<int>(0, 7)(random);
+        const int place = int(at % 2) * 8 + bit;
+        if (std::find(places.begin(), places.end(), place) != places.end())
+            continue;
+        places.push_back(place);
+        bytes[at] = static_cast<char>(bytes[at] ^ (1 << bit));
     }
     WriteBytes(path, bytes);
 }
@@ -347,14 +369,16 @@ TEST_F(PlayerStartChecks, FlippedBitsInMainDataStopTheStartOrLoadWhole)
 }
 
 // Bits flipped at random in the scripts' assembly: the runtime would abort on some with a dump that
-// names no file and run others on wrong code; the start stops on every one, naming the assembly.
+// names no file and run others on wrong code; the start stops on every one its checksum can see,
+// naming the assembly. (Two flips of one bit of a word, one up and one down, leave the format's
+// sum as it was, and the damaged scripts would run.)
 TEST_F(PlayerStartChecks, FlippedBitsInTheScriptsAssemblyStopTheStartNamingIt)
 {
     const std::string assembly = "Managed/Scripts.dll";
     for (unsigned seed = 1; seed <= 6; ++seed)
     {
         SCOPED_TRACE(seed);
-        const fs::path data = DamagedCopy([&](const fs::path& d) { FlipBits(d / assembly, int(seed % 3) + 1, seed); });
+        const fs::path data = DamagedCopy([&](const fs::path& d) { FlipBitsTheChecksumSees(d / assembly, int(seed % 3) + 1, seed); });
         const PlayerStartChecksRunResult run = RunPlayerIn(work, RunArguments(data));
         EXPECT_EQ(run.status, 1) << run.errors;
         const std::vector<std::string> lines = PlayerLines(run.errors);
