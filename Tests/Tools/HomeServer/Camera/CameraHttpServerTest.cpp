@@ -226,8 +226,10 @@ TEST_F(CameraHttpServerTest, AnOldOrClosingRequestGetsOneAnswer) {
   for (const char* request : {"GET /snapshot?size=300 HTTP/1.0\r\n\r\n", "GET /snapshot?size=300 HTTP/1.1\r\nConnection: close\r\n\r\n"}) {
     SCOPED_TRACE(request);
     const auto before = std::chrono::steady_clock::now();
-    const std::string answer = Fetch(server->Port(), request, 3.0);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2)) << "the server kept the connection";
+    // A connection the server keeps ends at its request timeout of 5 s at the earliest, or when
+    // the reader gives up; a loaded machine's slowest answer comes well within 4 s.
+    const std::string answer = Fetch(server->Port(), request, 10.0);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(4)) << "the server kept the connection";
     EXPECT_EQ(answer.rfind("HTTP/1.0 200 OK\r\n", 0), 0u);
     EXPECT_NE(Head(answer).find("Connection: close\r\n"), std::string::npos);
   }
@@ -267,14 +269,19 @@ TEST_F(CameraHttpServerTest, StopEndsHeldStreams) {
   StartServer();
   const auto started = std::chrono::steady_clock::now();
   std::thread reader([this] { Fetch(server->Port(), "GET /cam?frames=1&size=500 HTTP/1.1\r\n\r\n", 10); });
-  while (server->RequestCount() == 0 && std::chrono::steady_clock::now() - started < std::chrono::seconds(3)) {
+  // A loaded machine can be slow to connect: the time that counts starts with the stop.
+  while (server->RequestCount() == 0 && std::chrono::steady_clock::now() - started < std::chrono::seconds(20)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  EXPECT_EQ(server->RequestCount(), 1u) << "the stream was asked for";
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto stopping = std::chrono::steady_clock::now();
   server->Stop();
   server->Stop();
   reader.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "the held stream ended with Stop";
+  // A stream that Stop left open ends at the server's request timeout of 5 s or when the reader
+  // gives up after 10 s.
+  EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(3)) << "the held stream ended with Stop";
 }
 
 }  // namespace
