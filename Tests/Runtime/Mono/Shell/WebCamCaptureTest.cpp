@@ -317,8 +317,16 @@ TEST_F(WebCamCapture, PlayStopCyclesRacingAThreadedCameraWriteOnlyIntoTheLiveBuf
     {
         texture->Play();
         ASSERT_TRUE(camera.isRunning());
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(cycle % 5 == 0 ? 30 : 4);
-        while (std::chrono::steady_clock::now() < until)
+        // Most cycles stop within a frame or two, racing the camera's thread as it starts; every
+        // fifth lets frames flow, and on a loaded machine, whose threads start late, it waits for
+        // six of them, so that the cycles surely carry more than 200 frames between them.
+        const bool flowing = cycle % 5 == 0;
+        const int deliveredBefore = camera.framesDelivered();
+        const auto start = std::chrono::steady_clock::now();
+        const auto until = start + std::chrono::milliseconds(flowing ? 30 : 4);
+        const auto patience = start + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < until ||
+               (flowing && camera.framesDelivered() - deliveredBefore < 6 && std::chrono::steady_clock::now() < patience))
         {
             BaseVideoTexture::UpdateVideoTextures();
             if (texture->DidUpdateThisFrame() && texture->GetImageBuffer() != nullptr)
