@@ -98,10 +98,18 @@ TEST(FrameStageTimes, NestedScopesSplitTheirParentsTimeOnTheMainThreadOnly)
         return rows;
     };
     // A virtual machine may count time its processor was taken away as the thread's own CPU
-    // time, so one frame can show a share that no scope ran; a misplaced share shows in every
-    // frame, so the frame is measured again, up to three times, while the scripts' share is over.
+    // time, so one frame can show a share that no scope ran; and a GL call counts its wall time,
+    // so a thread preempted inside one moves more than the call's CPU time out of the scripts'
+    // share, down to nothing on a loaded machine. A misplaced share shows in every frame, so the
+    // frame is measured again, up to five times, while the scripts' share is out of its bounds.
+    const auto scriptsOutOfBounds = [](const std::vector<std::vector<std::string>>& rows) {
+        if (rows.size() != 2 || rows[1].size() <= 2)
+            return false;
+        const double scripts = std::stod(rows[1][2]);
+        return scripts < 1.0 || scripts >= 3.3;
+    };
     auto rows = measureFrame();
-    for (int attempt = 1; attempt < 3 && rows.size() == 2 && rows[1].size() > 2 && std::stod(rows[1][2]) >= 3.3; ++attempt)
+    for (int attempt = 1; attempt < 5 && scriptsOutOfBounds(rows); ++attempt)
         rows = measureFrame();
     ASSERT_EQ(2u, rows.size());
     const std::vector<std::string> header = {"frame", "other", "scripts", "culling", "batching", "device", "rendering", "total", "offcpu", "switches", "glcalls", "start", "process", "draws", "batches", "batched"};
