@@ -11,6 +11,7 @@
 #include "Classes/ScriptedInput.h"
 #include "Classes/UI/VaravAppController.h"
 #include "Classes/Varav/DisplayManager.h"
+#include "Classes/Varav/WWWConnection.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/EAGL/EAGL.h"
 #include "Platform/HostKit/Screen.h"
@@ -331,6 +332,8 @@ void ShutdownPlayerFromShell()
     FinishStartWorkers();
     ShutdownPlayer();
     ClearCameraPlayerLoopStages();
+    // A transfer the worker lets go of frees its buffers through the engine's allocators.
+    StopWWWConnectionWorker();
     ShutdownPlayerStatics();
 }
 

@@ -10,6 +10,7 @@
 #include <openssl/x509.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -260,6 +261,8 @@ void Pump(const std::shared_ptr<Transfer>& transfer)
     }
 }
 
+std::atomic<bool> gWorkerMade{false};
+
 // The worker: one thread and one multi handle for every transfer of the process.
 class Worker
 {
@@ -283,19 +286,43 @@ private:
         curl_global_init(CURL_GLOBAL_DEFAULT);
         m_Multi = curl_multi_init();
         m_Thread = std::thread([this] { Run(); });
+        gWorkerMade = true;
     }
     ~Worker()
     {
+        Stop();
+        curl_multi_cleanup(m_Multi);
+    }
+
+public:
+    // Ends the thread and lets go of every transfer it holds, on the calling thread: the player's
+    // shutdown does this before the engine's memory goes, which a transfer freed on the worker
+    // would otherwise still use. A transfer added later starts the thread again.
+    void Stop()
+    {
+        std::vector<std::pair<std::shared_ptr<Transfer>, bool>> dropped;
         {
             std::lock_guard<std::mutex> guard(m_Lock);
+            if (!m_Thread.joinable())
+                return;
             m_Stop = true;
         }
         curl_multi_wakeup(m_Multi);
         m_Thread.join();
         for (auto& running : m_Running)
             Discard(*running.second);
-        curl_multi_cleanup(m_Multi);
+        m_Running.clear();
+        {
+            std::lock_guard<std::mutex> guard(m_Lock);
+            dropped.swap(m_Commands);
+            m_Stop = false;
+        }
+        for (auto& command : dropped)
+            if (command.second)
+                --gRunning;
     }
+
+private:
 
     // A wake-up is a system call, and a frame may start and end many transfers (every snapshot
     // camera asks again as soon as its picture is in). Commands that find others still queued
@@ -307,6 +334,8 @@ private:
             std::lock_guard<std::mutex> guard(m_Lock);
             wake = m_Commands.empty();
             m_Commands.push_back({transfer, add});
+            if (!m_Thread.joinable() && !m_Stop)
+                m_Thread = std::thread([this] { Run(); });
         }
         if (wake)
             curl_multi_wakeup(m_Multi);
@@ -1327,6 +1356,12 @@ void WWWConnectionAbort(void* delegate)
     connectionDelegate->setShouldAbort(true);
     if (VaravURLConnection* connection = connectionDelegate->connection())
         connection->cancel();
+}
+
+void StopWWWConnectionWorker()
+{
+    if (gWorkerMade.load())
+        Worker::Get().Stop();
 }
 
 int GetRunningWWWConnectionCount()

@@ -263,3 +263,7 @@ void WWWConnectionAbort(void* delegate);
 
 // Connections still running (tests wait for the worker to settle).
 int GetRunningWWWConnectionCount();
+
+// Ends the transfers' thread and lets go of what it holds, before the player's shutdown frees the
+// engine's memory; a later request starts it again.
+void StopWWWConnectionWorker();
