@@ -34,7 +34,9 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/MeshFilter.h"
+#include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/VectorKernels.h"
 #include "Runtime/Core/Math/Color.h"
@@ -56,7 +58,13 @@
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Player/WholeFileWrite.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/VaravPropertySheet.h"
+#include "Runtime/Terrain/DetailDatabase.h"
+#include "Runtime/Terrain/Heightmap.h"
+#include "Runtime/Terrain/SplatDatabase.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TreeDatabase.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/GfxDevice/ShaderErrors.h"
@@ -69,6 +77,7 @@
 #include "Tools/PlayerDataFolder/PlayerFonts.h"
 #include "Runtime/Text/Font.h"
 #include "Tools/PlayerDataFolder/StoredAudioClipBytes.h"
+#include "Tools/PlayerDataFolder/StoredTerrainBytes.h"
 #include "Tools/PlayerDataFolder/StoredTextureBytes.h"
 #include "Runtime/Core/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Core/Transfer/MemoryCacheReader.h"
@@ -598,11 +607,90 @@ bool AddWalkerTone(Varav::GameObject& walker, std::vector<Object*>& made, std::v
     return whole;
 }
 
-// The terrain of PlayerDataFolderOptions::terrainName; its game object joins `gameObjects`, its data
-// `made`.
-void AddTerrain(const std::string& name, std::vector<Object*>& made, std::vector<Varav::GameObject*>& gameObjects,
-                DataFolderWriter& writer, int32_t& pathID)
+// The tour terrain's colours, red green blue: a ground colour nothing else in the level has, so
+// the last frame shows the layer wherever the ground is.
+constexpr uint8_t kTerrainGroundColour[3] = {140, 51, 217};
+constexpr uint8_t kTerrainBarkColour[3] = {115, 64, 26};
+constexpr uint8_t kTerrainGrassColour[3] = {51, 153, 26};
+// Three trees in a row behind the walk, 14 m into the terrain, to its right: clear of the walker
+// and its sparks in the picture. Normalized x and z.
+constexpr int kTerrainTreeCount = 3;
+constexpr float kTerrainTreePositions[kTerrainTreeCount][2] = {{0.6f, 0.7f}, {0.7f, 0.7f}, {0.8f, 0.7f}};
+// The grass's detail cells, x y width height of the 32 x 32: in front of the walk, to its left.
+constexpr int kTerrainGrassSquares[4] = {8, 4, 8, 8};
+// "Terrain/Tree Soft Occlusion" in the default resources.
+constexpr int32_t kTreeShaderLocalIdentifier = 20009;
+
+// The terrain's textures, written as their stored bytes under instance IDs of their own, which
+// the terrain data's layers name.
+constexpr int32_t kTerrainGroundInstanceID = 0x7F490001;
+constexpr int32_t kTerrainAlphamapInstanceID = 0x7F490002;
+constexpr int32_t kTerrainGrassInstanceID = 0x7F490003;
+// The alphamap's side: the module's least; one layer weighs all of every point, so no more is needed.
+constexpr int kTerrainAlphamapResolution = 16;
+
+std::vector<uint8_t> FilledTexels(int count, uint8_t c0, uint8_t c1, uint8_t c2, uint8_t c3)
 {
+    std::vector<uint8_t> texels;
+    for (int i = 0; i < count; ++i)
+        texels.insert(texels.end(), {c0, c1, c2, c3});
+    return texels;
+}
+
+// The terrain's trees: three of one prototype, a bark-coloured cylinder (the built-in mesh, 1 m
+// across and 2 m high) drawn with the tree shader; its prefab, stored inactive, and its parts
+// join `gameObjects` and `made`.
+void AddTerrainTrees(TerrainData& data, Shader& treeShader, Mesh& cylinder, std::vector<Object*>& made,
+                     std::vector<Varav::GameObject*>& gameObjects, DataFolderWriter& writer, int32_t& pathID)
+{
+    for (const PrimitiveGeometry& geometry : BuildPrimitiveGeometries())
+        if (geometry.meshName == "Cylinder")
+            writer.GetFile("mainData").MapReference(cylinder.GetInstanceID(), kDefaultResourcesReferencePath, geometry.localIdentifier);
+    // The tree shader is unlit in the material's colour: left white, the trunks would vanish
+    // against the white terrain. The colour goes into the stored properties: the shader is not
+    // compiled here, so the material has no property sheet that would take it.
+    Varav::Material* bark = Varav::Material::CreateWithShader(&treeShader, 0);
+    bark->SetName("Tree Bark");
+    bark->GetSavedPropertiesForWriting().m_Colors[MakePropertyName("_Color")] =
+        ColorRGBAf(kTerrainBarkColour[0] / 255.0f, kTerrainBarkColour[1] / 255.0f, kTerrainBarkColour[2] / 255.0f, 1.0f);
+    made.push_back(bark);
+    Transform* transform = nullptr;
+    std::vector<Object*> components;
+    Varav::GameObject& prefab = MakePlacedObject("Tree Prefab", Vector3f(0.0f, 0.0f, 0.0f), transform);
+    AddNewComponent<MeshFilter>(prefab, components).SetMesh(&cylinder);
+    MeshRenderer& renderer = AddNewComponent<MeshRenderer>(prefab, components);
+    renderer.ResizeMaterialList(1);
+    renderer.SetMaterial(bark->GetInstanceID(), 0);
+    writer.AddObject("mainData", pathID++, *bark);
+    writer.AddObject("mainData", pathID++, prefab);
+    writer.AddObject("mainData", pathID++, *transform);
+    for (Object* component : components)
+        writer.AddObject("mainData", pathID++, *component);
+    gameObjects.push_back(&prefab);
+
+    TreePrototype prototype;
+    prototype.prefab = PPtr<Varav::GameObject>(&prefab);
+    data.GetTreeDatabase().GetTreePrototypes() = {prototype};
+    std::vector<TreeInstance>& trees = data.GetTreeDatabase().GetInstances();
+    trees.clear();
+    for (int i = 0; i < kTerrainTreeCount; ++i)
+    {
+        TreeInstance tree;
+        tree.position = Vector3f(kTerrainTreePositions[i][0], 0.0f, kTerrainTreePositions[i][1]);
+        tree.widthScale = 1.0f;
+        tree.heightScale = 1.5f;
+        tree.index = 0;
+        trees.push_back(tree);
+    }
+}
+
+// The terrain of PlayerDataFolderOptions::terrainName; its game object joins `gameObjects`, its data
+// and parts `made`. False when a layer did not read into the terrain data whole or a part the
+// terrain needs is missing.
+bool AddTerrain(const std::string& name, const std::map<int32_t, Shader*>& shaders, std::vector<Object*>& made,
+                std::vector<Varav::GameObject*>& gameObjects, DataFolderWriter& writer, int32_t& pathID)
+{
+    SerializedFileWriter& mainData = writer.GetFile("mainData");
     const int resolution = 33;
     TerrainData& data = Make<TerrainData>(made);
     data.SetName((name + " Data").c_str());
@@ -616,18 +704,120 @@ void AddTerrain(const std::string& name, std::vector<Object*>& made, std::vector
             heights[size_t(z) * resolution + x] = float(z - 24) * 0.05f;
     heightmap.SetHeights(0, 0, resolution, resolution, heights.data(), false);
 
+    // The one texture layer over all of the ground, readable so that scripts can read its colour.
+    const int32_t groundPathID = pathID++;
+    mainData.AddObjectData(groundPathID, kTexture2DClassID,
+                           StoredTexture2DBytes(name + " Ground", 4, 4, kStoredTextureRGBA32, true,
+                                                FilledTexels(16, kTerrainGroundColour[0], kTerrainGroundColour[1], kTerrainGroundColour[2], 255)));
+    mainData.MapReference(kTerrainGroundInstanceID, "mainData", groundPathID);
+    // Its alphamap, as the module makes its own (four bytes a texel, alpha first): all of the
+    // weight in the first layer's channel, red.
+    const int32_t alphamapPathID = pathID++;
+    const int texels = kTerrainAlphamapResolution * kTerrainAlphamapResolution;
+    mainData.AddObjectData(alphamapPathID, kTexture2DClassID,
+                           StoredTexture2DBytes("SplatAlpha 0", kTerrainAlphamapResolution, kTerrainAlphamapResolution,
+                                                kStoredTextureARGB32, true, FilledTexels(texels, 0, 255, 0, 0)));
+    mainData.MapReference(kTerrainAlphamapInstanceID, "mainData", alphamapPathID);
+    SplatPrototype ground;
+    ground.texture = PPtr<Texture2D>(kTerrainGroundInstanceID);
+    ground.tileSize = Vector2f(4.0f, 4.0f);
+    bool whole = ReadSplatLayers(data.GetSplatDatabase(), {ground}, {kTerrainAlphamapInstanceID}, kTerrainAlphamapResolution);
+
+    // The grass: billboards of one green blade texture, four to a cell over 8 x 8 of the 32 x 32
+    // detail cells.
+    const int32_t grassPathID = pathID++;
+    mainData.AddObjectData(grassPathID, kTexture2DClassID,
+                           StoredTexture2DBytes(name + " Grass", 4, 4, kStoredTextureRGBA32, true,
+                                                FilledTexels(16, kTerrainGrassColour[0], kTerrainGrassColour[1], kTerrainGrassColour[2], 255)));
+    mainData.MapReference(kTerrainGrassInstanceID, "mainData", grassPathID);
+    DetailPrototype grass;
+    grass.prototypeTexture = PPtr<Texture2D>(kTerrainGrassInstanceID);
+    grass.renderMode = kDetailBillboard;
+    // As a prototype made by script has them: little noise, little bending.
+    grass.noiseSpread = 0.1f;
+    grass.bendFactor = 0.1f;
+    DetailDatabase& details = data.GetDetailDatabase();
+    whole = ReadDetailPrototypes(details, {grass}) && whole;
+    details.SetDetailResolution(32, 8);
+    const std::vector<int> counts(size_t(kTerrainGrassSquares[2]) * kTerrainGrassSquares[3], 4);
+    details.SetLayers(kTerrainGrassSquares[0], kTerrainGrassSquares[1], kTerrainGrassSquares[2], kTerrainGrassSquares[3], 0,
+                      counts.data());
+
+    Mesh* cylinder = nullptr;
+    for (Object* object : made)
+        if (object->GetClassID() == Mesh::kClassID && std::string(object->GetName()) == "Cylinder")
+            cylinder = static_cast<Mesh*>(object);
+    const auto treeShader = shaders.find(kTreeShaderLocalIdentifier);
+    if (cylinder != nullptr && treeShader != shaders.end() && Object::FindClassInfo(MeshRenderer::kClassID) != nullptr &&
+        Object::FindClassInfo(MeshFilter::kClassID) != nullptr)
+        AddTerrainTrees(data, *treeShader->second, *cylinder, made, gameObjects, writer, pathID);
+    else
+    {
+        ErrorString("The terrain's trees need the tree shader, the cylinder mesh and the mesh classes");
+        whole = false;
+    }
+
+    // The Terrain script that draws the data, a behaviour of the engine's assembly; listed with the
+    // program's scripts and written before its behaviour.
+    MonoManager* scripts = nullptr;
+    for (Object* object : made)
+        if (object->GetClassID() == kMonoManagerClassID)
+            scripts = static_cast<MonoManager*>(object);
+    MonoScript* terrainScript = nullptr;
+    int32_t scriptPathID = 0;
+    if (scripts != nullptr)
+    {
+        terrainScript = &Make<MonoScript>(made);
+        terrainScript->Init("Terrain", "VaravEngine", "VaravEngine.dll");
+        terrainScript->SetName("Terrain");
+        scripts->GetScripts().insert(terrainScript->GetInstanceID());
+        scriptPathID = pathID++;
+        writer.AddObject("mainData", scriptPathID, *terrainScript);
+    }
+    else
+    {
+        ErrorString("The terrain's Terrain script needs the scripting classes");
+        whole = false;
+    }
+
+    const int32_t dataPathID = pathID++;
+    writer.AddObject("mainData", dataPathID, data);
     Transform* transform = nullptr;
     std::vector<Object*> components;
     Varav::GameObject& terrain = MakePlacedObject(name.c_str(), Vector3f(-10.0f, 0.0f, -10.0f), transform);
     TerrainCollider& collider = AddNewComponent<TerrainCollider>(terrain, components);
     collider.SetTerrainData(PPtr<Object>(&data));
+    MonoBehaviour* behaviour = nullptr;
+    if (terrainScript != nullptr)
+    {
+        behaviour = static_cast<MonoBehaviour*>(Object::CreateByClassID(kMonoBehaviourClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        terrain.AddComponentInternal(behaviour);
+        // As on the script object: without a runtime only the script's reference is kept.
+        SetConsoleOutputHook(&DiscardConsoleOutput);
+        behaviour->SetScript(terrainScript->GetInstanceID());
+        SetConsoleOutputHook(nullptr);
+    }
     terrain.SetActiveFlagRecursively(true);
-    writer.AddObject("mainData", pathID++, data);
-    writer.AddObject("mainData", pathID++, terrain);
+    const int32_t terrainPathID = pathID++;
+    writer.AddObject("mainData", terrainPathID, terrain);
     writer.AddObject("mainData", pathID++, *transform);
     for (Object* component : components)
         writer.AddObject("mainData", pathID++, *component);
+    if (behaviour != nullptr)
+    {
+        // Its fields are the managed script's, which no runtime writes here: its bytes are made
+        // whole now, referring to the objects of this file by their path IDs.
+        const int32_t behaviourPathID = pathID++;
+        const std::map<int32_t, int32_t> pathIDs = {
+            {terrain.GetInstanceID(), terrainPathID}, {terrainScript->GetInstanceID(), scriptPathID}, {data.GetInstanceID(), dataPathID}};
+        StoredTerrainSettings settings;
+        settings.terrainData = data.GetInstanceID();
+        mainData.AddObjectData(behaviourPathID, kMonoBehaviourClassID, StoredTerrainBehaviourBytes(*behaviour, settings, pathIDs),
+                               kMonoBehaviourClassID);
+        mainData.MapReference(behaviour->GetInstanceID(), "mainData", behaviourPathID);
+    }
     gameObjects.push_back(&terrain);
+    return whole;
 }
 } // namespace
 
@@ -932,7 +1122,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
     if (!options.terrainName.empty())
     {
         if (Object::FindClassInfo(TerrainData::kClassID) != nullptr && Object::FindClassInfo(TerrainCollider::kClassID) != nullptr)
-            AddTerrain(options.terrainName, made, gameObjects, writer, pathID);
+            shadersWritten = AddTerrain(options.terrainName, shaders, made, gameObjects, writer, pathID) && shadersWritten;
         else
         {
             ErrorString("The terrain needs the terrain and physics classes");

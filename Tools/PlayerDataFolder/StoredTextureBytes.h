@@ -9,6 +9,8 @@
 
 constexpr int kStoredTextureAlpha8 = 1;
 constexpr int kStoredTextureRGBA32 = 4;
+// Four bytes a texel, alpha first.
+constexpr int kStoredTextureARGB32 = 5;
 
 // `pixels` holds the image's bytes in the format's layout, rows from the bottom. A readable
 // texture keeps its pixels after the upload (a font drawing its glyphs into them needs that).

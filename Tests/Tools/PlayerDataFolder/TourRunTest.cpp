@@ -245,6 +245,21 @@ TEST(TourRun, EveryModuleLogsItsArrivalOnceWithinThreeHundredFrames)
     EXPECT_NE(run.output.find("hangs 2.00 from its pivot"), std::string::npos) << run.output;
 }
 
+// The terrain's layers are the level's, written by the tool: the player loads them with the
+// terrain data and its Terrain, and the script reads the prototypes back from the loaded data.
+TEST(TourRun, TheLevelHoldsTheTerrainsLayersTreesAndGrassWhichTheScriptReadsBack)
+{
+    const TourRun& run = RunTourOnce();
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Count(run.output, "Tour: the terrain's stored layers are 1 texture layer, 1 tree prototype (Tree Prefab) and 1 grass prototype\n"), 1u)
+        << run.output;
+    // The layer's texture as the tool stored it: violet, read through the loaded texture.
+    EXPECT_EQ(Count(run.output, "Tour: the terrain's ground is 140 51 217\n"), 1u) << run.output;
+    // Three trees and the grass's 8 x 8 cells, whose counts the script reads from the stored detail layer.
+    EXPECT_EQ(Count(run.output, "Tour: the terrain holds 3 trees and 64 squares of grass\n"), 1u) << run.output;
+    EXPECT_EQ(run.output.find("Tour: no terrain data"), std::string::npos) << run.output;
+}
+
 TEST(TourRun, TheRunLogsNoErrorWarningOrMissingPiece)
 {
     const TourRun& run = RunTourOnce();
@@ -300,7 +315,7 @@ TEST(TourRun, TheLastFrameShowsTheTerrainItsTreesTheWalkerItsHeadAndTheParticles
     const int terrainSquare = 9 * 9;
     EXPECT_EQ(CountOtherThan(picture, terrainX, terrainY, 4, {background}), terrainSquare) << "the terrain is drawn";
     const Colour terrain = ColourAt(picture, terrainX, terrainY);
-    // The terrain shows its one texture layer, in the colour the script made it.
+    // The terrain shows its one texture layer, in the colour its stored texture has.
     Colour ground{};
     const std::string groundHead = "Tour: the terrain's ground is ";
     const size_t groundAt = run.output.find(groundHead);
