@@ -13,7 +13,8 @@
 // data lists the GUI toolkit's assets there by their resource names (GuiAssets.h). The options
 // add the objects a level may hold besides (effects, a navigation agent and its floor, an animated
 // and skinned figure with its avatar, controller and clips, an audio source with its clip, a
-// terrain's data and collider, network views), each written through its class's own stored form.
+// terrain with its data, layers, trees, grass, collider and Terrain, network views), each written
+// through its class's own stored form.
 
 #include <cstdint>
 #include <string>
@@ -87,9 +88,14 @@ struct PlayerDataFolderOptions
     // 16-bit WAV kept in the clip) on a loop from the start, through a low-pass filter at 2000 Hz.
     bool walkerTone = false;
     // The first scene's terrain, written when the terrain and physics classes are registered: a game
-    // object of that name at (-10, 0, -10) with a terrain collider over a terrain data of 33 x 33
-    // height samples over 20 x 2 x 20 m, flat but for a rise of 0.1 m a sample over its last eight
-    // rows along z. Empty for none.
+    // object of that name at (-10, 0, -10) with a terrain collider and a Terrain (the engine
+    // assembly's script, with the scripting classes) over a terrain data of 33 x 33 height samples
+    // over 20 x 2 x 20 m, flat but for a rise of 0.1 m a sample over its last eight rows along z.
+    // The data holds one violet texture layer of 4 m tiles weighing all of the ground; one tree
+    // prototype, an inactive "Tree Prefab" of the built-in cylinder in a bark-coloured material of
+    // the tree shader, with three trees 1.5 times its height at normalized (0.6, 0.7), (0.7, 0.7)
+    // and (0.8, 0.7); and one grass prototype of billboards, four to a cell over detail cells
+    // 8 to 15 across and 4 to 11 deep of 32 x 32. Empty for none.
     std::string terrainName;
     // With the networking classes: a network view on the script object that observes its first
     // behaviour under scene view id 1, so its state and calls meet those of another peer's view
