@@ -1,10 +1,10 @@
 using System.Globalization;
 using VaravEngine;
 
-// The tour level's director: it places the camera and the listener, dresses the level's terrain, builds the
-// falling body, the climber, the 2D row, the walker's sound and the overlay from script beside the
-// objects the level holds (the walker's agent, the particle system, the legacy emitter and the
-// level's name), and logs each module's one line of arrival. Every line starts with "Tour: " so
+// The tour level's director: it places the camera and the listener, builds the falling body, the
+// climber, the 2D row, the walker's sound and the overlay from script beside the objects the level
+// holds (the walker's agent, the terrain with its layers, the particle system, the legacy emitter
+// and the level's name), and logs each module's one line of arrival. Every line starts with "Tour: " so
 // that a run's log shows them apart from the engine's own.
 //
 // The tour is a server of legacy networking as well, on the port VARAV_TOUR_PORT names (25000
