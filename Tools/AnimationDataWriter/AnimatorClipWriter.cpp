@@ -1,10 +1,16 @@
 #include "Tools/AnimationDataWriter/AnimatorClipWriter.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Rezizuv/ClipMuscleConstant.h"
+#include "Runtime/Animation/Rezizuv/Maths.h"
+#include "Runtime/Animation/Rezizuv/MuscleClip.h"
 #include "Runtime/Core/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
 #include "Runtime/Core/Transfer/MemoryCacheReader.h"
@@ -17,6 +23,14 @@ namespace
 {
 // Where a curveless clip named "x" stores its muscle clip's size.
 const size_t kStoredMuscleClipSize = 72;
+
+int32_t MuscleSlotNamed(const std::string& name)
+{
+    for (int32_t slot = 0; slot < rezizuv::kMuscleClipSlotCount; ++slot)
+        if (name == MuscleClipCurveNames[slot])
+            return slot;
+    return -1;
+}
 } // namespace
 
 std::vector<uint8_t> StoredClipBytes(AnimationClip& clip)
@@ -86,6 +100,70 @@ bool MakeAnimatorClip(AnimationClip& clip, const AnimatorClipLayout& layout)
     for (int32_t id : layout.referenceMapping)
         bindings.pptrCurveMapping.push_back(PPtr<Object>(id));
     return true;
+}
+
+bool MakeMuscleClip(AnimationClip& clip, const MuscleClipLayout& layout)
+{
+    // The sampled curves first, then the constant ones: the clip's own order of its curves.
+    std::vector<int32_t> sampledSlots, constantSlots;
+    std::vector<const MuscleCurve*> sampled;
+    AnimatorClipLayout curves;
+    std::set<int32_t> seen;
+    size_t frames = 0;
+    float rootAtStart[7] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    for (const MuscleCurve& curve : layout.curves)
+    {
+        const int32_t slot = MuscleSlotNamed(curve.slot);
+        if (slot < 0 || curve.values.empty() || !seen.insert(slot).second)
+            return false;
+        if (slot >= rezizuv::kRootTxSlot && slot < rezizuv::kRootTxSlot + 7)
+            rootAtStart[slot - rezizuv::kRootTxSlot] = curve.values.front();
+        if (curve.values.size() == 1)
+        {
+            constantSlots.push_back(slot);
+            curves.constants.push_back(curve.values.front());
+            continue;
+        }
+        if (frames != 0 && curve.values.size() != frames)
+            return false;
+        frames = curve.values.size();
+        sampledSlots.push_back(slot);
+        sampled.push_back(&curve);
+    }
+    curves.denseCurves = uint32_t(sampled.size());
+    for (size_t frame = 0; frame < frames; ++frame)
+        for (const MuscleCurve* curve : sampled)
+            curves.denseSamples.push_back(curve->values[frame]);
+    curves.sampleRate = layout.sampleRate;
+    curves.stopTime = layout.stopTime;
+    curves.loop = layout.loop;
+    int32_t index = 0;
+    for (const std::vector<int32_t>* slots : {&sampledSlots, &constantSlots})
+        for (int32_t slot : *slots)
+        {
+            curves.muscleSlots.emplace_back(slot, index++);
+            curves.bindings.push_back(Binding(0, uint32_t(slot), Animator::kClassID, kAnimatorMuscleCurveType));
+        }
+    if (!MakeAnimatorClip(clip, curves))
+        return false;
+    clip.SetAnimationType(AnimationClip::kHumanoid);
+    ClipMuscleConstant& muscle = *clip.GetMuscleClip();
+    const float* r = rootAtStart;
+    muscle.m_StartX = rezizuv::xform(rezizuv::float4(r[0], r[1], r[2], 0.0f),
+                                     rezizuv::normalize(rezizuv::float4(r[3], r[4], r[5], r[6])), rezizuv::float4(1.0f));
+    return true;
+}
+
+std::vector<float> SineSamples(uint32_t frames, float centre, float amplitude, float phase)
+{
+    std::vector<float> values;
+    const float kTwoPi = 6.28318530718f;
+    for (uint32_t i = 0; i < frames; ++i)
+    {
+        const float t = frames > 1 ? float(i) / float(frames - 1) : 0.0f;
+        values.push_back(centre + amplitude * std::sin(kTwoPi * (t + phase)));
+    }
+    return values;
 }
 
 GenericBinding Binding(uint32_t path, uint32_t attribute, int classID, int customType, bool reference)
