@@ -1,9 +1,9 @@
 using VaravEngine;
 
-// The walker: a capsule on the level's agent that walks the navigation mesh to its goal, with the
-// particle system and the legacy emitter kept at its feet, and a head that the agent's animator
-// moves: the level's controller walks while the agent's speed is above a tenth and stands idle
-// again at the goal.
+// The walker: a humanoid on the level's agent that walks the navigation mesh to its goal, with the
+// particle system and the legacy emitter kept at its feet. The agent's animator plays the figure's
+// muscle clips: the level's controller walks, swinging legs and arms, while the agent's speed is
+// above a tenth and stands idle again at the goal. A capsule is its torso, a ball its head.
 public class TourWalker : MonoBehaviour
 {
     public static readonly Vector3 kGoal = new Vector3(-1.5f, 0f, 1.5f);
@@ -30,6 +30,12 @@ public class TourWalker : MonoBehaviour
     Transform m_Head;
     bool m_Walked;
     bool m_StoodAgain;
+    Transform m_Hips;
+    Transform m_LeftFoot;
+    Transform m_RightHand;
+    // How far forward and back of the hips the left foot and the right hand went during the walk.
+    float m_FootLeast = float.MaxValue, m_FootMost = float.MinValue;
+    float m_HandLeast = float.MaxValue, m_HandMost = float.MinValue;
     public static float speed;
 
     void Start()
@@ -39,7 +45,8 @@ public class TourWalker : MonoBehaviour
         // The agent moves the walker; a collider of its own would push the body it walks past.
         Destroy(body.GetComponent<Collider>());
         body.transform.parent = transform;
-        body.transform.localPosition = new Vector3(0f, 1f, 0f);
+        body.transform.localPosition = new Vector3(0f, kTorsoHeight, 0f);
+        body.transform.localScale = new Vector3(0.55f, 0.4f, 0.4f);
         m_Body = body.transform;
         AddStep();
         AddHead();
@@ -75,26 +82,40 @@ public class TourWalker : MonoBehaviour
         }
     }
 
-    // The walker's step, a clip made from script: the body bobs 10 cm up and back every half second.
+    // Where the torso stands over the walker's feet, between the figure's hips and shoulders.
+    const float kTorsoHeight = 1.6f;
+
+    // The walker's step, a clip made from script: the torso bobs 10 cm up and back every half second.
     void AddStep()
     {
         AnimationClip step = new AnimationClip();
         step.SetCurve("Walker Body", typeof(Transform), "localPosition.y",
-                      new AnimationCurve(new Keyframe(0f, 1f), new Keyframe(0.25f, 1.1f), new Keyframe(0.5f, 1f)));
+                      new AnimationCurve(new Keyframe(0f, kTorsoHeight), new Keyframe(0.25f, kTorsoHeight + 0.1f),
+                                         new Keyframe(0.5f, kTorsoHeight)));
         step.wrapMode = WrapMode.Loop;
         m_Animation = gameObject.AddComponent<Animation>();
         m_Animation.AddClip(step, "Step");
         m_Animation.Play("Step");
     }
 
-    // A yellow ball on the head the animator moves; only the animator lifts it off the feet.
+    // A yellow ball on the humanoid's head bone.
     void AddHead()
     {
         m_Animator = GetComponent<Animator>();
-        m_Head = transform.Find("Walker Head");
-        if (m_Animator == null || m_Head == null)
+        if (m_Animator == null || !m_Animator.isHuman)
         {
-            Debug.Log("Tour: no animated head on the walker");
+            Debug.Log("Tour: no humanoid animator on the walker");
+            m_Animator = null;
+            return;
+        }
+        m_Head = m_Animator.GetBoneTransform(HumanBodyBones.Head);
+        m_Hips = m_Animator.GetBoneTransform(HumanBodyBones.Hips);
+        m_LeftFoot = m_Animator.GetBoneTransform(HumanBodyBones.LeftFoot);
+        m_RightHand = m_Animator.GetBoneTransform(HumanBodyBones.RightHand);
+        if (m_Head == null || m_Head.name != "Walker Head" || m_Hips == null || m_LeftFoot == null || m_RightHand == null)
+        {
+            Debug.Log("Tour: no head, hips, left foot or right hand on the walker's humanoid");
+            m_Animator = null;
             return;
         }
         GameObject ball = GameObject.CreatePrimitive(PrimitiveType.Sphere);
@@ -112,6 +133,18 @@ public class TourWalker : MonoBehaviour
             m_Animator.SetFloat("Speed", m_Agent.velocity.Magnitude);
     }
 
+    // The muscle clips move the limbs about the hips, which the transforms show: the foot and the
+    // hand, seen from the hips, go forward and back.
+    void TrackSwing()
+    {
+        float foot = m_Hips.InverseTransformPoint(m_LeftFoot.position).z;
+        float hand = m_Hips.InverseTransformPoint(m_RightHand.position).z;
+        m_FootLeast = Mathf.Min(m_FootLeast, foot);
+        m_FootMost = Mathf.Max(m_FootMost, foot);
+        m_HandLeast = Mathf.Min(m_HandLeast, hand);
+        m_HandMost = Mathf.Max(m_HandMost, hand);
+    }
+
     // Orange, so that the sparks show against the pale terrain.
     static void Tint(GameObject emitter)
     {
@@ -127,7 +160,7 @@ public class TourWalker : MonoBehaviour
             m_Particles.position = feet + kSystemOffset;
         if (m_Legacy != null)
             m_Legacy.position = feet + kLegacyOffset;
-        if (!m_Bobbed && m_Body != null && m_Body.localPosition.y > 1.05f)
+        if (!m_Bobbed && m_Body != null && m_Body.localPosition.y > kTorsoHeight + 0.05f)
         {
             m_Bobbed = true;
             Debug.Log("Tour: the walker's step clip lifts its body");
@@ -165,12 +198,18 @@ public class TourWalker : MonoBehaviour
             else if (m_Walked && !m_StoodAgain && m_Arrived && state.IsName("Idle"))
             {
                 m_StoodAgain = true;
-                Debug.Log("Tour: the walker's animator stands idle at its goal, its head " + TourGuide.Format(m_Head.localPosition.y) + " up");
+                Debug.Log("Tour: the walker's animator stands idle at its goal, its head " +
+                          TourGuide.Format(transform.InverseTransformPoint(m_Head.position).y) + " up");
+                Debug.Log("Tour: over its walk the walker's humanoid swung its left foot " + TourGuide.Format(m_FootMost - m_FootLeast) +
+                          " m and its right hand " + TourGuide.Format(m_HandMost - m_HandLeast) + " m forward and back about its hips");
             }
+            if (state.IsName("Walk"))
+                TrackSwing();
         }
         if (m_Arrived)
         {
-            TourGuide.LogOnScreen("walker", feet + new Vector3(0f, 1f, 0f));
+            if (m_Body != null)
+                TourGuide.LogOnScreen("walker", m_Body.position);
             if (m_Head != null)
                 TourGuide.LogOnScreen("walker-head", m_Head.position);
             // The level's staff stands on the walker's back, skinned up to the head: this high

@@ -11,6 +11,12 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarBuilder.h"
+#include "Runtime/Animation/Rezizuv/AvatarConstant.h"
+#include "Runtime/Animation/Rezizuv/ChainedAllocator.h"
+#include "Runtime/Animation/Rezizuv/HumanPose.h"
+#include "Runtime/Animation/Rezizuv/HumanRetarget.h"
+#include "Runtime/Animation/Rezizuv/Maths.h"
+#include "Runtime/Animation/Rezizuv/Skeleton.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -87,6 +93,7 @@
 #include "Tools/NavMeshTileWriter/NavMeshTileWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
+#include <cctype>
 #include <cmath>
 #include <iterator>
 #include <fstream>
@@ -424,22 +431,214 @@ std::vector<uint8_t> FloorTileSet(int cells)
 
 namespace
 {
-// The walker's two clips: a second of the head standing still at `from` and, for the stride,
-// moving to `to` and back; both loop.
-AnimationClip& HeadClip(const char* name, float from, float to, std::vector<Object*>& made)
+// The walker's figure: a standing humanoid facing +z, its left to -x, arms held out level, every
+// bone unrotated; the head, at 2.3 m, is the "Walker Head" the scripts look for. Bones are in
+// parent order.
+struct WalkerBone
+{
+    int bone;
+    int parent;
+    Vector3f at;
+};
+const WalkerBone kWalkerBones[] = {
+    {rezizuv::HumanBone::kHips, -1, Vector3f(0.0f, 1.2f, 0.0f)},
+    {rezizuv::HumanBone::kLeftUpperLeg, rezizuv::HumanBone::kHips, Vector3f(-0.16f, 1.15f, 0.0f)},
+    {rezizuv::HumanBone::kLeftLowerLeg, rezizuv::HumanBone::kLeftUpperLeg, Vector3f(-0.16f, 0.65f, 0.0f)},
+    {rezizuv::HumanBone::kLeftFoot, rezizuv::HumanBone::kLeftLowerLeg, Vector3f(-0.16f, 0.12f, 0.0f)},
+    {rezizuv::HumanBone::kLeftToes, rezizuv::HumanBone::kLeftFoot, Vector3f(-0.16f, 0.04f, 0.18f)},
+    {rezizuv::HumanBone::kRightUpperLeg, rezizuv::HumanBone::kHips, Vector3f(0.16f, 1.15f, 0.0f)},
+    {rezizuv::HumanBone::kRightLowerLeg, rezizuv::HumanBone::kRightUpperLeg, Vector3f(0.16f, 0.65f, 0.0f)},
+    {rezizuv::HumanBone::kRightFoot, rezizuv::HumanBone::kRightLowerLeg, Vector3f(0.16f, 0.12f, 0.0f)},
+    {rezizuv::HumanBone::kRightToes, rezizuv::HumanBone::kRightFoot, Vector3f(0.16f, 0.04f, 0.18f)},
+    {rezizuv::HumanBone::kSpine, rezizuv::HumanBone::kHips, Vector3f(0.0f, 1.35f, 0.0f)},
+    {rezizuv::HumanBone::kChest, rezizuv::HumanBone::kSpine, Vector3f(0.0f, 1.6f, 0.0f)},
+    {rezizuv::HumanBone::kNeck, rezizuv::HumanBone::kChest, Vector3f(0.0f, 1.95f, 0.0f)},
+    {rezizuv::HumanBone::kHead, rezizuv::HumanBone::kNeck, Vector3f(0.0f, 2.3f, 0.0f)},
+    {rezizuv::HumanBone::kLeftShoulder, rezizuv::HumanBone::kChest, Vector3f(-0.08f, 1.85f, 0.0f)},
+    {rezizuv::HumanBone::kLeftUpperArm, rezizuv::HumanBone::kLeftShoulder, Vector3f(-0.3f, 1.85f, 0.0f)},
+    {rezizuv::HumanBone::kLeftLowerArm, rezizuv::HumanBone::kLeftUpperArm, Vector3f(-0.65f, 1.85f, 0.0f)},
+    {rezizuv::HumanBone::kLeftHand, rezizuv::HumanBone::kLeftLowerArm, Vector3f(-0.95f, 1.85f, 0.0f)},
+    {rezizuv::HumanBone::kRightShoulder, rezizuv::HumanBone::kChest, Vector3f(0.08f, 1.85f, 0.0f)},
+    {rezizuv::HumanBone::kRightUpperArm, rezizuv::HumanBone::kRightShoulder, Vector3f(0.3f, 1.85f, 0.0f)},
+    {rezizuv::HumanBone::kRightLowerArm, rezizuv::HumanBone::kRightUpperArm, Vector3f(0.65f, 1.85f, 0.0f)},
+    {rezizuv::HumanBone::kRightHand, rezizuv::HumanBone::kRightLowerArm, Vector3f(0.95f, 1.85f, 0.0f)},
+};
+
+// "Walker Left Upper Leg" for "LeftUpperLeg".
+std::string WalkerBoneName(int bone)
+{
+    std::string name = "Walker";
+    for (const char* c = rezizuv::HumanTables::GetBoneName(bone); *c != '\0'; ++c)
+    {
+        if (std::isupper(static_cast<unsigned char>(*c)))
+            name += ' ';
+        name += *c;
+    }
+    return name;
+}
+
+// Where the bone stands from its parent (the hips from the walker).
+Vector3f WalkerBoneLocal(const WalkerBone& bone)
+{
+    for (const WalkerBone& parent : kWalkerBones)
+        if (parent.bone == bone.parent)
+            return bone.at - parent.at;
+    return bone.at;
+}
+
+// The figure's boxes, each weighted whole to one bone: from its low to its high corner in the
+// walker's space, in the figure's one colour, shaded by face so that the limbs read as solid.
+struct WalkerBox
+{
+    int bone;
+    Vector3f low, high;
+};
+const WalkerBox kWalkerBoxes[] = {
+    {rezizuv::HumanBone::kHips, Vector3f(-0.25f, 1.05f, -0.13f), Vector3f(0.25f, 1.35f, 0.13f)},
+    {rezizuv::HumanBone::kLeftUpperLeg, Vector3f(-0.26f, 0.65f, -0.1f), Vector3f(-0.06f, 1.15f, 0.1f)},
+    {rezizuv::HumanBone::kLeftLowerLeg, Vector3f(-0.24f, 0.12f, -0.08f), Vector3f(-0.08f, 0.65f, 0.08f)},
+    {rezizuv::HumanBone::kLeftFoot, Vector3f(-0.24f, 0.0f, -0.08f), Vector3f(-0.08f, 0.14f, 0.24f)},
+    {rezizuv::HumanBone::kRightUpperLeg, Vector3f(0.06f, 0.65f, -0.1f), Vector3f(0.26f, 1.15f, 0.1f)},
+    {rezizuv::HumanBone::kRightLowerLeg, Vector3f(0.08f, 0.12f, -0.08f), Vector3f(0.24f, 0.65f, 0.08f)},
+    {rezizuv::HumanBone::kRightFoot, Vector3f(0.08f, 0.0f, -0.08f), Vector3f(0.24f, 0.14f, 0.24f)},
+    {rezizuv::HumanBone::kNeck, Vector3f(-0.07f, 1.9f, -0.07f), Vector3f(0.07f, 2.1f, 0.07f)},
+    {rezizuv::HumanBone::kLeftShoulder, Vector3f(-0.32f, 1.76f, -0.09f), Vector3f(-0.08f, 1.94f, 0.09f)},
+    {rezizuv::HumanBone::kLeftUpperArm, Vector3f(-0.65f, 1.78f, -0.07f), Vector3f(-0.3f, 1.92f, 0.07f)},
+    {rezizuv::HumanBone::kLeftLowerArm, Vector3f(-0.95f, 1.79f, -0.06f), Vector3f(-0.65f, 1.91f, 0.06f)},
+    {rezizuv::HumanBone::kLeftHand, Vector3f(-1.12f, 1.78f, -0.05f), Vector3f(-0.95f, 1.92f, 0.05f)},
+    {rezizuv::HumanBone::kRightShoulder, Vector3f(0.08f, 1.76f, -0.09f), Vector3f(0.32f, 1.94f, 0.09f)},
+    {rezizuv::HumanBone::kRightUpperArm, Vector3f(0.3f, 1.78f, -0.07f), Vector3f(0.65f, 1.92f, 0.07f)},
+    {rezizuv::HumanBone::kRightLowerArm, Vector3f(0.65f, 1.79f, -0.06f), Vector3f(0.95f, 1.91f, 0.06f)},
+    {rezizuv::HumanBone::kRightHand, Vector3f(0.95f, 1.78f, -0.05f), Vector3f(1.12f, 1.92f, 0.05f)},
+};
+const uint8_t kWalkerFigureColour[3] = {235, 225, 205};
+
+// The human description of the walker's figure: every bone, and the skeleton from the walker
+// itself (at its own origin: the avatar's space is the walker's) down.
+AvatarBuilder::HumanDescription WalkerDescription(const std::string& walkerName)
+{
+    AvatarBuilder::HumanDescription description;
+    description.m_Skeleton.push_back(AvatarBuilder::SkeletonBone{walkerName, Vector3f(0.0f, 0.0f, 0.0f), Quaternionf::identity(),
+                                                                 Vector3f(1.0f, 1.0f, 1.0f), false});
+    for (const WalkerBone& bone : kWalkerBones)
+    {
+        description.m_Skeleton.push_back(AvatarBuilder::SkeletonBone{WalkerBoneName(bone.bone), WalkerBoneLocal(bone), Quaternionf::identity(),
+                                                                     Vector3f(1.0f, 1.0f, 1.0f), false});
+        AvatarBuilder::HumanBone human;
+        human.m_BoneName = WalkerBoneName(bone.bone);
+        human.m_HumanName = rezizuv::HumanTables::GetBoneName(bone.bone);
+        description.m_Human.push_back(human);
+    }
+    return description;
+}
+
+// The root a humanoid clip needs for a pose of these muscles to keep the hips where the avatar's
+// own pose has them: the root is the body's centre of mass and rotation, which the limbs move.
+// Seven values, the root's translation in units of the human's scale, then its rotation.
+std::vector<float> RootKeepingHips(const rezizuv::Human& human, const std::map<int, float>& muscles)
+{
+    rezizuv::memory::ChainedAllocator scratch(AvatarBuilder::kScratchBlockSize);
+    const rezizuv::Skeleton& skeleton = *human.m_Skeleton.Get();
+    rezizuv::SkeletonPose* local = rezizuv::CreateSkeletonPose(skeleton, scratch);
+    rezizuv::SkeletonPose* global = rezizuv::CreateSkeletonPose(skeleton, scratch);
+    rezizuv::SkeletonPoseCopy(*human.m_SkeletonPose.Get(), *local);
+    rezizuv::HumanPose pose;
+    for (const auto& [muscle, value] : muscles)
+        pose.m_DoFArray[muscle] = value;
+    rezizuv::HumanApplyMuscles(human, pose, *local);
+    rezizuv::SkeletonPoseComputeGlobal(skeleton, *local, *global);
+    const rezizuv::float4 centre = rezizuv::HumanComputeMassCenter(human, *global) * rezizuv::float4(1.0f / human.m_Scale);
+    const rezizuv::float4 rotation = rezizuv::HumanComputeBodyRotation(human, *global);
+    return {centre.x(), centre.y(), centre.z(), rotation.x(), rotation.y(), rotation.z(), rotation.w()};
+}
+
+// The muscles that hold the figure in its own pose: a muscle of 0 is not the avatar's pose but
+// the middle of the muscle's range, so every body muscle the figure has is read back from the
+// avatar's pose.
+std::map<int, float> FigureMuscles(const rezizuv::Human& human)
+{
+    std::map<int, float> muscles;
+    for (int bone = 0; bone < rezizuv::HumanTables::kBoneCount; ++bone)
+    {
+        const int32_t node = human.m_HumanBoneIndex[bone];
+        if (node == -1)
+            continue;
+        rezizuv::float4 values;
+        rezizuv::SkeletonGetDoF(values, *human.m_Skeleton.Get(), *human.m_SkeletonPose.Get(), node);
+        const float lanes[3] = {values.x(), values.y(), values.z()};
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const int muscle = rezizuv::HumanTables::MuscleFromBone(bone, axis);
+            if (muscle >= 0 && muscle < rezizuv::HumanTables::kMuscleCount)
+                muscles[muscle] = lanes[axis];
+        }
+    }
+    return muscles;
+}
+
+int MuscleNamed(const char* name)
+{
+    for (int muscle = 0; muscle < rezizuv::HumanTables::kMuscleCount; ++muscle)
+        if (std::string(rezizuv::HumanTables::GetMuscleName(muscle)) == name)
+            return muscle;
+    return -1;
+}
+
+// The walker's two clips, a second each and looped, on the figure of `human`: "Idle" stands with
+// the arms lowered; "Stride" swings the legs front to back and the arms against them by a sine.
+// Each holds the figure's own pose in the muscles it leaves alone, and the root that keeps the
+// hips still, frame by frame.
+AnimationClip& FigureClip(const char* name, bool stride, const rezizuv::Human& human, std::vector<Object*>& made)
 {
     AnimationClip& clip = Make<AnimationClip>(made);
     clip.SetName(name);
-    clip.SetAnimationType(AnimationClip::kGeneric);
-    animation_data::AnimatorClipLayout layout;
-    layout.denseCurves = 3;
-    layout.sampleRate = 2.0f;
+    const uint32_t frames = stride ? 9 : 1;
+    // Muscle, offset from the figure's pose and swing (the phase in periods), the arms against
+    // the legs of their side.
+    struct Swing
+    {
+        const char* muscle;
+        float offset, amplitude, phase;
+    };
+    const Swing swings[] = {{"Left Arm Down-Up", -0.8f, 0.0f, 0.0f},          {"Right Arm Down-Up", -0.8f, 0.0f, 0.0f},
+                            {"Left Upper Leg Front-Back", 0.0f, 0.6f, 0.0f},  {"Right Upper Leg Front-Back", 0.0f, 0.6f, 0.5f},
+                            {"Left Arm Front-Back", 0.0f, 0.6f, 0.5f},        {"Right Arm Front-Back", 0.0f, 0.6f, 0.0f}};
+    const std::map<int, float> figure = FigureMuscles(human);
+    std::map<int, std::vector<float>> curves;
+    for (const auto& [muscle, value] : figure)
+        curves[muscle] = std::vector<float>(frames, value);
+    for (const Swing& swing : swings)
+    {
+        const int muscle = MuscleNamed(swing.muscle);
+        const float base = figure.count(muscle) != 0 ? figure.at(muscle) : 0.0f;
+        curves[muscle] = animation_data::SineSamples(frames, base + swing.offset, stride ? swing.amplitude : 0.0f, swing.phase);
+    }
+    animation_data::MuscleClipLayout layout;
+    layout.sampleRate = float(frames > 1 ? frames - 1 : 1);
     layout.stopTime = 1.0f;
     layout.loop = true;
-    layout.denseSamples = {0.0f, from, 0.0f, 0.0f, to, 0.0f, 0.0f, from, 0.0f};
-    // The head's local position, x y z.
-    layout.bindings = {animation_data::Binding(animation_data::NameID("Walker Head"), 1, Transform::kClassID)};
-    animation_data::MakeAnimatorClip(clip, layout);
+    std::vector<std::map<int, float>> poses(frames);
+    for (const auto& [muscle, values] : curves)
+    {
+        // A muscle that never moves is one value for the whole clip.
+        const float first = values.front();
+        const bool still = std::all_of(values.begin(), values.end(), [first](float v) { return v == first; });
+        layout.curves.push_back({rezizuv::HumanTables::GetMuscleName(muscle), still ? std::vector<float>{values.front()} : values});
+        for (uint32_t f = 0; f < frames; ++f)
+            poses[f][muscle] = values[f];
+    }
+    const char* const rootNames[7] = {"RootT.x", "RootT.y", "RootT.z", "RootQ.x", "RootQ.y", "RootQ.z", "RootQ.w"};
+    std::vector<std::vector<float>> root(7);
+    for (uint32_t f = 0; f < frames; ++f)
+    {
+        const std::vector<float> at = RootKeepingHips(human, poses[f]);
+        for (int lane = 0; lane < 7; ++lane)
+            root[size_t(lane)].push_back(at[size_t(lane)]);
+    }
+    for (int lane = 0; lane < 7; ++lane)
+        layout.curves.push_back({rootNames[lane], root[size_t(lane)]});
+    if (!animation_data::MakeMuscleClip(clip, layout))
+        ErrorString(std::string("The walker's clip ") + name + " could not be made");
     return clip;
 }
 
@@ -450,7 +649,7 @@ bool MakeWalkerController(AnimatorController& controller, AnimationClip& idle, A
     const uint32_t speed = NameID("Speed");
     rezizuv::memory::ChainedAllocator records(AnimatorController::kBlockSize);
     ControllerBuilder b(records);
-    // Clip 0 is the idle clip, clip 1 the stride.
+    // Leaf 0 is the idle clip, leaf 1 the stride.
     rezizuv::StateConstant* idleState =
         b.State(NameID("Idle"), {b.Transition(1, {b.Condition(rezizuv::kConditionGreater, speed, 0.1f)}, 0.25f)}, {b.Tree({b.Leaf(0)})});
     rezizuv::StateConstant* walkState = b.State(NameID("Walk"), {b.Transition(0, {b.Condition(rezizuv::kConditionLess, speed, 0.1f)}, 0.25f)},
@@ -458,13 +657,19 @@ bool MakeWalkerController(AnimatorController& controller, AnimationClip& idle, A
     idleState->m_PathID = NameID("Base Layer.Idle");
     walkState->m_PathID = NameID("Base Layer.Walk");
     idleState->m_Loop = walkState->m_Loop = true;
+    // The clips hold no goals for the feet to reach: the legs follow their muscles alone.
+    idleState->m_IKOnFeet = walkState->m_IKOnFeet = false;
     rezizuv::StateMachineConstant* machine = b.Machine({idleState, walkState}, {}, 0, 1);
-    rezizuv::ControllerConstant* constant =
-        b.Controller({b.Layer(0, 0, NameID("Base Layer"))}, {machine}, {{speed, rezizuv::kFloatType, 0.0f}});
+    rezizuv::LayerConstant* layer = b.Layer(0, 0, NameID("Base Layer"));
+    // The layer moves the whole humanoid.
+    rezizuv::InitFullHumanPoseMask(layer->m_BodyMask);
+    rezizuv::ControllerConstant* constant = b.Controller({layer}, {machine}, {{speed, rezizuv::kFloatType, 0.0f}});
     rezizuv::ControllerNameTable names;
     for (const char* name : {"Speed", "Idle", "Walk", "Base Layer", "Base Layer.Idle", "Base Layer.Walk"})
         names[NameID(name)] = name;
-    return MakeAnimatorController(controller, *constant, names, {PPtr<AnimationClip>(&idle), PPtr<AnimationClip>(&stride)});
+    // One clip for each leaf in the machine's order: the idle state's, then the walk's two.
+    return MakeAnimatorController(controller, *constant, names,
+                                  {PPtr<AnimationClip>(&idle), PPtr<AnimationClip>(&idle), PPtr<AnimationClip>(&stride)});
 }
 
 // The walker's staff (PlayerDataFolderOptions::walkerStaff), skinned to the walker and its head,
@@ -536,46 +741,171 @@ void AddWalkerStaff(Transform& walkerTransform, Transform& headTransform, float 
     gameObjects.push_back(&staff);
 }
 
-// The walker's head, avatar and animator; the head's game object joins `gameObjects`, the animator
-// the walker's `components`, the assets `made`. False when the controller or the avatar could not be
-// made.
-bool AddWalkerAnimator(Varav::GameObject& walker, Transform& walkerTransform, Shader* staffShader, std::vector<Object*>& made,
-                       std::vector<Object*>& components, std::vector<Varav::GameObject*>& gameObjects, DataFolderWriter& writer,
-                       int32_t& pathID)
+// The walker's figure as one skinned mesh of boxes over its bones (`bones` in kWalkerBones' order),
+// drawn with `shader`; the mesh and material join `made`, its game object `gameObjects`.
+void AddWalkerFigure(Transform& walkerTransform, const std::vector<Transform*>& bones, Shader* shader, std::vector<Object*>& made,
+                     std::vector<Varav::GameObject*>& gameObjects, DataFolderWriter& writer, int32_t& pathID)
 {
-    Transform* headTransform = nullptr;
-    Varav::GameObject& head = MakePlacedObject("Walker Head", Vector3f(0.0f, 0.0f, 0.0f), headTransform);
-    headTransform->SetParent(&walkerTransform, kLinksOnly);
-    gameObjects.push_back(&head);
-    if (staffShader != nullptr)
-        AddWalkerStaff(walkerTransform, *headTransform, 2.3f, staffShader, made, gameObjects, writer, pathID);
+    std::vector<Vector3f> positions, normals;
+    std::vector<Vector2f> uvs;
+    std::vector<ColorRGBA32> colours;
+    std::vector<BoneInfluence> influences;
+    std::vector<uint16_t> indices;
+    // Per face: its normal, and the two axes its corners run along.
+    struct Face
+    {
+        Vector3f normal;
+        int u, v;
+        float shade;
+    };
+    const Face faces[6] = {{Vector3f(1, 0, 0), 1, 2, 0.75f}, {Vector3f(-1, 0, 0), 2, 1, 0.75f}, {Vector3f(0, 1, 0), 2, 0, 1.0f},
+                           {Vector3f(0, -1, 0), 0, 2, 0.55f}, {Vector3f(0, 0, 1), 0, 1, 0.9f},  {Vector3f(0, 0, -1), 1, 0, 0.65f}};
+    for (const WalkerBox& box : kWalkerBoxes)
+    {
+        int boneIndex = 0;
+        for (size_t b = 0; b < std::size(kWalkerBones); ++b)
+            if (kWalkerBones[b].bone == box.bone)
+                boneIndex = int(b);
+        for (const Face& face : faces)
+        {
+            const uint16_t first = uint16_t(positions.size());
+            for (int corner = 0; corner < 4; ++corner)
+            {
+                Vector3f at;
+                for (int axis = 0; axis < 3; ++axis)
+                {
+                    bool high = face.normal[axis] > 0.0f;
+                    if (axis == face.u)
+                        high = corner == 1 || corner == 2;
+                    else if (axis == face.v)
+                        high = corner >= 2;
+                    at[axis] = high ? box.high[axis] : box.low[axis];
+                }
+                positions.push_back(at);
+                normals.push_back(face.normal);
+                uvs.push_back(Vector2f(float(corner == 1 || corner == 2), float(corner >= 2)));
+                colours.push_back(ColorRGBA32(uint8_t(kWalkerFigureColour[0] * face.shade), uint8_t(kWalkerFigureColour[1] * face.shade),
+                                              uint8_t(kWalkerFigureColour[2] * face.shade), 255));
+                BoneInfluence influence = {};
+                influence.weight[0] = 1.0f;
+                influence.boneIndex[0] = boneIndex;
+                influences.push_back(influence);
+            }
+            for (uint16_t i : {0, 1, 2, 0, 2, 3})
+                indices.push_back(uint16_t(first + i));
+        }
+    }
+    Mesh& mesh = Make<Mesh>(made);
+    mesh.SetName("Walker Figure");
+    const int count = int(positions.size());
+    mesh.SetVertices(positions.data(), count);
+    mesh.SetNormals(normals.data(), count);
+    mesh.SetUV(0, uvs.data(), count);
+    mesh.SetColors32(colours.data(), count);
+    mesh.SetSubMeshCount(1);
+    mesh.SetTriangles(indices.data(), int(indices.size()), 0, kPrimitiveTriangles, Mesh::k16BitIndices);
+    mesh.SetBoneWeights(influences.data(), count);
+    // The bones stand unrotated in the figure's pose: each bind pose only takes its bone's place back.
+    std::vector<Matrix4x4f> bindposes(std::size(kWalkerBones));
+    for (size_t b = 0; b < bindposes.size(); ++b)
+        bindposes[b].SetTranslate(-kWalkerBones[b].at);
+    mesh.SetBindposes(bindposes.data(), int(bindposes.size()));
+    mesh.RecalculateBounds();
 
-    AnimationClip& idle = HeadClip("Idle", 2.3f, 2.3f, made);
-    AnimationClip& stride = HeadClip("Stride", 2.3f, 2.6f, made);
-    AnimatorController& controller = Make<AnimatorController>(made);
-    controller.SetName("Walker");
-    const bool controllerMade = MakeWalkerController(controller, idle, stride);
-    if (!controllerMade)
-        ErrorString("The walker's animator controller could not be made");
+    Varav::Material* material = Varav::Material::CreateWithShader(shader, 0);
+    material->SetName("Walker Figure");
+    made.push_back(material);
+
+    Transform* transform = nullptr;
+    std::vector<Object*> components;
+    Varav::GameObject& figure = MakePlacedObject("Walker Figure", Vector3f(0.0f, 0.0f, 0.0f), transform);
+    transform->SetParent(&walkerTransform, kLinksOnly);
+    SkinnedMeshRenderer& renderer = AddNewComponent<SkinnedMeshRenderer>(figure, components);
+    renderer.SetSharedMesh(&mesh);
+    SkinnedMeshRenderer::BoneArray boneArray;
+    for (Transform* bone : bones)
+        boneArray.push_back(PPtr<Transform>(bone));
+    renderer.SetBones(boneArray);
+    renderer.SetRootBone(PPtr<Transform>(&walkerTransform));
+    renderer.SetUpdateWhenOffscreen(true);
+    renderer.ResizeMaterialList(1);
+    renderer.SetMaterial(material->GetInstanceID(), 0);
+    writer.AddObject("mainData", pathID++, mesh);
+    writer.AddObject("mainData", pathID++, *material);
+    writer.AddObject("mainData", pathID++, figure);
+    writer.AddObject("mainData", pathID++, *transform);
+    for (Object* component : components)
+        writer.AddObject("mainData", pathID++, *component);
+    gameObjects.push_back(&figure);
+}
+
+// The walker's humanoid figure, its avatar and animator; the bones' game objects join
+// `gameObjects`, the animator the walker's `components`, the assets `made`. With a shader the
+// figure gets its skinned body of boxes and, with the staff's too, the staff. False when the
+// controller, the avatar or the clips could not be made.
+bool AddWalkerAnimator(Varav::GameObject& walker, Transform& walkerTransform, Shader* figureShader, Shader* staffShader,
+                       std::vector<Object*>& made, std::vector<Object*>& components, std::vector<Varav::GameObject*>& gameObjects,
+                       DataFolderWriter& writer, int32_t& pathID)
+{
+    std::vector<Transform*> bones;
+    std::map<int, Transform*> byBone;
+    Transform* headTransform = nullptr;
+    for (const WalkerBone& bone : kWalkerBones)
+    {
+        Transform* transform = nullptr;
+        Varav::GameObject& object = MakePlacedObject(WalkerBoneName(bone.bone).c_str(), bone.at, transform);
+        Transform* parent = bone.parent < 0 ? &walkerTransform : byBone[bone.parent];
+        transform->SetParent(parent, kLinksOnly);
+        transform->SetLocalPosition(WalkerBoneLocal(bone));
+        byBone[bone.bone] = transform;
+        bones.push_back(transform);
+        if (bone.bone == rezizuv::HumanBone::kHead)
+            headTransform = transform;
+        gameObjects.push_back(&object);
+    }
     Avatar& avatar = Make<Avatar>(made);
     avatar.SetName("Walker Avatar");
-    const std::string problem = AvatarBuilder::BuildAvatar(avatar, walker, AvatarBuilder::HumanDescription(), AvatarBuilder::kGenericAvatar, 0);
+    // Only the figure's bones: the staff and the figure's mesh hang from the walker too.
+    const std::string problem = AvatarBuilder::BuildAvatar(avatar, walker, WalkerDescription(walker.GetName()), AvatarBuilder::kHumanAvatar,
+                                                           AvatarBuilder::kOnlySkeletonTransforms);
     if (!problem.empty())
         ErrorString(problem);
+    const rezizuv::AvatarConstant* constant = avatar.GetAsset();
+    const bool human = problem.empty() && constant != nullptr && !constant->m_Human.IsNull();
+    if (staffShader != nullptr)
+        AddWalkerStaff(walkerTransform, *headTransform, 2.3f, staffShader, made, gameObjects, writer, pathID);
+    if (figureShader != nullptr)
+        AddWalkerFigure(walkerTransform, bones, figureShader, made, gameObjects, writer, pathID);
+
+    AnimatorController& controller = Make<AnimatorController>(made);
+    controller.SetName("Walker");
+    bool controllerMade = false;
+    if (human)
+    {
+        AnimationClip& idle = FigureClip("Idle", false, *constant->m_Human.Get(), made);
+        AnimationClip& stride = FigureClip("Stride", true, *constant->m_Human.Get(), made);
+        controllerMade = idle.GetMuscleClip() != nullptr && stride.GetMuscleClip() != nullptr &&
+                         MakeWalkerController(controller, idle, stride);
+        if (!controllerMade)
+            ErrorString("The walker's animator controller could not be made");
+        writer.AddObject("mainData", pathID++, idle);
+        writer.AddObject("mainData", pathID++, stride);
+    }
 
     Animator& animator = AddNewComponent<Animator>(walker, components);
-    // The agent moves the walker; the clips only move its head.
+    // The agent moves the walker; the clips only move its limbs.
     animator.SetApplyRootMotion(false);
     animator.SetAvatar(&avatar);
     animator.SetRuntimeAnimatorController(&controller);
 
-    writer.AddObject("mainData", pathID++, idle);
-    writer.AddObject("mainData", pathID++, stride);
     writer.AddObject("mainData", pathID++, controller);
     writer.AddObject("mainData", pathID++, avatar);
-    writer.AddObject("mainData", pathID++, head);
-    writer.AddObject("mainData", pathID++, *headTransform);
-    return controllerMade && problem.empty();
+    for (size_t b = 0; b < bones.size(); ++b)
+    {
+        writer.AddObject("mainData", pathID++, bones[b]->GetGameObject());
+        writer.AddObject("mainData", pathID++, *bones[b]);
+    }
+    return controllerMade && human;
 }
 } // namespace
 
@@ -1226,16 +1556,21 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataFolderOpti
             if (options.animatedWalker && animator)
             {
                 Shader* staffShader = nullptr;
-                if (options.walkerStaff && shaders.count(kSpritesShaderLocalIdentifier) != 0 &&
-                    Object::FindClassInfo(SkinnedMeshRenderer::kClassID) != nullptr)
+                Shader* figureShader = nullptr;
+                const bool skinned = shaders.count(kSpritesShaderLocalIdentifier) != 0 &&
+                                     Object::FindClassInfo(SkinnedMeshRenderer::kClassID) != nullptr;
+                if (skinned)
+                    figureShader = shaders[kSpritesShaderLocalIdentifier];
+                if (options.walkerStaff && skinned)
                     staffShader = shaders[kSpritesShaderLocalIdentifier];
                 else if (options.walkerStaff)
                 {
                     ErrorString("The walker's staff needs the sprites shader and the skinned mesh classes");
                     shadersWritten = false;
                 }
-                shadersWritten =
-                    AddWalkerAnimator(walker, *transform, staffShader, made, components, gameObjects, writer, pathID) && shadersWritten;
+                shadersWritten = AddWalkerAnimator(walker, *transform, figureShader, staffShader, made, components, gameObjects,
+                                                   writer, pathID) &&
+                                 shadersWritten;
             }
             else if (options.animatedWalker)
             {

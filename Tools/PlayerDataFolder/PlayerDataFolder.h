@@ -67,17 +67,21 @@ struct PlayerDataFolderOptions
     std::string navigationAgentScriptClass;
     // Cells of 1 m along each side of the first scene's square floor mesh round the origin.
     int navigationFloorCells = 4;
-    // The navigation agent as an animated figure, written when the animator classes are registered
-    // too: a child "Walker Head" at the agent's feet, a generic avatar of the agent's hierarchy, and
-    // an Animator (no root motion) playing the controller "Walker". Its float parameter "Speed"
-    // takes the base layer from "Idle", which holds the head 2.3 m up, to "Walk" above 0.1 and back
-    // below it; "Walk" blends "Idle" with "Stride", which lifts the head to 2.6 m, by the speed
-    // from 0 to 1.
+    // The navigation agent as an animated humanoid, written when the animator classes are
+    // registered too: a skeleton under the agent of the human bones from the hips ("Walker Hips")
+    // through spine, chest and neck to the head ("Walker Head", 2.3 m up) and both legs (to the
+    // toes) and arms (from the shoulders to the hands, held out level), a humanoid avatar built
+    // from it, and an Animator (no root motion) playing the controller "Walker" of humanoid muscle
+    // clips. Its float parameter "Speed" takes the base layer from "Idle", which stands with the
+    // arms lowered, to "Walk" above 0.1 and back below it; "Walk" blends "Idle" with "Stride",
+    // which swings the legs and the arms against them by a sine, by the speed from 0 to 1. Both
+    // keep the hips where the skeleton has them. With the sprites shader and the skinned mesh
+    // classes the figure has a body of boxes skinned to its bones, "Walker Figure", unlit in
+    // shades of one pale colour.
     bool animatedWalker = false;
     // With the animated walker and the sprites shader: a skinned staff on the walker's back, two
     // crossed quads 0.2 m wide in kWalkerStaffColour, unlit, from the walker's feet (weighted to the walker)
-    // to the head's idle height (weighted to the head), so that it stands only while the animator
-    // holds the head up.
+    // to the head's height (weighted to the head bone).
     bool walkerStaff = false;
     // A network view on the navigation agent, written when the networking classes are registered:
     // scene view 1, observing the agent's behaviour (navigationAgentScriptClass), its state sent

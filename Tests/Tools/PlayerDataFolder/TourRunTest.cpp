@@ -1,6 +1,6 @@
 // The tour level beside the build's Data: one player run of 300 frames in which the terrain, the
-// falling body, the character controller, the 2D row, the walker on its navigation path with its
-// animated head, the particles, the sound and the overlay all work together, read back from the log and from the
+// falling body, the character controller, the 2D row, the humanoid walker on its navigation path with
+// its limbs moved by muscle clips, the particles, the sound and the overlay all work together, read back from the log and from the
 // last frame's pixels, the places to look at taken from where the scene itself says its objects
 // land in the picture; a second player, the far peer, joins it over legacy networking.
 
@@ -238,6 +238,18 @@ TEST(TourRun, EveryModuleLogsItsArrivalOnceWithinThreeHundredFrames)
     EXPECT_NEAR(y, 0.0, 0.05);
     EXPECT_NEAR(z, 1.5, 0.2);
     EXPECT_GT(closest, 0.5) << "the walker went round the obstacle";
+    // The walker is a humanoid whose stride clip swings its legs and arms: seen from its hips, the
+    // left foot and the right hand went well forward and back while it walked. A figure standing
+    // in its idle pose, or one whose muscles never reached its bones, moves neither.
+    const std::string swung = "Tour: over its walk the walker's humanoid swung its left foot ";
+    const size_t swungAt = run.output.find(swung);
+    ASSERT_NE(swungAt, std::string::npos) << run.output;
+    EXPECT_EQ(Count(run.output, swung), 1u);
+    double foot = 0.0, hand = 0.0;
+    ASSERT_EQ(std::sscanf(run.output.c_str() + swungAt + swung.size(), "%lf m and its right hand %lf m", &foot, &hand), 2)
+        << run.output.substr(swungAt, 160);
+    EXPECT_GT(foot, 0.5);
+    EXPECT_GT(hand, 0.5);
     // The box rests on its face on the flat part of the terrain: its centre half a metre up.
     EXPECT_NE(run.output.find("on the terrain at (3.0"), std::string::npos);
     EXPECT_NE(run.output.find(", 0.50, 1.0"), std::string::npos) << run.output;
