@@ -1,12 +1,71 @@
 #include "Runtime/Physics2D/Box2DGuard.h"
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "Runtime/Physics2D/Collider2D.h"
 
+namespace
+{
+uint64_t gStructureRevision2D = 1;
+uint64_t gPoseRevision2D = 1;
+Box2DGuard::FixtureWatcher2D* gFixtureWatcher2D = nullptr;
+
+void NoteJoined2D(b2Fixture& fixture)
+{
+    ++gStructureRevision2D;
+    if (gFixtureWatcher2D != nullptr)
+        gFixtureWatcher2D->FixtureJoined(fixture, gStructureRevision2D);
+}
+
+void NoteLeaving2D(b2Fixture& fixture)
+{
+    ++gStructureRevision2D;
+    if (gFixtureWatcher2D != nullptr)
+        gFixtureWatcher2D->FixtureLeaving(fixture, gStructureRevision2D);
+}
+
+void NoteBodyLeaving2D(b2Body& body)
+{
+    for (b2Fixture* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+        NoteLeaving2D(*fixture);
+}
+
+void NoteBodyJoined2D(b2Body& body)
+{
+    for (b2Fixture* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+        NoteJoined2D(*fixture);
+}
+}
+
 namespace Box2DGuard
 {
+void SetFixtureWatcher(FixtureWatcher2D* watcher)
+{
+    gFixtureWatcher2D = watcher;
+}
+
+FixtureWatcher2D* GetFixtureWatcher()
+{
+    return gFixtureWatcher2D;
+}
+
+uint64_t GetStructureRevision()
+{
+    return gStructureRevision2D;
+}
+
+uint64_t GetPoseRevision()
+{
+    return gPoseRevision2D;
+}
+
+void NoteWorldStepped()
+{
+    ++gPoseRevision2D;
+}
+
 bool IsFinite(const b2Vec2& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y);
@@ -45,6 +104,7 @@ bool DestroyBody(b2World& world, b2Body* body)
 {
     if (body == nullptr || world.IsLocked())
         return false;
+    NoteBodyLeaving2D(*body);
     world.DestroyBody(body);
     return true;
 }
@@ -61,13 +121,16 @@ b2Fixture* CreateFixture(b2Body& body, const b2FixtureDef& definition)
         if (!box.IsValid())
             return nullptr;
     }
-    return body.CreateFixture(&definition);
+    b2Fixture* fixture = body.CreateFixture(&definition);
+    NoteJoined2D(*fixture);
+    return fixture;
 }
 
 bool DestroyFixture(b2Body& body, b2Fixture* fixture)
 {
     if (fixture == nullptr || !CanChange(body) || fixture->GetBody() != &body)
         return false;
+    NoteLeaving2D(*fixture);
     body.DestroyFixture(fixture);
     return true;
 }
@@ -76,7 +139,14 @@ bool SetTransform(b2Body& body, const b2Vec2& position, float angle)
 {
     if (!CanChange(body) || !IsFinite(position) || !std::isfinite(angle))
         return false;
+    const bool moved = body.GetType() == b2_staticBody;
+    if (moved)
+        NoteBodyLeaving2D(body);
     body.SetTransform(position, angle);
+    if (moved)
+        NoteBodyJoined2D(body);
+    else
+        ++gPoseRevision2D;
     return true;
 }
 
@@ -98,7 +168,9 @@ bool SetType(b2Body& body, b2BodyType type)
 {
     if (!CanChange(body))
         return false;
+    NoteBodyLeaving2D(body);
     body.SetType(type);
+    NoteBodyJoined2D(body);
     return true;
 }
 
@@ -106,7 +178,9 @@ bool SetEnabled(b2Body& body, bool enabled)
 {
     if (!CanChange(body))
         return false;
+    NoteBodyLeaving2D(body);
     body.SetEnabled(enabled);
+    NoteBodyJoined2D(body);
     return true;
 }
 

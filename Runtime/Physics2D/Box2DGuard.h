@@ -5,6 +5,8 @@
 // finite; a polygon that its hull builder would fall back on. Each refusal leaves Box2D as it was
 // and answers false or null; callers treat that as "nothing built". Main thread only.
 
+#include <cstdint>
+
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_joint.h>
@@ -34,4 +36,25 @@ b2Joint* CreateJoint(b2World& world, const b2JointDef& definition);
 bool DestroyJoint(b2World& world, b2Joint* joint);
 // The polygon only when IsValidPolygon2D accepts the points.
 bool SetPolygon(b2PolygonShape& shape, const Vector2f* points, int count);
+
+// What the scene queries' own tree follows. The structure count moves with every fixture that
+// joins or leaves what the world's queries see, or whose static body is moved, each told to the
+// watcher as it happens (fixtures created or destroyed, bodies destroyed, a body's type or enabled
+// flag changed, a static body moved: a leaving fixture before the change, a joining one after
+// it, each with the count it took). The pose count moves with every move of another body, and
+// with every step (NoteWorldStepped, from whoever steps the world).
+class FixtureWatcher2D
+{
+public:
+    virtual void FixtureJoined(b2Fixture& fixture, uint64_t structureRevision) = 0;
+    virtual void FixtureLeaving(b2Fixture& fixture, uint64_t structureRevision) = 0;
+
+protected:
+    ~FixtureWatcher2D() = default;
+};
+void SetFixtureWatcher(FixtureWatcher2D* watcher);
+FixtureWatcher2D* GetFixtureWatcher();
+uint64_t GetStructureRevision();
+uint64_t GetPoseRevision();
+void NoteWorldStepped();
 }

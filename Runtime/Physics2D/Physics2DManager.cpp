@@ -13,6 +13,7 @@
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/QueryTree2D.h"
 #include "Runtime/Player/ModuleHookTable.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
@@ -178,14 +179,18 @@ size_t ColliderPairHash::operator()(const ColliderPair& pair) const
     return size_t((uint64_t(a) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(b) + 0x7F4A7C15u + (uint64_t(a) << 6)));
 }
 
-Physics2DManager::Physics2DManager() : m_TransformMessagesEnabled(true), m_InterpolationListDirty(true)
+Physics2DManager::Physics2DManager()
+    : m_QueryTree(new QueryTree2D()), m_TransformMessagesEnabled(true), m_InterpolationListDirty(true)
 {
+    Box2DGuard::SetFixtureWatcher(m_QueryTree.get());
     Object::FindAllDerivedClasses(kCollider2DClassID, m_ColliderClassIDs, true);
 }
 
 // The bodies keep their nodes; they only leave the lists.
 Physics2DManager::~Physics2DManager()
 {
+    if (Box2DGuard::GetFixtureWatcher() == m_QueryTree.get())
+        Box2DGuard::SetFixtureWatcher(nullptr);
     for (Physics2DBodyList& bucket : m_DepthBuckets)
         bucket.Clear();
     m_InterpolationList.Clear();
@@ -217,6 +222,7 @@ void Physics2DManager::StepFixed(float fixedDeltaTime)
     const int velocityIterations = settings != nullptr ? settings->GetVelocityIterations() : 8;
     const int positionIterations = settings != nullptr ? settings->GetPositionIterations() : 3;
     world->Step(fixedDeltaTime, velocityIterations, positionIterations);
+    Box2DGuard::NoteWorldStepped();
     gPhysics2D.listener.UpdateSensorPairs(*world);
 
     SetTransformMessagesEnabled(false);

@@ -7,6 +7,7 @@
 // CleanupPhysics2D (the 2D settings class's start-up and clean-up callbacks). Main thread only.
 
 #include <cstddef>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -20,6 +21,7 @@ class b2World;
 class Collider2D;
 class CollisionListener2D;
 class ContactFilter2D;
+class QueryTree2D;
 
 // A pair of colliders in one order whichever order the caller gives: the lower instance id first.
 struct ColliderPair
@@ -125,6 +127,9 @@ public:
     int OverlapAreaAll(const Vector2f& cornerA, const Vector2f& cornerB, int layerMask, float minDepth, float maxDepth,
                        std::vector<Collider2D*>& colliders);
 
+    // The scene queries' own tree of the world's fixtures.
+    QueryTree2D& GetQueryTree() { return *m_QueryTree; }
+
     const std::vector<int>& GetColliderClassIDs() const { return m_ColliderClassIDs; }
     Physics2DBodyList& GetDepthBucket(int depth) { return m_DepthBuckets[depth]; }
     Physics2DBodyList& GetInterpolationList() { return m_InterpolationList; }
@@ -137,6 +142,7 @@ private:
     Physics2DBodyList m_DepthBuckets[kDepthBucketCount];
     Physics2DBodyList m_InterpolationList;
     std::vector<int> m_ColliderClassIDs;
+    std::unique_ptr<QueryTree2D> m_QueryTree;
     bool m_TransformMessagesEnabled;
     bool m_InterpolationListDirty;
 };

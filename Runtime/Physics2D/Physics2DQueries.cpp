@@ -1,6 +1,8 @@
-// The 2D world's scene queries: Box2D's broad phase finds the fixtures, and the engine adds what
-// Box2D does not know of: layer masks, the depth window on each collider's z, whether triggers are
-// seen, one result per collider and a defined order of results.
+// The 2D world's scene queries: the queries' own tree (or, while it does not answer, Box2D's broad
+// phase) finds the fixtures, and the engine adds what Box2D does not know of: layer masks, the
+// depth window on each collider's z, whether triggers are seen, one result per collider and a
+// defined order of results. Both walks hand the same fixtures to the same shape tests, so they
+// find the same answers.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -24,6 +26,7 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/QueryTree2D.h"
 
 namespace physics2d_queries
 {
@@ -59,15 +62,17 @@ float ColliderDepth(Collider2D& collider)
     return transform != nullptr ? transform->GetPosition().z : 0.0f;
 }
 
-// The collider a fixture answers for, or null when the query does not see it.
-Collider2D* FilterFixture(b2Fixture& fixture, int layerMask, const DepthWindow& window)
+bool QueriesHitTriggers()
 {
-    if (fixture.IsSensor())
-    {
-        Physics2DSettings* settings = GetPhysics2DSettingsPtr();
-        if (settings != nullptr && !settings->GetRaycastsHitTriggers())
-            return nullptr;
-    }
+    Physics2DSettings* settings = GetPhysics2DSettingsPtr();
+    return settings == nullptr || settings->GetRaycastsHitTriggers();
+}
+
+// The collider a fixture answers for, or null when the query does not see it.
+Collider2D* FilterFixture(b2Fixture& fixture, int layerMask, const DepthWindow& window, bool hitTriggers)
+{
+    if (fixture.IsSensor() && !hitTriggers)
+        return nullptr;
     Collider2D* collider = reinterpret_cast<Collider2D*>(fixture.GetUserData().pointer);
     if (collider == nullptr)
         return nullptr;
@@ -99,39 +104,68 @@ int CopyFirstResults(const std::vector<T>& all, T* out, int capacity)
     return count;
 }
 
-class RayQuery2D : public b2RayCastCallback
+// Keeps the nearest hit of each collider, after the hits already in the list.
+class RayQuery2D : public b2RayCastCallback, public QueryLeafVisitor2D
 {
 public:
-    RayQuery2D(int layerMask, const DepthWindow& window, std::vector<RaycastHit2D>& hits)
-        : m_LayerMask(layerMask), m_Window(window), m_Hits(hits)
+    RayQuery2D(int layerMask, const DepthWindow& window, std::vector<RaycastHit2D>& hits, const b2RayCastInput& input)
+        : m_LayerMask(layerMask), m_Window(window), m_HitTriggers(QueriesHitTriggers()), m_Hits(hits),
+          m_EarlierHits(hits.size()), m_Input(input)
     {
     }
 
+    // Box2D's walk.
     float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override
     {
-        Collider2D* collider = FilterFixture(*fixture, m_LayerMask, m_Window);
+        Collider2D* collider = FilterFixture(*fixture, m_LayerMask, m_Window, m_HitTriggers);
         if (collider == nullptr)
             return -1.0f;
-        RaycastHit2D hit{Vector2f(point.x, point.y), Vector2f(point.x, point.y), Vector2f(normal.x, normal.y),
-                         fraction, collider};
-        for (RaycastHit2D& existing : m_Hits)
-        {
-            if (existing.collider == collider)
-            {
-                if (fraction < existing.fraction)
-                    existing = hit;
-                return 1.0f;
-            }
-        }
-        m_Hits.push_back(hit);
+        Keep(collider, point, normal, fraction, m_Hits.size());
         // Never clip: every fixture along the whole segment is wanted.
         return 1.0f;
     }
 
+    // The queries' tree: the same shape test and hit point as Box2D's walk, the filter first.
+    void Visit(const QueryLeaf2D& leaf) override
+    {
+        Collider2D* collider = FilterFixture(*leaf.fixture, m_LayerMask, m_Window, m_HitTriggers);
+        if (collider == nullptr)
+            return;
+        b2RayCastOutput output;
+        if (!leaf.fixture->RayCast(&output, m_Input, leaf.child))
+            return;
+        const float fraction = output.fraction;
+        const b2Vec2 point = (1.0f - fraction) * m_Input.p1 + fraction * m_Input.p2;
+        // A collider of one fixture with one child meets this walk once: only the earlier hits can
+        // hold it.
+        const bool several = leaf.severalChildren || collider->GetFixtures().size() > 1;
+        Keep(collider, point, output.normal, fraction, several ? m_Hits.size() : m_EarlierHits);
+    }
+
 private:
+    void Keep(Collider2D* collider, const b2Vec2& point, const b2Vec2& normal, float fraction, size_t searched)
+    {
+        RaycastHit2D hit{Vector2f(point.x, point.y), Vector2f(point.x, point.y), Vector2f(normal.x, normal.y),
+                         fraction, collider};
+        for (size_t i = 0; i < searched; ++i)
+        {
+            RaycastHit2D& existing = m_Hits[i];
+            if (existing.collider == collider)
+            {
+                if (fraction < existing.fraction)
+                    existing = hit;
+                return;
+            }
+        }
+        m_Hits.push_back(hit);
+    }
+
     int m_LayerMask;
     DepthWindow m_Window;
+    bool m_HitTriggers;
     std::vector<RaycastHit2D>& m_Hits;
+    size_t m_EarlierHits;
+    b2RayCastInput m_Input;
 };
 
 enum class OverlapKind2D
@@ -140,20 +174,22 @@ enum class OverlapKind2D
     kShape
 };
 
-class OverlapQuery2D : public b2QueryCallback
+class OverlapQuery2D : public b2QueryCallback, public QueryLeafVisitor2D
 {
 public:
     OverlapQuery2D(int layerMask, const DepthWindow& window, std::vector<Collider2D*>& colliders)
-        : m_LayerMask(layerMask), m_Window(window), m_Colliders(colliders)
+        : m_LayerMask(layerMask), m_Window(window), m_HitTriggers(QueriesHitTriggers()), m_Colliders(colliders)
     {
     }
+
+    void Visit(const QueryLeaf2D& leaf) override { ReportFixture(leaf.fixture); }
 
     b2Vec2 point{0, 0};
     const b2Shape* shape = nullptr;
 
     bool ReportFixture(b2Fixture* fixture) override
     {
-        Collider2D* collider = FilterFixture(*fixture, m_LayerMask, m_Window);
+        Collider2D* collider = FilterFixture(*fixture, m_LayerMask, m_Window, m_HitTriggers);
         if (collider == nullptr)
             return true;
         if (std::find(m_Colliders.begin(), m_Colliders.end(), collider) != m_Colliders.end())
@@ -179,6 +215,7 @@ public:
 private:
     int m_LayerMask;
     DepthWindow m_Window;
+    bool m_HitTriggers;
     std::vector<Collider2D*>& m_Colliders;
 };
 
@@ -188,10 +225,15 @@ void SortByDepth(std::vector<Collider2D*>& colliders)
               [](Collider2D* a, Collider2D* b) { return ColliderDepth(*a) < ColliderDepth(*b); });
 }
 
-int RunOverlap(OverlapQuery2D& query, const b2AABB& box, std::vector<Collider2D*>& colliders)
+int RunOverlap(OverlapQuery2D& query, const b2AABB& box, QueryTree2D& tree, std::vector<Collider2D*>& colliders)
 {
     if (b2World* world = GetPhysics2DWorld())
-        world->QueryAABB(&query, box);
+    {
+        if (tree.Prepare(*world))
+            tree.Query(box, query);
+        else
+            world->QueryAABB(&query, box);
+    }
     SortByDepth(colliders);
     return int(colliders.size());
 }
@@ -214,14 +256,14 @@ class CastCandidateQuery2D : public b2QueryCallback
 {
 public:
     CastCandidateQuery2D(int layerMask, const DepthWindow& window, std::vector<CastCandidate2D>& candidates)
-        : m_LayerMask(layerMask), m_Window(window), m_Candidates(candidates)
+        : m_LayerMask(layerMask), m_Window(window), m_HitTriggers(QueriesHitTriggers()), m_Candidates(candidates)
     {
     }
 
     bool ReportFixture(b2Fixture* fixture) override
     {
         // Every fixture of a collider is a candidate of its own: the nearest decides its hit.
-        if (FilterFixture(*fixture, m_LayerMask, m_Window) != nullptr)
+        if (FilterFixture(*fixture, m_LayerMask, m_Window, m_HitTriggers) != nullptr)
             m_Candidates.push_back(CastCandidate2D{fixture, -1, 0.0f, b2Transform(), b2Transform()});
         return true;
     }
@@ -229,6 +271,7 @@ public:
 private:
     int m_LayerMask;
     DepthWindow m_Window;
+    bool m_HitTriggers;
     std::vector<CastCandidate2D>& m_Candidates;
 };
 
@@ -439,9 +482,18 @@ int Physics2DManager::LinecastAll(const Vector2f& start, const Vector2f& end, in
         !std::isfinite(finiteCheck.y))
         return int(hits.size());
 
-    q2d::RayQuery2D query(layerMask, window, hits);
+    b2RayCastInput input;
+    input.p1.Set(start.x, start.y);
+    input.p2.Set(end.x, end.y);
+    input.maxFraction = 1.0f;
+    q2d::RayQuery2D query(layerMask, window, hits, input);
     if (b2World* world = GetPhysics2DWorld())
-        world->RayCast(&query, b2Vec2(start.x, start.y), b2Vec2(end.x, end.y));
+    {
+        if (m_QueryTree->Prepare(*world))
+            m_QueryTree->RayCast(input, query);
+        else
+            world->RayCast(&query, input.p1, input.p2);
+    }
     std::sort(hits.begin(), hits.end(),
               [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
     return int(hits.size());
@@ -547,7 +599,7 @@ int Physics2DManager::OverlapPointAll(const Vector2f& point, int layerMask, floa
     b2AABB box;
     box.lowerBound = query.point;
     box.upperBound = query.point;
-    return q2d::RunOverlap(query, box, colliders);
+    return q2d::RunOverlap(query, box, *m_QueryTree, colliders);
 }
 
 int Physics2DManager::OverlapPoint(const Vector2f& point, int layerMask, float minDepth, float maxDepth,
@@ -575,7 +627,7 @@ int Physics2DManager::OverlapCircleAll(const Vector2f& centre, float radius, int
     circle.ComputeAABB(&box, identity, 0);
     q2d::OverlapQuery2D query(layerMask, q2d::MakeDepthWindow(minDepth, maxDepth), colliders);
     query.shape = &circle;
-    return q2d::RunOverlap(query, box, colliders);
+    return q2d::RunOverlap(query, box, *m_QueryTree, colliders);
 }
 
 int Physics2DManager::OverlapCircle(const Vector2f& centre, float radius, int layerMask, float minDepth,
@@ -611,7 +663,7 @@ int Physics2DManager::OverlapAreaAll(const Vector2f& cornerA, const Vector2f& co
     area.m_radius = 0.01f;
     q2d::OverlapQuery2D query(layerMask, q2d::MakeDepthWindow(minDepth, maxDepth), colliders);
     query.shape = &area;
-    return q2d::RunOverlap(query, box, colliders);
+    return q2d::RunOverlap(query, box, *m_QueryTree, colliders);
 }
 
 int Physics2DManager::OverlapArea(const Vector2f& cornerA, const Vector2f& cornerB, int layerMask, float minDepth,
