@@ -48,11 +48,8 @@ struct System
         }
     }
 
-    void Step()
-    {
-        initial.Update(settings, runtime, store, 0, store.GetParticleCount(), kStep);
-        IntegrateParticles(runtime, store, 0, kStep);
-    }
+    // As a system's step runs with no module between the initial one and the integration.
+    void Step() { IntegrateParticles(runtime, store, 0, kStep, initial.GetStepStart(settings, runtime, kStep)); }
 
     static int32_t Job(void* data)
     {

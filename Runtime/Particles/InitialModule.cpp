@@ -84,16 +84,22 @@ Vector3f InitialModule::GetGravity(const ParticleSystemSettings& settings, const
     return g;
 }
 
-void InitialModule::Update(const ParticleSystemSettings& settings, const ParticleSystemRuntime& runtime, ParticleStore& store, uint32_t first,
-                           uint32_t end, float dt) const
+ParticleStepStart InitialModule::GetStepStart(const ParticleSystemSettings& settings, const ParticleSystemRuntime& runtime, float dt) const
 {
     const Vector3f d = GetGravity(settings, runtime) * dt;
     const uint32_t negligibleBits = 0x322BCC76u;  // (0.0001)^2 in single precision
     float negligible;
     std::memcpy(&negligible, &negligibleBits, sizeof(negligible));
-    if (SqrMagnitude(d) >= negligible)
+    return ParticleStepStart{d, SqrMagnitude(d) >= negligible};
+}
+
+void InitialModule::Update(const ParticleSystemSettings& settings, const ParticleSystemRuntime& runtime, ParticleStore& store, uint32_t first,
+                           uint32_t end, float dt) const
+{
+    const ParticleStepStart start = GetStepStart(settings, runtime, dt);
+    if (start.addGravity)
         for (uint32_t i = first; i < end; ++i)
-            store.velocity[i] += d;
+            store.velocity[i] += start.gravityStep;
     std::fill(store.animatedVelocity.begin() + first, store.animatedVelocity.begin() + end, Vector3f(0.0f, 0.0f, 0.0f));
     if (store.UsesRotationalSpeed())
         std::fill(store.rotationalSpeed.begin() + first, store.rotationalSpeed.begin() + end, 0.0f);

@@ -12,6 +12,7 @@ class Matrix4x4f;
 class ParticleStore;
 struct EmissionEvent;
 struct ParticleSystemRuntime;
+struct ParticleStepStart;
 struct ParticleSystemSettings;
 struct Vector3f;
 
@@ -30,6 +31,8 @@ public:
     // Fills every channel of particles [first, count) from the emitter matrix at system time t;
     // two generator draws per particle.
     void InitNewParticles(const ParticleSystemSettings& settings, ParticleStore& store, const Matrix4x4f& emitter, uint32_t first, float t);
+    // Gravity over dt, and whether it is large enough to add; what Update does to each particle.
+    ParticleStepStart GetStepStart(const ParticleSystemSettings& settings, const ParticleSystemRuntime& runtime, float dt) const;
     // Gravity over dt into the velocities of [first, end), and the per-step channels cleared.
     void Update(const ParticleSystemSettings& settings, const ParticleSystemRuntime& runtime, ParticleStore& store, uint32_t first,
                 uint32_t end, float dt) const;

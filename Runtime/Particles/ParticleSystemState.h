@@ -150,5 +150,18 @@ void KillParticle(ParticleSystemRuntime& runtime, ParticleStore& store, uint32_t
 // Ages particles [from, count) by dt, removes those whose lifetime falls below 0, resizes the
 // store once, then moves the survivors from `from` on (and turns them when they spin).
 void IntegrateParticles(ParticleSystemRuntime& runtime, ParticleStore& store, uint32_t from, float dt);
+
+// The initial module's part of a step: gravity into the velocities (only when it is not
+// negligible), the animated velocities and rotational speeds cleared.
+struct ParticleStepStart
+{
+    Vector3f gravityStep;
+    bool addGravity;
+};
+// The step start and then IntegrateParticles, for a step in which no other module runs between
+// them: one walk over the particles instead of a pass per channel, each value by the same
+// operations as the two apart. With death triggers to run, the moves wait until the
+// deaths are done, as they do apart.
+void IntegrateParticles(ParticleSystemRuntime& runtime, ParticleStore& store, uint32_t from, float dt, const ParticleStepStart& start);
 // Appends the staging store's particles to the main store and empties the staging store.
 void MergeStagingStore(ParticleStore& main, ParticleStore& staging);

@@ -535,15 +535,23 @@ void ParticleSystem::SimulateStep(ParticleStore& store, uint32_t from, float ste
 {
     const ParticleModuleSteps& steps = GetParticleModuleSteps();
     const uint32_t to = store.GetParticleCount();
-    m_InitialModule.Update(*m_Settings, *m_Runtime, store, from, to, step);
     const std::pair<ParticleSystemModule*, ParticleModuleSteps::RangeStep> before[] = {
         {m_RotationModule, steps.rotation},         {m_VelocityModule, steps.velocity},
         {m_ForceModule, steps.force},               {m_ExternalForcesModule, steps.externalForces},
         {m_ClampVelocityModule, steps.clampVelocity}, {m_RotationBySpeedModule, steps.rotationBySpeed}};
+    bool anyBefore = false;
     for (const auto& module : before)
-        if (module.first->GetEnabled() && module.second != nullptr)
-            module.second(*this, store, from, to, step);
-    IntegrateParticles(*m_Runtime, store, from, step);
+        anyBefore = anyBefore || (module.first->GetEnabled() && module.second != nullptr);
+    if (anyBefore)
+    {
+        m_InitialModule.Update(*m_Settings, *m_Runtime, store, from, to, step);
+        for (const auto& module : before)
+            if (module.first->GetEnabled() && module.second != nullptr)
+                module.second(*this, store, from, to, step);
+        IntegrateParticles(*m_Runtime, store, from, step);
+    }
+    else
+        IntegrateParticles(*m_Runtime, store, from, step, m_InitialModule.GetStepStart(*m_Settings, *m_Runtime, step));
     const uint32_t end = store.GetParticleCount();
     if (m_SubModule->GetEnabled() && steps.subEmitterBirth != nullptr)
         steps.subEmitterBirth(*this, store, from, end, step);

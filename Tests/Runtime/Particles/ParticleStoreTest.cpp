@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Particles/InitialModule.h"
 #include "Runtime/Particles/ParticleStore.h"
 #include "Runtime/Particles/ParticleSystemState.h"
+#include "Runtime/Particles/SubModule.h"
 #include "Tests/Runtime/Particles/ParticlesTestScope.h"
 
 TEST(ParticleStoreTest, DeathsAtBothEndsInOneStepBothGoAndTheSurvivorsMove)
@@ -34,6 +40,102 @@ TEST(ParticleStoreTest, DeathsAtBothEndsInOneStepBothGoAndTheSurvivorsMove)
             EXPECT_FLOAT_EQ(1.0f, store.position[uint32_t(i)].y) << c.name;
             EXPECT_FLOAT_EQ(0.9f, store.lifetime[uint32_t(i)]) << c.name;
         }
+    }
+}
+
+namespace
+{
+// Where each death trigger found its particle, as raw bits.
+std::vector<std::vector<uint32_t>> gDeathsSeen;
+
+void RecordDeath(ParticleSystemRuntime&, int32_t, ParticleStore& store, uint32_t index)
+{
+    std::vector<uint32_t> seen(4);
+    std::memcpy(seen.data(), store.position[index].GetPtr(), 12);
+    std::memcpy(&seen[3], &store.lifetime[index], 4);
+    gDeathsSeen.push_back(seen);
+}
+
+template <class T>
+bool SameBits(const dynamic_array<T>& a, const dynamic_array<T>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+// Eleven particles, so that the four-at-a-time walk leaves a tail: some die, some carry motion of
+// their own, some hold negative zeros that an add of zero would turn positive.
+void FillMixedParticles(ParticleStore& store, bool spins)
+{
+    const std::vector<float> lifetimes = {0.05f, 1.0f, 1.0f, 0.05f, 2.0f, 1.0f, 1.0f, 1.0f, 0.01f, 1.0f, 0.05f};
+    FillParticles(store, lifetimes);
+    if (spins)
+        store.SetUsesRotationalSpeed();
+    for (uint32_t i = 0; i < store.GetParticleCount(); ++i)
+    {
+        const float f = float(i);
+        store.position[i] = Vector3f(i % 3 == 0 ? -0.0f : f * 0.37f, -f * 1.3f, 0.1f + f);
+        store.velocity[i] = Vector3f(i % 2 == 0 ? -0.0f : 3.0f - f, 0.7f * f, -0.0f);
+        store.animatedVelocity[i] = i % 4 == 1 ? Vector3f(0.5f, -0.25f, 2.0f) : Vector3f(0.0f, 0.0f, 0.0f);
+        store.rotation[i] = i % 5 == 0 ? -0.0f : 0.3f * f;
+        if (spins)
+            store.rotationalSpeed[i] = 1.5f - f;
+    }
+}
+}  // namespace
+
+TEST(ParticleStoreTest, TheStepStartInTheIntegrationsWalkGivesTheBitsOfTheTwoApart)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3f gravity;
+        bool spins;
+        bool deathTriggers;
+    };
+    const Case cases[] = {
+        {"gravity", {0.0f, -9.81f, 0.0f}, false, false},
+        {"gravity on every axis, spinning", {1.5f, -9.81f, 0.25f}, true, false},
+        {"negligible gravity", {0.0f, -0.001f, 0.0f}, false, false},
+        {"death triggers see the particle before it moves", {0.0f, -9.81f, 0.0f}, true, true},
+    };
+    ParticleSystemSettings settings;
+    settings.moveWithTransform = false;
+    InitialModule initial;
+    initial.gravityModifier = 1.0f;
+    for (const Case& c : cases)
+    {
+        ParticleSystemRuntime apartRuntime, fusedRuntime;
+        apartRuntime.physicsGravity = fusedRuntime.physicsGravity = c.gravity;
+        alignas(16) unsigned char entries[256] = {};
+        if (c.deathTriggers)
+        {
+            SetParticleDeathTrigger(&RecordDeath);
+            apartRuntime.deathEmitters = fusedRuntime.deathEmitters = reinterpret_cast<SubEmitterEntry*>(entries);
+            apartRuntime.deathEmitterCount = fusedRuntime.deathEmitterCount = 1;
+        }
+        const float dt = 0.1f;
+        ParticleStore apart, fused;
+        FillMixedParticles(apart, c.spins);
+        FillMixedParticles(fused, c.spins);
+
+        gDeathsSeen.clear();
+        initial.Update(settings, apartRuntime, apart, 0, apart.GetParticleCount(), dt);
+        IntegrateParticles(apartRuntime, apart, 0, dt);
+        const std::vector<std::vector<uint32_t>> apartDeaths = gDeathsSeen;
+        gDeathsSeen.clear();
+        IntegrateParticles(fusedRuntime, fused, 0, dt, initial.GetStepStart(settings, fusedRuntime, dt));
+        SetParticleDeathTrigger(&SubModule::TriggerDeath);
+
+        EXPECT_EQ(7u, fused.GetParticleCount()) << c.name;
+        EXPECT_TRUE(SameBits(apart.position, fused.position)) << c.name;
+        EXPECT_TRUE(SameBits(apart.velocity, fused.velocity)) << c.name;
+        EXPECT_TRUE(SameBits(apart.animatedVelocity, fused.animatedVelocity)) << c.name;
+        EXPECT_TRUE(SameBits(apart.lifetime, fused.lifetime)) << c.name;
+        EXPECT_TRUE(SameBits(apart.rotation, fused.rotation)) << c.name;
+        EXPECT_TRUE(SameBits(apart.rotationalSpeed, fused.rotationalSpeed)) << c.name;
+        EXPECT_TRUE(SameBits(apart.randomSeed, fused.randomSeed)) << c.name;
+        EXPECT_EQ(c.deathTriggers ? 4u : 0u, apartDeaths.size()) << c.name;
+        EXPECT_EQ(apartDeaths, gDeathsSeen) << c.name;
     }
 }
 
