@@ -84,7 +84,8 @@ Vector3f InitialModule::GetGravity(const ParticleSystemSettings& settings, const
     return g;
 }
 
-ParticleStepStart InitialModule::GetStepStart(const ParticleSystemSettings& settings, const ParticleSystemRuntime& runtime, float dt) const
+ParticleStepStart InitialModule::GetStepStart(const ParticleSystemSettings& settings, const ParticleSystemRuntime& runtime,
+                                                float dt) const
 {
     const Vector3f d = GetGravity(settings, runtime) * dt;
     const uint32_t negligibleBits = 0x322BCC76u;  // (0.0001)^2 in single precision

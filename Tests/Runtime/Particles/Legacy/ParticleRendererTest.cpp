@@ -262,6 +262,42 @@ TEST_F(LegacyParticleRendererTest, TheCornersOfEveryMode)
     }
 }
 
+TEST_F(LegacyParticleRendererTest, EveryParticleOfALongDrawGetsItsOwnQuadAndTurn)
+{
+    // Enough particles for the turned ones to span several batches, the first few unturned; each
+    // quad must sit on its own particle, turned by its own angle, in its own colour.
+    LegacyQuadFrame frame;
+    frame.right = Vector3f(1, 0, 0);
+    frame.up = Vector3f(0, 0, 1);
+    const uint32_t count = 203;
+    const uint32_t unturned = 5;
+    for (int mode : {kLegacyBillboard, kLegacyHorizontalBillboard})
+    {
+        renderer.stretchParticles = mode;
+        ParticleArray particles;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            Particle p = LegacyParticleAt(Vector3f(float(i % 17), float(i / 17), -10.0f), 1.0f + float(i % 3));
+            p.rotation = i < unturned ? 0.0f : 0.01f * float(i);
+            p.color = ColorRGBA32(uint8_t(i), 0, 0, 255);
+            particles.push_back(p);
+        }
+        const std::vector<LegacyParticleVertex> quads = QuadsOf(renderer, particles, frame);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const Particle& p = particles[i];
+            const float h = 0.5f * p.size, c = std::cos(p.rotation), n = std::sin(p.rotation);
+            // The first corner is the top left one, (-h, h) in the quad's plane, turned clockwise on
+            // screen, and the other way round in the flat quads' right and up plane.
+            const Vector3f expected = mode == kLegacyBillboard ? p.position + Vector3f(-h * c + h * n, h * c + h * n, 0.0f)
+                                                               : p.position + Vector3f(-h * c - h * n, 0.0f, h * c - h * n);
+            const std::string label = "mode " + std::to_string(mode) + " particle " + std::to_string(i);
+            ExpectCorner(expected, quads[4 * i], label);
+            EXPECT_EQ(uint8_t(i), quads[4 * i + 3].color.r) << label;
+        }
+    }
+}
+
 TEST_F(LegacyParticleRendererTest, TheSortedModeLeavesTheArrayFarToNear)
 {
     ParticleArray particles;
