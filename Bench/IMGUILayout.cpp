@@ -10,9 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include <mono/metadata/mono-gc.h>
 
 #include "Classes/Bindings/ShellBindings.h"
 #include "Classes/EngineInterface.h"
@@ -30,6 +33,10 @@
 #include "Tests/Runtime/Mono/Shared/ScriptingTestRuntime.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestScene.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingTestWorld.h"
+
+// The runtime's collector (the Boehm flavour the engine links): the bytes handed out since start,
+// which the counters turn into a figure per frame.
+extern "C" size_t GC_get_total_bytes(void);
 
 namespace
 {
@@ -59,9 +66,15 @@ private:
 void Repaints(benchmark::State& state, const char* className, bool useLayout)
 {
     GUIBehaviour behaviour(className, useLayout);
+    const size_t bytesBefore = GC_get_total_bytes();
+    const int collectionsBefore = mono_gc_collection_count(0);
     for (auto _ : state)
         GetIMGUIManager()->SendRepaintEvent();
     state.SetItemsProcessed(state.iterations() * kControls);
+    // What each frame costs the collector: the bytes it allocates and how often a collection runs.
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["bytes/frame"] = static_cast<double>(GC_get_total_bytes() - bytesBefore) / frames;
+    state.counters["collections/1k"] = 1000.0 * (mono_gc_collection_count(0) - collectionsBefore) / frames;
     const std::string last = CallStaticText(gWorld->Script("Grid"), "LastBox");
     state.SetLabel("last box " + last);
 }
