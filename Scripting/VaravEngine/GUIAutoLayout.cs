@@ -25,7 +25,7 @@ namespace VaravEngine
     // in the events after it.
     public class GUIAutoLayoutEntry
     {
-        GUIStyle m_Style = GUIStyle.none;
+        internal GUIStyle m_Style = GUIStyle.none;
         public float minWidth;
         public float maxWidth;
         public float minHeight;
@@ -56,6 +56,23 @@ namespace VaravEngine
             ApplyLayoutOptions(options);
         }
 
+        // This entry made again as by the constructor with options, for the layout's reuse of a plain
+        // entry; a style or option that raises leaves it for the next reuse.
+        internal void Remake(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style, GUIAutoLayoutOption[] options)
+        {
+            this.minWidth = minWidth;
+            this.maxWidth = maxWidth;
+            this.minHeight = minHeight;
+            this.maxHeight = maxHeight;
+            rect = default(Rect);
+            stretchWidth = 0;
+            stretchHeight = 0;
+            this.style = style;
+            // Only a plain entry is made again, and its options do nothing without options.
+            if (options != null)
+                ApplyLayoutOptions(options);
+        }
+
         public GUIStyle style
         {
             get { return m_Style; }
@@ -66,7 +83,7 @@ namespace VaravEngine
             }
         }
 
-        public virtual RectOffset outerMargin { get { return style.margin; } }
+        public virtual RectOffset outerMargin { get { return m_Style.margin; } }
 
         public virtual void MeasureWidth() { }
         public virtual void MeasureHeight() { }
@@ -85,8 +102,11 @@ namespace VaravEngine
 
         public virtual void TakeStyleSettings(GUIStyle style)
         {
-            stretchWidth = style.fixedWidth == 0f && style.stretchWidth ? 1 : 0;
-            stretchHeight = style.fixedHeight == 0f && style.stretchHeight ? 1 : 0;
+            float fixedWidth, fixedHeight;
+            bool stretchesWidth, stretchesHeight;
+            style.ReadLayoutSettings(out fixedWidth, out fixedHeight, out stretchesWidth, out stretchesHeight);
+            stretchWidth = fixedWidth == 0f && stretchesWidth ? 1 : 0;
+            stretchHeight = fixedHeight == 0f && stretchesHeight ? 1 : 0;
             m_Style = style;
         }
 
@@ -196,16 +216,47 @@ namespace VaravEngine
             groupMargin.bottom = margin.bottom;
         }
 
+        // This group made again as by the constructor followed by the style's setter, for the
+        // layout's reuse of a plain group. The setter writes every field the empty style's settings
+        // would, so they are not taken first.
+        internal void Remake(GUIStyle style)
+        {
+            children.Clear();
+            vertical = true;
+            originAtZero = false;
+            spacing = 0f;
+            windowGroup = false;
+            windowId = -1;
+            cursor = 0;
+            stretchableChildrenX = 100;
+            stretchableChildrenY = 100;
+            heightOptionGiven = false;
+            widthOptionGiven = false;
+            childMinWidth = 100f;
+            childMaxWidth = 100f;
+            childMinHeight = 100f;
+            childMaxHeight = 100f;
+            minWidth = 0f;
+            maxWidth = 0f;
+            minHeight = 0f;
+            maxHeight = 0f;
+            rect = default(Rect);
+            stretchWidth = 0;
+            stretchHeight = 0;
+            this.style = style;
+        }
+
         public override RectOffset outerMargin { get { return groupMargin; } }
 
-        public override void TakeStyleSettings(GUIStyle style)
+        public override unsafe void TakeStyleSettings(GUIStyle style)
         {
             base.TakeStyleSettings(style);
-            RectOffset margin = style.margin;
-            groupMargin.left = margin.left;
-            groupMargin.right = margin.right;
-            groupMargin.top = margin.top;
-            groupMargin.bottom = margin.bottom;
+            int* from = style.margin.values;
+            int* to = groupMargin.values;
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            to[3] = from[3];
         }
 
         public override void ApplyLayoutOptions(GUIAutoLayoutOption[] options)
@@ -273,11 +324,6 @@ namespace VaravEngine
             return placeholderRect;
         }
 
-        static bool IsSpacer(GUIAutoLayoutEntry entry)
-        {
-            return ReferenceEquals(entry.style, GUILayoutUtility.spacerStyle);
-        }
-
         bool HasNoneStyle { get { return ReferenceEquals(style, GUIStyle.none); } }
 
         static float Clamp(float v, float a, float b)
@@ -289,29 +335,37 @@ namespace VaravEngine
             return v;
         }
 
-        static float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-
-        public override void MeasureWidth()
+        // The measuring and placing below visit every child several times a frame: the children,
+        // styles and margins are read through locals, fields and the margins' records in place
+        // rather than through the small accessors, which the runtime calls rather than inlines, and
+        // the spacer style once a loop rather than once a child (each read sets one of its settings
+        // through a native call).
+        public override unsafe void MeasureWidth()
         {
-            RectOffset padding = style.padding;
-            if (children.Count == 0)
+            RectOffset padding = m_Style.padding;
+            List<GUIAutoLayoutEntry> list = children;
+            int count = list.Count;
+            if (count == 0)
             {
                 minWidth = maxWidth = padding.left + padding.right;
                 return;
             }
+            GUIStyle spacer = GUILayoutUtility.spacerStyle;
             childMinWidth = childMaxWidth = 0f;
             stretchableChildrenX = 0;
             int before = 0, after = 0;
             if (vertical)
             {
                 bool first = true;
-                foreach (GUIAutoLayoutEntry child in children)
+                for (int i = 0; i < count; ++i)
                 {
+                    GUIAutoLayoutEntry child = list[i];
                     child.MeasureWidth();
-                    RectOffset m = child.outerMargin;
-                    if (!IsSpacer(child))
+                    RectOffset margin = child.outerMargin;
+                    if (!ReferenceEquals(child.m_Style, spacer))
                     {
-                        int left = m.left, right = m.right;
+                        int* m = margin.values;
+                        int left = m[0], right = m[1];
                         if (first)
                         {
                             before = left;
@@ -320,8 +374,8 @@ namespace VaravEngine
                         }
                         else
                         {
-                            before = Math.Min(before, left);
-                            after = Math.Min(after, right);
+                            before = left < before ? left : before;
+                            after = right < after ? right : after;
                         }
                         childMinWidth = Math.Max(childMinWidth, child.minWidth + left + right);
                         childMaxWidth = Math.Max(childMaxWidth, child.maxWidth + left + right);
@@ -335,17 +389,20 @@ namespace VaravEngine
             {
                 int previousRight = 0;
                 bool first = true;
-                foreach (GUIAutoLayoutEntry child in children)
+                float gaps = spacing;
+                for (int i = 0; i < count; ++i)
                 {
+                    GUIAutoLayoutEntry child = list[i];
                     child.MeasureWidth();
-                    RectOffset m = child.outerMargin;
-                    if (!IsSpacer(child))
+                    RectOffset margin = child.outerMargin;
+                    if (!ReferenceEquals(child.m_Style, spacer))
                     {
-                        int gap = first ? 0 : Math.Max(previousRight, m.left);
+                        int* m = margin.values;
+                        int gap = first ? 0 : (previousRight > m[0] ? previousRight : m[0]);
                         first = false;
-                        childMinWidth += child.minWidth + spacing + gap;
-                        childMaxWidth += child.maxWidth + spacing + gap;
-                        previousRight = m.right;
+                        childMinWidth += child.minWidth + gaps + gap;
+                        childMaxWidth += child.maxWidth + gaps + gap;
+                        previousRight = m[1];
                     }
                     else
                     {
@@ -356,25 +413,27 @@ namespace VaravEngine
                 }
                 childMinWidth -= spacing;
                 childMaxWidth -= spacing;
-                before = children[0].outerMargin.left;
+                before = list[0].outerMargin.values[0];
                 after = previousRight;
             }
             float padLeft, padRight;
             if (!HasNoneStyle || heightOptionGiven)
             {
-                padLeft = Math.Max(padding.left, before);
-                padRight = Math.Max(padding.right, after);
+                int* p = padding.values;
+                padLeft = Math.Max(p[0], before);
+                padRight = Math.Max(p[1], after);
             }
             else
             {
-                groupMargin.left = before;
-                groupMargin.right = after;
+                int* g = groupMargin.values;
+                g[0] = before;
+                g[1] = after;
                 padLeft = padRight = 0f;
             }
             minWidth = Math.Max(minWidth, childMinWidth + padLeft + padRight);
             if (maxWidth == 0f)
             {
-                stretchWidth += stretchableChildrenX + (style.stretchWidth ? 1 : 0);
+                stretchWidth += stretchableChildrenX + (m_Style.stretchWidth ? 1 : 0);
                 maxWidth = childMaxWidth + padLeft + padRight;
             }
             else
@@ -382,21 +441,25 @@ namespace VaravEngine
                 stretchWidth = 0;
             }
             maxWidth = Math.Max(maxWidth, minWidth);
-            if (style.fixedWidth != 0f)
+            float fixedWidth = m_Style.fixedWidth;
+            if (fixedWidth != 0f)
             {
-                minWidth = maxWidth = style.fixedWidth;
+                minWidth = maxWidth = fixedWidth;
                 stretchWidth = 0;
             }
         }
 
-        public override void MeasureHeight()
+        public override unsafe void MeasureHeight()
         {
-            RectOffset padding = style.padding;
-            if (children.Count == 0)
+            RectOffset padding = m_Style.padding;
+            List<GUIAutoLayoutEntry> list = children;
+            int count = list.Count;
+            if (count == 0)
             {
                 minHeight = maxHeight = padding.top + padding.bottom;
                 return;
             }
+            GUIStyle spacer = GUILayoutUtility.spacerStyle;
             childMinHeight = childMaxHeight = 0f;
             stretchableChildrenY = 0;
             int before = 0, after = 0;
@@ -404,17 +467,20 @@ namespace VaravEngine
             {
                 int previousBottom = 0;
                 bool first = true;
-                foreach (GUIAutoLayoutEntry child in children)
+                float gaps = spacing;
+                for (int i = 0; i < count; ++i)
                 {
+                    GUIAutoLayoutEntry child = list[i];
                     child.MeasureHeight();
-                    RectOffset m = child.outerMargin;
-                    if (!IsSpacer(child))
+                    RectOffset margin = child.outerMargin;
+                    if (!ReferenceEquals(child.m_Style, spacer))
                     {
-                        int gap = first ? 0 : Math.Max(previousBottom, m.top);
+                        int* m = margin.values;
+                        int gap = first ? 0 : (previousBottom > m[2] ? previousBottom : m[2]);
                         first = false;
-                        childMinHeight += child.minHeight + spacing + gap;
-                        childMaxHeight += child.maxHeight + spacing + gap;
-                        previousBottom = m.bottom;
+                        childMinHeight += child.minHeight + gaps + gap;
+                        childMaxHeight += child.maxHeight + gaps + gap;
+                        previousBottom = m[3];
                     }
                     else
                     {
@@ -425,28 +491,31 @@ namespace VaravEngine
                 }
                 childMinHeight -= spacing;
                 childMaxHeight -= spacing;
-                before = children[0].outerMargin.top;
+                before = list[0].outerMargin.values[2];
                 after = previousBottom;
             }
             else
             {
                 bool first = true;
-                foreach (GUIAutoLayoutEntry child in children)
+                for (int i = 0; i < count; ++i)
                 {
+                    GUIAutoLayoutEntry child = list[i];
                     child.MeasureHeight();
-                    RectOffset m = child.outerMargin;
-                    if (!IsSpacer(child))
+                    RectOffset margin = child.outerMargin;
+                    if (!ReferenceEquals(child.m_Style, spacer))
                     {
+                        int* m = margin.values;
+                        int top = m[2], bottom = m[3];
                         if (first)
                         {
-                            before = m.top;
-                            after = m.bottom;
+                            before = top;
+                            after = bottom;
                             first = false;
                         }
                         else
                         {
-                            before = Math.Min(before, m.top);
-                            after = Math.Min(after, m.bottom);
+                            before = top < before ? top : before;
+                            after = bottom < after ? bottom : after;
                         }
                         childMinHeight = Math.Max(childMinHeight, child.minHeight);
                         childMaxHeight = Math.Max(childMaxHeight, child.maxHeight);
@@ -457,19 +526,21 @@ namespace VaravEngine
             float padTop, padBottom;
             if (!HasNoneStyle || widthOptionGiven)
             {
-                padTop = Math.Max(padding.top, before);
-                padBottom = Math.Max(padding.bottom, after);
+                int* p = padding.values;
+                padTop = Math.Max(p[2], before);
+                padBottom = Math.Max(p[3], after);
             }
             else
             {
-                groupMargin.top = before;
-                groupMargin.bottom = after;
+                int* g = groupMargin.values;
+                g[2] = before;
+                g[3] = after;
                 padTop = padBottom = 0f;
             }
             minHeight = Math.Max(minHeight, childMinHeight + padTop + padBottom);
             if (maxHeight == 0f)
             {
-                stretchHeight += stretchableChildrenY + (style.stretchHeight ? 1 : 0);
+                stretchHeight += stretchableChildrenY + (m_Style.stretchHeight ? 1 : 0);
                 maxHeight = childMaxHeight + padTop + padBottom;
             }
             else
@@ -477,94 +548,107 @@ namespace VaravEngine
                 stretchHeight = 0;
             }
             maxHeight = Math.Max(maxHeight, minHeight);
-            if (style.fixedHeight != 0f)
+            float fixedHeight = m_Style.fixedHeight;
+            if (fixedHeight != 0f)
             {
-                minHeight = maxHeight = style.fixedHeight;
+                minHeight = maxHeight = fixedHeight;
                 stretchHeight = 0;
             }
         }
 
-        public override void PlaceHorizontally(float x, float width)
+        public override unsafe void PlaceHorizontally(float x, float width)
         {
             base.PlaceHorizontally(x, width);
             if (originAtZero)
                 x = 0f;
-            RectOffset padding = style.padding;
+            int* p = m_Style.padding.values;
             if (vertical)
-                PlaceAcross(x, width, padding.left, padding.right, groupMargin.left, groupMargin.right, true);
+            {
+                int* g = groupMargin.values;
+                PlaceAcross(x, width, p[0], p[1], g[0], g[1], true);
+            }
             else
-                PlaceAlong(x, width, padding.left, padding.right, childMinWidth, childMaxWidth, stretchableChildrenX, true);
+            {
+                PlaceAlong(x, width, p[0], p[1], childMinWidth, childMaxWidth, stretchableChildrenX, true);
+            }
         }
 
-        public override void PlaceVertically(float y, float height)
+        public override unsafe void PlaceVertically(float y, float height)
         {
             base.PlaceVertically(y, height);
             if (children.Count == 0)
                 return;
             if (originAtZero)
                 y = 0f;
-            RectOffset padding = style.padding;
+            int* p = m_Style.padding.values;
             if (vertical)
-                PlaceAlong(y, height, padding.top, padding.bottom, childMinHeight, childMaxHeight, stretchableChildrenY, false);
+            {
+                PlaceAlong(y, height, p[2], p[3], childMinHeight, childMaxHeight, stretchableChildrenY, false);
+            }
             else
-                PlaceAcross(y, height, padding.top, padding.bottom, groupMargin.top, groupMargin.bottom, false);
+            {
+                int* g = groupMargin.values;
+                PlaceAcross(y, height, p[2], p[3], g[2], g[3], false);
+            }
         }
 
-        static int Before(GUIAutoLayoutEntry child, bool horizontal) { RectOffset m = child.outerMargin; return horizontal ? m.left : m.top; }
-        static int After(GUIAutoLayoutEntry child, bool horizontal) { RectOffset m = child.outerMargin; return horizontal ? m.right : m.bottom; }
-        static float Min(GUIAutoLayoutEntry child, bool horizontal) { return horizontal ? child.minWidth : child.minHeight; }
-        static float Max(GUIAutoLayoutEntry child, bool horizontal) { return horizontal ? child.maxWidth : child.maxHeight; }
-        static int Stretch(GUIAutoLayoutEntry child, bool horizontal) { return horizontal ? child.stretchWidth : child.stretchHeight; }
-
-        static void Place(GUIAutoLayoutEntry child, bool horizontal, float position, float size)
+        // Each child across the whole group, inside its margins (or the style's padding). The
+        // margins along the direction are ints 0 and 1 of the record horizontally, 2 and 3
+        // vertically.
+        unsafe void PlaceAcross(float position, float size, int padBefore, int padAfter, int marginBefore, int marginAfter, bool horizontal)
         {
-            if (horizontal)
-                child.PlaceHorizontally(position, size);
-            else
-                child.PlaceVertically(position, size);
-        }
-
-        // Each child across the whole group, inside its margins (or the style's padding).
-        void PlaceAcross(float position, float size, int padBefore, int padAfter, int marginBefore, int marginAfter, bool horizontal)
-        {
+            List<GUIAutoLayoutEntry> list = children;
+            int count = list.Count;
+            int side = horizontal ? 0 : 2;
             if (!HasNoneStyle)
             {
-                foreach (GUIAutoLayoutEntry child in children)
+                for (int i = 0; i < count; ++i)
                 {
-                    float before = Math.Max(Before(child, horizontal), padBefore);
-                    float childSize = size - Math.Max(After(child, horizontal), padAfter) - before;
-                    Place(child, horizontal, position + before,
-                          Stretch(child, horizontal) != 0 ? childSize : Clamp(childSize, Min(child, horizontal), Max(child, horizontal)));
+                    GUIAutoLayoutEntry child = list[i];
+                    int* m = child.outerMargin.values + side;
+                    float before = m[0] > padBefore ? m[0] : padBefore;
+                    float childSize = size - (m[1] > padAfter ? m[1] : padAfter) - before;
+                    if (horizontal)
+                        child.PlaceHorizontally(position + before, child.stretchWidth != 0 ? childSize : Clamp(childSize, child.minWidth, child.maxWidth));
+                    else
+                        child.PlaceVertically(position + before, child.stretchHeight != 0 ? childSize : Clamp(childSize, child.minHeight, child.maxHeight));
                 }
                 return;
             }
             float groupPosition = position - marginBefore;
             float groupSize = size + marginBefore + marginAfter;
-            foreach (GUIAutoLayoutEntry child in children)
+            for (int i = 0; i < count; ++i)
             {
-                int before = Before(child, horizontal);
-                float childSize = groupSize - (before + After(child, horizontal));
-                Place(child, horizontal, groupPosition + before,
-                      Stretch(child, horizontal) != 0 ? childSize : Clamp(childSize, Min(child, horizontal), Max(child, horizontal)));
+                GUIAutoLayoutEntry child = list[i];
+                int* m = child.outerMargin.values + side;
+                int before = m[0];
+                float childSize = groupSize - (before + m[1]);
+                if (horizontal)
+                    child.PlaceHorizontally(groupPosition + before, child.stretchWidth != 0 ? childSize : Clamp(childSize, child.minWidth, child.maxWidth));
+                else
+                    child.PlaceVertically(groupPosition + before, child.stretchHeight != 0 ? childSize : Clamp(childSize, child.minHeight, child.maxHeight));
             }
         }
 
         // The children one after the other, sharing the space between their minimum and maximum
         // sizes evenly and what is beyond the maxima by their stretch weights.
-        void PlaceAlong(float position, float size, int padBefore, int padAfter, float childMin, float childMax, int stretchable, bool horizontal)
+        unsafe void PlaceAlong(float position, float size, int padBefore, int padAfter, float childMin, float childMax, int stretchable, bool horizontal)
         {
+            List<GUIAutoLayoutEntry> list = children;
+            int count = list.Count;
+            int side = horizontal ? 0 : 2;
             if (!HasNoneStyle)
             {
                 float before = padBefore, after = padAfter;
-                if (children.Count > 0)
+                if (count > 0)
                 {
-                    before = Math.Max(before, Before(children[0], horizontal));
-                    after = Math.Max(after, After(children[children.Count - 1], horizontal));
+                    before = Math.Max(before, list[0].outerMargin.values[side]);
+                    after = Math.Max(after, list[count - 1].outerMargin.values[side + 1]);
                 }
                 position += before;
                 size -= after + before;
             }
-            float available = size - spacing * (children.Count - 1);
+            float available = size - spacing * (count - 1);
             float t = 0f;
             if (childMin != childMax)
                 t = Clamp((available - childMin) / (childMax - childMin), 0f, 1f);
@@ -573,18 +657,26 @@ namespace VaravEngine
                 extra = (available - childMax) / stretchable;
             int previousAfter = 0;
             bool first = true;
-            foreach (GUIAutoLayoutEntry child in children)
+            GUIStyle spacer = count > 0 ? GUILayoutUtility.spacerStyle : null;
+            float gaps = spacing;
+            for (int i = 0; i < count; ++i)
             {
-                float childSize = Lerp(Min(child, horizontal), Max(child, horizontal), t) + extra * Stretch(child, horizontal);
-                if (!IsSpacer(child))
+                GUIAutoLayoutEntry child = list[i];
+                float childSize = horizontal ? child.minWidth + (child.maxWidth - child.minWidth) * t + extra * child.stretchWidth
+                                             : child.minHeight + (child.maxHeight - child.minHeight) * t + extra * child.stretchHeight;
+                if (!ReferenceEquals(child.m_Style, spacer))
                 {
-                    int marginBefore = first ? 0 : Before(child, horizontal);
+                    int* m = child.outerMargin.values + side;
+                    int marginBefore = first ? 0 : m[0];
                     first = false;
-                    position += Math.Max(previousAfter, marginBefore);
-                    previousAfter = After(child, horizontal);
+                    position += previousAfter > marginBefore ? previousAfter : marginBefore;
+                    previousAfter = m[1];
                 }
-                Place(child, horizontal, Mathf.Round(position), Mathf.Round(childSize));
-                position += childSize + spacing;
+                if (horizontal)
+                    child.PlaceHorizontally(Mathf.Round(position), Mathf.Round(childSize));
+                else
+                    child.PlaceVertically(Mathf.Round(position), Mathf.Round(childSize));
+                position += childSize + gaps;
             }
         }
 

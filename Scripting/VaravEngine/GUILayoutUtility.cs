@@ -14,6 +14,9 @@ namespace VaravEngine
             internal GUIAutoLayoutGroup topLevelGroup = new GUIAutoLayoutGroup();
             internal GUIStateStack openGroups = new GUIStateStack();
             internal GUIAutoLayoutGroup floatingGroups = new GUIAutoLayoutGroup();
+            // Where the entries and groups of this cache's tree come from; the active cache points at
+            // the selected cache's.
+            internal EntryRecycler recycler = new EntryRecycler();
 
             internal LayoutCache()
             {
@@ -25,6 +28,7 @@ namespace VaravEngine
                 topLevelGroup = other.topLevelGroup;
                 openGroups = other.openGroups;
                 floatingGroups = other.floatingGroups;
+                recycler = other.recycler;
             }
 
             internal void CopyFrom(LayoutCache other)
@@ -32,6 +36,79 @@ namespace VaravEngine
                 topLevelGroup = other.topLevelGroup;
                 openGroups = other.openGroups;
                 floatingGroups = other.floatingGroups;
+                recycler = other.recycler;
+            }
+        }
+
+        // Every repaint records its whole tree again, and under the runtime's collector making the
+        // several hundred objects of a tree each time costs more than measuring and placing them.
+        // The plain entries and groups a Layout event makes are handed out again, made as new, by
+        // the Layout event after the next: two sets in turn, so that the tree the last Layout event
+        // recorded stays whole while the next one records (its later events, or a failed start of
+        // the next one, still read it). Only the exact plain classes are reused; every other kind
+        // is made new.
+        internal sealed class EntryRecycler
+        {
+            sealed class Set
+            {
+                public readonly List<GUIAutoLayoutEntry> entries = new List<GUIAutoLayoutEntry>();
+                public readonly List<GUIAutoLayoutGroup> groups = new List<GUIAutoLayoutGroup>();
+                public int usedEntries;
+                public int usedGroups;
+            }
+
+            readonly Set m_First = new Set();
+            readonly Set m_Second = new Set();
+            Set m_Current;
+
+            public EntryRecycler()
+            {
+                m_Current = m_First;
+            }
+
+            // A new tree starts: the set the tree before last came from is handed out again.
+            public void StartTree()
+            {
+                m_Current = ReferenceEquals(m_Current, m_First) ? m_Second : m_First;
+                m_Current.usedEntries = 0;
+                m_Current.usedGroups = 0;
+            }
+
+            // As a new GUIAutoLayoutEntry (minWidth, maxWidth, minHeight, maxHeight, style, options).
+            // An entry whose settings raise is not handed out, and is made again next time.
+            public GUIAutoLayoutEntry Entry(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style,
+                                            GUIAutoLayoutOption[] options)
+            {
+                Set set = m_Current;
+                if (set.usedEntries == set.entries.Count)
+                {
+                    GUIAutoLayoutEntry made = new GUIAutoLayoutEntry(minWidth, maxWidth, minHeight, maxHeight, style, options);
+                    set.entries.Add(made);
+                    ++set.usedEntries;
+                    return made;
+                }
+                GUIAutoLayoutEntry entry = set.entries[set.usedEntries];
+                entry.Remake(minWidth, maxWidth, minHeight, maxHeight, style, options);
+                ++set.usedEntries;
+                return entry;
+            }
+
+            // As a new GUIAutoLayoutGroup () whose style is then set to the given one.
+            public GUIAutoLayoutGroup Group(GUIStyle style)
+            {
+                Set set = m_Current;
+                if (set.usedGroups == set.groups.Count)
+                {
+                    GUIAutoLayoutGroup made = new GUIAutoLayoutGroup();
+                    made.style = style;
+                    set.groups.Add(made);
+                    ++set.usedGroups;
+                    return made;
+                }
+                GUIAutoLayoutGroup group = set.groups[set.usedGroups];
+                group.Remake(style);
+                ++set.usedGroups;
+                return group;
             }
         }
 
@@ -75,9 +152,14 @@ namespace VaravEngine
         {
             LayoutCache cache = SelectLayoutCache(instanceID, false);
             if (Event.current.type == EventType.Layout)
-                StartRoot(cache, new GUIAutoLayoutGroup());
+            {
+                cache.recycler.StartTree();
+                StartRoot(cache, cache.recycler.Group(GUIStyle.none));
+            }
             else
+            {
                 activeCache.CopyFrom(cache);
+            }
         }
 
         internal static void BeginWindowLayoutPass(int windowID, GUIStyle style, GUIAutoLayoutOption[] options)
@@ -85,8 +167,8 @@ namespace VaravEngine
             LayoutCache cache = SelectLayoutCache(windowID, true);
             if (Event.current.type == EventType.Layout)
             {
-                GUIAutoLayoutGroup root = new GUIAutoLayoutGroup();
-                root.style = style;
+                cache.recycler.StartTree();
+                GUIAutoLayoutGroup root = cache.recycler.Group(style);
                 root.windowId = windowID;
                 if (options != null)
                     root.ApplyLayoutOptions(options);
@@ -106,8 +188,9 @@ namespace VaravEngine
                 cache.openGroups.Pop();
             cache.openGroups.Push(root);
             activeCache.openGroups = cache.openGroups;
-            cache.floatingGroups = new GUIAutoLayoutGroup();
+            cache.floatingGroups = cache.recycler.Group(GUIStyle.none);
             activeCache.floatingGroups = cache.floatingGroups;
+            activeCache.recycler = cache.recycler;
         }
 
         static bool RecordingEvent
@@ -124,8 +207,7 @@ namespace VaravEngine
             GUIAutoLayoutGroup group;
             if (RecordingEvent)
             {
-                group = CreateLayoutGroup(groupType);
-                group.style = style;
+                group = NewLayoutGroup(style, groupType);
                 if (options != null)
                     group.ApplyLayoutOptions(options);
                 activeCache.topLevelGroup.AddChild(group);
@@ -144,8 +226,7 @@ namespace VaravEngine
             GUIAutoLayoutGroup group;
             if (RecordingEvent)
             {
-                group = CreateLayoutGroup(groupType);
-                group.style = style;
+                group = NewLayoutGroup(style, groupType);
                 activeCache.floatingGroups.AddChild(group);
             }
             else
@@ -154,6 +235,16 @@ namespace VaravEngine
             }
             activeCache.openGroups.Push(group);
             activeCache.topLevelGroup = group;
+            return group;
+        }
+
+        // A group of the type with the style set, as CreateLayoutGroup and the style's setter make it.
+        static GUIAutoLayoutGroup NewLayoutGroup(GUIStyle style, Type groupType)
+        {
+            if (ReferenceEquals(groupType, typeof(GUIAutoLayoutGroup)))
+                return activeCache.recycler.Group(style);
+            GUIAutoLayoutGroup group = CreateLayoutGroup(groupType);
+            group.style = style;
             return group;
         }
 
@@ -229,7 +320,7 @@ namespace VaravEngine
                 else
                 {
                     Vector2 size = style.CalcSize(content);
-                    activeCache.topLevelGroup.AddChild(new GUIAutoLayoutEntry(size.x, size.x, size.y, size.y, style, options));
+                    activeCache.topLevelGroup.AddChild(activeCache.recycler.Entry(size.x, size.x, size.y, size.y, style, options));
                 }
                 return placeholderRect;
             }
@@ -243,7 +334,7 @@ namespace VaravEngine
             EventType type = Event.current.type;
             if (type == EventType.Layout)
             {
-                activeCache.topLevelGroup.AddChild(new GUIAutoLayoutEntry(minWidth, maxWidth, minHeight, maxHeight, style, options));
+                activeCache.topLevelGroup.AddChild(activeCache.recycler.Entry(minWidth, maxWidth, minHeight, maxHeight, style, options));
                 return placeholderRect;
             }
             if (type == EventType.Used)
@@ -319,8 +410,9 @@ namespace VaravEngine
 
         internal static void LayoutFloatingGroups(GUIAutoLayoutGroup holder)
         {
-            foreach (GUIAutoLayoutEntry child in holder.children)
-                LayoutFloatingGroup((GUIAutoLayoutGroup)child);
+            List<GUIAutoLayoutEntry> children = holder.children;
+            for (int i = 0; i < children.Count; ++i)
+                LayoutFloatingGroup((GUIAutoLayoutGroup)children[i]);
             holder.ResetCursor();
         }
 

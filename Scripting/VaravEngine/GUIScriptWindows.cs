@@ -112,12 +112,14 @@ namespace VaravEngine
             GUIAutoLayoutGroup topLevel = active.topLevelGroup;
             GUIStateStack openGroups = active.openGroups;
             GUIAutoLayoutGroup floating = active.floatingGroups;
+            GUILayoutUtility.EntryRecycler recycler = active.recycler;
             Matrix4x4 keptMatrix = matrix;
             Internal_BeginWindows();
             matrix = keptMatrix;
             active.topLevelGroup = topLevel;
             active.openGroups = openGroups;
             active.floatingGroups = floating;
+            active.recycler = recycler;
         }
 
         public static void EndWindows()
@@ -126,10 +128,12 @@ namespace VaravEngine
             GUIAutoLayoutGroup topLevel = active.topLevelGroup;
             GUIStateStack openGroups = active.openGroups;
             GUIAutoLayoutGroup floating = active.floatingGroups;
+            GUILayoutUtility.EntryRecycler recycler = active.recycler;
             Internal_EndWindows();
             active.topLevelGroup = topLevel;
             active.openGroups = openGroups;
             active.floatingGroups = floating;
+            active.recycler = recycler;
         }
     }
 }

@@ -133,8 +133,9 @@ namespace VaravEngine
         public GUIStyleState onFocused { get { return State(ref m_OnFocused, kOnFocused); } set { AssignStyleState(kOnFocused, value.m_Ptr); } }
 
         public RectOffset border { get { return Offset(ref m_Border, kBorder); } set { AssignRectOffset(kBorder, value.m_Ptr); } }
-        public RectOffset margin { get { return Offset(ref m_Margin, kMargin); } set { AssignRectOffset(kMargin, value.m_Ptr); } }
-        public RectOffset padding { get { return Offset(ref m_Padding, kPadding); } set { AssignRectOffset(kPadding, value.m_Ptr); } }
+        // The layout reads these two for every entry it measures: the kept handle without a call.
+        public RectOffset margin { get { return m_Margin ?? Offset(ref m_Margin, kMargin); } set { AssignRectOffset(kMargin, value.m_Ptr); } }
+        public RectOffset padding { get { return m_Padding ?? Offset(ref m_Padding, kPadding); } set { AssignRectOffset(kPadding, value.m_Ptr); } }
         public RectOffset overflow { get { return Offset(ref m_Overflow, kOverflow); } set { AssignRectOffset(kOverflow, value.m_Ptr); } }
 
         // ---- settings ----
@@ -171,6 +172,39 @@ namespace VaravEngine
         {
             get { return Internal_clipOffset; }
             set { Internal_clipOffset = value; }
+        }
+
+        // Where the automatic layout's settings sit in the record, counted from the margin's four
+        // ints: the fixed width and height, then the two stretch flags (the native side asserts these
+        // distances). The margin's own place is asked of the record once.
+        const int kFixedWidthAfterMargin = 84, kFixedHeightAfterMargin = 88, kStretchWidthAfterMargin = 92, kStretchHeightAfterMargin = 93;
+        static int s_MarginInRecord = -1;
+
+        // The fixed sizes and stretch flags, which the automatic layout takes for every entry it
+        // records: read in place rather than through four native calls. A style without a record
+        // raises through the properties, as they do.
+        internal unsafe void ReadLayoutSettings(out float fixedWidth, out float fixedHeight, out bool stretchWidth, out bool stretchHeight)
+        {
+            IntPtr address = m_Ptr;
+            byte* record = *(byte**)&address;
+            if (record == null)
+            {
+                fixedWidth = this.fixedWidth;
+                fixedHeight = this.fixedHeight;
+                stretchWidth = this.stretchWidth;
+                stretchHeight = this.stretchHeight;
+                return;
+            }
+            if (s_MarginInRecord < 0)
+            {
+                IntPtr margin = GetRectOffsetPtr(kMargin);
+                s_MarginInRecord = (int)(*(byte**)&margin - record);
+            }
+            byte* settings = record + s_MarginInRecord;
+            fixedWidth = *(float*)(settings + kFixedWidthAfterMargin);
+            fixedHeight = *(float*)(settings + kFixedHeightAfterMargin);
+            stretchWidth = settings[kStretchWidthAfterMargin] != 0;
+            stretchHeight = settings[kStretchHeightAfterMargin] != 0;
         }
 
         public extern float fixedWidth { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }

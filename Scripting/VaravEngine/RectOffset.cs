@@ -47,6 +47,23 @@ namespace VaravEngine
         public extern int top { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern int bottom { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
+        // The record's four ints in place, in the native record's order (left, right, top, bottom):
+        // the automatic layout reads margins and paddings several thousand times a frame, each a
+        // native call through the properties. A handle without a record raises as the properties do.
+        internal unsafe int* values
+        {
+            get
+            {
+                IntPtr address = m_Ptr;
+                int* record = *(int**)&address;
+                if (record == null)
+                    LeftThroughCall();
+                return record;
+            }
+        }
+
+        int LeftThroughCall() { return left; }
+
         // left + right
         public extern int horizontal { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         // top + bottom

@@ -33,6 +33,16 @@ static_assert(sizeof(void*) != 8 || sizeof(GUIStyleDrawWithTextSelectionArgument
               "Internal_DrawWithTextSelectionArguments with 64-bit addresses");
 static_assert(sizeof(void*) != 4 || sizeof(GUIStyleDrawWithTextSelectionArguments) == 80,
               "Internal_DrawWithTextSelectionArguments with 32-bit addresses");
+// The managed layout reads a RectOffset's record in place as four ints in this order.
+static_assert(offsetof(RectOffset, m_Left) == 0 && offsetof(RectOffset, m_Right) == 4 && offsetof(RectOffset, m_Top) == 8 &&
+                  offsetof(RectOffset, m_Bottom) == 12 && sizeof(RectOffset) == 16,
+              "RectOffset: left, right, top, bottom as ints");
+// It reads a style's fixed sizes and stretch flags in place too, at these distances from the margin.
+static_assert(offsetof(GUIStyle, m_FixedWidth) - offsetof(GUIStyle, m_Margin) == 84, "GUIStyle: the fixed width after the margin");
+static_assert(offsetof(GUIStyle, m_FixedHeight) - offsetof(GUIStyle, m_Margin) == 88, "GUIStyle: the fixed height after the margin");
+static_assert(offsetof(GUIStyle, m_StretchWidth) - offsetof(GUIStyle, m_Margin) == 92, "GUIStyle: the stretch flags after the margin");
+static_assert(offsetof(GUIStyle, m_StretchHeight) - offsetof(GUIStyle, m_Margin) == 93, "GUIStyle: the stretch flags after the margin");
+static_assert(sizeof(bool) == 1, "GUIStyle: one-byte flags");
 
 namespace
 {

@@ -470,6 +470,93 @@ namespace IMGUIScripts
             }
         }
 
+        // Three GUI functions that record different trees at the same places: every kind of field a
+        // reused entry or group could keep from the frame before is set by one and left at its start
+        // value by another. Each gives the rectangles it reserved in a later event.
+        delegate void Reserve(System.Collections.Generic.List<Rect> rects);
+
+        static GUIStyle s_Stretching, s_Framed;
+
+        static void Options(System.Collections.Generic.List<Rect> rects)
+        {
+            GUIAutoLayout.BeginHorizontal(GUIAutoLayout.Width(300), GUIAutoLayout.Height(40),
+                                          new GUIAutoLayoutOption(GUIAutoLayoutOption.ChildSpacing, 6));
+            rects.Add(GUILayoutUtility.ReserveRect(10, 10, s_Stretching, GUIAutoLayout.MinWidth(50), GUIAutoLayout.ExpandHeight(true)));
+            GUIAutoLayout.FlexibleSpace();
+            GUIAutoLayout.BeginVertical(GUIAutoLayout.MaxWidth(80));
+            rects.Add(GUILayoutUtility.ReserveRect(20, 30, s_Framed));
+            rects.Add(GUILayoutUtility.ReserveRect(20, 30, s_Framed, GUIAutoLayout.MaxHeight(12)));
+            GUIAutoLayout.EndVertical();
+            GUIAutoLayout.EndHorizontal();
+            rects.Add(GUILayoutUtility.ReserveRect(5, 5, GUIAutoLayout.Width(99)));
+        }
+
+        static void Plain(System.Collections.Generic.List<Rect> rects)
+        {
+            GUIAutoLayout.BeginVertical();
+            rects.Add(GUILayoutUtility.ReserveRect(10, 10));
+            GUIAutoLayout.BeginHorizontal();
+            rects.Add(GUILayoutUtility.ReserveRect(20, 10, s_Framed));
+            rects.Add(GUILayoutUtility.ReserveRect(20, 10, s_Framed));
+            GUIAutoLayout.EndHorizontal();
+            GUIAutoLayout.EndVertical();
+            rects.Add(GUILayoutUtility.ReserveRect(30, 10));
+            rects.Add(GUILayoutUtility.ReserveRect(30, 10));
+        }
+
+        // An entry whose options raise is not recorded; the next one takes its place.
+        static void Raising(System.Collections.Generic.List<Rect> rects)
+        {
+            if (Event.current.type == EventType.Layout)
+                Assert.Throws<InvalidCastException>(() => GUILayoutUtility.ReserveRect(
+                    70, 70, s_Stretching, GUIAutoLayout.Width(3), new GUIAutoLayoutOption(GUIAutoLayoutOption.ExactHeight, 4)));
+            rects.Add(GUILayoutUtility.ReserveRect(15, 15, GUIStyle.none));
+        }
+
+        static Rect[] Frame(int owner, Reserve gui)
+        {
+            System.Collections.Generic.List<Rect> rects = new System.Collections.Generic.List<Rect>();
+            Begin(Layout, owner);
+            gui(rects);
+            EndLayout("LayoutScreenPass");
+            rects.Clear();
+            Begin(Repaint, owner);
+            try
+            {
+                gui(rects);
+            }
+            finally
+            {
+                GUIHost.EndPass();
+            }
+            return rects.ToArray();
+        }
+
+        [Test]
+        public void FramesOfOneBehaviourGetTheRectsAFirstFrameWouldWhateverTheFramesBeforeRecorded()
+        {
+            s_Stretching = new GUIStyle();
+            s_Stretching.stretchWidth = true;
+            s_Stretching.stretchHeight = true;
+            s_Framed = new GUIStyle();
+            s_Framed.margin = new RectOffset(3, 5, 7, 2);
+            s_Framed.padding = new RectOffset(1, 1, 1, 1);
+            s_Framed.stretchWidth = false;
+            Reserve[] guis = {Options, Plain, Raising};
+            string[] names = {"options", "plain", "raising"};
+            Rect[][] first = new Rect[guis.Length][];
+            for (int i = 0; i < guis.Length; ++i)
+                first[i] = Frame(600000 + i, guis[i]);
+            Assert.AreNotEqual(first[0][0], first[1][0], "the trees place their first boxes apart");
+            // Each function after each other one, twice over.
+            int[] order = {0, 1, 2, 0, 2, 1, 1, 0, 0, 2, 2, 1, 0};
+            for (int n = 0; n < order.Length; ++n)
+            {
+                Rect[] rects = Frame(Behaviour, guis[order[n]]);
+                CollectionAssert.AreEqual(first[order[n]], rects, "frame " + n + ": " + names[order[n]]);
+            }
+        }
+
         [Test]
         public void AnAreaWhoseSizesItsCallerFixedKeepsThemAndUsedEventsGetThePlaceholder()
         {
