@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Runtime.CompilerServices;
 using System.Text;
 
 namespace VaravEngine
@@ -289,6 +290,7 @@ namespace VaravEngine
 
         public void AddChild(GUIAutoLayoutEntry entry) { children.Add(entry); }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public GUIAutoLayoutEntry NextChild()
         {
             if (cursor < children.Count)
@@ -324,8 +326,10 @@ namespace VaravEngine
             return placeholderRect;
         }
 
-        bool HasNoneStyle { get { return ReferenceEquals(style, GUIStyle.none); } }
+        // The runtime inlines only the small helpers marked so; these run for every child placed.
+        bool HasNoneStyle { [MethodImpl(MethodImplOptions.AggressiveInlining)] get { return ReferenceEquals(m_Style, GUIStyle.none); } }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         static float Clamp(float v, float a, float b)
         {
             if (v < a)

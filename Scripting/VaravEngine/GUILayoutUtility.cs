@@ -329,6 +329,8 @@ namespace VaravEngine
             return activeCache.topLevelGroup.NextChild().rect;
         }
 
+        // Every reserving call of a control with sizes lands here, twice a frame per control.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         static Rect ReserveRectForSizes(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style, GUIAutoLayoutOption[] options)
         {
             EventType type = Event.current.type;

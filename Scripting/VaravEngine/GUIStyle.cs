@@ -97,6 +97,7 @@ namespace VaravEngine
 
         public static GUIStyle none
         {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             get
             {
                 if (s_None == null)
@@ -133,9 +134,9 @@ namespace VaravEngine
         public GUIStyleState onFocused { get { return State(ref m_OnFocused, kOnFocused); } set { AssignStyleState(kOnFocused, value.m_Ptr); } }
 
         public RectOffset border { get { return Offset(ref m_Border, kBorder); } set { AssignRectOffset(kBorder, value.m_Ptr); } }
-        // The layout reads these two for every entry it measures: the kept handle without a call.
-        public RectOffset margin { get { return m_Margin ?? Offset(ref m_Margin, kMargin); } set { AssignRectOffset(kMargin, value.m_Ptr); } }
-        public RectOffset padding { get { return m_Padding ?? Offset(ref m_Padding, kPadding); } set { AssignRectOffset(kPadding, value.m_Ptr); } }
+        // The layout reads these two for every entry it measures: the kept handle, inlined.
+        public RectOffset margin { [MethodImpl(MethodImplOptions.AggressiveInlining)] get { return m_Margin ?? Offset(ref m_Margin, kMargin); } set { AssignRectOffset(kMargin, value.m_Ptr); } }
+        public RectOffset padding { [MethodImpl(MethodImplOptions.AggressiveInlining)] get { return m_Padding ?? Offset(ref m_Padding, kPadding); } set { AssignRectOffset(kPadding, value.m_Ptr); } }
         public RectOffset overflow { get { return Offset(ref m_Overflow, kOverflow); } set { AssignRectOffset(kOverflow, value.m_Ptr); } }
 
         // ---- settings ----
@@ -183,6 +184,7 @@ namespace VaravEngine
         // The fixed sizes and stretch flags, which the automatic layout takes for every entry it
         // records: read in place rather than through four native calls. A style without a record
         // raises through the properties, as they do.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal unsafe void ReadLayoutSettings(out float fixedWidth, out float fixedHeight, out bool stretchWidth, out bool stretchHeight)
         {
             IntPtr address = m_Ptr;

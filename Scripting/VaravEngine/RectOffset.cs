@@ -52,6 +52,7 @@ namespace VaravEngine
         // native call through the properties. A handle without a record raises as the properties do.
         internal unsafe int* values
         {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             get
             {
                 IntPtr address = m_Ptr;
