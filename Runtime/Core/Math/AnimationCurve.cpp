@@ -261,8 +261,11 @@ int AnimationCurveTpl<T>::FindIndexNearCached(int i, float t) const
     return std::max(std::min(lower - 1, count - 2), 0);
 }
 
+// Inline in the evaluations that use it, all in this file: out of line, its two results made a
+// round trip through memory on every miss. Its branches stay: at scattered times a search that
+// compared without branching, and so waited for the previous call's segment, was slower.
 template <class T>
-void AnimationCurveTpl<T>::FindSegmentNearCache(int i, float t, int& lhs, int& rhs) const
+inline void AnimationCurveTpl<T>::FindSegmentNearCache(int i, float t, int& lhs, int& rhs) const
 {
     int count = GetKeyCount();
     if (i >= 0 && i < count)
@@ -299,11 +302,14 @@ void AnimationCurveTpl<T>::FindSegmentNearCache(int i, float t, int& lhs, int& r
     rhs = std::min(upper, count - 1);
 }
 
-template <class T>
-void AnimationCurveTpl<T>::CalculateCacheData(Cache& cache, int lhsIndex, int rhsIndex, float timeOffset) const
+namespace
 {
-    const Keyframe& lhs = m_Curve[lhsIndex];
-    const Keyframe& rhs = m_Curve[rhsIndex];
+// Inline where a miss computes a segment: the evaluation right after it then takes the
+// coefficients from registers rather than reloading what it just stored, and at scattered times,
+// when nearly every call misses, that wait is a good part of the call.
+template <class T>
+inline void FillSegmentCache(AnimationCurveCacheTpl<T>& cache, const KeyframeTpl<T>& lhs, const KeyframeTpl<T>& rhs, int lhsIndex, float timeOffset)
+{
     cache.index = lhsIndex;
     cache.time = lhs.time + timeOffset;
     cache.timeEnd = rhs.time + timeOffset;
@@ -336,6 +342,13 @@ void AnimationCurveTpl<T>::CalculateCacheData(Cache& cache, int lhsIndex, int rh
         *c1 = m1;
         *c0 = p0;
     }
+}
+}  // namespace
+
+template <class T>
+void AnimationCurveTpl<T>::CalculateCacheData(Cache& cache, int lhsIndex, int rhsIndex, float timeOffset) const
+{
+    FillSegmentCache(cache, m_Curve[lhsIndex], m_Curve[rhsIndex], lhsIndex, timeOffset);
 }
 
 template <class T>
@@ -463,7 +476,7 @@ float AnimationCurveTpl<float>::Evaluate(float t)
     {
         int l, r;
         FindSegmentNearCache(m_Cache.index, t, l, r);
-        CalculateCacheData(m_Cache, l, r, 0.0f);
+        FillSegmentCache(m_Cache, m_Curve[l], m_Curve[r], l, 0.0f);
     }
 
     if (repeat)
@@ -474,7 +487,7 @@ float AnimationCurveTpl<float>::Evaluate(float t)
         float w = t - length * std::floor((t - first) / length);
         int l, r;
         FindSegmentNearCache(m_Cache.index, w, l, r);
-        CalculateCacheData(m_Cache, l, r, t - w);
+        FillSegmentCache(m_Cache, m_Curve[l], m_Curve[r], l, t - w);
     }
     return EvaluateCache(m_Cache, t);
 }
@@ -499,7 +512,7 @@ T AnimationCurveTpl<T>::EvaluateClamped(float t)
     {
         int l, r;
         FindSegmentNearCache(m_ClampCache.index, t, l, r);
-        CalculateCacheData(m_ClampCache, l, r, 0.0f);
+        FillSegmentCache(m_ClampCache, m_Curve[l], m_Curve[r], l, 0.0f);
     }
     return EvaluateCache(m_ClampCache, t);
 }
