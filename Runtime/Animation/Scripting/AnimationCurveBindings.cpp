@@ -8,6 +8,7 @@
 #include "Runtime/Animation/CurveEditing.h"
 #include "Runtime/Animation/Scripting/AnimationBindingSupport.h"
 #include "Runtime/Animation/Scripting/AnimationBindings.h"
+#include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/ManagedArrays.h"
 #include "Runtime/Mono/Serialization/ScriptWrapperValues.h"
 
@@ -87,7 +88,6 @@ VARAV_RAISES_MANAGED_EXCEPTION void AnimationCurve_set_postWrapMode(MonoObject* 
 void RegisterAnimationCurveBindings()
 {
     static const InternalCall kCalls[] = {
-        {"VaravEngine.AnimationCurve::Evaluate", CallAddress(&AnimationCurve_Evaluate)},
         {"VaravEngine.AnimationCurve::AddKey", CallAddress(&AnimationCurve_AddKey)},
         {"VaravEngine.AnimationCurve::INTERNAL_CALL_AddKey_Internal", CallAddress(&AnimationCurve_INTERNAL_CALL_AddKey_Internal)},
         {"VaravEngine.AnimationCurve::INTERNAL_CALL_MoveKey", CallAddress(&AnimationCurve_INTERNAL_CALL_MoveKey)},
@@ -103,4 +103,6 @@ void RegisterAnimationCurveBindings()
         {"VaravEngine.AnimationCurve::set_postWrapMode", CallAddress(&AnimationCurve_set_postWrapMode)},
     };
     RegisterInternalCalls(kCalls);
+    // Scripts evaluate curves in loops; the evaluation neither allocates nor locks.
+    BindingHelpers::RegisterWithoutTransition("VaravEngine.AnimationCurve::Evaluate", CallAddress(&AnimationCurve_Evaluate));
 }

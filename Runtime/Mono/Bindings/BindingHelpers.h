@@ -2,6 +2,7 @@
 // Small helpers shared by the binding files: string conversion and the exceptions that internal
 // calls raise into the calling script.
 
+#include <mono/metadata/loader.h>
 #include <mono/metadata/object.h>
 
 #include <atomic>
@@ -71,6 +72,19 @@ inline void Register(const char* name, const void* function)
     if (gRegistrationSubstitute != nullptr)
         function = gRegistrationSubstitute(name, function);
     mono_add_internal_call(name, function);
+}
+
+// For a call that only reads and computes, and is short: it runs without the switch into the
+// collector's safe state that the runtime wraps around other calls from scripts (a pair of atomic
+// state changes, which costs more than such a call itself). While it runs, a collection waits for
+// it, so it must neither block, nor allocate, nor call back into managed code; it may raise.
+inline void RegisterWithoutTransition(const char* name, const void* function)
+{
+    if (gRegistrationObserver != nullptr)
+        gRegistrationObserver(name);
+    if (gRegistrationSubstitute != nullptr)
+        function = gRegistrationSubstitute(name, function);
+    mono_dangerous_add_raw_internal_call(name, function);
 }
 
 // Any native function: the runtime calls it with the managed declaration's signature.
