@@ -86,18 +86,64 @@ TEST(RichTextFormat, TagsGiveTheirPlacesAndFlagsAndBadNestingGivesNothing)
         ExpectChanges(c.changes, ParseMarkup(c.text), c.text);
 }
 
-// The text is searched for "<" several units at a time: a tag found wherever it starts against
-// that stride, and a text ending just after one.
+// The text is searched for "<" a block of units at a time and names near its end are read unit by
+// unit: a tag found wherever it starts against the blocks, and a text ending just after one.
 TEST(RichTextFormat, TagsAreFoundAtAnyOffsetInPlainText)
 {
-    for (int lead = 0; lead < 9; ++lead)
-        for (int gap = 0; gap < 9; ++gap)
+    for (int lead = 0; lead < 40; ++lead)
+        for (int gap = 0; gap < 13; ++gap)
         {
             const std::string text = std::string(size_t(lead), 'a') + "<b>" + std::string(size_t(gap), 'c') + "</b>";
             ExpectChanges({{lead, 3, 0x0001}, {lead + 3 + gap, 4, 0x8001}}, ParseMarkup(text), text);
         }
     ExpectChanges({}, ParseMarkup("abcdefg<"), "a lone opening last");
     ExpectChanges({}, ParseMarkup("abcdefgh"), "no markup");
+}
+
+// Long texts are searched a stretch at a time: tags across the stretches' ends, a "<" inside a tag
+// that lies in the next stretch, nesting deeper than the parser keeps without allocating, and
+// changes already in the list, which the nesting check takes in first.
+TEST(RichTextFormat, LongTextsDeepNestingAndChangesAlreadyListed)
+{
+    for (int lead : {490, 500, 505, 509, 510, 511, 512, 1015, 1021, 1023})
+    {
+        const std::string text = std::string(size_t(lead), 'a') + "<color=\"#0<0\">x</color>";
+        const std::vector<TextFormatChange> changes = ParseMarkup(text);
+        ExpectChanges({{lead, 14, 0x0004}, {lead + 15, 8, 0x8004}}, changes, "colour tag at " + std::to_string(lead));
+        if (!changes.empty())
+            EXPECT_EQ(0xFFFFFFFFu, changes[0].color) << "'#0<0' is no colour";
+    }
+
+    for (int depth : {31, 32, 33, 80})
+    {
+        std::string text;
+        std::vector<Expected> expected;
+        for (int k = 0; k < depth; ++k)
+        {
+            expected.push_back({int(text.size()), 3, uint16_t(k % 2 != 0 ? 0x0002 : 0x0001)});
+            text += k % 2 != 0 ? "<i>" : "<b>";
+        }
+        for (int k = depth - 1; k >= 0; --k)
+        {
+            expected.push_back({int(text.size()), 4, uint16_t(k % 2 != 0 ? 0x8002 : 0x8001)});
+            text += k % 2 != 0 ? "</i>" : "</b>";
+        }
+        ExpectChanges(expected, ParseMarkup(text), "depth " + std::to_string(depth));
+        // The outermost two closed the wrong way round.
+        std::string crossed = text;
+        crossed.replace(crossed.size() - 8, 8, "</b></i>");
+        ExpectChanges({}, ParseMarkup(crossed), "crossed at depth " + std::to_string(depth));
+    }
+
+    const std::u16string units = Units16("x</b>");
+    TextFormatChange open;
+    open.flags = TextFormatChange::kBold;
+    std::vector<TextFormatChange> out{open};
+    ParseRichTextFormat(reinterpret_cast<const uint16_t*>(units.data()), int(units.size()), 1.0f, out);
+    ExpectChanges({{0, 0, 0x0001}, {1, 4, 0x8001}}, out, "closing what the list holds open");
+    out = {open};
+    ParseRichTextFormat(reinterpret_cast<const uint16_t*>(units.data()), 1, 1.0f, out);
+    ExpectChanges({}, out, "left open");
 }
 
 TEST(RichTextFormat, ColoursComeFromHexDigitsOrNamesAndOtherwiseStayWhite)
