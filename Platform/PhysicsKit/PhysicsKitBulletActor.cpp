@@ -53,6 +53,8 @@ Shape* BulletActor::createShape(const ShapeDesc& desc)
     }
     m_Shapes.push_back(shape);
     m_Cores.push_back(core);
+    if (desc.type == kShapeWheel)
+        m_Scene.WheelShapeAdded();
     ShapesChanged();
     return shape;
 }
@@ -99,6 +101,7 @@ BulletActor::~BulletActor()
     RemoveBodyFromWorld();
     while (!m_Shapes.empty())
         releaseShape(*m_Shapes.back());
+    m_Scene.ForgetMovedBody(*this);
 }
 
 bool BulletActor::IsSolid(const ShapeCore& core)

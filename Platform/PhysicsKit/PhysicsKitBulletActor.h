@@ -23,7 +23,7 @@ struct KitBody : btRigidBody
 // A dynamic actor simulates as one Bullet rigid body whose compound shape holds its solid
 // primitive and convex shapes, placed relative to the centre of mass; the body's origin is the
 // centre of mass. The shapes' own collision objects follow the body after every step and serve
-// the queries only.
+// the queries only, from the scene's world of query objects.
 class BulletActor final : public Actor, public KitAllocated
 {
 public:
@@ -261,6 +261,14 @@ public:
     void ShapesChanged();
     void BeforeStep();
     void AfterStep();
+    // Where the scene lists this body among those whose query objects wait to move; -1 if not.
+    int& MovedSlot() { return m_MovedSlot; }
+    void RefreshQueryObjects(btCollisionWorld& queryWorld)
+    {
+        for (ShapeCore* core : m_Cores)
+            if (core->shape != nullptr && core->object.getBroadphaseHandle() != nullptr)
+                queryWorld.updateSingleAabb(&core->object);
+    }
 
 private:
     bool IsKinematic() const { return (m_BodyFlags & kBodyKinematic) != 0; }
@@ -309,6 +317,7 @@ private:
     bool m_HasTarget = false;
     bool m_Releasing = false;
     bool m_InWorld = false;
+    int m_MovedSlot = -1;
     btVector3 m_StepStart{0, 0, 0};
     float m_SweptRadius = 0;
     float m_SweptThreshold = 0;

@@ -268,8 +268,8 @@ class BulletCloth final : public ClothActor
 {
 public:
     BT_DECLARE_ALIGNED_ALLOCATOR();
-    BulletCloth(btSoftRigidDynamicsWorld& world, const ClothDesc& desc, btSoftBody* body)
-        : m_World(world), m_Desc(desc), m_Body(body)
+    BulletCloth(btSoftRigidDynamicsWorld& world, const btCollisionWorld& bodyShapes, const ClothDesc& desc, btSoftBody* body)
+        : m_World(world), m_BodyShapes(bodyShapes), m_Desc(desc), m_Body(body)
     {
         userData = desc.userData;
         const btVector3 gravity = world.getGravity();
@@ -576,36 +576,42 @@ private:
         clothMin -= reach;
         clothMax += reach;
         const btOverlapFilterCallback* filter = m_World.getPairCache()->getOverlapFilterCallback();
-        const btCollisionObjectArray& objects = m_World.getCollisionObjectArray();
-        for (int o = 0; o < objects.size(); ++o)
+        const btCollisionObjectArray* const worlds[] = {&m_World.getCollisionObjectArray(),
+                                                        &m_BodyShapes.getCollisionObjectArray()};
+        for (const btCollisionObjectArray* objects : worlds)
+            for (int o = 0; o < objects->size(); ++o)
+                CollideWithObject(*(*objects)[o], filter, clothMin, clothMax, reach, margin, friction);
+    }
+    void CollideWithObject(const btCollisionObject& shapeObject, const btOverlapFilterCallback* filter,
+                           const btVector3& clothMin, const btVector3& clothMax, const btVector3& reach, btScalar margin,
+                           btScalar friction)
+    {
+        const btCollisionObject* object = &shapeObject;
+        if (object == m_Body || btSoftBody::upcast(object) != nullptr || !object->hasContactResponse() ||
+            object->getBroadphaseHandle() == nullptr || m_Body->getBroadphaseHandle() == nullptr)
+            return;
+        if (filter != nullptr && !filter->needBroadphaseCollision(m_Body->getBroadphaseHandle(),
+                                                                  const_cast<btBroadphaseProxy*>(object->getBroadphaseHandle())))
+            return;
+        const btTransform& placement = object->getWorldTransform();
+        btVector3 objectMin, objectMax;
+        object->getCollisionShape()->getAabb(placement, objectMin, objectMax);
+        if (!TestAabbAgainstAabb2(clothMin, clothMax, objectMin, objectMax))
+            return;
+        objectMin -= reach;
+        objectMax += reach;
+        for (int i = 0; i < m_Body->m_nodes.size(); ++i)
         {
-            const btCollisionObject* object = objects[o];
-            if (object == m_Body || btSoftBody::upcast(object) != nullptr || !object->hasContactResponse() ||
-                object->getBroadphaseHandle() == nullptr || m_Body->getBroadphaseHandle() == nullptr)
+            btSoftBody::Node& n = m_Body->m_nodes[i];
+            if (n.m_im <= 0 || !TestPointAgainstAabb2(objectMin, objectMax, n.m_x))
                 continue;
-            if (filter != nullptr && !filter->needBroadphaseCollision(m_Body->getBroadphaseHandle(),
-                                                                      const_cast<btBroadphaseProxy*>(object->getBroadphaseHandle())))
+            btVector3 out, normal;
+            if (!ClothSurfaceContact(*object->getCollisionShape(), placement, n.m_x, n.m_q, margin, out, normal))
                 continue;
-            const btTransform& placement = object->getWorldTransform();
-            btVector3 objectMin, objectMax;
-            object->getCollisionShape()->getAabb(placement, objectMin, objectMax);
-            if (!TestAabbAgainstAabb2(clothMin, clothMax, objectMin, objectMax))
-                continue;
-            objectMin -= reach;
-            objectMax += reach;
-            for (int i = 0; i < m_Body->m_nodes.size(); ++i)
-            {
-                btSoftBody::Node& n = m_Body->m_nodes[i];
-                if (n.m_im <= 0 || !TestPointAgainstAabb2(objectMin, objectMax, n.m_x))
-                    continue;
-                btVector3 out, normal;
-                if (!ClothSurfaceContact(*object->getCollisionShape(), placement, n.m_x, n.m_q, margin, out, normal))
-                    continue;
-                n.m_x = out;
-                const btScalar into = n.m_v.dot(normal);
-                const btVector3 along = n.m_v - normal * into;
-                n.m_v = along * (1 - friction) + normal * btMax(into, btScalar(0));
-            }
+            n.m_x = out;
+            const btScalar into = n.m_v.dot(normal);
+            const btVector3 along = n.m_v - normal * into;
+            n.m_v = along * (1 - friction) + normal * btMax(into, btScalar(0));
         }
     }
     bool Frozen() const { return m_Sleeping || (m_Desc.flags & kClothStatic) != 0; }
@@ -641,6 +647,7 @@ public:
 
 private:
     btSoftRigidDynamicsWorld& m_World;
+    const btCollisionWorld& m_BodyShapes;
     ClothDesc m_Desc;
     btSoftBody* m_Body;
     bool m_Sleeping = false;
@@ -654,7 +661,7 @@ private:
 };
 }
 
-ClothActor* CreateBulletCloth(btSoftRigidDynamicsWorld& world, const ClothDesc& desc)
+ClothActor* CreateBulletCloth(btSoftRigidDynamicsWorld& world, const btCollisionWorld& bodyShapes, const ClothDesc& desc)
 {
     const ClothMesh* mesh = desc.clothMesh;
     const MeshData& d = desc.meshData;
@@ -673,7 +680,7 @@ ClothActor* CreateBulletCloth(btSoftRigidDynamicsWorld& world, const ClothDesc& 
         triangles.push_back(mesh->getTriangles()[i]);
     btSoftBody* body = btSoftBodyHelpers::CreateFromTriMesh(world.getWorldInfo(), &points[0], &triangles[0],
                                                            int(mesh->getNbTriangles()), false);
-    BulletCloth* cloth = new BulletCloth(world, desc, body);
+    BulletCloth* cloth = new BulletCloth(world, bodyShapes, desc, body);
     btSoftBody::Material* bending = body->appendMaterial();
     bending->m_kLST = 0;
     body->generateBendingConstraints(2, bending);

@@ -9,7 +9,9 @@
 namespace PhysicsKit
 {
 // Null for a descriptor without a usable mesh or receive buffers.
-ClothActor* CreateBulletCloth(btSoftRigidDynamicsWorld& world, const ClothDesc& desc);
+// The cloth meets the shapes of both worlds: the static actors' in the world it steps in, the bodies'
+// in the scene's world of query objects.
+ClothActor* CreateBulletCloth(btSoftRigidDynamicsWorld& world, const btCollisionWorld& bodyShapes, const ClothDesc& desc);
 void ReleaseBulletCloth(btSoftRigidDynamicsWorld& world, ClothActor& cloth);
 // Around the world's step: the attachments follow their shapes, the acceleration and forces act,
 // and a frozen (sleeping or static) cloth is held in place.

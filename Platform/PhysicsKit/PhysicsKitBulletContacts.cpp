@@ -274,14 +274,16 @@ void BulletScene::DeliverReports()
 void BulletScene::ForgetShapeCore(const ShapeCore& core)
 {
     // A wheel standing on the shape stands on nothing from now on.
-    for (Actor* actor : m_Actors)
-        for (uint32_t i = 0; i < actor->getNbShapes(); ++i)
-            if (WheelShape* wheel = actor->getShapes()[i]->isWheel())
+    for (size_t a = 0; m_WheelShapes != 0 && a < m_Actors.size(); ++a)
+        for (uint32_t i = 0; i < m_Actors[a]->getNbShapes(); ++i)
+            if (WheelShape* wheel = m_Actors[a]->getShapes()[i]->isWheel())
             {
                 BulletWheelShape& kit = static_cast<BulletWheelShape&>(*wheel);
                 if (kit.m_ContactShape == &core.owner)
                     kit.m_ContactShape = nullptr;
             }
+    if (core.type == kShapeWheel)
+        --m_WheelShapes;
     for (int i = 0; i < m_Cloths.size(); ++i)
         ForgetBulletClothShape(*m_Cloths[i], core.owner);
     for (auto it = m_TriggerPairs.begin(); it != m_TriggerPairs.end();)

@@ -1,6 +1,9 @@
 #pragma once
 // The Bullet kit's scene: its world, actors, materials, groups and parameters, and the step.
 
+#include <atomic>
+#include <mutex>
+
 #include "Platform/PhysicsKit/PhysicsKitBulletActor.h"
 #include "Platform/PhysicsKit/PhysicsKitBulletCloth.h"
 
@@ -37,12 +40,69 @@ inline btDefaultCollisionConstructionInfo ScenePools()
     return info;
 }
 
+// The bodies' shapes are found by the queries only: their objects live in a broadphase of their
+// own, which never searches for pairs, so that moving them costs no pair search and the world's
+// pair search never meets them. Once a step, as the world's broadphase does, it tidies its tree
+// and moves the objects that stayed put for two steps into its tree of resting ones; the scene
+// does both, and moves the objects, only when a query next looks.
+class QueryBroadphase final : public btDbvtBroadphase
+{
+public:
+    explicit QueryBroadphase(btOverlappingPairCache* pairs) : btDbvtBroadphase(pairs) { m_deferedcollide = true; }
+    void calculateOverlappingPairs(btDispatcher*) override { Settle(); }
+    void Settle()
+    {
+        m_sets[0].optimizeIncremental(1 + (m_sets[0].m_leaves * m_dupdates) / 100);
+        if (m_fixedleft)
+        {
+            const int count = 1 + (m_sets[1].m_leaves * m_fupdates) / 100;
+            m_sets[1].optimizeIncremental(count);
+            m_fixedleft = btMax<int>(0, m_fixedleft - count);
+        }
+        m_stageCurrent = (m_stageCurrent + 1) % STAGECOUNT;
+        btDbvtProxy* current = m_stageRoots[m_stageCurrent];
+        if (current == nullptr)
+            return;
+        do
+        {
+            btDbvtProxy* next = current->links[1];
+            Unlink(current, m_stageRoots[current->stage]);
+            Link(current, m_stageRoots[STAGECOUNT]);
+            m_sets[0].remove(current->leaf);
+            current->leaf = m_sets[1].insert(btDbvtVolume::FromMM(current->m_aabbMin, current->m_aabbMax), current);
+            current->stage = STAGECOUNT;
+            current = next;
+        } while (current != nullptr);
+        m_fixedleft = m_sets[1].m_leaves;
+    }
+
+private:
+    static void Link(btDbvtProxy* item, btDbvtProxy*& list)
+    {
+        item->links[0] = nullptr;
+        item->links[1] = list;
+        if (list != nullptr)
+            list->links[0] = item;
+        list = item;
+    }
+    static void Unlink(btDbvtProxy* item, btDbvtProxy*& list)
+    {
+        if (item->links[0] != nullptr)
+            item->links[0]->links[1] = item->links[1];
+        else
+            list = item->links[1];
+        if (item->links[1] != nullptr)
+            item->links[1]->links[0] = item->links[0];
+    }
+};
+
 class BulletScene final : public Scene, public btOverlapFilterCallback, public KitAllocated
 {
 public:
     BulletScene(const float* parameters, Allocator& allocator)
         : m_Allocator(allocator), m_Parameters(parameters), m_Configuration(ScenePools()), m_Dispatcher(&m_Configuration),
-          m_World(&m_Dispatcher, &m_Broadphase, &m_Solver, &m_Configuration)
+          m_World(&m_Dispatcher, &m_Broadphase, &m_Solver, &m_Configuration), m_QueryBroadphase(&m_QueryPairs),
+          m_QueryWorld(&m_Dispatcher, &m_QueryBroadphase, &m_Configuration)
     {
         for (auto& row : m_GroupCollision)
             row = 0xFFFFFFFFu;
@@ -173,7 +233,7 @@ public:
     ClothActor* createCloth(const ClothDesc& desc) override
     {
         KitMemoryScope memory(&m_Allocator);
-        ClothActor* cloth = CreateBulletCloth(m_World, desc);
+        ClothActor* cloth = CreateBulletCloth(m_World, m_QueryWorld, desc);
         if (cloth != nullptr)
             m_Cloths.push_back(cloth);
         return cloth;
@@ -210,6 +270,7 @@ public:
             WheelsBeforeStep(elapsedTime);
             for (int i = 0; i < m_Cloths.size(); ++i)
                 BeforeBulletClothStep(*m_Cloths[i], elapsedTime);
+            StepQueryObjects();
             // Exactly the time handed over, in one step.
             m_World.stepSimulation(elapsedTime, 0);
             JointsAfterStep(elapsedTime);
@@ -219,8 +280,11 @@ public:
                 AfterBulletClothStep(*m_Cloths[i]);
         }
         else
+        {
             // Nothing moves, but what touches is found anew.
+            StepQueryObjects();
             m_World.performDiscreteCollisionDetection();
+        }
         ++m_StepNumber;
         GatherContacts(elapsedTime);
         GatherTriggers();
@@ -237,6 +301,7 @@ public:
         return true;
     }
     void ForgetShapeCore(const ShapeCore& core);
+    void WheelShapeAdded() { ++m_WheelShapes; }
 
     Shape* raycastClosestShape(const Ray& ray, uint32_t shapesType, RaycastHit& hit, uint32_t activeGroups,
                                float maxDistance, uint32_t hintFlags) const override
@@ -325,8 +390,9 @@ public:
         query.getAabb(start, halfMin, halfMax);
 
         double enter = 0, leave = length;
-        if (m_World.getNumCollisionObjects() == 0 ||
-            !ClipToBox(centre, direction, halfMin, halfMax, WorldMin(), WorldMax(), enter, leave))
+        btVector3 worldMin, worldMax;
+        if (!WorldBounds(worldMin, worldMax) ||
+            !ClipToBox(centre, direction, halfMin, halfMax, worldMin, worldMax, enter, leave))
             return;
         const btVector3 end = centre + direction * btScalar(leave);
         btVector3 sweptMin = centre, sweptMax = centre;
@@ -453,7 +519,33 @@ public:
         point.m_combinedRestitution = Combine(restitutionMode, ma.restitution, mb.restitution);
     }
 
-    btCollisionWorld& World() { return m_World; }
+    // Where a shape's object lives: a static actor's shapes simulate in the world, a body's serve
+    // the queries only.
+    btCollisionWorld& ShapeWorld(const BulletActor& actor)
+    {
+        return actor.isDynamic() ? static_cast<btCollisionWorld&>(m_QueryWorld) : m_World;
+    }
+    // A body's shapes took new poses: their query objects follow before the next query.
+    void QueryObjectsMoved(BulletActor& actor)
+    {
+        int& slot = actor.MovedSlot();
+        if (slot >= 0)
+            return;
+        slot = int(m_MovedBodies.size());
+        m_MovedBodies.push_back(&actor);
+        m_QueryObjectsStale.store(true, std::memory_order_release);
+    }
+    void ForgetMovedBody(BulletActor& actor)
+    {
+        int& slot = actor.MovedSlot();
+        if (slot < 0)
+            return;
+        BulletActor* last = m_MovedBodies.back();
+        m_MovedBodies[size_t(slot)] = last;
+        last->MovedSlot() = slot;
+        m_MovedBodies.pop_back();
+        slot = -1;
+    }
 
 private:
     static constexpr int kActorGroups = 32;
@@ -526,17 +618,59 @@ private:
     KitArray<ContactStreamPatch> m_DeliveredPatches;
     KitArray<ContactStreamPoint> m_DeliveredPoints;
 
-    btVector3 WorldMin() const
+    // The steps' tidying of the query tree waits for the next query; after two, a third would
+    // move nothing more into the tree of resting objects.
+    void StepQueryObjects()
     {
-        btVector3 min, max;
-        m_Broadphase.getBroadphaseAabb(min, max);
-        return min;
+        m_PendingSettles = std::min(m_PendingSettles + 1, 2);
+        m_QueryObjectsStale.store(true, std::memory_order_release);
     }
-    btVector3 WorldMax() const
+    // What the queries see is brought up to date: the tidying of the steps since the last query,
+    // then the moved bodies' shapes. The queries are const to their callers, and no answer
+    // depends on when this happens. Batches query from several threads at once between steps:
+    // the first of them does the work, the others wait for it.
+    void RefreshQueryObjects() const
     {
-        btVector3 min, max;
-        m_Broadphase.getBroadphaseAabb(min, max);
-        return max;
+        if (!m_QueryObjectsStale.load(std::memory_order_acquire))
+            return;
+        BulletScene& self = const_cast<BulletScene&>(*this);
+        std::lock_guard<std::mutex> lock(self.m_RefreshLock);
+        if (!m_QueryObjectsStale.load(std::memory_order_relaxed))
+            return;
+        for (; self.m_PendingSettles > 0; --self.m_PendingSettles)
+            self.m_QueryBroadphase.Settle();
+        for (BulletActor* actor : self.m_MovedBodies)
+        {
+            actor->MovedSlot() = -1;
+            actor->RefreshQueryObjects(self.m_QueryWorld);
+        }
+        self.m_MovedBodies.clear();
+        m_QueryObjectsStale.store(false, std::memory_order_release);
+    }
+
+    // The bounds of every object of both broadphases; false when there is none.
+    bool WorldBounds(btVector3& min, btVector3& max) const
+    {
+        RefreshQueryObjects();
+        if (m_World.getNumCollisionObjects() == 0 && m_QueryWorld.getNumCollisionObjects() == 0)
+            return false;
+        const bool world = m_Broadphase.m_sets[0].m_root != nullptr || m_Broadphase.m_sets[1].m_root != nullptr;
+        const bool queries = m_QueryBroadphase.m_sets[0].m_root != nullptr || m_QueryBroadphase.m_sets[1].m_root != nullptr;
+        if (world || !queries)
+            m_Broadphase.getBroadphaseAabb(min, max);
+        if (!queries)
+            return true;
+        btVector3 queryMin, queryMax;
+        m_QueryBroadphase.getBroadphaseAabb(queryMin, queryMax);
+        if (!world)
+        {
+            min = queryMin;
+            max = queryMax;
+            return true;
+        }
+        min.setMin(queryMin);
+        max.setMax(queryMax);
+        return true;
     }
 
     // The part [enter, leave] of the path origin + t direction along which a box of the given
@@ -583,6 +717,8 @@ private:
             }
             Visit& visit;
         } callback(visit);
+        RefreshQueryObjects();
+        const_cast<QueryBroadphase&>(m_QueryBroadphase).aabbTest(min, max, callback);
         const_cast<btDbvtBroadphase&>(m_Broadphase).aabbTest(min, max, callback);
     }
 
@@ -593,13 +729,14 @@ private:
         btVector3 direction = ToBt(ray.dir);
         const btVector3 origin = ToBt(ray.orig);
         const btScalar length2 = direction.length2();
+        btVector3 worldMin, worldMax;
         if (!(maxDistance > 0) || !(length2 > 0) || !std::isfinite(length2) || !std::isfinite(origin.length2()) ||
-            m_World.getNumCollisionObjects() == 0)
+            !WorldBounds(worldMin, worldMax))
             return;
         direction /= std::sqrt(length2);
         double enter = 0, leave = std::isfinite(maxDistance) ? double(maxDistance) : double(3.4028235e38f);
         const btVector3 zero(0, 0, 0);
-        if (!ClipToBox(origin, direction, zero, zero, WorldMin(), WorldMax(), enter, leave))
+        if (!ClipToBox(origin, direction, zero, zero, worldMin, worldMax, enter, leave))
             return;
         struct Callback : btBroadphaseRayCallback
         {
@@ -629,7 +766,9 @@ private:
             callback.m_signs[i] = callback.m_rayDirectionInverse[i] < 0;
         }
         callback.m_lambda_max = direction.dot(to - from);
-        const_cast<btDbvtBroadphase&>(m_Broadphase).rayTest(from, to, callback);
+        const_cast<QueryBroadphase&>(m_QueryBroadphase).rayTest(from, to, callback);
+        if (!callback.done)
+            const_cast<btDbvtBroadphase&>(m_Broadphase).rayTest(from, to, callback);
     }
 
     // The capsule's first contact with one shape, swept in coordinates relative to the shape and
@@ -724,6 +863,15 @@ private:
     btDbvtBroadphase m_Broadphase;
     btSequentialImpulseConstraintSolver m_Solver;
     btSoftRigidDynamicsWorld m_World;
+    btNullPairCache m_QueryPairs;
+    QueryBroadphase m_QueryBroadphase;
+    btCollisionWorld m_QueryWorld;
+    int m_PendingSettles = 0;
+    // Without wheels the step and a shape's release skip looking for them.
+    size_t m_WheelShapes = 0;
+    KitArray<BulletActor*> m_MovedBodies;
+    mutable std::atomic<bool> m_QueryObjectsStale{false};
+    std::mutex m_RefreshLock;
     btAlignedObjectArray<ClothActor*> m_Cloths;
     uint32_t m_GroupCollision[32];
     uint32_t m_PairFlags[kActorGroups][kActorGroups];

@@ -19,7 +19,7 @@ ShapeCore::ShapeCore(BulletActor& a, const ShapeDesc& desc, Shape& o)
 ShapeCore::~ShapeCore()
 {
     if (shape != nullptr)
-        actor.KitScene().World().removeCollisionObject(&object);
+        actor.KitScene().ShapeWorld(actor).removeCollisionObject(&object);
 }
 
 void ShapeCore::ReplaceBulletShape(std::unique_ptr<btCollisionShape> replacement)
@@ -30,7 +30,7 @@ void ShapeCore::ReplaceBulletShape(std::unique_ptr<btCollisionShape> replacement
 
 void ShapeCore::UseSharedBulletShape(btCollisionShape* replacement)
 {
-    btCollisionWorld& world = actor.KitScene().World();
+    btCollisionWorld& world = actor.KitScene().ShapeWorld(actor);
     if (shape != nullptr)
         world.removeCollisionObject(&object);
     shape = replacement;
@@ -45,8 +45,12 @@ void ShapeCore::UseSharedBulletShape(btCollisionShape* replacement)
 void ShapeCore::UpdateWorldTransform()
 {
     object.setWorldTransform(ToBt(actor.getGlobalPose()) * ToBt(localPose));
-    if (shape != nullptr && object.getBroadphaseHandle() != nullptr)
-        actor.KitScene().World().updateSingleAabb(&object);
+    if (shape == nullptr || object.getBroadphaseHandle() == nullptr)
+        return;
+    if (actor.isDynamic())
+        actor.KitScene().QueryObjectsMoved(actor);
+    else
+        actor.KitScene().ShapeWorld(actor).updateSingleAabb(&object);
 }
 
 bool ShapeCore::Passes(uint32_t shapesType, uint32_t activeGroups) const
@@ -425,7 +429,7 @@ BulletHeightFieldShape::~BulletHeightFieldShape()
 {
     // The collision object leaves the world before the Bullet shapes it points at go.
     if (m_Core.shape != nullptr)
-        m_Core.actor.KitScene().World().removeCollisionObject(&m_Core.object);
+        m_Core.actor.KitScene().ShapeWorld(m_Core.actor).removeCollisionObject(&m_Core.object);
     m_Core.shape = nullptr;
     m_Core.ownedShape.reset();
     m_Terrain.reset();
@@ -458,7 +462,7 @@ bool ShapeCore::OverlapsConvex(const btConvexShape& query, const btTransform& pl
     probe.setCollisionShape(const_cast<btConvexShape*>(&query));
     probe.setWorldTransform(placement);
     TouchCallback touch;
-    actor.KitScene().World().contactPairTest(&probe, const_cast<btCollisionObject*>(&object), touch);
+    actor.KitScene().ShapeWorld(actor).contactPairTest(&probe, const_cast<btCollisionObject*>(&object), touch);
     return touch.touching;
 }
 } // namespace BulletKit

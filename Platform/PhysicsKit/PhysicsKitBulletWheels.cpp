@@ -34,6 +34,8 @@ bool BulletScene::WheelGround(const BulletActor& actor, const BulletWheelShape& 
 
 void BulletScene::WheelsBeforeStep(float elapsedTime)
 {
+    if (m_WheelShapes == 0)
+        return;
     KitArray<BulletWheelShape*> wheels;
     for (Actor* a : m_Actors)
     {

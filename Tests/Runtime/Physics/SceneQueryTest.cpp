@@ -11,7 +11,9 @@
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsRaycast.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Physics/TerrainCollider.h"
 #include "Tests/Runtime/Physics/PhysicsMeshHelpers.h"
@@ -296,6 +298,99 @@ TEST_F(SceneQueryTest, EightThreadsBatchingAtOnceGetTheSingleThreadedResults)
             EXPECT_EQ(expected.data()[i].segmentIndex, results[t].data()[i].segmentIndex);
             EXPECT_EQ(expected.data()[i].hit.colliderInstanceID, results[t].data()[i].hit.colliderInstanceID);
             EXPECT_EQ(expected.data()[i].hit.point.x, results[t].data()[i].hit.point.x);
+        }
+    }
+}
+
+// A body's shapes are moved for the queries only when one asks: every kind of query must find the
+// body where it went, by a step or by a teleport, and nothing where it was.
+TEST(SceneQueryBodyTest, QueriesFindABodyWhereAStepOrATeleportTookIt)
+{
+    enum Move { kStep, kTeleport, kStepThenTeleport };
+    for (Move move : {kStep, kTeleport, kStepThenTeleport})
+    {
+        SCOPED_TRACE(int(move));
+        PhysicsTestScope fresh;
+        GameObject& ball = MakePhysicsGameObject("ball");
+        SphereCollider& sphere = AddPhysicsComponent<SphereCollider>(ball);
+        Rigidbody& body = AddPhysicsComponent<Rigidbody>(ball);
+        body.SetUseGravity(false);
+        // A query before the move has the shape where it started.
+        RaycastHit hit;
+        ASSERT_TRUE(fresh.Manager().Raycast(Ray(Vector3f(0, 5, 0), Vector3f(0, -1, 0)), 10, hit, kSceneQueryAllLayers));
+        if (move != kTeleport)
+        {
+            // 250 units a second for a step of 0.02: 5 units along x.
+            body.SetVelocity(Vector3f(250, 0, 0));
+            fresh.Manager().StepFixed(0.02f);
+        }
+        if (move != kStep)
+            body.SetPosition(Vector3f(move == kTeleport ? 5.0f : 10.0f, 0, 0));
+        const float x = move == kStepThenTeleport ? 10.0f : 5.0f;
+
+        ASSERT_TRUE(fresh.Manager().Raycast(Ray(Vector3f(x, 5, 0), Vector3f(0, -1, 0)), 10, hit, kSceneQueryAllLayers));
+        EXPECT_EQ(&sphere, hit.collider);
+        EXPECT_NEAR(4.5f, hit.distance, 1e-3f);
+        EXPECT_FALSE(fresh.Manager().RaycastTest(Ray(Vector3f(0, 5, 0), Vector3f(0, -1, 0)), 10, kSceneQueryAllLayers));
+        if (move == kStepThenTeleport)
+            EXPECT_FALSE(fresh.Manager().RaycastTest(Ray(Vector3f(5, 5, 0), Vector3f(0, -1, 0)), 10, kSceneQueryAllLayers));
+
+        const std::vector<Collider*>& near = fresh.Manager().OverlapSphere(Vector3f(x, 0.9f, 0), 0.5f, kSceneQueryAllLayers);
+        ASSERT_EQ(1u, near.size());
+        EXPECT_EQ(&sphere, near[0]);
+        EXPECT_TRUE(fresh.Manager().OverlapSphere(Vector3f(0, 0, 0), 0.4f, kSceneQueryAllLayers).empty());
+
+        ASSERT_TRUE(fresh.Manager().CapsuleCast(Vector3f(x, 3, -0.25f), Vector3f(x, 3, 0.25f), 0.5f, Vector3f(0, -1, 0),
+                                                10, hit, kSceneQueryAllLayers));
+        EXPECT_EQ(&sphere, hit.collider);
+        EXPECT_NEAR(2.0f, hit.distance, 0.01f);
+    }
+}
+
+// The first query after a step brings the moved shapes up to date: batches that start together
+// from several threads right after a step must all see them so.
+TEST_F(SceneQueryTest, EightThreadsBatchingRightAfterAStepAgreeWithOneThread)
+{
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 20; ++i)
+    {
+        GameObject& ball = MakePhysicsGameObject("ball");
+        TransformOf(ball).SetLocalPosition(Vector3f(float(i % 5) * 3, float(i / 5) * 3, 0));
+        AddPhysicsComponent<SphereCollider>(ball);
+        Rigidbody& body = AddPhysicsComponent<Rigidbody>(ball);
+        body.SetUseGravity(false);
+        body.SetVelocity(Vector3f(0, 0, float(i % 3) * 25));
+        bodies.push_back(&body);
+    }
+    dynamic_array<RaycastSegment> segments;
+    for (int i = 0; i < 200; ++i)
+    {
+        const float y = float(i % 40) * 0.3f - 1, z = float(i / 40) * 0.5f - 0.5f;
+        segments.push_back(RaycastSegment{0, Vector3f(-5, y, z), Vector3f(20, y + 0.5f, z)});
+    }
+    IRaycast& raycast = *GetIRaycast();
+    for (int step = 0; step < 3; ++step)
+    {
+        scope.Manager().StepFixed(0.02f);
+        std::vector<int> counts(8, -1);
+        std::vector<dynamic_array<RaycastBatchResult>> results(8);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([&, t] { counts[t] = raycast.RaycastBatch(segments, results[t], kSceneQueryAllLayers, false); });
+        for (std::thread& thread : threads)
+            thread.join();
+        dynamic_array<RaycastBatchResult> expected;
+        const int expectedCount = raycast.RaycastBatch(segments, expected, kSceneQueryAllLayers, false);
+        ASSERT_GT(expectedCount, 5);
+        for (int t = 0; t < 8; ++t)
+        {
+            ASSERT_EQ(expectedCount, counts[t]);
+            for (int i = 0; i < expectedCount; ++i)
+            {
+                EXPECT_EQ(expected.data()[i].segmentIndex, results[t].data()[i].segmentIndex);
+                EXPECT_EQ(expected.data()[i].hit.colliderInstanceID, results[t].data()[i].hit.colliderInstanceID);
+                EXPECT_EQ(expected.data()[i].hit.point.z, results[t].data()[i].hit.point.z);
+            }
         }
     }
 }
