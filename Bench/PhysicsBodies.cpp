@@ -1,7 +1,8 @@
 // One simulation step of 1000 rigid bodies (spheres dropped in a grid onto a floor box), through
 // the engine's bodies and the kit, against the same bodies as plain Bullet rigid bodies in a plain
 // dynamics world; and the engine's whole fixed step against Bullet's step with the poses copied out. The kit's share is its per-body work around Bullet's step: kinematic targets,
-// the spin limit, the swept check, and moving every shape's query object after its body.
+// the spin limit, the swept check, and moving every shape's query object after its body (when the
+// next query asks).
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -129,6 +131,43 @@ void BM_KitStepOf1000Bodies(benchmark::State& state)
     }
 }
 BENCHMARK(BM_KitStepOf1000Bodies)->Unit(benchmark::kMicrosecond);
+
+// A step and then one ray down through the falling pile, as a game that asks every step would:
+// the kit moves its query objects when the ray asks, Bullet's world already has them in place.
+const btVector3 kRayFrom(6, 30, 6), kRayTo(6, -30, 6);
+
+void BM_BulletStepAndRayOf1000Bodies(benchmark::State& state)
+{
+    FallingWorlds<BulletBodies> worlds;
+    for (auto _ : state)
+    {
+        BulletBodies& world = worlds.Next(state);
+        world.world.stepSimulation(kStep, 0);
+        btCollisionWorld::ClosestRayResultCallback hit(kRayFrom, kRayTo);
+        world.world.rayTest(kRayFrom, kRayTo, hit);
+        benchmark::DoNotOptimize(hit.m_closestHitFraction);
+    }
+}
+BENCHMARK(BM_BulletStepAndRayOf1000Bodies)->Unit(benchmark::kMicrosecond);
+
+void BM_KitStepAndRayOf1000Bodies(benchmark::State& state)
+{
+    FallingWorlds<EngineBodies> worlds;
+    PhysicsKit::Ray ray;
+    ray.orig = PhysicsKit::Vec3(kRayFrom.x(), kRayFrom.y(), kRayFrom.z());
+    ray.dir = PhysicsKit::Vec3(0, -1, 0);
+    for (auto _ : state)
+    {
+        worlds.Next(state);
+        PhysicsKit::Scene* scene = GetPhysicsScene();
+        scene->simulate(kStep);
+        scene->flushStream();
+        scene->fetchResults(1, true);
+        PhysicsKit::RaycastHit hit;
+        benchmark::DoNotOptimize(scene->raycastClosestShape(ray, PhysicsKit::kAllShapes, hit, 0xFFFFFFFFu, 60, 0));
+    }
+}
+BENCHMARK(BM_KitStepAndRayOf1000Bodies)->Unit(benchmark::kMicrosecond);
 
 // The baseline of the fixed step: Bullet's step, then every body's pose copied out as a
 // transform write-back would take it.
