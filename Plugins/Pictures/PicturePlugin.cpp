@@ -250,22 +250,6 @@ bool JPEGDecode(const uint8_t* bytes, int length, int* storedWidth, int* storedH
 
 // ---- PNG
 
-struct PNGSource
-{
-    const uint8_t* bytes;
-    size_t length;
-    size_t at;
-};
-
-void PNGRead(png_structp png, png_bytep out, png_size_t count)
-{
-    PNGSource* source = static_cast<PNGSource*>(png_get_io_ptr(png));
-    if (count > source->length - source->at)
-        png_error(png, "read past the end");
-    std::memcpy(out, source->bytes + source->at, count);
-    source->at += count;
-}
-
 [[noreturn]] void PNGFail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void PNGQuiet(png_structp, png_const_charp) {}
 
@@ -281,7 +265,7 @@ bool PNGDecode(const uint8_t* bytes, int length, int* storedWidth, int* storedHe
         png_destroy_read_struct(&png, nullptr, nullptr);
         return false;
     }
-    PNGSource source = {bytes, size_t(length), 0};
+    PNGMemorySource source = {bytes, size_t(length)};
     std::vector<uint8_t>* volatile line = nullptr;
     Reducer* volatile reducer = nullptr;
     if (setjmp(png_jmpbuf(png)) != 0)
@@ -291,7 +275,7 @@ bool PNGDecode(const uint8_t* bytes, int length, int* storedWidth, int* storedHe
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    png_set_read_fn(png, &source, &PNGRead);
+    png_set_read_fn(png, &source, &ReadPNGFromMemory);
     png_read_info(png, info);
     png_uint_32 w = 0, h = 0;
     int bitDepth = 0, colorType = 0, interlace = 0;

@@ -180,23 +180,6 @@ void JPEGDestinationTerm(j_compress_ptr info)
 
 // ---- PNG ----------------------------------------------------------------------------------------
 
-struct PNGMemorySource
-{
-    const uint8_t* data;
-    size_t remaining;
-};
-
-void PNGMemoryRead(png_structp png, png_bytep out, png_size_t length)
-{
-    PNGMemorySource* source = static_cast<PNGMemorySource*>(png_get_io_ptr(png));
-    const size_t count = length < source->remaining ? length : source->remaining;
-    std::memcpy(out, source->data, count);
-    source->data += count;
-    source->remaining -= count;
-    if (count < length)
-        png_error(png, "PNG data ends early");
-}
-
 void PNGIgnoreWarning(png_structp, png_const_charp) {}
 
 // In place of the library's own print to stderr: the engine's console, then the decoder's recovery.
@@ -300,6 +283,16 @@ bool DecodeJPEGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size,
     return true;
 }
 
+void ReadPNGFromMemory(png_structp png, png_bytep out, png_size_t length)
+{
+    PNGMemorySource* source = static_cast<PNGMemorySource*>(png_get_io_ptr(png));
+    if (length > source->remaining)
+        png_error(png, "PNG data ends early");
+    std::memcpy(out, source->data, length);
+    source->data += length;
+    source->remaining -= length;
+}
+
 void SetPNGRowsToFourChannels(png_structp png, png_infop info, bool alphaFirst)
 {
     const int colorType = png_get_color_type(png, info);
@@ -346,7 +339,7 @@ bool DecodePNGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, 
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    png_set_read_fn(png, &source, &PNGMemoryRead);
+    png_set_read_fn(png, &source, &ReadPNGFromMemory);
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colorType = 0, interlace = 0;
