@@ -59,6 +59,7 @@ public:
         : columns(storedWidth, width), storedWidth(storedWidth), storedHeight(storedHeight), width(width), height(height),
           channels(channels), out(out), whole((unsigned long long)storedWidth * (unsigned long long)storedHeight),
           narrow(whole * 255 + whole / 2 <= 0xFFFFFFFFull),
+          reciprocalScaled(narrow ? ((1ull << kReciprocalShift) + whole - 1) / whole : 0),
           // The taps of the last new pixels reach past the row: their weights are zero.
           down((size_t(storedWidth) + size_t(columns.taps)) * size_t(channels), 0u)
     {
@@ -106,6 +107,7 @@ private:
         const Sum half = Sum(whole / 2);
         const unsigned long long w = whole;
         const double reciprocal = 1.0 / double(whole);
+        const unsigned long long scaled = reciprocalScaled;
         for (int x = 0; x < width; ++x)
         {
             const unsigned* at = sums + size_t(first[x]) * C;
@@ -117,16 +119,23 @@ private:
                 for (int c = 0; c < C; ++c)
                     sum[c] += k * Sum(at[c]);
             }
-            // A division per value is slow: the quotient from the reciprocal, put right where
-            // rounding left it one off.
+            // A division per value is slow. A narrow sum takes the quotient from the scaled
+            // reciprocal, exact as said at reciprocalScaled; a wide one from the floating one, put
+            // right where rounding left it one off.
             for (int c = 0; c < C; ++c)
             {
                 const unsigned long long n = (unsigned long long)sum[c] + half;
-                unsigned long long q = (unsigned long long)(double(n) * reciprocal);
-                if (q > 0 && q * w > n)
-                    --q;
-                else if ((q + 1) * w <= n)
-                    ++q;
+                unsigned long long q;
+                if constexpr (sizeof(Sum) == sizeof(unsigned))
+                    q = (n * scaled) >> kReciprocalShift;
+                else
+                {
+                    q = (unsigned long long)(double(n) * reciprocal);
+                    if (q > 0 && q * w > n)
+                        --q;
+                    else if ((q + 1) * w <= n)
+                        ++q;
+                }
                 row[size_t(x) * C + size_t(c)] = uint8_t(q);
             }
         }
@@ -161,6 +170,12 @@ private:
     unsigned long long whole;
     // A new pixel's sum is at most 255 times the stored pixel count: small pictures sum in 32 bits.
     bool narrow;
+    // For a narrow sum, 2^56 / whole rounded up: n times it, shifted down 56, is n / whole rounded
+    // down for every n up to 255.5 whole. It overshoots n / whole by less than n / 2^56, which
+    // is below 1 / whole since n whole < 256 whole^2 < 2^56 (whole < 2^24 for a narrow sum), and
+    // the product stays below 2^64.
+    unsigned long long reciprocalScaled;
+    static constexpr int kReciprocalShift = 56;
     // Per stored column and channel: the weighted sum down the new row so far, at most 255 times
     // the stored height.
     std::vector<unsigned> down;
