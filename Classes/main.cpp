@@ -59,6 +59,7 @@
 #include "Runtime/LegacyEffects/LegacyEffectsModule.h"
 #include "Runtime/Mesh/MeshModule.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
+#include "Runtime/Mono/CollectorSettings.h"
 #include "Runtime/Mono/MonoModule.h"
 #include "Runtime/Mono/ThreadSuspension.h"
 #include "Runtime/Particles/ParticlesModule.h"
@@ -378,6 +379,7 @@ int main(int argc, char** givenArgv)
     // process has one thread: the graphics driver starts on a worker and reads the environment
     // meanwhile, and a change under it can crash it.
     UsePreemptiveThreadSuspension();
+    UseCollectorMarkersOfThisProcess();
     AudioKit::PrepareSoundLibraries();
     std::vector<char*> normalized = NormalizedCommandLine(argc, givenArgv);
     argc = int(normalized.size()) - 1;

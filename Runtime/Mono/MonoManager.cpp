@@ -13,6 +13,7 @@
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
+#include "Runtime/Mono/CollectorSettings.h"
 #include "Runtime/Mono/CompileAhead.h"
 #include "Runtime/Mono/Liveness/ManagedHeapLiveness.h"
 #include "Runtime/Mono/ManagedExceptions.h"
@@ -528,6 +529,8 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
     mono_config_parse(nullptr);
     mono_set_defaults(0, mono_parse_default_optimizations(nullptr));
     UsePreemptiveThreadSuspension();
+    UseCollectorMarkersOfThisProcess();
+    KeepCollectorHeapNearItsLiveBytes();
     // The walk of unused assets reads the statics of the classes in use, which only a record
     // started before the first vtable knows.
     liveness_record_loaded_classes();
