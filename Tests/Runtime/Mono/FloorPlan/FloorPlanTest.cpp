@@ -2,6 +2,7 @@
 // layout, the elements and their widgets, frame routing, cells and their reports, presence and
 // links, and a seeded run of damaged descriptions that must each end in a ready plan or a logged
 // failure.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -840,6 +841,13 @@ TEST(PictureReduction, EachNewPixelIsTheMeanOfWhatItCoversAndDamageIsRefused)
     const std::vector<uint8_t> sides = Jpeg(60, 30, [](int x, int) {
         return x < 30 ? std::array<uint8_t, 3>{255, 255, 255} : std::array<uint8_t, 3>{0, 0, 0};
     });
+    // 1024 x 768 to one pixel, the sum at the top of its range: half 254 and half 255, a mean of
+    // 254.5 that rounds up to 255 exactly at a multiple of the pixel count, and the same less one
+    // step, which rounds down to 254. A quotient one off either way fails one of the two.
+    std::vector<uint8_t> halfAndHalf(1024 * 768, 254);
+    std::fill(halfAndHalf.begin() + 1024 * 384, halfAndHalf.end(), uint8_t(255));
+    std::vector<uint8_t> oneStepLess = halfAndHalf;
+    oneStepLess.back() = 254;
     std::vector<uint8_t> cut = grey(std::vector<uint8_t>(64 * 64, 7), 64);
     cut.resize(cut.size() / 2);
     const std::vector<ReducedCase> cases = {
@@ -851,6 +859,8 @@ TEST(PictureReduction, EachNewPixelIsTheMeanOfWhatItCoversAndDamageIsRefused)
         {"rows upwards", grey({10, 20, 30, 50}, 1), 1, 2, true, {40, 40, 40, 255}, {15, 15, 15, 255}, 0},
         {"a JPEG by the decoder's eighth", halves, 8, 4, true, {0, 0, 255}, {255, 0, 0}, 12},
         {"a JPEG by half, then averaged", sides, 25, 13, true, {255, 255, 255}, {255, 255, 255}, 12},
+        {"a mean of 254.5 over 1024 x 768", grey(halfAndHalf, 1024), 1, 1, true, {255, 255, 255, 255}, {255, 255, 255, 255}, 0},
+        {"one step under 254.5 over 1024 x 768", grey(oneStepLess, 1024), 1, 1, true, {254, 254, 254, 255}, {254, 254, 254, 255}, 0},
         {"cut short", cut, 16, 16, false, {}, {}, 0},
         {"larger than stored", grey({1, 2, 3, 4}, 2), 3, 2, false, {}, {}, 0},
         {"no width", grey({1, 2, 3, 4}, 2), 0, 1, false, {}, {}, 0},
