@@ -17,6 +17,7 @@
 #include "Runtime/Animation/Scripting/AnimationBindings.h"
 #include "Runtime/Core/Hash/CRC32.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Mono/Bindings/BindingHelpers.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
 #include "Runtime/Mono/ManagedArrays.h"
 #include "Runtime/Mono/ManagedBool.h"
@@ -322,29 +323,87 @@ VARAV_RAISES_MANAGED_EXCEPTION MonoObject* Animator_GetBoneTransform(MonoObject*
 
 // ---- Names ----
 
-// The CRC-32 of the name's UTF-8 bytes. A name of ASCII units alone is its own UTF-8: its units'
-// low bytes are hashed in stack-sized pieces, so the common case converts nothing on the heap.
+// The CRC-32 of the name's UTF-8 bytes, read from its UTF-16 units where the string keeps them:
+// nothing is allocated (the call runs without the runtime's collector-safe switch). A name of ASCII
+// units alone is its own UTF-8, its units' low bytes hashed in stack-sized pieces as they are
+// narrowed; any other is encoded into the same pieces as the runtime's conversion writes it, which
+// ends the text at its first NUL and gives no text at all (the empty name's hash) for an unpaired
+// surrogate.
+namespace
+{
+const size_t kHashPiece = 256;
+
+uint32_t HashEncodedUtf16(const mono_unichar2* units, size_t count)
+{
+    unsigned char piece[kHashPiece + 4];
+    size_t filled = 0;
+    uint32_t crc = CRC32Begin();
+    for (size_t i = 0; i < count; ++i)
+    {
+        uint32_t c = units[i];
+        if (c == 0)
+            break;
+        if (c >= 0xD800 && c <= 0xDFFF)
+        {
+            if (c >= 0xDC00 || i + 1 == count || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF)
+                return CRC32Finish(CRC32Begin());
+            c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(units[i + 1]) - 0xDC00);
+            ++i;
+        }
+        if (c < 0x80)
+            piece[filled++] = static_cast<unsigned char>(c);
+        else if (c < 0x800)
+        {
+            piece[filled++] = static_cast<unsigned char>(0xC0 | (c >> 6));
+            piece[filled++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        }
+        else if (c < 0x10000)
+        {
+            piece[filled++] = static_cast<unsigned char>(0xE0 | (c >> 12));
+            piece[filled++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            piece[filled++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            piece[filled++] = static_cast<unsigned char>(0xF0 | (c >> 18));
+            piece[filled++] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+            piece[filled++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            piece[filled++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        }
+        if (filled >= kHashPiece)
+        {
+            crc = CRC32Update(crc, piece, filled);
+            filled = 0;
+        }
+    }
+    return CRC32Finish(CRC32Update(crc, piece, filled));
+}
+} // namespace
+
 int Animator_StringToHash(MonoString* name)
 {
     if (name == nullptr)
         return 0;
     const mono_unichar2* units = mono_string_chars(name);
     const size_t count = size_t(mono_string_length(name));
-    if (IsAsciiUtf16(units, count))
+    uint32_t crc = CRC32Begin();
+    char piece[kHashPiece];
+    for (size_t done = 0; done < count;)
     {
-        uint32_t crc = CRC32Begin();
-        char piece[256];
-        for (size_t done = 0; done < count;)
+        const size_t step = count - done < kHashPiece ? count - done : kHashPiece;
+        // One pass that narrows and notes any wide unit, without a branch per unit.
+        uint32_t seen = 0;
+        for (size_t k = 0; k < step; ++k)
         {
-            const size_t step = count - done < sizeof(piece) ? count - done : sizeof(piece);
-            NarrowAsciiUtf16(piece, units + done, step);
-            crc = CRC32Update(crc, piece, step);
-            done += step;
+            seen |= units[done + k];
+            piece[k] = static_cast<char>(units[done + k]);
         }
-        return int(CRC32Finish(crc));
+        if (seen >= 0x80)
+            return int(HashEncodedUtf16(units, count));
+        crc = CRC32Update(crc, piece, step);
+        done += step;
     }
-    const std::string utf8 = ManagedStringToEngineString(name);
-    return int(CRC32Finish(CRC32Update(CRC32Begin(), utf8.data(), utf8.size())));
+    return int(CRC32Finish(crc));
 }
 
 // ---- Parameters ----
@@ -534,7 +593,6 @@ void RegisterAnimatorBindings()
         {"VaravEngine.Animator::ResetTriggerID", CallAddress(&Animator_ResetTriggerID)},
         {"VaravEngine.Animator::IsParameterControlledByCurveString", CallAddress(&Animator_IsParameterControlledByCurveString)},
         {"VaravEngine.Animator::IsParameterControlledByCurveID", CallAddress(&Animator_IsParameterControlledByCurveID)},
-        {"VaravEngine.Animator::StringToHash", CallAddress(&Animator_StringToHash)},
         {"VaravEngine.Animator::IsControlled", CallAddress(&Animator_IsControlled)},
         {"VaravEngine.Animator::StartPlayback", CallAddress(&Animator_StartPlayback)},
         {"VaravEngine.Animator::StopPlayback", CallAddress(&Animator_StopPlayback)},
@@ -547,6 +605,8 @@ void RegisterAnimatorBindings()
         {"VaravEngine.Animator::set_recorderStartTime", CallAddress(&Animator_set_recorderStartTime)},
         {"VaravEngine.Animator::set_recorderStopTime", CallAddress(&Animator_set_recorderStopTime)},
     };
-    static_assert(sizeof(kCalls) / sizeof(kCalls[0]) == 108, "VaravEngine.Animator has 108 internal calls");
+    static_assert(sizeof(kCalls) / sizeof(kCalls[0]) == 107, "VaravEngine.Animator has 108 internal calls: these and the name hash below");
     RegisterInternalCalls(kCalls);
+    // Scripts hash names every frame; the hash reads the string in place and neither allocates nor locks.
+    BindingHelpers::RegisterWithoutTransition("VaravEngine.Animator::StringToHash", CallAddress(&Animator_StringToHash));
 }

@@ -46,6 +46,14 @@ void RegisterClassesForAnimatorBindings()
 {
     RegisterAnimationModuleClasses();
 }
+
+std::string Repeated(const std::string& text, int times)
+{
+    std::string result;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
 } // namespace
 
 namespace animator_bindings_test
@@ -210,6 +218,18 @@ TEST_F(AnimatorBindingsTest, TheNameHashIsTheCrcOfTheUtf8BytesAndZeroForNothing)
         "\xce\xa9-Walk: " + std::to_string(animator_script_support::ZlibHash("\xce\xa9-Walk")),
         // Longer than the piece the ASCII form hashes at a time.
         "long: " + std::to_string(animator_script_support::ZlibHash(std::string(1000, 'a'))),
+        "euro: " + std::to_string(animator_script_support::ZlibHash("\xe2\x82\xac" "5")),
+        "pair: " + std::to_string(animator_script_support::ZlibHash("\xf0\x9f\x98\x80-Jump")),
+        // Longer than the piece other text is encoded into at a time.
+        "long wide: " + std::to_string(animator_script_support::ZlibHash(Repeated("\xc3\xa9", 300) + "x")),
+        // An ASCII name keeps its NUL; other text ends at it, and gives nothing at all for an
+        // unpaired surrogate before it: the UTF-8 the runtime's conversion makes.
+        "nul ascii: " + std::to_string(animator_script_support::ZlibHash(std::string("a\0b", 3))),
+        "nul wide: " + std::to_string(animator_script_support::ZlibHash("\xc3\xa9")),
+        "lone high: 0",
+        "high then ascii: 0",
+        "lone low: 0",
+        "nul then lone: " + std::to_string(animator_script_support::ZlibHash("\xc3\xa9")),
     };
     EXPECT_EQ(Case("Hashes"), expected);
 }

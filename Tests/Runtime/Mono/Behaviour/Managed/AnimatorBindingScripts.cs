@@ -70,6 +70,15 @@ namespace BehaviourScripts
             lines.Add("Sauté: " + Animator.StringToHash("Saut\u00e9"));
             lines.Add("Ω-Walk: " + Animator.StringToHash("\u03a9-Walk"));
             lines.Add("long: " + Animator.StringToHash(new string('a', 1000)));
+            lines.Add("euro: " + Animator.StringToHash("\u20ac5"));
+            lines.Add("pair: " + Animator.StringToHash("\ud83d\ude00-Jump"));
+            lines.Add("long wide: " + Animator.StringToHash(new string('\u00e9', 300) + "x"));
+            lines.Add("nul ascii: " + Animator.StringToHash("a\u0000b"));
+            lines.Add("nul wide: " + Animator.StringToHash("\u00e9\u0000b"));
+            lines.Add("lone high: " + Animator.StringToHash("Run\ud800"));
+            lines.Add("high then ascii: " + Animator.StringToHash("\ud800Run"));
+            lines.Add("lone low: " + Animator.StringToHash("\udc00Run"));
+            lines.Add("nul then lone: " + Animator.StringToHash("\u00e9\u0000\udc00"));
             return string.Join("\n", lines.ToArray());
         }
 
