@@ -1,7 +1,7 @@
 // Animator.StringToHash of 16-character ASCII names from C# (64 names a round, 10,000 rounds a
-// call into script), against zlib's crc32 of the same bytes called natively, and against an empty
-// internal call of the same argument: what the hash costs a script beyond the runtime's own
-// crossing.
+// call into script), against zlib's crc32 of the same bytes called natively, and against empty
+// internal calls of the same argument, registered with and without the runtime's collector-safe
+// switch (the hash is registered without it): what the hash costs a script beyond the crossing.
 //
 //   BenchAnimatorNameHash [--benchmark_...]   (run by hand, never from the tests)
 
@@ -47,6 +47,7 @@ void RegisterHashBenchCalls()
 {
     RegisterAnimationBindings();
     mono_add_internal_call("AnimatorHashBench.NameHashBench::EmptyHash", reinterpret_cast<const void*>(&EmptyHash));
+    mono_dangerous_add_raw_internal_call("AnimatorHashBench.NameHashBench::EmptyHashWithoutTransition", reinterpret_cast<const void*>(&EmptyHash));
 }
 
 void RegisterHashBenchClasses()
@@ -79,6 +80,13 @@ void BM_EmptyCallFromScript(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kNames * kRounds);
 }
 
+void BM_EmptyCallWithoutTransitionFromScript(benchmark::State& state)
+{
+    for (auto _ : state)
+        CallRounds("EmptyWithoutTransition");
+    state.SetItemsProcessed(state.iterations() * kNames * kRounds);
+}
+
 void BM_ZlibCrc32Native(benchmark::State& state)
 {
     const std::vector<std::string> names = NamesOf16();
@@ -95,6 +103,7 @@ void BM_ZlibCrc32Native(benchmark::State& state)
 
 BENCHMARK(BM_StringToHashFromScript)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyCallFromScript)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyCallWithoutTransitionFromScript)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibCrc32Native)->Unit(benchmark::kMillisecond);
 } // namespace
 
