@@ -122,20 +122,21 @@ void ComputeCanvasDepths(const Rectf* rects, uint32_t count, int32_t* depths)
         maxX = std::max(maxX, r.x + r.width);
         maxY = std::max(maxY, r.y + r.height);
     }
-    uint32_t side = 1;
-    while (side * side < count)
-        ++side;
-    const double cellWidth = std::max(double(maxX) - double(minX), 1e-6) / double(side);
-    const double cellHeight = std::max(double(maxY) - double(minY), 1e-6) / double(side);
-    auto column = [&](float x) {
-        return uint32_t(std::min(double(side - 1), std::max(0.0, std::floor((double(x) - double(minX)) / cellWidth))));
-    };
-    auto row = [&](float y) {
-        return uint32_t(std::min(double(side - 1), std::max(0.0, std::floor((double(y) - double(minY)) / cellHeight))));
-    };
+    // About one cell per item, the cells cut about square whatever the canvas's shape, so that an
+    // item of a typical size meets few cells and few earlier items in each.
+    const double width = std::max(double(maxX) - double(minX), 1e-6);
+    const double height = std::max(double(maxY) - double(minY), 1e-6);
+    const uint32_t columns = uint32_t(std::min(double(count), std::max(1.0, std::round(std::sqrt(double(count) * (width / height))))));
+    const uint32_t rows = (count + columns - 1) / columns;
+    const double toColumn = double(columns) / width;
+    const double toRow = double(rows) / height;
+    const double lastColumn = double(columns - 1), lastRow = double(rows - 1);
+    // Clamped before the conversion, which then truncates a value of zero or more: its floor.
+    auto column = [&](float x) { return uint32_t(std::min(lastColumn, std::max(0.0, (double(x) - double(minX)) * toColumn))); };
+    auto row = [&](float y) { return uint32_t(std::min(lastRow, std::max(0.0, (double(y) - double(minY)) * toRow))); };
 
     // Each cell's items in list order, as one array per cell laid out by a count pass.
-    const uint32_t cells = side * side;
+    const uint32_t cells = columns * rows;
     TempArray<uint32_t> cellStart(cells + 1);
     TempArray<uint32_t> cellFill(cells);
     TempArray<uint32_t> box(count * 4);
@@ -159,7 +160,7 @@ void ComputeCanvasDepths(const Rectf* rects, uint32_t count, int32_t* depths)
         }
         for (uint32_t y = y0; y <= y1; ++y)
             for (uint32_t x = x0; x <= x1; ++x)
-                ++cellStart[y * side + x + 1];
+                ++cellStart[y * columns + x + 1];
     }
     for (uint32_t c = 0; c < cells; ++c)
     {
@@ -193,7 +194,7 @@ void ComputeCanvasDepths(const Rectf* rects, uint32_t count, int32_t* depths)
         for (uint32_t y = y0; y <= y1; ++y)
             for (uint32_t x = x0; x <= x1; ++x)
             {
-                const uint32_t c = y * side + x;
+                const uint32_t c = y * columns + x;
                 for (uint32_t k = cellStart[c]; k < cellFill[c]; ++k)
                 {
                     const uint32_t j = cellItems[k];
@@ -205,7 +206,7 @@ void ComputeCanvasDepths(const Rectf* rects, uint32_t count, int32_t* depths)
         for (uint32_t y = y0; y <= y1; ++y)
             for (uint32_t x = x0; x <= x1; ++x)
             {
-                const uint32_t c = y * side + x;
+                const uint32_t c = y * columns + x;
                 cellItems[cellFill[c]++] = i;
             }
     }
@@ -238,19 +239,27 @@ void CanvasBatchedMesh::Build(const CanvasRenderItem* items, uint32_t itemCount,
     for (uint32_t i = 0; i < itemCount; ++i)
         rects[i] = items[i].rect;
     ComputeCanvasDepths(rects.Get(), itemCount, depths.Get());
-    TempArray<CanvasSortKey> keys(itemCount);
+    // The key (depth, material, texture) packed so that one comparison of its high word and one of
+    // its low word order it as the three fields compared in turn do: the sort makes the same
+    // comparisons with the same answers, so it leaves the items in the same order.
+    struct PackedKey
+    {
+        uint64_t depthAndMaterial;
+        uint32_t texture;
+        uint32_t index;
+    };
+    auto biased = [](int32_t value) { return uint32_t(value) ^ 0x80000000u; };
+    TempArray<PackedKey> keys(itemCount);
     for (uint32_t i = 0; i < itemCount; ++i)
-        keys[i] = CanvasSortKey{depths[i], int32_t(i), items[i].materialID, items[i].textureID};
-    std::sort(keys.Get(), keys.Get() + itemCount, [](const CanvasSortKey& a, const CanvasSortKey& b) {
-        if (a.depth != b.depth)
-            return a.depth < b.depth;
-        if (a.materialID != b.materialID)
-            return a.materialID < b.materialID;
-        return a.textureID < b.textureID;
+        keys[i] = PackedKey{uint64_t(biased(depths[i])) << 32 | biased(items[i].materialID), biased(items[i].textureID), i};
+    std::sort(keys.Get(), keys.Get() + itemCount, [](const PackedKey& a, const PackedKey& b) {
+        if (a.depthAndMaterial != b.depthAndMaterial)
+            return a.depthAndMaterial < b.depthAndMaterial;
+        return a.texture < b.texture;
     });
-    TempArray<CanvasRenderItem> sorted(itemCount);
+    TempArray<const CanvasRenderItem*> sorted(itemCount);
     for (uint32_t i = 0; i < itemCount; ++i)
-        sorted[i] = items[keys[i].index];
+        sorted[i] = &items[keys[i].index];
 
     // What each item adds: nothing for a slot, and nothing for an item that would take the mesh
     // past what 16-bit indices address.
@@ -259,7 +268,7 @@ void CanvasBatchedMesh::Build(const CanvasRenderItem* items, uint32_t itemCount,
     bool overLimit = false;
     for (uint32_t i = 0; i < itemCount; ++i)
     {
-        const CanvasRenderItem& item = sorted[i];
+        const CanvasRenderItem& item = *sorted[i];
         counts[i] = 0;
         if (item.nestedCanvasSlot || item.vertices == nullptr)
             continue;
@@ -282,8 +291,8 @@ void CanvasBatchedMesh::Build(const CanvasRenderItem* items, uint32_t itemCount,
         CanvasBatch& batch = batches[batchCount];
         firstIndex[batchCount] = i;
         ++batchCount;
-        batch.firstItem = &sorted[i];
-        if (sorted[i].nestedCanvasSlot)
+        batch.firstItem = sorted[i];
+        if (sorted[i]->nestedCanvasSlot)
         {
             batch.vertexCount = 0;
             batch.itemCount = 1;
@@ -295,8 +304,8 @@ void CanvasBatchedMesh::Build(const CanvasRenderItem* items, uint32_t itemCount,
         batch.itemCount = 1;
         batch.hasGeometry = true;
         uint32_t j = i + 1;
-        while (j < itemCount && !sorted[j].nestedCanvasSlot && sorted[j].materialID == sorted[i].materialID &&
-               sorted[j].textureID == sorted[i].textureID)
+        while (j < itemCount && !sorted[j]->nestedCanvasSlot && sorted[j]->materialID == sorted[i]->materialID &&
+               sorted[j]->textureID == sorted[i]->textureID)
         {
             batch.vertexCount += counts[j];
             ++batch.itemCount;
@@ -327,8 +336,9 @@ void CanvasBatchedMesh::Build(const CanvasRenderItem* items, uint32_t itemCount,
         streams.channelMasks[stream++] = kShaderChannelMaskTexCoord1;
         channels |= kShaderChannelMaskTexCoord1;
     }
-    mesh->ResizeVertices(totalVertices, channels, streams, kVertexChannelsFullPrecision);
+    // The submeshes first: adding them recomputes the bounds, over no vertices yet.
     mesh->SetSubMeshCount(int(batchCount));
+    mesh->ResizeVertices(totalVertices, channels, streams, kVertexChannelsFullPrecision);
     for (uint32_t b = 0; b < batchCount; ++b)
         mesh->SetTriangles(nullptr, int(6 * (batches[b].vertexCount / 4)), int(b), kPrimitiveTriangles,
                            Mesh::kReserveOnly | Mesh::k16BitIndices | Mesh::kDontComputeSubMeshInfo);
@@ -350,7 +360,7 @@ void CanvasBatchedMesh::Build(const CanvasRenderItem* items, uint32_t itemCount,
         for (uint32_t k = 0; k < batches[b].itemCount; ++k)
         {
             const uint32_t index = firstIndex[b] + k;
-            const CanvasRenderItem& item = sorted[index];
+            const CanvasRenderItem& item = *sorted[index];
             const uint32_t n = counts[index];
             for (uint32_t v = 0; v < n; ++v)
             {

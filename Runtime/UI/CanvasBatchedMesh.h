@@ -23,14 +23,6 @@ struct CanvasBatch
     bool hasGeometry;
 };
 
-struct CanvasSortKey
-{
-    int32_t depth;
-    int32_t index;
-    int32_t materialID;
-    int32_t textureID;
-};
-
 class CanvasBatchedMesh
 {
 public:

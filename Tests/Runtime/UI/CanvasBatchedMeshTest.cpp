@@ -193,6 +193,14 @@ TEST(CanvasDepths, LargeListsAnswerAsEveryPairDoes)
     std::vector<Rectf> line;
     for (int i = 0; i < 100; ++i)
         line.push_back(Rectf(float(i) * 5, 0, 5, 0));
+    // Canvases far wider or taller than square, whose cells are cut to their shape: a strip of
+    // icons three rows deep under wider panels, and a column of overlapping rows.
+    std::vector<Rectf> strip;
+    for (int i = 0; i < 120; ++i)
+        strip.push_back(Rectf(float(i % 40) * 12, float(i / 40) * 12, i % 8 == 0 ? 30.0f : 10.0f, 10));
+    std::vector<Rectf> column;
+    for (int i = 0; i < 100; ++i)
+        column.push_back(Rectf(i % 5 == 0 ? 0.0f : 4.0f, float(i) * 7, i % 5 == 0 ? 20.0f : 8.0f, 10));
     struct Case
     {
         const char* what;
@@ -200,7 +208,8 @@ TEST(CanvasDepths, LargeListsAnswerAsEveryPairDoes)
     };
     const std::vector<Case> cases = {
         {"touching tiles", tiles},     {"scattered", scattered}, {"with panels over many cells", withPanels},
-        {"with odd rectangles", withOdd}, {"a line of no height", line},
+        {"with odd rectangles", withOdd}, {"a line of no height", line}, {"a wide strip", strip},
+        {"a tall column", column},
     };
     for (const Case& c : cases)
     {
