@@ -672,6 +672,39 @@ bool MakeWalkerController(AnimatorController& controller, AnimationClip& idle, A
                                   {PPtr<AnimationClip>(&idle), PPtr<AnimationClip>(&idle), PPtr<AnimationClip>(&stride)});
 }
 
+// A game object `name` under `root` whose skinned renderer draws `mesh` over `bones` with a new
+// material of `shader`, written with the mesh; the material joins `made`, the object `gameObjects`.
+void WriteSkinnedChild(const char* name, Mesh& mesh, Shader* shader, Transform& root, const std::vector<Transform*>& bones,
+                       std::vector<Object*>& made, std::vector<Varav::GameObject*>& gameObjects, DataFolderWriter& writer,
+                       int32_t& pathID)
+{
+    Varav::Material* material = Varav::Material::CreateWithShader(shader, 0);
+    material->SetName(name);
+    made.push_back(material);
+
+    Transform* transform = nullptr;
+    std::vector<Object*> components;
+    Varav::GameObject& child = MakePlacedObject(name, Vector3f(0.0f, 0.0f, 0.0f), transform);
+    transform->SetParent(&root, kLinksOnly);
+    SkinnedMeshRenderer& renderer = AddNewComponent<SkinnedMeshRenderer>(child, components);
+    renderer.SetSharedMesh(&mesh);
+    SkinnedMeshRenderer::BoneArray boneArray;
+    for (Transform* bone : bones)
+        boneArray.push_back(PPtr<Transform>(bone));
+    renderer.SetBones(boneArray);
+    renderer.SetRootBone(PPtr<Transform>(&root));
+    renderer.SetUpdateWhenOffscreen(true);
+    renderer.ResizeMaterialList(1);
+    renderer.SetMaterial(material->GetInstanceID(), 0);
+    writer.AddObject("mainData", pathID++, mesh);
+    writer.AddObject("mainData", pathID++, *material);
+    writer.AddObject("mainData", pathID++, child);
+    writer.AddObject("mainData", pathID++, *transform);
+    for (Object* component : components)
+        writer.AddObject("mainData", pathID++, *component);
+    gameObjects.push_back(&child);
+}
+
 // The walker's staff (PlayerDataFolderOptions::walkerStaff), skinned to the walker and its head,
 // drawn with `shader`; its mesh and material join `made`, its game object `gameObjects`.
 void AddWalkerStaff(Transform& walkerTransform, Transform& headTransform, float headHeight, Shader* shader,
@@ -713,32 +746,8 @@ void AddWalkerStaff(Transform& walkerTransform, Transform& headTransform, float 
     bindposes[1].SetTranslate(Vector3f(0.0f, -headHeight, 0.0f));
     mesh.SetBindposes(bindposes, 2);
     mesh.RecalculateBounds();
-
-    Varav::Material* material = Varav::Material::CreateWithShader(shader, 0);
-    material->SetName("Walker Staff");
-    made.push_back(material);
-
-    Transform* transform = nullptr;
-    std::vector<Object*> components;
-    Varav::GameObject& staff = MakePlacedObject("Walker Staff", Vector3f(0.0f, 0.0f, 0.0f), transform);
-    transform->SetParent(&walkerTransform, kLinksOnly);
-    SkinnedMeshRenderer& renderer = AddNewComponent<SkinnedMeshRenderer>(staff, components);
-    renderer.SetSharedMesh(&mesh);
-    SkinnedMeshRenderer::BoneArray bones;
-    bones.push_back(PPtr<Transform>(&walkerTransform));
-    bones.push_back(PPtr<Transform>(&headTransform));
-    renderer.SetBones(bones);
-    renderer.SetRootBone(PPtr<Transform>(&walkerTransform));
-    renderer.SetUpdateWhenOffscreen(true);
-    renderer.ResizeMaterialList(1);
-    renderer.SetMaterial(material->GetInstanceID(), 0);
-    writer.AddObject("mainData", pathID++, mesh);
-    writer.AddObject("mainData", pathID++, *material);
-    writer.AddObject("mainData", pathID++, staff);
-    writer.AddObject("mainData", pathID++, *transform);
-    for (Object* component : components)
-        writer.AddObject("mainData", pathID++, *component);
-    gameObjects.push_back(&staff);
+    WriteSkinnedChild("Walker Staff", mesh, shader, walkerTransform, {&walkerTransform, &headTransform}, made, gameObjects, writer,
+                      pathID);
 }
 
 // The walker's figure as one skinned mesh of boxes over its bones (`bones` in kWalkerBones' order),
@@ -811,32 +820,7 @@ void AddWalkerFigure(Transform& walkerTransform, const std::vector<Transform*>& 
         bindposes[b].SetTranslate(-kWalkerBones[b].at);
     mesh.SetBindposes(bindposes.data(), int(bindposes.size()));
     mesh.RecalculateBounds();
-
-    Varav::Material* material = Varav::Material::CreateWithShader(shader, 0);
-    material->SetName("Walker Figure");
-    made.push_back(material);
-
-    Transform* transform = nullptr;
-    std::vector<Object*> components;
-    Varav::GameObject& figure = MakePlacedObject("Walker Figure", Vector3f(0.0f, 0.0f, 0.0f), transform);
-    transform->SetParent(&walkerTransform, kLinksOnly);
-    SkinnedMeshRenderer& renderer = AddNewComponent<SkinnedMeshRenderer>(figure, components);
-    renderer.SetSharedMesh(&mesh);
-    SkinnedMeshRenderer::BoneArray boneArray;
-    for (Transform* bone : bones)
-        boneArray.push_back(PPtr<Transform>(bone));
-    renderer.SetBones(boneArray);
-    renderer.SetRootBone(PPtr<Transform>(&walkerTransform));
-    renderer.SetUpdateWhenOffscreen(true);
-    renderer.ResizeMaterialList(1);
-    renderer.SetMaterial(material->GetInstanceID(), 0);
-    writer.AddObject("mainData", pathID++, mesh);
-    writer.AddObject("mainData", pathID++, *material);
-    writer.AddObject("mainData", pathID++, figure);
-    writer.AddObject("mainData", pathID++, *transform);
-    for (Object* component : components)
-        writer.AddObject("mainData", pathID++, *component);
-    gameObjects.push_back(&figure);
+    WriteSkinnedChild("Walker Figure", mesh, shader, walkerTransform, bones, made, gameObjects, writer, pathID);
 }
 
 // The walker's humanoid figure, its avatar and animator; the bones' game objects join
