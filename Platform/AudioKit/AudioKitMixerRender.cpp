@@ -1,6 +1,14 @@
 // Mixing a block: the groups' sums, the voices' placement (pan, distance, cone, Doppler) and the
 // voices of sounds, DSP units and streams rendered into them.
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Platform/AudioKit/AudioKitMixerParts.h"
 
 namespace AudioKit
@@ -86,6 +94,80 @@ void PanGains(float pan, float& left, float& right)
 {
     left = std::min(1.0f, 1.0f - pan);
     right = std::min(1.0f, 1.0f + pan);
+}
+
+// Frames of a mono voice placed at a time; the span's samples and fractions stay on the stack.
+constexpr unsigned kMonoSpan = 256;
+
+// One frame of a mono voice: the interpolation runs in double precision from the float samples,
+// and a frame right on a sample plays that sample as it is.
+inline float MonoFrame(float a, float b, double fraction)
+{
+    return fraction == 0.0 ? a : float(a + (b - a) * fraction);
+}
+
+// Adds a run of mono samples into an interleaved stereo sum with the left and right gains.
+void AddMonoRun(const float* samples, unsigned count, float left, float right, float* into)
+{
+    unsigned i = 0;
+#if defined(__SSE2__)
+    const __m128 leftGain = _mm_set1_ps(left);
+    const __m128 rightGain = _mm_set1_ps(right);
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128 value = _mm_loadu_ps(samples + i);
+        const __m128 l = _mm_mul_ps(value, leftGain);
+        const __m128 r = _mm_mul_ps(value, rightGain);
+        float* target = into + 2 * size_t(i);
+        _mm_storeu_ps(target, _mm_add_ps(_mm_loadu_ps(target), _mm_unpacklo_ps(l, r)));
+        _mm_storeu_ps(target + 4, _mm_add_ps(_mm_loadu_ps(target + 4), _mm_unpackhi_ps(l, r)));
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        into[2 * size_t(i)] += samples[i] * left;
+        into[2 * size_t(i) + 1] += samples[i] * right;
+    }
+}
+
+// Interpolates a span of mono frames between the samples each sits after and adds them into an
+// interleaved stereo sum with the left and right gains; the arithmetic is the same operation by
+// operation as MonoFrame and a multiply and an add a channel, four frames to a register.
+void AddMonoSpan(const float* from, const float* to, const double* fractions, unsigned count, float left, float right, float* into)
+{
+    unsigned i = 0;
+#if defined(__SSE2__)
+    const __m128 leftGain = _mm_set1_ps(left);
+    const __m128 rightGain = _mm_set1_ps(right);
+    const __m128d zero = _mm_setzero_pd();
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128 a = _mm_loadu_ps(from + i);
+        const __m128 d = _mm_sub_ps(_mm_loadu_ps(to + i), a);
+        const __m128d aLow = _mm_cvtps_pd(a);
+        const __m128d aHigh = _mm_cvtps_pd(_mm_movehl_ps(a, a));
+        const __m128d dLow = _mm_cvtps_pd(d);
+        const __m128d dHigh = _mm_cvtps_pd(_mm_movehl_ps(d, d));
+        const __m128d fLow = _mm_loadu_pd(fractions + i);
+        const __m128d fHigh = _mm_loadu_pd(fractions + i + 2);
+        const __m128d onLow = _mm_cmpeq_pd(fLow, zero);
+        const __m128d onHigh = _mm_cmpeq_pd(fHigh, zero);
+        const __m128d low = _mm_or_pd(_mm_and_pd(onLow, aLow), _mm_andnot_pd(onLow, _mm_add_pd(aLow, _mm_mul_pd(dLow, fLow))));
+        const __m128d high = _mm_or_pd(_mm_and_pd(onHigh, aHigh), _mm_andnot_pd(onHigh, _mm_add_pd(aHigh, _mm_mul_pd(dHigh, fHigh))));
+        const __m128 value = _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high));
+        const __m128 l = _mm_mul_ps(value, leftGain);
+        const __m128 r = _mm_mul_ps(value, rightGain);
+        float* target = into + 2 * size_t(i);
+        _mm_storeu_ps(target, _mm_add_ps(_mm_loadu_ps(target), _mm_unpacklo_ps(l, r)));
+        _mm_storeu_ps(target + 4, _mm_add_ps(_mm_loadu_ps(target + 4), _mm_unpackhi_ps(l, r)));
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        const float value = MonoFrame(from[i], to[i], fractions[i]);
+        into[2 * size_t(i)] += value * left;
+        into[2 * size_t(i) + 1] += value * right;
+    }
 }
 
 float ConeGain(const Voice& voice, const Vector& toListener, float distance)
@@ -201,29 +283,69 @@ void MixerSystem::RenderVoice(Voice& voice, unsigned frames, float gain, float* 
     {
         const float* data = sound.m_Data.data();
         const size_t last = sound.m_Frames;
-        const float left = levels[0], right = levels[1];
         double position = voice.position;
-        for (unsigned i = 0; i < frames; ++i)
+        // At the output's own rate from a whole sample every frame sits right on a sample (the
+        // position stays whole and wraps to 0): runs of the sound scaled into the sum.
+        if (step == 1.0 && position >= 0.0 && position < length && double(int64_t(position)) == position)
         {
-            const size_t frame = size_t(position);
-            const double fraction = position - double(frame);
-            size_t next = frame + 1;
-            if (next >= last)
-                next = loop ? 0 : frame;
-            const float a = data[frame];
-            const float value = fraction == 0.0 ? a : float(a + (data[next] - a) * fraction);
-            into[2 * size_t(i)] += value * left;
-            into[2 * size_t(i) + 1] += value * right;
-            position += step;
-            if (position >= length)
+            size_t frame = size_t(int64_t(position));
+            for (unsigned done = 0; done < frames;)
             {
-                if (!loop)
+                const unsigned count = unsigned(std::min<size_t>(frames - done, last - frame));
+                AddMonoRun(data + frame, count, levels[0], levels[1], into + 2 * size_t(done));
+                done += count;
+                frame += count;
+                if (frame >= last)
                 {
-                    StopVoice(voice);
-                    return;
+                    if (!loop)
+                    {
+                        StopVoice(voice);
+                        return;
+                    }
+                    frame = 0;
                 }
-                position = std::fmod(position, length);
             }
+            voice.position = double(frame);
+            return;
+        }
+        // The position walks serially (each frame's is the last one plus the step, rounded as a
+        // double), so a span of frames is placed first and then interpolated and added as a whole.
+        float from[kMonoSpan], to[kMonoSpan];
+        double fractions[kMonoSpan];
+        for (unsigned done = 0; done < frames;)
+        {
+            unsigned count = std::min(kMonoSpan, frames - done);
+            bool ended = false;
+            for (unsigned i = 0; i < count; ++i)
+            {
+                // A signed conversion is one instruction; the position is never negative.
+                const int64_t whole = int64_t(position);
+                const size_t frame = size_t(whole);
+                size_t next = frame + 1;
+                if (next >= last)
+                    next = loop ? 0 : frame;
+                from[i] = data[frame];
+                to[i] = data[next];
+                fractions[i] = position - double(whole);
+                position += step;
+                if (position >= length)
+                {
+                    if (!loop)
+                    {
+                        count = i + 1;
+                        ended = true;
+                        break;
+                    }
+                    position = std::fmod(position, length);
+                }
+            }
+            AddMonoSpan(from, to, fractions, count, levels[0], levels[1], into + 2 * size_t(done));
+            if (ended)
+            {
+                StopVoice(voice);
+                return;
+            }
+            done += count;
         }
         voice.position = position;
         return;

@@ -286,6 +286,65 @@ TEST(AudioKitSounds, StereoPlaysOnItsOwnSidesAndMonoOnBoth)
     EXPECT_EQ(-0.375f, out[1]);
 }
 
+// A mono sound into stereo at any rate: every frame interpolated in double precision between the
+// samples its position falls between (the position advanced by the rate one frame at a time) and
+// scaled by each side's gain, bit for bit, across blocks, spans and wraps.
+TEST(AudioKitSounds, AMonoSoundAtAnyRateSoundsEachFrameInterpolatedBitForBit)
+{
+    std::vector<float> samples(37);
+    for (size_t k = 0; k < samples.size(); ++k)
+        samples[k] = float(std::sin(double(k) * 0.37) * 0.9 + double(k % 3) * 0.01);
+    const struct
+    {
+        float frequency;
+        unsigned start;
+        bool loop;
+    } cases[] = {{48000.0f, 0, true}, {48000.0f, 5, false}, {36100.0f, 0, true}, {91000.0f, 3, true}, {17000.0f, 0, false}};
+    for (const auto& c : cases)
+    {
+        ManualSystem system;
+        Sound* sound = MakeFloatSound(*system, samples, 1, 48000, c.loop);
+        Channel* channel = nullptr;
+        ASSERT_EQ(kOK, system->playSound(-1, sound, true, &channel));
+        channel->setFrequency(c.frequency);
+        channel->setVolume(0.75f);
+        channel->setPan(0.3f);
+        channel->setPosition(c.start, kTimeUnitPCM);
+        channel->setPaused(false);
+        const float left = 0.75f * std::min(1.0f, 1.0f - 0.3f), right = 0.75f * std::min(1.0f, 1.0f + 0.3f);
+        std::vector<float> out = MixStereo(*system, 1001);
+        const std::vector<float> more = MixStereo(*system, 1030);
+        out.insert(out.end(), more.begin(), more.end());
+
+        const double step = double(c.frequency) / 48000.0;
+        const size_t frames = samples.size();
+        double position = c.start;
+        bool playing = true;
+        for (size_t i = 0; i < out.size() / 2; ++i)
+        {
+            float value = 0.0f;
+            if (playing)
+            {
+                const size_t frame = size_t(position);
+                const double fraction = position - double(frame);
+                const size_t next = frame + 1 < frames ? frame + 1 : c.loop ? 0 : frame;
+                const float a = samples[frame];
+                value = fraction == 0.0 ? a : float(a + (samples[next] - a) * fraction);
+                position += step;
+                if (position >= double(frames))
+                {
+                    playing = c.loop;
+                    position = std::fmod(position, double(frames));
+                }
+            }
+            ASSERT_EQ(value * left, out[2 * i]) << c.frequency << " frame " << i;
+            ASSERT_EQ(value * right, out[2 * i + 1]) << c.frequency << " frame " << i;
+        }
+        bool stillPlaying = false;
+        EXPECT_EQ(c.loop ? kOK : kErrInvalidHandle, channel->isPlaying(&stillPlaying)) << c.frequency;
+    }
+}
+
 TEST(AudioKitSounds, SixteenBitSamplesAndUnsupportedRequests)
 {
     ManualSystem system;
