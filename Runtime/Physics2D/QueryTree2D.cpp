@@ -223,38 +223,47 @@ void QueryTree2D::FixtureLeaving(b2Fixture& fixture, uint64_t structureRevision)
     CountChange();
 }
 
+// Hands `visit` the index of every static leaf in the leaf nodes whose boxes overlap `box`, until
+// it answers true; answers whether it did.
+template <class Visit>
+bool QueryTree2D::WalkStaticNodes(const b2AABB& box, Visit&& visit) const
+{
+    if (m_Nodes.empty())
+        return false;
+    int32_t stack[kMaxTreeDepth2D];
+    int depth = 0;
+    stack[depth++] = 0;
+    while (depth > 0)
+    {
+        const Node& node = m_Nodes[size_t(stack[--depth])];
+        if (!b2TestOverlap(node.box, box))
+            continue;
+        if (node.count == 0)
+        {
+            stack[depth++] = node.first;
+            stack[depth++] = int32_t(&node - m_Nodes.data()) + 1;
+            continue;
+        }
+        for (int32_t i = node.first; i < node.first + node.count; ++i)
+            if (visit(size_t(i)))
+                return true;
+    }
+    return false;
+}
+
 // A static body has not moved since its leaves were made (a move is a leave and a join), so the
 // static tree is searched by the box the leaf was made with.
 bool QueryTree2D::StrikeOut(b2Fixture& fixture, int child)
 {
-    if (fixture.GetBody()->GetType() == b2_staticBody && !m_Nodes.empty())
-    {
-        const b2AABB box = LeafBox2D(fixture, child);
-        int32_t stack[kMaxTreeDepth2D];
-        int depth = 0;
-        stack[depth++] = 0;
-        while (depth > 0)
-        {
-            const Node& node = m_Nodes[size_t(stack[--depth])];
-            if (!b2TestOverlap(node.box, box))
-                continue;
-            if (node.count == 0)
-            {
-                stack[depth++] = node.first;
-                stack[depth++] = int32_t(&node - m_Nodes.data()) + 1;
-                continue;
-            }
-            for (int32_t i = node.first; i < node.first + node.count; ++i)
-            {
-                QueryLeaf2D& leaf = m_StaticLeaves[size_t(i)];
-                if (leaf.fixture == &fixture && leaf.child == child)
-                {
-                    leaf.fixture = nullptr;
-                    return true;
-                }
-            }
-        }
-    }
+    if (fixture.GetBody()->GetType() == b2_staticBody &&
+        WalkStaticNodes(LeafBox2D(fixture, child), [&](size_t i) {
+            QueryLeaf2D& leaf = m_StaticLeaves[i];
+            if (leaf.fixture != &fixture || leaf.child != child)
+                return false;
+            leaf.fixture = nullptr;
+            return true;
+        }))
+        return true;
     for (size_t i = 0; i < m_MovingLeaves.size(); ++i)
     {
         QueryLeaf2D& leaf = m_MovingLeaves[i];
@@ -355,30 +364,12 @@ void QueryTree2D::RayCast(const b2RayCastInput& input, QueryLeafVisitor2D& visit
 
 void QueryTree2D::Query(const b2AABB& box, QueryLeafVisitor2D& visitor) const
 {
-    if (!m_Nodes.empty())
-    {
-        int32_t stack[kMaxTreeDepth2D];
-        int depth = 0;
-        stack[depth++] = 0;
-        while (depth > 0)
-        {
-            const Node& node = m_Nodes[size_t(stack[--depth])];
-            if (!b2TestOverlap(node.box, box))
-                continue;
-            if (node.count == 0)
-            {
-                stack[depth++] = node.first;
-                stack[depth++] = int32_t(&node - m_Nodes.data()) + 1;
-                continue;
-            }
-            for (int32_t i = node.first; i < node.first + node.count; ++i)
-            {
-                const QueryLeaf2D& leaf = m_StaticLeaves[size_t(i)];
-                if (leaf.fixture != nullptr && b2TestOverlap(leaf.box, box))
-                    visitor.Visit(leaf);
-            }
-        }
-    }
+    WalkStaticNodes(box, [&](size_t i) {
+        const QueryLeaf2D& leaf = m_StaticLeaves[i];
+        if (leaf.fixture != nullptr && b2TestOverlap(leaf.box, box))
+            visitor.Visit(leaf);
+        return false;
+    });
     if (!m_MovingLeaves.empty())
     {
         MovingBoxWalk2D walk{&m_MovingLeaves, &m_MovingTree, &visitor};
