@@ -159,16 +159,17 @@ public:
 
 private:
     friend struct FontGlyphCacheAccess;
-    struct PackPoint
+    // A free corner of the block and what is known not to fit there: no rectangle at least
+    // narrowWidth wide (of any height) and none at least tallWidth wide and tallHeight tall. The
+    // block only fills up, so what did not fit never fits later; a covered corner refuses width 1.
+    struct PackCorner
     {
         int x, y;
+        int narrowWidth, tallWidth, tallHeight;
     };
-    struct PackPointLess
+    struct PackSize
     {
-        bool operator()(const PackPoint& a, const PackPoint& b) const
-        {
-            return a.x + a.y != b.x + b.y ? a.x + a.y < b.x + b.y : a.x < b.x;
-        }
+        int width, height;
     };
     struct PackRect
     {
@@ -183,7 +184,15 @@ private:
     void ConvertOldLayout();
     void ResetPacking();
     bool FitsAt(int x, int y, int width, int height) const;
+    int FirstBlockedRow(int x, int y, int width, int height) const;
+    bool CornerRefuses(PackCorner& corner, int width, int height) const;
     bool PlaceRectangle(int width, int height, int& outX, int& outY);
+    bool PlaceEmptyRectangle(int width, int height, int& x, int& y);
+    bool CrossesEmptyRect(int x, int y, int width, int height) const;
+    void SlideLeftAndDown(int& x, int& y, int width, int height) const;
+    size_t CornerIndex(int x, int y) const;
+    // Where the corner is afterwards, whether it was new or already there.
+    size_t InsertCorner(int x, int y);
     void SyncOccupancy();
     void MarkOccupied(const PackRect& rect);
     void UploadGlyph(Texture2D& texture, const uint8_t* pixels, int x, int y, int width, int height);
@@ -203,8 +212,18 @@ private:
     int m_BlockSize;
     int m_BlockIndex;
     std::vector<PackRect> m_PlacedRects;
-    std::set<PackPoint, PackPointLess> m_FreePositions;
-    std::set<PackPoint, PackPointLess>::iterator m_ResumePoint;
+    // The placed rectangles without pixels (spacing and padding 0, an empty glyph): the bitmap
+    // cannot hold them, yet one still blocks any rectangle that would straddle it.
+    std::vector<PackRect> m_EmptyRects;
+    // The free corners in placement order (by x + y, then x), and where the next search starts:
+    // just after the corner taken last, so corners added before it wait for the search to wrap.
+    std::vector<PackCorner> m_FreeCorners;
+    size_t m_ResumeIndex = 0;
+    // Sizes that fit at no free corner of the block: a request at least as large in both
+    // dimensions fails without a search. Dropped when a new corner takes one.
+    std::vector<PackSize> m_Unplaceable;
+    // The turned or repacked rows of the glyph being added, kept between glyphs.
+    std::vector<uint8_t> m_GlyphScratch;
     // The block's pixels the placed rectangles cover, a bit each, row by row: whether a rectangle
     // fits is read from it instead of testing every placed rectangle. Drawn for m_OccupancySide;
     // redrawn from m_PlacedRects when the block size changed since.

@@ -9,8 +9,10 @@
 #include FT_BITMAP_H
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -59,6 +61,8 @@ uint64_t SpanMask(int w, int begin, int end)
     return below & ~((uint64_t(1) << from) - 1);
 }
 
+constexpr int kNothingRefused = 1 << 30;
+
 struct GlyphRequest
 {
     int code, size, style;
@@ -94,9 +98,11 @@ void Font::ResetPacking()
 {
     m_BlockIndex = 0;
     m_PlacedRects.clear();
-    m_FreePositions.clear();
-    m_FreePositions.insert({0, 0});
-    m_ResumePoint = m_FreePositions.begin();
+    m_EmptyRects.clear();
+    m_FreeCorners.clear();
+    m_FreeCorners.push_back({0, 0, kNothingRefused, kNothingRefused, kNothingRefused});
+    m_ResumeIndex = 0;
+    m_Unplaceable.clear();
     m_OccupancySide = 0;
 }
 
@@ -105,6 +111,10 @@ void Font::SyncOccupancy()
     if (m_OccupancySide == m_BlockSize && !m_Occupancy.empty())
         return;
     m_OccupancySide = std::max(m_BlockSize, 0);
+    // What was refused in a block of another size says nothing about this one.
+    for (PackCorner& corner : m_FreeCorners)
+        corner.narrowWidth = corner.tallWidth = corner.tallHeight = kNothingRefused;
+    m_Unplaceable.clear();
     const size_t words = size_t((m_OccupancySide + 63) / 64);
     m_Occupancy.assign(std::max<size_t>(words * size_t(m_OccupancySide), 1), 0);
     for (const PackRect& placed : m_PlacedRects)
@@ -220,17 +230,204 @@ bool Font::FitsAt(int x, int y, int width, int height) const
                 return false;
         return true;
     }
-    // The placed rectangles lie inside the block, so a covered pixel is a placed rectangle met.
+    // The placed rectangles lie inside the block, so a covered pixel is a placed rectangle met;
+    // the empty ones have no pixels and are tested apart.
+    return FirstBlockedRow(x, y, width, height) < 0 && !CrossesEmptyRect(x, y, width, height);
+}
+
+int Font::FirstBlockedRow(int x, int y, int width, int height) const
+{
+    // Rows outward from the corner: a row blocked near it is found first. The caller keeps the
+    // rectangle inside the block, whose placed rectangles all lie inside it too.
     const size_t words = size_t((m_OccupancySide + 63) / 64);
-    for (int w = x / 64; w <= (x + width - 1) / 64; ++w)
+    const int first = x / 64, last = (x + width - 1) / 64;
+    const uint64_t* row = &m_Occupancy[size_t(y) * words];
+    if (first == last)
     {
-        const uint64_t mask = SpanMask(w, x, x + width);
-        const uint64_t* word = &m_Occupancy[size_t(y) * words + size_t(w)];
-        for (int row = 0; row < height; ++row, word += words)
-            if ((*word & mask) != 0)
-                return false;
+        const uint64_t mask = SpanMask(first, x, x + width);
+        for (int r = 0; r < height; ++r, row += words)
+            if ((row[first] & mask) != 0)
+                return r;
+        return -1;
+    }
+    for (int r = 0; r < height; ++r, row += words)
+        for (int w = first; w <= last; ++w)
+            if ((row[w] & SpanMask(w, x, x + width)) != 0)
+                return r;
+    return -1;
+}
+
+bool Font::CornerRefuses(PackCorner& corner, int width, int height) const
+{
+    if (width >= corner.narrowWidth || (width >= corner.tallWidth && height >= corner.tallHeight))
+        return true;
+    const int x = corner.x, y = corner.y, side = m_BlockSize;
+    if (x >= side || y >= side)
+    {
+        corner.narrowWidth = 1;
+        return true;
+    }
+    if (x + width > side)
+    {
+        corner.narrowWidth = side - x + 1;
+        return true;
+    }
+    if (y + height > side)
+    {
+        corner.tallWidth = 1;
+        corner.tallHeight = side - y + 1;
+        return true;
+    }
+    const int blocked = FirstBlockedRow(x, y, width, height);
+    if (blocked < 0)
+    {
+        if (!CrossesEmptyRect(x, y, width, height))
+            return false;
+        // Anything larger at this corner crosses the same empty rectangle.
+        if (int64_t(width) * height < int64_t(corner.tallWidth) * corner.tallHeight || corner.tallWidth == kNothingRefused)
+        {
+            corner.tallWidth = width;
+            corner.tallHeight = height;
+        }
+        return true;
+    }
+    // The first covered column of the blocked row: nothing reaching it through that row fits.
+    const size_t words = size_t((m_OccupancySide + 63) / 64);
+    const uint64_t* row = &m_Occupancy[size_t(y + blocked) * words];
+    int column = x;
+    for (int w = x / 64;; ++w)
+    {
+        const uint64_t bits = row[w] & SpanMask(w, x, x + width);
+        if (bits != 0)
+        {
+            column = 64 * w + __builtin_ctzll(bits);
+            break;
+        }
+    }
+    const int reach = column - x + 1;
+    if (blocked == 0)
+        corner.narrowWidth = std::min(corner.narrowWidth, reach);
+    else if (int64_t(reach) * (blocked + 1) <= int64_t(corner.tallWidth) * corner.tallHeight || corner.tallWidth == kNothingRefused)
+    {
+        corner.tallWidth = reach;
+        corner.tallHeight = blocked + 1;
     }
     return true;
+}
+
+bool Font::CrossesEmptyRect(int x, int y, int width, int height) const
+{
+    for (const PackRect& placed : m_EmptyRects)
+        if (x < placed.x + placed.width && y < placed.y + placed.height && placed.x < x + width && placed.y < y + height)
+            return true;
+    return false;
+}
+
+void Font::SlideLeftAndDown(int& x, int& y, int width, int height) const
+{
+    if (!m_EmptyRects.empty())
+    {
+        // The empty rectangles are not in the bitmap; a texel at a time, as the rule is told.
+        while (x - 1 >= 1 && FitsAt(x - 1, y, width, height))
+            --x;
+        while (y - 1 >= 1 && FitsAt(x, y - 1, width, height))
+            --y;
+        return;
+    }
+    // The slides stop short of 0: a rectangle found away from an edge stays off it. Left first,
+    // to just past the nearest covered column of the rows the rectangle spans, then down with
+    // that column range to just above the nearest covered row.
+    const size_t words = size_t((m_OccupancySide + 63) / 64);
+    if (x >= 2)
+    {
+        int to = 1;
+        for (int w = (x - 1) / 64; w >= 0; --w)
+        {
+            const uint64_t mask = SpanMask(w, 1, x);
+            uint64_t bits = 0;
+            const uint64_t* word = &m_Occupancy[size_t(y) * words + size_t(w)];
+            for (int r = 0; r < height; ++r, word += words)
+                bits |= *word & mask;
+            if (bits != 0)
+            {
+                to = 64 * w + 63 - __builtin_clzll(bits) + 1;
+                break;
+            }
+        }
+        x = to;
+    }
+    if (y >= 2)
+    {
+        const int first = x / 64, last = (x + width - 1) / 64;
+        int r = y - 1;
+        for (; r >= 1; --r)
+        {
+            const uint64_t* row = &m_Occupancy[size_t(r) * words];
+            bool covered = false;
+            for (int w = first; w <= last && !covered; ++w)
+                covered = (row[w] & SpanMask(w, x, x + width)) != 0;
+            if (covered)
+                break;
+        }
+        y = r + 1;
+    }
+}
+
+size_t Font::CornerIndex(int x, int y) const
+{
+    // Placement order: by x + y, then by x, as one number; halved without branches, since where
+    // a new corner falls is anyone's guess.
+    const auto order = [](int cx, int cy) { return (int64_t(cx) + cy) << 32 | uint32_t(cx); };
+    const int64_t key = order(x, y);
+    const PackCorner* first = m_FreeCorners.data();
+    size_t length = m_FreeCorners.size();
+    while (length > 0)
+    {
+        const size_t half = length / 2;
+        const bool below = order(first[half].x, first[half].y) < key;
+        first = below ? first + half + 1 : first;
+        length = below ? length - half - 1 : half;
+    }
+    return size_t(first - m_FreeCorners.data());
+}
+
+size_t Font::InsertCorner(int x, int y)
+{
+    const size_t index = CornerIndex(x, y);
+    if (index < m_FreeCorners.size() && m_FreeCorners[index].x == x && m_FreeCorners[index].y == y)
+        return index;
+    // The next search still starts at the corner it would have started at.
+    if (index <= m_ResumeIndex)
+        ++m_ResumeIndex;
+    m_FreeCorners.insert(m_FreeCorners.begin() + ptrdiff_t(index), PackCorner{x, y, kNothingRefused, kNothingRefused, kNothingRefused});
+    return index;
+}
+
+// A rectangle without pixels fits where it crosses no placed rectangle's inside, which the bitmap
+// cannot tell, so it searches by the rectangles.
+bool Font::PlaceEmptyRectangle(int width, int height, int& x, int& y)
+{
+    for (;;)
+    {
+        const bool fromStart = m_ResumeIndex == 0;
+        for (size_t i = m_ResumeIndex; i < m_FreeCorners.size(); ++i)
+        {
+            if (!FitsAt(m_FreeCorners[i].x, m_FreeCorners[i].y, width, height))
+                continue;
+            x = m_FreeCorners[i].x;
+            y = m_FreeCorners[i].y;
+            while (x - 1 >= 1 && FitsAt(x - 1, y, width, height))
+                --x;
+            while (y - 1 >= 1 && FitsAt(x, y - 1, width, height))
+                --y;
+            m_FreeCorners.erase(m_FreeCorners.begin() + ptrdiff_t(i));
+            m_ResumeIndex = i;
+            return true;
+        }
+        if (fromStart)
+            return false;
+        m_ResumeIndex = 0;
+    }
 }
 
 bool Font::PlaceRectangle(int width, int height, int& outX, int& outY)
@@ -238,31 +435,68 @@ bool Font::PlaceRectangle(int width, int height, int& outX, int& outY)
     for (;;)
     {
         SyncOccupancy();
-        const bool fromStart = m_ResumePoint == m_FreePositions.begin();
-        for (auto candidate = m_ResumePoint; candidate != m_FreePositions.end(); ++candidate)
+        int x = 0, y = 0;
+        bool found = false;
+        if (width <= 0 || height <= 0)
+            found = PlaceEmptyRectangle(width, height, x, y);
+        else if (std::none_of(m_Unplaceable.begin(), m_Unplaceable.end(),
+                              [&](const PackSize& no) { return width >= no.width && height >= no.height; }))
         {
-            if (!FitsAt(candidate->x, candidate->y, width, height))
-                continue;
-            int x = candidate->x, y = candidate->y;
-            // The slides stop short of 0: a rectangle found away from an edge stays off it.
-            while (x - 1 >= 1 && FitsAt(x - 1, y, width, height))
-                --x;
-            while (y - 1 >= 1 && FitsAt(x, y - 1, width, height))
-                --y;
+            // From the resume point to the end, then from the start up to the resume point: the
+            // corners after it were just refused and nothing has changed since.
+            const size_t resume = m_ResumeIndex, count = m_FreeCorners.size();
+            for (size_t k = 0; k < count && !found; ++k)
+            {
+                const size_t i = resume + k < count ? resume + k : resume + k - count;
+                PackCorner& corner = m_FreeCorners[i];
+                // What the corner refused before, read here without the call.
+                if (width >= corner.narrowWidth || (width >= corner.tallWidth && height >= corner.tallHeight) ||
+                    CornerRefuses(corner, width, height))
+                    continue;
+                x = corner.x;
+                y = corner.y;
+                SlideLeftAndDown(x, y, width, height);
+                m_FreeCorners.erase(m_FreeCorners.begin() + ptrdiff_t(i));
+                m_ResumeIndex = i;
+                found = true;
+            }
+            if (!found)
+            {
+                m_ResumeIndex = 0;
+                m_Unplaceable.push_back({width, height});
+            }
+        }
+        else
+            m_ResumeIndex = 0;
+
+        if (found)
+        {
             m_PlacedRects.push_back({x, y, width, height});
             MarkOccupied(m_PlacedRects.back());
-            m_ResumePoint = m_FreePositions.erase(candidate);
-            m_FreePositions.insert({x + width, y});
-            m_FreePositions.insert({x, y + height});
+            // Without pixels it still blocks a rectangle it would cross.
+            if (width <= 0 || height <= 0)
+                m_EmptyRects.push_back(m_PlacedRects.back());
+            size_t right = InsertCorner(x + width, y);
+            const size_t before = m_FreeCorners.size();
+            const size_t up = InsertCorner(x, y + height);
+            if (m_FreeCorners.size() != before && up <= right)
+                ++right;
+            // A size refused everywhere stays refused unless one of the new corners takes it.
+            if (!m_Unplaceable.empty())
+            {
+                PackCorner& rightCorner = m_FreeCorners[right];
+                PackCorner& upCorner = m_FreeCorners[up];
+                m_Unplaceable.erase(std::remove_if(m_Unplaceable.begin(), m_Unplaceable.end(),
+                                                   [&](const PackSize& no) {
+                                                       return !CornerRefuses(rightCorner, no.width, no.height) ||
+                                                              !CornerRefuses(upCorner, no.width, no.height);
+                                                   }),
+                                    m_Unplaceable.end());
+            }
             const int texWidth = std::max(m_TexWidth, 1);
             outX = (m_BlockSize * m_BlockIndex) % texWidth + x;
             outY = m_BlockSize * (m_BlockSize * m_BlockIndex / texWidth) + y;
             return true;
-        }
-        if (!fromStart)
-        {
-            m_ResumePoint = m_FreePositions.begin();
-            continue;
         }
         const int blocks = (m_TexWidth / m_BlockSize) * (m_TexHeight / m_BlockSize);
         if (m_BlockIndex + 1 >= blocks)
@@ -302,29 +536,34 @@ bool Font::AddCharacterToTexture(int code, int size, int style)
 
     int width = glyph.width, rows = glyph.rows;
     const bool flipped = rows < width;
-    std::vector<uint8_t, stl_allocator<uint8_t, kMemFont, 16>> stored(size_t(width) * size_t(rows));
-    if (glyph.pixels != nullptr)
+    const int p = m_CharacterPadding, s = m_CharacterSpacing;
+    const Rectf vert(glyph.vert.x - float(p), glyph.vert.y + float(p), glyph.vert.width + float(2 * p), glyph.vert.height - float(2 * p));
+    int X = 0, Y = 0;
+    if (!PlaceRectangle((flipped ? rows : width) + s + 2 * p, (flipped ? width : rows) + s + 2 * p, X, Y))
+        return false;
+
+    // Rows already tightly packed upright go to the texture as rendered; others are turned or
+    // repacked into the font's scratch rows, which keep their storage from glyph to glyph.
+    const uint8_t* stored = glyph.pixels;
+    if (glyph.pixels != nullptr && (flipped || glyph.pitch != width))
     {
+        m_GlyphScratch.resize(size_t(width) * size_t(rows));
+        uint8_t* out = m_GlyphScratch.data();
         if (flipped)
         {
             // Across the anti-diagonal: stored row r, column c is source row rows-1-c, column width-1-r.
             for (int r = 0; r < width; ++r)
                 for (int c = 0; c < rows; ++c)
-                    stored[size_t(r) * rows + c] = glyph.pixels[ptrdiff_t(rows - 1 - c) * glyph.pitch + (width - 1 - r)];
+                    out[size_t(r) * rows + c] = glyph.pixels[ptrdiff_t(rows - 1 - c) * glyph.pitch + (width - 1 - r)];
         }
         else
             for (int r = 0; r < rows; ++r)
-                std::memcpy(&stored[size_t(r) * width], glyph.pixels + ptrdiff_t(r) * glyph.pitch, size_t(width));
+                std::memcpy(&out[size_t(r) * width], glyph.pixels + ptrdiff_t(r) * glyph.pitch, size_t(width));
+        stored = out;
     }
     if (flipped)
         std::swap(width, rows);
-
-    const int p = m_CharacterPadding, s = m_CharacterSpacing;
-    const Rectf vert(glyph.vert.x - float(p), glyph.vert.y + float(p), glyph.vert.width + float(2 * p), glyph.vert.height - float(2 * p));
-    int X = 0, Y = 0;
-    if (!PlaceRectangle(width + s + 2 * p, rows + s + 2 * p, X, Y))
-        return false;
-    UploadGlyph(*texture, stored.data(), X + p, Y + p, width, rows);
+    UploadGlyph(*texture, stored, X + p, Y + p, width, rows);
 
     CharacterInfo info;
     info.index = code - m_AsciiStartOffset;
