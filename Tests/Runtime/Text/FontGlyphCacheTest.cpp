@@ -1,3 +1,5 @@
+#include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +46,82 @@ void RequestAgainWhileRegenerating()
     gNestedFont = nullptr;
     Request(*font, gNestedText);
 }
+
+// The placement rule spelled out plainly, to hold the font's packer to: every placed rectangle
+// tested for overlap, the free corners in an ordered set, the slides a pixel at a time.
+class PlainPacker
+{
+public:
+    PlainPacker(int blockSize, int texWidth, int texHeight) : m_Side(blockSize), m_TexWidth(texWidth), m_TexHeight(texHeight) { Reset(); }
+
+    bool Place(int width, int height, int& outX, int& outY)
+    {
+        for (;;)
+        {
+            const bool fromStart = m_Resume == m_Corners.begin();
+            for (auto corner = m_Resume; corner != m_Corners.end(); ++corner)
+            {
+                int x = corner->first, y = corner->second;
+                if (!Fits(x, y, width, height))
+                    continue;
+                while (x - 1 >= 1 && Fits(x - 1, y, width, height))
+                    --x;
+                while (y - 1 >= 1 && Fits(x, y - 1, width, height))
+                    --y;
+                m_Placed.push_back({x, y, width, height});
+                m_Resume = m_Corners.erase(corner);
+                m_Corners.insert({x + width, y});
+                m_Corners.insert({x, y + height});
+                outX = (m_Side * m_Block) % m_TexWidth + x;
+                outY = m_Side * (m_Side * m_Block / m_TexWidth) + y;
+                return true;
+            }
+            if (!fromStart)
+            {
+                m_Resume = m_Corners.begin();
+                continue;
+            }
+            if (m_Block + 1 >= (m_TexWidth / m_Side) * (m_TexHeight / m_Side))
+                return false;
+            ++m_Block;
+            Reset();
+        }
+    }
+
+private:
+    struct Rect
+    {
+        int x, y, width, height;
+    };
+    struct ByCornerSum
+    {
+        bool operator()(const std::pair<int, int>& a, const std::pair<int, int>& b) const
+        {
+            return a.first + a.second != b.first + b.second ? a.first + a.second < b.first + b.second : a.first < b.first;
+        }
+    };
+
+    bool Fits(int x, int y, int width, int height) const
+    {
+        if (x < 0 || y < 0 || x + width > m_Side || y + height > m_Side)
+            return false;
+        for (const Rect& r : m_Placed)
+            if (x < r.x + r.width && y < r.y + r.height && r.x < x + width && r.y < y + height)
+                return false;
+        return true;
+    }
+    void Reset()
+    {
+        m_Placed.clear();
+        m_Corners = {{0, 0}};
+        m_Resume = m_Corners.begin();
+    }
+
+    int m_Side, m_TexWidth, m_TexHeight, m_Block = 0;
+    std::vector<Rect> m_Placed;
+    std::set<std::pair<int, int>, ByCornerSum> m_Corners;
+    std::set<std::pair<int, int>, ByCornerSum>::iterator m_Resume;
+};
 
 // Codes from 'A' on, count of them.
 std::u16string Letters(int first, int count)
@@ -164,6 +242,59 @@ TEST_F(FontGlyphCacheTest, PlacedGlyphsNeverOverlapWhateverTheirSizes)
             const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
             EXPECT_TRUE(apart) << "glyphs " << j << " and " << i;
         }
+    }
+}
+
+TEST_F(FontGlyphCacheTest, GlyphsLandWhereThePlainRuleSendsThem)
+{
+    // Each case fills its texture past full. Font size 24 packs one 256 block, 16 four blocks of
+    // 128 and 8 sixteen of 64, so rectangles meet the block's right and top edges and the words of
+    // the covered-pixel rows; zero-sized sides (spacing and padding 0) take the path without pixels.
+    struct Case
+    {
+        int fontSize, padding, spacing, glyphs, minSide, maxWidth, maxRows;
+        uint32_t seed;
+    };
+    const Case cases[] = {
+        {24, 0, 1, 420, 3, 18, 24, 2024},
+        {24, 1, 1, 300, 1, 70, 40, 7},
+        {24, 0, 0, 900, 0, 20, 20, 5},
+        {16, 1, 1, 300, 1, 66, 50, 11},
+        {16, 0, 0, 300, 0, 64, 64, 13},
+        {8, 0, 1, 400, 1, 31, 20, 17},
+        {8, 2, 0, 200, 1, 60, 12, 19},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "font size " << c.fontSize << ", seed " << c.seed);
+        Font* font = NewDynamicFont(c.fontSize);
+        font->m_CharacterPadding = c.padding;
+        font->m_CharacterSpacing = c.spacing;
+        ASSERT_TRUE(font->RebuildDynamicTexture());
+        PlainPacker plain(font->GetBlockSize(), font->GetTextureWidth(), font->GetTextureHeight());
+        uint32_t seed = c.seed;
+        int placed = 0;
+        for (int i = 0; i < c.glyphs; ++i)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            const int width = c.minSide + int((seed >> 8) % uint32_t(c.maxWidth - c.minSide + 1));
+            const int rows = c.minSide + int((seed >> 16) % uint32_t(c.maxRows - c.minSide + 1));
+            const int code = 0x100 + i;
+            Glyphs()[code] = {width, rows, float(width)};
+            const bool turned = rows < width;
+            const int extra = c.spacing + 2 * c.padding;
+            int x = 0, y = 0;
+            const bool expected = plain.Place((turned ? rows : width) + extra, (turned ? width : rows) + extra, x, y);
+            ASSERT_EQ(expected, font->AddCharacterToTexture(code, 0, 0)) << "glyph " << i << ", " << width << " x " << rows;
+            if (!expected)
+                continue;
+            ++placed;
+            const CharacterInfo& info = font->m_CharacterRects.back();
+            const float w = float(font->GetTextureWidth()), h = float(font->GetTextureHeight());
+            EXPECT_EQ(x, int(info.uv.x * w)) << "glyph " << i;
+            EXPECT_EQ(y, int((info.uv.y + info.uv.height) * h)) << "glyph " << i;
+        }
+        EXPECT_LT(placed, c.glyphs) << "the texture filled up";
     }
 }
 
