@@ -1,5 +1,5 @@
 #pragma once
-// The spectrum of a block of samples: our own radix-2 FFT over the kit's window types.
+// The spectrum of a block of samples: our own FFT over the kit's window types.
 
 #include <complex>
 #include <vector>

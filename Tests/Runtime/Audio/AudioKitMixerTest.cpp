@@ -690,11 +690,13 @@ TEST(AudioKit3D, ASourceComingCloserPlaysFasterByTheDopplerShift)
 }
 
 // Every bin against the plain sum of the windowed samples, for sizes from the smallest the real
-// transform splits to a large one, each window, and samples with no symmetry to hide behind.
+// transform splits to a large one (32 and 64 are the smallest of the four-lane transform, with an
+// even and an odd count of stages after the first two), each window, and samples with no symmetry
+// to hide behind.
 TEST(AudioKitSpectrum, EveryBinIsTheWindowedSamplesPlainTransform)
 {
     const double pi = 3.14159265358979323846;
-    for (unsigned n : {2u, 4u, 8u, 128u, 1024u})
+    for (unsigned n : {2u, 4u, 8u, 32u, 64u, 128u, 1024u})
         for (int window : {int(kWindowRect), int(kWindowHanning), int(kWindowBlackman)})
         {
             std::vector<float> samples(n);
