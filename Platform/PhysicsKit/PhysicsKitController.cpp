@@ -71,7 +71,8 @@ class KitCapsuleController final : public CapsuleController
 {
 public:
     KitCapsuleController(Scene& scene, Actor& actor, const CapsuleControllerDesc& desc)
-        : m_Scene(scene), m_Actor(actor), m_Desc(desc), m_Position(desc.position), m_Filtered(desc.position)
+        : m_Scene(scene), m_Actor(actor), m_Desc(desc), m_Position(desc.position), m_Filtered(desc.position),
+          m_Hits(kSweepRoom)
     {
         PlaceActor();
     }
@@ -159,6 +160,9 @@ private:
     bool m_Collision = true;
     // The shapes already reported during the move in progress.
     KitArray<Shape*> m_Touched;
+    // Room for one sweep's hits, kept from sweep to sweep: a move sweeps up to ten times, and a fresh
+    // array of this size was cleared each time.
+    mutable KitArray<SweepQueryHit> m_Hits;
 };
 
 PassHit KitCapsuleController::SweepNearest(const D3& centre, const D3& motion, uint32_t activeGroups) const
@@ -173,7 +177,7 @@ PassHit KitCapsuleController::SweepNearest(const D3& centre, const D3& motion, u
     capsule.segment.p0 = Vec3(float(centre.x), float(centre.y - half), float(centre.z));
     capsule.segment.p1 = Vec3(float(centre.x), float(centre.y + half), float(centre.z));
     capsule.radius = m_Desc.radius + std::max(0.0f, m_Desc.skinWidth);
-    SweepQueryHit hits[kSweepRoom];
+    SweepQueryHit* const hits = m_Hits.data();
     const uint32_t count =
         m_Scene.linearCapsuleSweepApartFrom(m_Actor, capsule, Vec3(float(motion.x), float(motion.y), float(motion.z)),
                                             kSweepStatics | kSweepDynamics | kSweepAllHits, nullptr, kSweepRoom, hits,
