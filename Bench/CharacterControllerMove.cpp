@@ -86,18 +86,25 @@ void BM_BulletKinematicCharacter(benchmark::State& state)
     ghost.setWorldTransform(btTransform(btMatrix3x3::getIdentity(), btVector3(-12, 1.1f, -12)));
     world.addCollisionObject(&ghost, btBroadphaseProxy::CharacterFilter,
                              btBroadphaseProxy::StaticFilter | btBroadphaseProxy::DefaultFilter);
-    btKinematicCharacterController character(&ghost, &capsule, 0.3f);
+    // Bullet's controller takes x for up unless told otherwise: it would fall sideways through the scene.
+    btKinematicCharacterController character(&ghost, &capsule, 0.3f, btVector3(0, 1, 0));
     character.setMaxSlope(0.7853982f);
     int frame = 0;
     for (auto _ : state)
     {
         const Vector3f step = WalkStep(frame++);
         character.setWalkDirection(btVector3(step.x, 0, step.z));
-        // Bullet's own frame: the overlap pairs brought up to date, then the controller's step.
+        // Bullet's own frame: the ghost's bounds follow it, the overlap pairs are brought up to date,
+        // then the controller's step. Without the bounds the ghost keeps the pairs of where it began.
+        world.updateSingleAabb(&ghost);
         broadphase.calculateOverlappingPairs(&dispatcher);
         character.updateAction(&world, 0.02f);
         benchmark::DoNotOptimize(ghost.getWorldTransform());
     }
+    // Out of the world before they go: the world's teardown would reach the ghost's pairs.
+    world.removeCollisionObject(&ghost);
+    for (auto& object : statics)
+        world.removeCollisionObject(object.get());
 }
 BENCHMARK(BM_BulletKinematicCharacter);
 }
