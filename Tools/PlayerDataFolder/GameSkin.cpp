@@ -3,7 +3,6 @@
 #include <map>
 
 #include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/Core/BaseClasses/PersistentManagerHooks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
 #include "Runtime/Core/Transfer/MemoryCacheWriter.h"
@@ -12,6 +11,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Tools/PlayerDataFolder/BuiltinShaders.h"
+#include "Tools/PlayerDataFolder/LocalReferenceHooks.h"
 #include "Tools/PlayerDataFolder/PlayerDataFolder.h"
 #include "Tools/PlayerDataFolder/StoredTextureBytes.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -339,33 +339,6 @@ SkinStyles MakeStyles()
     return s;
 }
 
-// Turns the stand-in instance IDs of the skin's references into entries of its own file.
-class SkinReferences : public PersistentManagerHooks
-{
-public:
-    explicit SkinReferences(std::map<int32_t, int32_t> localIdentifiers)
-        : m_LocalIdentifiers(std::move(localIdentifiers)), m_Previous(GetPersistentManagerHooks())
-    {
-        SetPersistentManagerHooks(this);
-    }
-    ~SkinReferences() override { SetPersistentManagerHooks(m_Previous); }
-
-    Object* LoadObject(int32_t) override { return nullptr; }
-    Object* ReadObjectThreaded(int32_t) override { return nullptr; }
-    void DetachObjectFromFile(int32_t, bool) override {}
-    bool IsObjectAvailable(int32_t) override { return false; }
-    void FileIDToInstanceIDInActiveStream(const FileIDAndPathID&, int32_t& out) override { out = 0; }
-    void InstanceIDToFileIDInActiveStream(int32_t instanceID, FileIDAndPathID& out) override
-    {
-        auto found = m_LocalIdentifiers.find(instanceID);
-        out = FileIDAndPathID{0, found != m_LocalIdentifiers.end() ? found->second : 0};
-    }
-
-private:
-    std::map<int32_t, int32_t> m_LocalIdentifiers;
-    PersistentManagerHooks* m_Previous;
-};
-
 int DiscardSkinConsoleOutput(int, const char*, va_list) { return 0; }
 
 // The behaviour's head as its own stored form writes it, then the script's fields in the order the
@@ -447,7 +420,7 @@ void AddGameSkin(std::vector<Object*>& made, DataFolderWriter& resources, const 
     head->SetName("GameSkin");
     std::vector<uint8_t> bytes;
     {
-        gameskin::SkinReferences references(localIdentifiers);
+        LocalReferenceHooks references(localIdentifiers);
         bytes = gameskin::SkinBytes(*head, gameskin::MakeStyles());
     }
     DeleteObject(head);

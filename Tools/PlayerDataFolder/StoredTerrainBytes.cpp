@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "Runtime/Core/BaseClasses/PPtr.h"
-#include "Runtime/Core/BaseClasses/PersistentManagerHooks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
@@ -16,6 +15,7 @@
 #include "Runtime/Core/Transfer/TransferFlags.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tools/PlayerDataFolder/LocalReferenceHooks.h"
 
 namespace storedterrain
 {
@@ -69,33 +69,6 @@ std::pair<const std::vector<uint8_t>*, std::pair<size_t, size_t>> Whole(const st
     return {&bytes, {0, bytes.size()}};
 }
 
-// References of the behaviour's bytes as path IDs of its own file.
-class LocalReferences : public PersistentManagerHooks
-{
-public:
-    explicit LocalReferences(const std::map<int32_t, int32_t>& pathIDs) : m_PathIDs(pathIDs), m_Previous(GetPersistentManagerHooks())
-    {
-        SetPersistentManagerHooks(this);
-    }
-    ~LocalReferences() override { SetPersistentManagerHooks(m_Previous); }
-    LocalReferences(const LocalReferences&) = delete;
-    LocalReferences& operator=(const LocalReferences&) = delete;
-
-    Object* LoadObject(int32_t) override { return nullptr; }
-    Object* ReadObjectThreaded(int32_t) override { return nullptr; }
-    void DetachObjectFromFile(int32_t, bool) override {}
-    bool IsObjectAvailable(int32_t) override { return false; }
-    void FileIDToInstanceIDInActiveStream(const FileIDAndPathID&, int32_t& out) override { out = 0; }
-    void InstanceIDToFileIDInActiveStream(int32_t instanceID, FileIDAndPathID& out) override
-    {
-        const auto found = m_PathIDs.find(instanceID);
-        out = FileIDAndPathID{0, found != m_PathIDs.end() ? found->second : 0};
-    }
-
-private:
-    const std::map<int32_t, int32_t>& m_PathIDs;
-    PersistentManagerHooks* m_Previous;
-};
 } // namespace storedterrain
 
 bool ReadSplatLayers(SplatDatabase& splats, const std::vector<SplatPrototype>& layers, const std::vector<int32_t>& alphamaps,
@@ -159,7 +132,7 @@ bool ReadDetailPrototypes(DetailDatabase& details, const std::vector<DetailProto
 std::vector<uint8_t> StoredTerrainBehaviourBytes(MonoBehaviour& head, const StoredTerrainSettings& settings,
                                                  const std::map<int32_t, int32_t>& pathIDs)
 {
-    storedterrain::LocalReferences references(pathIDs);
+    LocalReferenceHooks references(pathIDs);
     std::vector<uint8_t> bytes;
     BinaryWriteTransfer transfer(kTransferFileRelativeReferences);
     MemoryCacheWriter memory(bytes);
