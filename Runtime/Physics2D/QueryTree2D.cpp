@@ -223,10 +223,10 @@ void QueryTree2D::FixtureLeaving(b2Fixture& fixture, uint64_t structureRevision)
     CountChange();
 }
 
-// Hands `visit` the index of every static leaf in the leaf nodes whose boxes overlap `box`, until
-// it answers true; answers whether it did.
-template <class Visit>
-bool QueryTree2D::WalkStaticNodes(const b2AABB& box, Visit&& visit) const
+// Hands `visit` the index of every static leaf in the leaf nodes whose boxes, and whose parents'
+// boxes, `meets` accepts, until it answers true; answers whether it did.
+template <class Meets, class Visit>
+bool QueryTree2D::WalkStaticNodes(Meets&& meets, Visit&& visit) const
 {
     if (m_Nodes.empty())
         return false;
@@ -236,7 +236,7 @@ bool QueryTree2D::WalkStaticNodes(const b2AABB& box, Visit&& visit) const
     while (depth > 0)
     {
         const Node& node = m_Nodes[size_t(stack[--depth])];
-        if (!b2TestOverlap(node.box, box))
+        if (!meets(node.box))
             continue;
         if (node.count == 0)
         {
@@ -256,7 +256,7 @@ bool QueryTree2D::WalkStaticNodes(const b2AABB& box, Visit&& visit) const
 bool QueryTree2D::StrikeOut(b2Fixture& fixture, int child)
 {
     if (fixture.GetBody()->GetType() == b2_staticBody &&
-        WalkStaticNodes(LeafBox2D(fixture, child), [&](size_t i) {
+        WalkStaticNodes([box = LeafBox2D(fixture, child)](const b2AABB& nodeBox) { return b2TestOverlap(nodeBox, box); }, [&](size_t i) {
             QueryLeaf2D& leaf = m_StaticLeaves[i];
             if (leaf.fixture != &fixture || leaf.child != child)
                 return false;
@@ -331,30 +331,13 @@ void QueryTree2D::FollowMovingBodies()
 void QueryTree2D::RayCast(const b2RayCastInput& input, QueryLeafVisitor2D& visitor) const
 {
     const SegmentTest2D test(input);
-    if (!m_Nodes.empty())
-    {
-        int32_t stack[kMaxTreeDepth2D];
-        int depth = 0;
-        stack[depth++] = 0;
-        while (depth > 0)
-        {
-            const Node& node = m_Nodes[size_t(stack[--depth])];
-            if (!test.Meets(node.box))
-                continue;
-            if (node.count == 0)
-            {
-                stack[depth++] = node.first;
-                stack[depth++] = int32_t(&node - m_Nodes.data()) + 1;
-                continue;
-            }
-            for (int32_t i = node.first; i < node.first + node.count; ++i)
-            {
-                const QueryLeaf2D& leaf = m_StaticLeaves[size_t(i)];
-                if (leaf.fixture != nullptr && test.Meets(leaf.box))
-                    visitor.Visit(leaf);
-            }
-        }
-    }
+    WalkStaticNodes([&](const b2AABB& nodeBox) { return test.Meets(nodeBox); },
+                    [&](size_t i) {
+                        const QueryLeaf2D& leaf = m_StaticLeaves[i];
+                        if (leaf.fixture != nullptr && test.Meets(leaf.box))
+                            visitor.Visit(leaf);
+                        return false;
+                    });
     if (!m_MovingLeaves.empty())
     {
         MovingRayWalk2D walk{&m_MovingLeaves, &m_MovingTree, &visitor};
@@ -364,7 +347,7 @@ void QueryTree2D::RayCast(const b2RayCastInput& input, QueryLeafVisitor2D& visit
 
 void QueryTree2D::Query(const b2AABB& box, QueryLeafVisitor2D& visitor) const
 {
-    WalkStaticNodes(box, [&](size_t i) {
+    WalkStaticNodes([&](const b2AABB& nodeBox) { return b2TestOverlap(nodeBox, box); }, [&](size_t i) {
         const QueryLeaf2D& leaf = m_StaticLeaves[i];
         if (leaf.fixture != nullptr && b2TestOverlap(leaf.box, box))
             visitor.Visit(leaf);

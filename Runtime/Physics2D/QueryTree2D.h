@@ -90,8 +90,8 @@ private:
     void ClearMovingTree();
     void AddMovingLeaf(b2Fixture& fixture, int child);
     bool StrikeOut(b2Fixture& fixture, int child);
-    template <class Visit>
-    bool WalkStaticNodes(const b2AABB& box, Visit&& visit) const;
+    template <class Meets, class Visit>
+    bool WalkStaticNodes(Meets&& meets, Visit&& visit) const;
     // Whether the tree was in step with the world up to this change; it then is with it.
     bool KeepsStep(uint64_t structureRevision);
     void CountChange();
