@@ -148,8 +148,7 @@ static_assert(sizeof(OlderTouch) == 32, "the managed iPhoneTouch copies these 32
 
 VARAV_RAISES_MANAGED_EXCEPTION OlderTouch iPhoneInput_GetTouch(int index)
 {
-    Touch touch;
-    std::memset(&touch, 0, sizeof(touch));
+    Touch touch{};
     if (index < 0 || index >= GetTouchCount())
         RaiseVaravException("Index out of bounds.");
     if (!GetTouch(index, touch))

@@ -469,7 +469,7 @@ bool NavMeshAgent::FillOffMeshLinkData(OffMeshLinkData& data, NavPolyRef link)
 
 bool NavMeshAgent::GetCurrentOffMeshLinkData(OffMeshLinkData& data)
 {
-    std::memset(&data, 0, sizeof data);
+    data = OffMeshLinkData{};
     if (!IsOnOffMeshLink())
         return false;
     const LinkTraversal& traversal = Crowd().getLinkTraversal(m_CrowdHandle);
@@ -482,7 +482,7 @@ bool NavMeshAgent::GetCurrentOffMeshLinkData(OffMeshLinkData& data)
 
 bool NavMeshAgent::GetNextOffMeshLinkData(OffMeshLinkData& data)
 {
-    std::memset(&data, 0, sizeof data);
+    data = OffMeshLinkData{};
     if (!IsPlaced())
         return false;
     const AgentCorridor& corridor = CrowdAgent().corridor;
@@ -495,7 +495,7 @@ bool NavMeshAgent::GetNextOffMeshLinkData(OffMeshLinkData& data)
         if (NavFailed(GetNavMeshManager().GetInternalNavMesh()->getOffMeshLinkEndPoints(corridor.path[i - 1], corridor.path[i],
                                                                                          &data.start.x, &data.end.x)))
         {
-            std::memset(&data, 0, sizeof data);
+            data = OffMeshLinkData{};
             return false;
         }
         return true;

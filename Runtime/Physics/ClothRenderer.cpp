@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -18,7 +19,7 @@ namespace
 {
 // Position, normal and colour: the cloth always has these.
 const uint32_t kClothAlwaysAvailable = kShaderChannelMaskVertex | kShaderChannelMaskNormal | kShaderChannelMaskColor;
-const uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+const ColorRGBA32 kOpaqueWhite(0xFF, 0xFF, 0xFF, 0xFF);
 }
 
 ClothRenderer::ClothRenderer(MemoryLabel label, ObjectCreationMode mode)
@@ -129,7 +130,7 @@ void ClothRenderer::FillVertexBuffer(Cloth& cloth, uint32_t requested)
         const uint32_t old = b.colors.size();
         b.colors.resize_uninitialized(vertices);
         for (uint32_t i = old; i < vertices; ++i)
-            std::memcpy(&b.colors[i], &kOpaqueWhite, 4);
+            b.colors[i] = kOpaqueWhite;
     }
     m_MissingChannelMask = requested & ~available;
     const uint32_t used = requested & available;

@@ -3,7 +3,6 @@
 // hands its arguments unchanged to one agent operation; the guards and clamps are the agent's.
 
 #include <cstdint>
-#include <cstring>
 
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Mono/Bindings/RenderingBindingFrame.h"
@@ -25,8 +24,7 @@ VARAV_RAISES_MANAGED_EXCEPTION NavMeshAgent& AgentSelf(MonoObject* self)
 // managed structure, its points zero unless the agent sets them.
 OffMeshLinkData ManagedOffMeshLinkData(const OffMeshLinkData& data)
 {
-    OffMeshLinkData managed;
-    std::memset(&managed, 0, sizeof managed);
+    OffMeshLinkData managed{};
     StoreManagedOffMeshLinkData(&managed, data);
     return managed;
 }

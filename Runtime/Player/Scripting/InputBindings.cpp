@@ -76,8 +76,7 @@ VARAV_RAISES_MANAGED_EXCEPTION mono_bool KeyByName(MonoString* name, KeyTest tes
 
 VARAV_RAISES_MANAGED_EXCEPTION Touch Input_GetTouch(int index)
 {
-    Touch touch;
-    std::memset(&touch, 0, sizeof(touch));
+    Touch touch{};
     if (index < 0 || index >= GetTouchCount())
         RaiseVaravException("Index out of bounds.");
     if (!GetTouch(index, touch))
