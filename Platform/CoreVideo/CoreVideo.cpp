@@ -81,7 +81,7 @@ int CVPixelBufferLiveCount()
 int CVPixelBufferGetWidth(CVPixelBufferRef buffer) { return buffer != nullptr ? buffer->width() : 0; }
 int CVPixelBufferGetHeight(CVPixelBufferRef buffer) { return buffer != nullptr ? buffer->height() : 0; }
 size_t CVPixelBufferGetBytesPerRow(CVPixelBufferRef buffer) { return buffer != nullptr ? buffer->bytesPerRow() : 0; }
-uint32_t CVPixelBufferGetPixelFormatType(CVPixelBufferRef buffer) { return buffer != nullptr ? kCVPixelFormatType_32BGRA : 0; }
+uint32_t CVPixelBufferGetPixelFormatType(CVPixelBufferRef buffer) { return buffer != nullptr ? uint32_t(kCVPixelFormatType_32BGRA) : 0u; }
 
 void* CVPixelBufferGetBaseAddress(CVPixelBufferRef buffer)
 {

@@ -158,8 +158,8 @@ CurveID FloatCurveID(FloatCurve& record)
 } // namespace
 
 Animation::Animation(MemoryLabel label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_AnimatePhysics(false), m_AnimatedChannelMask(0), m_ActiveStates(), m_ActiveCount(0),
-      m_DirtyFlags(0), m_WrapMode(0), m_PlayAutomatically(true), m_CullingType(0), m_UpdateNode(this), m_Visible(false)
+    : Behaviour(label, mode), m_WrapMode(0), m_PlayAutomatically(true), m_CullingType(0), m_AnimatePhysics(false),
+      m_AnimatedChannelMask(0), m_ActiveStates(), m_ActiveCount(0), m_DirtyFlags(0), m_UpdateNode(this), m_Visible(false)
 {
 }
 

@@ -305,7 +305,7 @@ void DoVertexRenderLoop(CameraRenderLoop& renderLoop, dynamic_array<RenderQueueE
                 continue;
             VertexPassItem& pass = loop.passes.push_back_uninitialized();
             pass.entryIndex = int32_t(i);
-            pass.passWord = uint32_t(p & 0xFF) | (first ? kVertexPassFirst : 0u) | (drawn >= 2 ? kVertexPassMany : 0u);
+            pass.passWord = uint32_t(p & 0xFF) | (first ? uint32_t(kVertexPassFirst) : 0u) | (drawn >= 2 ? uint32_t(kVertexPassMany) : 0u);
             first = false;
         }
     }

@@ -163,8 +163,8 @@ MonoObject* InvokeOnAttachedThread(MonoMethod* method, MonoObject* target, void*
 } // namespace
 
 MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_Script(0), m_ScriptCache(nullptr), m_Methods(nullptr), m_AwakeCalled(false),
-      m_IMGUIState(nullptr), m_StartCalled(false), m_UseGUILayout(true), m_BeingDestroyed(false)
+    : Behaviour(label, mode), m_Script(0), m_ScriptCache(nullptr), m_Methods(nullptr), m_IMGUIState(nullptr),
+      m_AwakeCalled(false), m_StartCalled(false), m_UseGUILayout(true), m_BeingDestroyed(false)
 {
     static const GUIObjectCallbacks kGUICallbacks = {
         [](void* behaviour) { return static_cast<MonoBehaviour*>(behaviour)->GetUseGUILayout(); },

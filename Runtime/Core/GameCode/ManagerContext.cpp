@@ -9,7 +9,7 @@
 #include "Runtime/Core/Scene/AwakeFromLoadQueue.h"
 #include "Runtime/Core/Utilities/Word.h"
 
-static_assert(kManagerCount == kManagerTableSlotCount, "the manager table has 22 slots");
+static_assert(int(kManagerCount) == int(kManagerTableSlotCount), "the manager table has 22 slots");
 
 const char* const kManagerClassNames[kManagerCount] = {
     "PlayerSettings",  "InputManager",   "TagManager",          "AudioManager",  "ScriptMapper",   "MonoManager",

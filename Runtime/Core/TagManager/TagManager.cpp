@@ -190,7 +190,7 @@ void TagManager::Transfer(TransferFunction& transfer)
             std::string name;
             const bool builtin = layer < kFirstUserLayer;
             std::snprintf(fieldName, sizeof(fieldName), builtin ? "Builtin Layer %d" : "User Layer %d", layer);
-            transfer.Transfer(name, fieldName, builtin ? kBuiltinLayerMetaFlags : 0);
+            transfer.Transfer(name, fieldName, builtin ? TransferMetaFlags(kBuiltinLayerMetaFlags) : TransferMetaFlags(0));
             // The built-in names stay whatever the file says.
             if (!builtin)
                 RegisterDefaultLayer(layer, name);
@@ -218,7 +218,7 @@ void TagManager::Transfer(TransferFunction& transfer)
                 name = LayerToString(layer);
             const bool builtin = layer < kFirstUserLayer;
             std::snprintf(fieldName, sizeof(fieldName), builtin ? "Builtin Layer %d" : "User Layer %d", layer);
-            transfer.Transfer(name, fieldName, builtin ? kBuiltinLayerMetaFlags : 0);
+            transfer.Transfer(name, fieldName, builtin ? TransferMetaFlags(kBuiltinLayerMetaFlags) : TransferMetaFlags(0));
         }
         transfer.Transfer(m_SortingLayers, "m_SortingLayers");
     }

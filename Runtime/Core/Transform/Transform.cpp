@@ -109,7 +109,7 @@ void Transform::ResetToDefaults()
 uint32_t Transform::GetSupportedMessages()
 {
     Varav::GameObject* gameObject = GetGameObjectPtr();
-    return gameObject != nullptr && gameObject->WillHandleMessage(kOnTransformChanged) ? Varav::kSupportsTransformChanged
+    return gameObject != nullptr && gameObject->WillHandleMessage(kOnTransformChanged) ? uint32_t(Varav::kSupportsTransformChanged)
                                                                                         : 0;
 }
 

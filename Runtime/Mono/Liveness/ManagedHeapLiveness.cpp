@@ -319,7 +319,7 @@ void WalkStaticsOfClass(MonoDomain* domain, MonoClass* klass, LivenessPass& pass
     bool any = false;
     void* iterator = nullptr;
     while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
-        if ((mono_field_get_flags(field) & kFieldAttributeStatic) != 0 && mono_field_get_offset(field) != -1 &&
+        if ((mono_field_get_flags(field) & kFieldAttributeStatic) != 0 && mono_field_get_offset(field) != uint32_t(-1) &&
             FieldMayHoldReferences(field))
         {
             any = true;

@@ -199,7 +199,7 @@ void MasterServerInterface::SendRow(NetworkManager& manager, bool newHost)
 
 void MasterServerInterface::RegisterHost(const std::string& gameType, const std::string& gameName, const std::string& comment)
 {
-    if (m_RegistrationPending || Now() - m_LastUpdateTime < kRegistrationIntervalSeconds)
+    if (m_RegistrationPending || Now() - m_LastUpdateTime < double(kRegistrationIntervalSeconds))
         return;
     NetworkManager* manager = GetNetworkManagerPtr();
     if (gameType.empty())
@@ -544,7 +544,7 @@ void MasterServerInterface::NetworkFrameUpdate()
             HandlePacket(packet);
     if (!m_QueryPeer->IsActive())
         return;
-    if (!m_Registered && !m_RegistrationPending && !m_QueryPending && !m_UpdatePending && now - m_LastQueryTime > kQueryIdleSeconds)
+    if (!m_Registered && !m_RegistrationPending && !m_QueryPending && !m_UpdatePending && now - m_LastQueryTime > double(kQueryIdleSeconds))
     {
         m_QueryPeer->Shutdown(50);
         return;

@@ -323,7 +323,7 @@ TEST_F(FixedFunctionDevice, TextureStagesDrawWithTheValuesTheyAreGiven)
         m_Device->Clear(kGfxClearColor, i == 0 ? yellow : blue, 1.0f, 0);
         m_Device->SetTextureParams(id, kTexDim2D, 0, 1, 1, false, 0);
         textures[i].textureID = id;
-        textures[i].flags = uint16_t(kTexDim2D | TextureUnitRecord::kIdentityMatrixBit);
+        textures[i].flags = uint16_t(int(kTexDim2D) | int(TextureUnitRecord::kIdentityMatrixBit));
     }
     RenderSurfaceHandle backColor = m_Device->GetBackBufferColorSurface();
     RenderSurfaceHandle backDepth = m_Device->GetBackBufferDepthSurface();
