@@ -417,14 +417,14 @@ struct Voice
     float pan = 0;
     int priority = 128;
     bool mute = false;
-    Vector position3D, velocity;
+    Vector position3D{}, velocity{};
     float minDistance = 1, maxDistance = 10000;
     float dopplerLevel = 1;
     float coneInside = 360, coneOutside = 360, coneOutsideVolume = 1;
     Vector coneOrientation{0, 0, 1};
     float panLevel = 1;
     float spread = 0;
-    ChannelReverbProperties reverb;
+    ChannelReverbProperties reverb{};
     OutputTap* tap = nullptr;
 };
 

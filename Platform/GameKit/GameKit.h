@@ -29,8 +29,8 @@ struct GKPlayer
     std::string alias;
     bool isFriend = false;
     // A photo of that size (PNG bytes), or an error, or both (a cached photo with an error).
-    std::vector<unsigned char> photoPNG;
-    std::optional<GKError> photoError;
+    std::vector<unsigned char> photoPNG{};
+    std::optional<GKError> photoError{};
 };
 
 struct GKAchievement
@@ -52,8 +52,8 @@ struct GKAchievementDescription
     bool hidden = false;
     int maximumPoints = 0;
     // The image (PNG bytes), or an error.
-    std::vector<unsigned char> imagePNG;
-    std::optional<GKError> imageError;
+    std::vector<unsigned char> imagePNG{};
+    std::optional<GKError> imageError{};
 };
 
 struct GKScore

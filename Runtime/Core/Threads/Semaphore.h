@@ -57,7 +57,7 @@ struct SemaphoreCalls
     int (*wait)(sem_t*);
     int (*post)(sem_t*);
     // Null: the system's sem_trywait.
-    int (*trywait)(sem_t*);
+    int (*trywait)(sem_t*) = nullptr;
 };
 // Null restores the system calls. Returns the previous table.
 const SemaphoreCalls* SetSemaphoreCalls(const SemaphoreCalls* calls);

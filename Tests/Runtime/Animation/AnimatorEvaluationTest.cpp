@@ -138,7 +138,7 @@ struct ClipSpec
     Vector3f a, b;
     float wa = 0.0f, wb = 0.0f;
     bool moveRoot = false;
-    Vector3f ra, rb;
+    Vector3f ra{}, rb{};
 };
 
 class AnimatorEvaluationTest : public testing::Test

@@ -32,7 +32,7 @@ struct Step
     int frame;
     enum Kind { Tap, Drag, Text, Done } kind;
     int x = 0, y = 0, toX = 0, toY = 0;
-    std::string text;
+    std::string text{};
 };
 
 Step TapAt(int frame, int x, int y) { return {frame, Step::Tap, x, y}; }

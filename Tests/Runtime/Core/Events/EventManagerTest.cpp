@@ -17,7 +17,6 @@ struct Call
     bool findable;
 };
 std::vector<Call> gEventManagerCalls;
-EventEntry* gRemoveSelfFrom = nullptr;
 
 void Listener(void* userData, Object* object, int code)
 {

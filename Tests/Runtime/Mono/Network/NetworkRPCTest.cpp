@@ -55,7 +55,7 @@ TEST_F(NetworkRPCTest, TheWalkRegistersOnlyTheMethodsWithTheAttribute)
 TEST_F(NetworkRPCTest, RefusedArgumentsLogTheirMessageAndSendNothing)
 {
     Peer server = Server();
-    Peer client = Client(server, "client");
+    [[maybe_unused]] Peer client = Client(server, "client");
     struct Case
     {
         const char* method;
@@ -119,7 +119,7 @@ TEST_F(NetworkRPCTest, ALongStringIsReportedAndStillSentCutToTheLimit)
 TEST_F(NetworkRPCTest, ModeAllRunsOnTheSenderFirst)
 {
     Peer server = Server();
-    Peer client = Client(server, "client");
+    [[maybe_unused]] Peer client = Client(server, "client");
     Send(server, "Count", 2, One(5));
     EXPECT_EQ(m_World.TakeTrace(), "server count 5");
     std::string trace;
@@ -176,7 +176,7 @@ TEST_F(NetworkRPCTest, AClientsCallToAnotherPlayerGoesThroughTheServer)
 {
     Peer server = Server();
     Peer first = Client(server, "first");
-    Peer second = Client(server, "second");
+    [[maybe_unused]] Peer second = Client(server, "second");
     SetManagerAtIndex(kNetworkManager, first.manager);
     first.view->SendRPCToPlayer("Count", 2, One(7));
     SetManagerAtIndex(kNetworkManager, nullptr);

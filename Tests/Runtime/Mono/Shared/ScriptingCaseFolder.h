@@ -10,7 +10,7 @@ struct ScriptAssemblyFiles
     std::string engine;
     std::string scripts;
     // Further assemblies, copied under their own file names.
-    std::vector<std::string> others;
+    std::vector<std::string> others{};
 };
 
 // The build's VaravEngine.dll (VARAV_ENGINE_MANAGED_DIR) and the Scripts.dll in the folder
