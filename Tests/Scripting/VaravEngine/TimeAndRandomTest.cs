@@ -52,9 +52,9 @@ namespace VaravTests.Services
         public void EachMemberTakesItsNumberOfDraws()
         {
             Assert.AreEqual(1, DrawsTakenBy(() => { float v = Random.value; }));
-            Assert.AreEqual(1, DrawsTakenBy(() => { float v = Random.Range(1f, 2f); }));
-            Assert.AreEqual(1, DrawsTakenBy(() => { int v = Random.Range(1, 9); }));
-            Assert.AreEqual(0, DrawsTakenBy(() => { int v = Random.Range(4, 4); }));
+            Assert.AreEqual(1, DrawsTakenBy(() => Random.Range(1f, 2f)));
+            Assert.AreEqual(1, DrawsTakenBy(() => Random.Range(1, 9)));
+            Assert.AreEqual(0, DrawsTakenBy(() => Random.Range(4, 4)));
             Assert.AreEqual(2, DrawsTakenBy(() => { Vector3 v = Random.onUnitSphere; }));
             Assert.AreEqual(3, DrawsTakenBy(() => { Vector3 v = Random.insideUnitSphere; }));
             Assert.AreEqual(2, DrawsTakenBy(() => { Vector2 v = Random.insideUnitCircle; }));

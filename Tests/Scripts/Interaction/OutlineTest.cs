@@ -41,7 +41,7 @@ namespace VaravTests.Interaction
             AreClose(new Vector3(9f + 2f - diagonal, 2f - diagonal, 0f), points[2], "top-right middle");
         }
 
-        static readonly object[] SquareOutlines =
+        internal static readonly object[] SquareOutlines =
         {
             new object[] { 0f, 4 },
             new object[] { 2f, 0 },

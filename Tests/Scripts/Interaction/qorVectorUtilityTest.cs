@@ -8,7 +8,7 @@ namespace VaravTests.Interaction
     {
         const float Tolerance = 1e-6f;
 
-        static readonly object[] Steps =
+        internal static readonly object[] Steps =
         {
             new object[] { 2.5, 1.0, 3.0 },
             new object[] { 2.4, 1.0, 2.0 },
@@ -36,7 +36,7 @@ namespace VaravTests.Interaction
             Assert.AreEqual(expected, qorVectorUtility.InverseLerp(value, low, high), 1e-12);
         }
 
-        static readonly object[] Fits =
+        internal static readonly object[] Fits =
         {
             new object[] { 100f, 100f, 400f, 200f, 100f, 50f },
             new object[] { 100f, 100f, 50f, 20f, 50f, 20f },
@@ -82,7 +82,7 @@ namespace VaravTests.Interaction
 
         static readonly Color[] BarColours = { Color.Green, Color.Yellow, Color.Yellow, Color.Red };
 
-        static readonly object[] Gradients =
+        internal static readonly object[] Gradients =
         {
             new object[] { "first pair", new[] { 0f, 0.5f, 0.5f, 1f }, 0.25f, Color.Lerp(Color.Green, Color.Yellow, 0.5f) },
             new object[] { "shared boundary", new[] { 0f, 0.5f, 0.5f, 1f }, 0.5f, Color.Yellow },

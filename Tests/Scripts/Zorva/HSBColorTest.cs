@@ -25,7 +25,7 @@ namespace VaravTests.Zorva
             return new[] { c.hue, c.saturation, c.brightness, c.alpha };
         }
 
-        static readonly object[] Conversions =
+        internal static readonly object[] Conversions =
         {
             new object[] { "red", new[] { 1f, 0f, 0f, 1f }, new[] { 0f, 1f, 1f, 1f } },
             new object[] { "green", new[] { 0f, 1f, 0f, 1f }, new[] { 0.3333333f, 1f, 1f, 1f } },
@@ -59,7 +59,7 @@ namespace VaravTests.Zorva
             AreClose(rgba, new[] { back.r, back.g, back.b, back.a }, name + " own engine colour");
         }
 
-        static readonly object[] Edges =
+        internal static readonly object[] Edges =
         {
             new object[] { 1f, 1f, 1f, new[] { 1f, 0f, 0f, 1f } },
             new object[] { 1.0001f, 1f, 1f, new[] { 0f, 0f, 0f, 1f } },
@@ -76,7 +76,7 @@ namespace VaravTests.Zorva
             AreClose(rgba, Rgba(new HSBColor(hue, saturation, brightness)), "hue " + hue);
         }
 
-        static readonly object[] Interpolations =
+        internal static readonly object[] Interpolations =
         {
             new object[] { "black to blue", new HSBColor(0.3f, 0.2f, 0f, 1f), new HSBColor(0.6666667f, 1f, 1f, 1f), 0.5f, new HSBColor(0.6666667f, 1f, 0.5f, 1f) },
             new object[] { "blue to black", new HSBColor(0.6666667f, 1f, 1f, 0f), new HSBColor(0.3f, 0.2f, 0f, 1f), 0.5f, new HSBColor(0.6666667f, 1f, 0.5f, 0.5f) },

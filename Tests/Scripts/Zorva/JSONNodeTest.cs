@@ -43,7 +43,7 @@ namespace VaravTests.Zorva
             Assert.AreEqual("{\"a\":\"1\",\"b\":\"2\"}", obj.ToCompactText());
         }
 
-        static readonly object[] TypedReads =
+        internal static readonly object[] TypedReads =
         {
             new object[] { "integer", (Func<JSONNode, object>)(n => n.IntegerValue), 0, "0" },
             new object[] { "float", (Func<JSONNode, object>)(n => n.FloatValue), 0f, "0" },
@@ -226,7 +226,7 @@ namespace VaravTests.Zorva
             Assert.AreSame(value, value.RemoveNode(value));
         }
 
-        static readonly object[] IntegerTexts =
+        internal static readonly object[] IntegerTexts =
         {
             new object[] { "12", 12 }, new object[] { " -7 ", -7 }, new object[] { "+3", 3 },
             new object[] { "2147483647", int.MaxValue }, new object[] { "-2147483648", int.MinValue },
@@ -240,7 +240,7 @@ namespace VaravTests.Zorva
             Assert.AreEqual(expected, new JSONValueNode(text).IntegerValue);
         }
 
-        static readonly object[] BooleanTexts =
+        internal static readonly object[] BooleanTexts =
         {
             new object[] { "TRUE", true }, new object[] { " false ", false }, new object[] { "", false },
             new object[] { "0", true }, new object[] { "yes", true }, new object[] { "False", false }, new object[] { " ", true },
@@ -252,7 +252,7 @@ namespace VaravTests.Zorva
             Assert.AreEqual(expected, new JSONValueNode(text).BooleanValue);
         }
 
-        static readonly object[] FloatTexts =
+        internal static readonly object[] FloatTexts =
         {
             new object[] { "1.5", 1.5f }, new object[] { " -2.25 ", -2.25f }, new object[] { "1e3", 1000f },
             new object[] { "(4)", -4f }, new object[] { "5-", -5f }, new object[] { "1,000.5", 1000.5f },
@@ -278,7 +278,7 @@ namespace VaravTests.Zorva
             }
         }
 
-        static readonly object[] NumberWrites =
+        internal static readonly object[] NumberWrites =
         {
             new object[] { (Func<JSONValueNode>)(() => new JSONValueNode(-42)), "-42" },
             new object[] { (Func<JSONValueNode>)(() => new JSONValueNode(0.1f)), "0.1" },

@@ -26,7 +26,7 @@ namespace VaravTests.Zorva
             return node.Text;
         }
 
-        static readonly object[] ParseCases =
+        internal static readonly object[] ParseCases =
         {
             new object[] { "{\"a\":1,\"b\":[true,\"x y\"],\"c\":{}}", "{a=1,b=[true,x y],c={}}" },
             new object[] { "[\"a\",\"\",\"b\"]", "[a,b]" },
@@ -220,7 +220,7 @@ namespace VaravTests.Zorva
             Assert.AreEqual(expected.Replace("\n", "\n> "), tree.ToIndentedText("> "));
         }
 
-        static readonly string[] RoundTrips =
+        internal static readonly string[] RoundTrips =
         {
             "{\"a\":1,\"b\":[true,\"x y\"],\"c\":{}}",
             "[\"quote \\\" back \\\\ slash / tab \\t cr \\r lf \\n bs \\b ff \\f\"]",
@@ -259,7 +259,7 @@ namespace VaravTests.Zorva
             Assert.AreEqual("01 02 00 00 00 04 01 00 00 00 03 03 61 62 63", FrameBytes.ToHex(Binary(list)));
         }
 
-        static readonly object[] ValueTags =
+        internal static readonly object[] ValueTags =
         {
             new object[] { "5", JSONValueTag.IntegerTag },
             new object[] { "-2147483648", JSONValueTag.IntegerTag },
@@ -306,7 +306,7 @@ namespace VaravTests.Zorva
             Assert.AreEqual(tree.ToCompactText(), back.ToCompactText());
         }
 
-        static readonly object[] BinaryErrors =
+        internal static readonly object[] BinaryErrors =
         {
             new object[] { "09", typeof(JSONException), JSONNode.BadTagError + "9" },
             new object[] { "00", typeof(JSONException), JSONNode.BadTagError + "0" },

@@ -195,7 +195,7 @@ namespace VaravTests.Zorva
         // Each handshake fault, the event it gives, how long the supervisor waits before the next try, and
         // the hellos the simulator sees per attempt (a wrong reply id comes to the downstream hello, after
         // the upstream one was accepted).
-        static readonly object[] HandshakeFaults =
+        internal static readonly object[] HandshakeFaults =
         {
             new object[] { "--fault reject", "state Rejected", TcpClientUqam.LoginRetryWait, 1 },
             new object[] { "--fault refuse --refuse-status 7", "state Refused", TcpClientUqam.LoginRetryWait, 1 },

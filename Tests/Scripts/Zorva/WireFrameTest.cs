@@ -28,7 +28,7 @@ namespace VaravTests.Zorva
             return frame;
         }
 
-        static readonly object[] WireCases =
+        internal static readonly object[] WireCases =
         {
             new object[] { "query 1010017", (Action<WireFrame>)(f => f.SetByte(0)), 0, 1010017, "30 10 96 F6 00 00 00 00 40", (byte)0 },
             new object[] { "text abc", (Action<WireFrame>)(f => f.SetString("abc")), 1, 1010011, "C1 B0 95 F6 04 00 00 00 16 61 62 63 00", "abc" },
@@ -69,7 +69,7 @@ namespace VaravTests.Zorva
             Assert.AreEqual("abc", frame.GetValue());
         }
 
-        static readonly object[] HeaderCases =
+        internal static readonly object[] HeaderCases =
         {
             new object[] { null, 1 },
             new object[] { "30 10 96 F6 00 00 00 00", 1 },
@@ -141,7 +141,7 @@ namespace VaravTests.Zorva
             Assert.AreEqual(65534, frame.GetUInt16());
         }
 
-        static readonly object[] WideCases =
+        internal static readonly object[] WideCases =
         {
             new object[] { 0x180000001L, -2147483647L, 0x80000001UL },
             new object[] { -1L, -1L, 0xFFFFFFFFUL },
@@ -199,7 +199,7 @@ namespace VaravTests.Zorva
             Assert.AreEqual("00 00 00 00 00 00 00 00 00", FrameBytes.ToHex(frame.GetBuffer()));
         }
 
-        static readonly object[] SetValueCases =
+        internal static readonly object[] SetValueCases =
         {
             new object[] { EFrameType.Bool, true, true },
             new object[] { EFrameType.Char, 'z', 'z' },
@@ -285,7 +285,7 @@ namespace VaravTests.Zorva
             Assert.IsNotEmpty(frame.ToString(32));
         }
 
-        static readonly object[] TextFormIds =
+        internal static readonly object[] TextFormIds =
         {
             new object[] { 1010000, "#1010000" },
             new object[] { 1000000, "#1000000" },

@@ -22,7 +22,7 @@ namespace VaravTests.Zorva
             Directory.Delete(folder, true);
         }
 
-        static readonly object[] IndexCases =
+        internal static readonly object[] IndexCases =
         {
             new object[] { "41 0D 42 0D 0A", "0D 0A", 0, 5, 3 },
             new object[] { "41 0D 42 0D 0A", "0D 0A", 0, 4, -1 },

@@ -15,7 +15,7 @@ namespace VaravTests.Zorva
             return points;
         }
 
-        static readonly object[] Outlines =
+        internal static readonly object[] Outlines =
         {
             new object[] { "two points", Outline(0, 0, 1, 0), new int[0] },
             new object[] { "collinear", Outline(0, 0, 1, 0, 2, 0), new int[0] },

@@ -75,7 +75,6 @@ namespace VaravTests.Zorva
         [Test]
         public void ARepeatedLineIsWrittenOnceAndThenOnceAnIntervalWithACount()
         {
-            var lines = new System.Collections.Generic.List<string>();
             var errors = new System.Collections.Generic.List<string>();
             // The test's own clock: a slow or preempted run neither splits the repeats nor joins
             // the writings an interval apart.

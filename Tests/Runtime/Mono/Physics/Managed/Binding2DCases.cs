@@ -145,7 +145,7 @@ namespace PhysicsScripts
         {
             GameObject holder = new GameObject("Door");
             holder.transform.localScale = new Vector3(2, 3, 1);
-            Rigidbody2D body = holder.AddComponent<Rigidbody2D>();
+            holder.AddComponent<Rigidbody2D>();
             HingeJoint2D hinge = holder.AddComponent<HingeJoint2D>();
             hinge.anchor = new Vector2(1, 1);
             string text = P(hinge.anchor) + " " + hinge.useMotor + " " + F(hinge.motor.maximumMotorForce) + " " +

@@ -15,7 +15,7 @@ namespace CacheScripts
     public class DerivedBehaviour : PlainBehaviour
     {
         public static int DerivedUpdateCalls;
-        new void Update() { DerivedUpdateCalls++; }
+        void Update() { DerivedUpdateCalls++; }
     }
 
     public class CoroutineStart : MonoBehaviour

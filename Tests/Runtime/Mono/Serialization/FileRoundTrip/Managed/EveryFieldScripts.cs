@@ -27,7 +27,7 @@ namespace FieldFileScripts
 
     public class Partner : MonoBehaviour
     {
-        public int tag;
+        public new int tag;
     }
 
     public class EveryField : MonoBehaviour
