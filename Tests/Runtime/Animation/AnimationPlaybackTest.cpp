@@ -175,7 +175,9 @@ TEST_F(AnimationPlaybackTest, CrossFadesActOnThePlayedLayerOrOnEveryLayer)
             EXPECT_TRUE(StateOf("walk").HasFlag(AnimationState::kStopWhenFaded)) << c.name;
         }
         else if (!c.walkEnabled)
+        {
             EXPECT_FLOAT_EQ(StateOf("walk").GetWeight(), 0.0f) << c.name;
+        }
         EXPECT_EQ(StateOf("run").GetEnabled(), c.runEnabled) << c.name;
         EXPECT_EQ(StateOf("run").IsFading(), c.runFading) << c.name;
         EXPECT_TRUE(scope.Log().empty()) << c.name;

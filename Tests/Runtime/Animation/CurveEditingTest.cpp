@@ -266,7 +266,9 @@ TEST(CurveEditingTest, AddedKeysSmoothThemselvesAndTheirNeighboursAndAnExistingT
             EXPECT_FLOAT_EQ(curve.GetKey(i).outSlope, c.slopes[i]) << c.name << " key " << i;
         }
         if (c.index < 0)
+        {
             EXPECT_FLOAT_EQ(curve.GetKey(1).value, 2.0f) << c.name;
+        }
     }
 }
 

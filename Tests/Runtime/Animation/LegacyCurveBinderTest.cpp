@@ -240,7 +240,9 @@ TEST_F(CurveBinderTest, TransformChannelsAndTheActiveFlag)
         EXPECT_EQ(c.kind, bound.kind) << c.path << " " << c.attribute;
         EXPECT_EQ(c.target, bound.targetObject) << c.path << " " << c.attribute;
         if (c.target != nullptr)
+        {
             EXPECT_EQ(c.target->GetInstanceID(), bound.targetInstanceID);
+        }
     }
     BoundCurve position;
     ASSERT_TRUE(binder.BindCurve(Identity("Arm/Hand", 4, kPosition), Root(), position));

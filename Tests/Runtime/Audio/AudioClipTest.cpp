@@ -146,7 +146,9 @@ TEST(AudioClipModes, TheModeBitsFollowTheClipsOrigin)
         }
         EXPECT_EQ(kClipModeBase | c.added, clip->CalculateAudioKitMode()) << c.origin;
         if (c.file != nullptr)
+        {
             EXPECT_NE(nullptr, clip->GetSound()) << c.origin << "\n" << ClipLogText(scope);
+        }
         EXPECT_EQ(c.threeD, clip->Is3D()) << c.origin;
         DeleteObject(clip);
     }
@@ -341,7 +343,9 @@ TEST(AudioClipDownloads, TheTypeChecksComeFromTheClip)
         EXPECT_EQ(c.accepted, clip->InitWWWStream(*download, c.stream, c.type)) << c.url;
         EXPECT_EQ(c.typeAfter, clip->GetType()) << c.url;
         if (c.message != nullptr)
+        {
             EXPECT_TRUE(ClipLogHas(scope, c.message)) << c.url << "\n" << ClipLogText(scope);
+        }
         // An accepted clip holds the download.
         EXPECT_EQ(c.accepted ? 2 : 1, download->GetRefCount()) << c.url;
         DeleteObject(clip);

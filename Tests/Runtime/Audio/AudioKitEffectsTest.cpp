@@ -35,7 +35,9 @@ public:
         DSP* dsp = nullptr;
         EXPECT_EQ(kOK, m_System->createDSPByType(type, &dsp)) << type;
         if (dsp != nullptr)
+        {
             EXPECT_EQ(kOK, m_Master->addDSP(dsp));
+        }
         return dsp;
     }
     void Play(const std::vector<float>& mono, bool loop)

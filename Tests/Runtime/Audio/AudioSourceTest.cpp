@@ -486,7 +486,9 @@ TEST(AudioSourceRouting, EachBypassCombinationHangsTheGroupsUnderItsBranch)
         const std::string label = std::string(c.dryParent) + "/" + c.wetParent;
         EXPECT_EQ(c.dryParent, GroupParentOf(source.GetDryGroup())) << label;
         if (!c.bypassEffects)
+        {
             EXPECT_EQ(c.wetParent, GroupParentOf(source.GetWetGroup())) << label;
+        }
         bool active = false;
         echo.GetDSP()->getActive(&active);
         EXPECT_EQ(!c.bypassEffects, active) << label;

@@ -372,6 +372,8 @@ TEST_F(ShadowCullingTest, AMapIsTakenOnlyForReceiversAndCastersItCanDraw)
             pool.ReleaseTemporary(map);
         }
         else if (!c.receivers || !c.cubeTargets)
+        {
             EXPECT_EQ(freeBefore, pool.GetFreeCount()) << "no texture was taken at all";
+        }
     }
 }

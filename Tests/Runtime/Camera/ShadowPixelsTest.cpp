@@ -242,7 +242,9 @@ TEST_F(ShadowPixels, TheFloorUnderTheCubeIsDarkerExactlyWhenTheCubeCastsAndTheFl
         if (c.strength == 1.0f && c.darker && c.shadowType == 1 && c.projection == 0)
             fullShadow = shaded;
         if (c.strength == 0.5f)
+        {
             EXPECT_GT(shaded, fullShadow + 10) << "a weaker shadow is lighter";
+        }
     }
     // Every map went back to the pool.
     EXPECT_EQ(0u, GetTemporaryRenderTexturePool()->GetTakenCount());

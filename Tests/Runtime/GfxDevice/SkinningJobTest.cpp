@@ -118,8 +118,10 @@ TEST(SkinningJob, TheKernelsAndThePortableFunctionsAgreeBitForBit)
             }
             EXPECT_EQ(0, std::memcmp(out[0].data(), out[1].data(), out[0].size()));
             if (layout.tangents)
+            {
                 for (int v = 0; v < kVertices; ++v)
                     EXPECT_EQ(0, std::memcmp(out[1].data() + v * 40 + 36, &input[size_t(v) * 10 + 9], 4)) << "tangent w of " << v;
+            }
         }
 }
 

@@ -111,7 +111,9 @@ TEST(RichTextFormat, LongTextsDeepNestingAndChangesAlreadyListed)
         const std::vector<TextFormatChange> changes = ParseMarkup(text);
         ExpectChanges({{lead, 14, 0x0004}, {lead + 15, 8, 0x8004}}, changes, "colour tag at " + std::to_string(lead));
         if (!changes.empty())
+        {
             EXPECT_EQ(0xFFFFFFFFu, changes[0].color) << "'#0<0' is no colour";
+        }
     }
 
     for (int depth : {31, 32, 33, 80})

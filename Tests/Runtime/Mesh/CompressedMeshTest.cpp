@@ -149,7 +149,9 @@ TEST_F(MeshFixture, ReadDropsIndicesAndBlendShapesThatPointOutside)
         EXPECT_EQ(c.keepsIndices, read->GetTotalIndexCount() == 3);
         EXPECT_EQ(c.keepsShapes, read->GetBlendShapeData().GetChannelCount() == 1);
         if (c.keepsShapes)
+        {
             EXPECT_EQ(0, read->FindBlendShapeIndex("Smile"));
+        }
     }
 }
 

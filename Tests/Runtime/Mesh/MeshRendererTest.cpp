@@ -132,7 +132,9 @@ TEST_F(MeshRendererTest, ANonUniformScaleDrawsAScaledCopyThatAUniformScaleFrees)
         if (step.copy && firstCopy == nullptr)
             firstCopy = drawn;
         else if (step.copy)
+        {
             EXPECT_EQ(drawn, firstCopy);
+        }
     }
 
     // A statically batched renderer draws the shared mesh whatever its scale.

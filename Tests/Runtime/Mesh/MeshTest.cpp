@@ -142,9 +142,13 @@ TEST_F(MeshFixture, SetTrianglesValidatesAndReadsBackByTopology)
         mesh->GetTriangles(triangles);
         EXPECT_EQ(c.triangles, triangles);
         if (c.message)
+        {
             EXPECT_EQ(1, log.Count(c.message));
+        }
         if (!c.accepted)
+        {
             EXPECT_EQ(0, mesh->GetTotalIndexCount());
+        }
     }
 }
 

@@ -652,9 +652,13 @@ TEST_F(SkinnedMeshRendererTest, BonesReadFromTheResourceImageAreCheckedAgainstIt
 
         ASSERT_EQ(c.bones, copy.GetBones().size());
         if (c.bones > 0)
+        {
             EXPECT_EQ(c.offset == 4 ? first : second, copy.GetBones()[0].Deref());
+        }
         if (c.bones > 1)
+        {
             EXPECT_EQ(second, copy.GetBones()[1].Deref());
+        }
         EXPECT_EQ(mesh, copy.GetMesh());
         EXPECT_EQ(4, copy.GetQuality());
         EXPECT_EQ(second, copy.GetRootBone().Deref());
@@ -696,7 +700,9 @@ TEST_F(SkinnedMeshRendererTest, BlendShapeCurvesBindByTheChannelNamesHashAndConv
         const int tag = binding.BindValue(renderer, attribute, bound);
         EXPECT_EQ(c.bound < 0 ? kBindFailed : kBindFloatValue, tag) << c.path;
         if (c.bound >= 0)
+        {
             EXPECT_EQ(uint32_t(c.bound), bound) << c.path;
+        }
     }
     uint32_t empty = 7;
     EXPECT_TRUE(binding.GenerateBinding("blendShape.", false, empty));

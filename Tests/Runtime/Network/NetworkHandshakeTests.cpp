@@ -556,7 +556,9 @@ TEST_F(NetworkHandshakeTest, ThreeManagersEndToEnd)
     EXPECT_EQ(CountMessage("OnPlayerConnected", 3), 1);
     for (const Arrival& arrival : arrivals)
         if (arrival.peer == "third")
+        {
             EXPECT_EQ(arrival.timestamp, 5060000u) << "the replay time";
+        }
 }
 
 TEST_F(NetworkHandshakeTest, APlayerBehindTheProxyGetsTheRelayedFormsThroughIt)

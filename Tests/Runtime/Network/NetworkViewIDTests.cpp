@@ -53,7 +53,9 @@ TEST(NetworkViewIDWire, CompactFormsByKindAndRange)
         c.id.Write(stream);
         EXPECT_EQ(stream.GetNumberOfBitsUsed(), c.bits);
         if (c.bytes != nullptr)
+        {
             EXPECT_EQ(WireHex(stream), c.bytes);
+        }
         if (c.bits == 0)
             continue;
         NetworkViewID back;
@@ -87,7 +89,9 @@ TEST(NetworkViewIDWire, ReadsFailOnTooFewBitsAndLeaveTheUnassignedId)
         NetworkViewID id = NetworkViewID::Scene(9, 9);
         EXPECT_EQ(id.Read(stream), c.ok);
         if (!c.ok)
+        {
             EXPECT_TRUE(id.IsUnassigned());
+        }
     }
 }
 

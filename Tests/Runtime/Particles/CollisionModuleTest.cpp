@@ -532,7 +532,9 @@ TEST_F(ParticleWorldCollisionTest, ACellSizeOfZeroAndNonFinitePositionsAreSafe)
             module.Update(settings, runtime, store, 0, 0.1f);
             // The finite particle that was asked still bounces: the cell size was held to its least.
             if (update == 0)
+            {
                 EXPECT_GT(store.velocity[0].y, 0.0f);
+            }
         }
     }
 

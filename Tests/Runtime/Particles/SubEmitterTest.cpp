@@ -185,11 +185,15 @@ TEST_F(ParticleSubEmitterTest, ABirthSubEmitterEmitsAtItsRateOverTheParentsLife)
         EXPECT_NEAR(c.total, int(counts.back()), 1) << counts.back();
         // Spread over the life, not at once.
         if (c.total >= 5)
+        {
             EXPECT_LT(counts[int(c.startDelay * 10.0f) + 2], counts.back());
+        }
         const int quiet = int(std::lround(c.quietAfter * 10.0f));
         EXPECT_EQ(counts[quiet], counts.back());
         if (c.startDelay > 0.0f)
+        {
             EXPECT_LE(counts[3], 1u);
+        }
     }
 }
 

@@ -225,7 +225,9 @@ TEST(KitMemory, AClothScenesStepsTakeMemoryOnlyFromItsSDKsAllocatorAndReturnItAl
         void* volatile taken = std::malloc(8);
         EXPECT_GE(span.KeptNewBytes(), long(sizeof(int)));
         if (watching)
+        {
             EXPECT_EQ(1, span.StrayMallocs());
+        }
         std::free(taken);
         delete kept;
     }

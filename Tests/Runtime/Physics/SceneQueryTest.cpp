@@ -333,7 +333,9 @@ TEST(SceneQueryBodyTest, QueriesFindABodyWhereAStepOrATeleportTookIt)
         EXPECT_NEAR(4.5f, hit.distance, 1e-3f);
         EXPECT_FALSE(fresh.Manager().RaycastTest(Ray(Vector3f(0, 5, 0), Vector3f(0, -1, 0)), 10, kSceneQueryAllLayers));
         if (move == kStepThenTeleport)
+        {
             EXPECT_FALSE(fresh.Manager().RaycastTest(Ray(Vector3f(5, 5, 0), Vector3f(0, -1, 0)), 10, kSceneQueryAllLayers));
+        }
 
         const std::vector<Collider*>& near = fresh.Manager().OverlapSphere(Vector3f(x, 0.9f, 0), 0.5f, kSceneQueryAllLayers);
         ASSERT_EQ(1u, near.size());

@@ -622,7 +622,9 @@ TEST(SkinnedClothBullet, HeldVerticesStayWithinTheirMaxDistanceOfTheirTargetsAnd
             const Vector3f p = output.vertices[i].position;
             EXPECT_LE(Magnitude(p - centre), c.maxDistance + 1e-4f) << c.maxDistance << "/" << c.bias << " vertex " << i;
             if (c.maxDistance > 0)
+            {
                 EXPECT_LT(p.y, centre.y - 0.5f * c.maxDistance) << c.maxDistance << "/" << c.bias << " vertex " << i;
+            }
         }
     }
 }

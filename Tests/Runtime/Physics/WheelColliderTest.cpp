@@ -201,7 +201,9 @@ TEST_F(WheelKitTest, EverySettingReachesTheWheelAndWakesTheBody)
         c.apply(wheel, curve, spring);
         if (std::string(c.call).find("Torque") == std::string::npos &&
             std::string(c.call).find("Steer") == std::string::npos)
+        {
             EXPECT_TRUE(Calls().empty()) << c.call;
+        }
     }
     EXPECT_FLOAT_EQ(7, wheel.GetMotorTorque());
     EXPECT_FLOAT_EQ(8, wheel.GetBrakeTorque());

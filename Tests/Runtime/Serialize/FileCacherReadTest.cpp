@@ -179,7 +179,9 @@ TEST(MemoryCacherReadBlocksTest, BlocksAndTheShortLastBlock)
         provider.LockCacheBlock(c.block, &begin, &end);
         EXPECT_EQ(c.size, end - begin) << c.block;
         if (c.size > 0)
+        {
             EXPECT_EQ(c.block + 1, begin[0]);
+        }
     }
     EXPECT_EQ("none", provider.GetPathName());
     EXPECT_EQ(250000u, provider.GetFileLength());

@@ -161,7 +161,9 @@ TEST_F(PrimitivesTest, EachShapeHasItsNameComponentsMeshColliderFitAndMaterial)
         EXPECT_EQ(meshes[c.mesh]->GetInstanceID(), gSharedMeshes[filter]) << c.name;
         EXPECT_EQ(c.capsuleHeight ? 1u : 0u, gCapsuleHeights.count(collider)) << c.name;
         if (c.capsuleHeight)
+        {
             EXPECT_EQ(2.0f, gCapsuleHeights[collider]);
+        }
         // Refitted colliders are reset again once the mesh is set.
         const auto mesh = std::find(Sequence().begin(), Sequence().end(), "mesh");
         ASSERT_NE(Sequence().end(), mesh) << c.name;

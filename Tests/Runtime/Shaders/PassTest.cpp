@@ -121,8 +121,10 @@ TEST_F(PassTest, CombinerStagesReachTheDeviceWithTheirColoursAndTexturesResolved
         const RecordingGfxDevice::AppliedTextureStage& applied = device->appliedTextureStages[i];
         EXPECT_EQ(applied.hasColor, expected[i].hasColor) << i;
         if (applied.hasColor)
+        {
             for (int c = 0; c < 4; ++c)
                 EXPECT_FLOAT_EQ(applied.color[c], expected[i].color[c]) << i << " " << c;
+        }
         EXPECT_TRUE(applied.hasTexture) << i;
         EXPECT_EQ(applied.texture.GetDimension(), device->appliedTextureStages[0].texture.GetDimension()) << i;
         EXPECT_EQ(applied.texture.textureID, device->appliedTextureStages[0].texture.textureID) << i;

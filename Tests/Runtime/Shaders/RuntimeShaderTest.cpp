@@ -42,7 +42,9 @@ TEST(RenderQueue, NamesWithOffsets)
         int value = -7;
         EXPECT_EQ(ParseRenderQueue(c.text, value), c.ok) << c.text;
         if (c.ok)
+        {
             EXPECT_EQ(value, c.value) << c.text;
+        }
     }
 }
 

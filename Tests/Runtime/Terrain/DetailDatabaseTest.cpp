@@ -148,8 +148,10 @@ TEST(DetailDatabaseTest, TheWalkTouchesOnlyThePatchesOfTheRectangle)
     for (int py = 0; py < 4; ++py)
         for (int px = 0; px < 4; ++px)
             if (px != 3 || py != 3)
+            {
                 EXPECT_EQ(details.GetPatch(px, py).numberOfObjects.size(), (px == 0 && py == 0) ? 64u : 0u)
                     << px << ", " << py;
+            }
 
     // A rectangle across four patches lands in each at the right element.
     std::vector<int> cross = {1, 2, 3, 4};

@@ -335,7 +335,9 @@ TEST_F(TerrainInstanceTest, RenderFlagsAndDistancesChooseWhatIsDrawn)
         EXPECT_EQ(q.patches > 0, c.patches);
         EXPECT_EQ(q.details > 0, c.details);
         if (c.flags == 1)
+        {
             EXPECT_EQ(q.baseMapPatches, 0);
+        }
         terrain.OnDisable();
     }
 }

@@ -299,7 +299,9 @@ TEST_F(ImageCodecsTest, StoredImagesStayInsideTheApplicationFolders)
         ClearLog();
         EXPECT_EQ(c.stored, EncodeImageAndStore(image, c.path));
         if (!c.stored)
+        {
             EXPECT_EQ(1, CountLogged("Refusing to write an image outside the persistent-data and temporary-cache folders"));
+        }
     }
     EXPECT_TRUE(std::filesystem::exists(root / "Documents" / "shot.png"));
     EXPECT_FALSE(std::filesystem::exists(root / "outside.png"));

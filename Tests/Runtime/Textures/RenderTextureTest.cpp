@@ -88,7 +88,9 @@ TEST_F(RenderTextureTest, CreateReducesOrRefusesSizesTheDeviceCannotRender)
         EXPECT_EQ(c.outWidth, texture->GetWidth());
         EXPECT_EQ(c.outHeight, texture->GetHeight());
         if (c.message != nullptr)
+        {
             EXPECT_EQ(1, CountLogged(c.message));
+        }
         Delete(texture);
     }
 }
@@ -262,12 +264,16 @@ TEST_F(RenderTextureTest, TheSurfaceThatCarriesTheTextureID)
         EXPECT_EQ(c.carrier == 'c' ? id : 0, color != nullptr ? color->textureID : 0);
         EXPECT_EQ(c.carrier == 'r', resolve != nullptr);
         if (resolve != nullptr)
+        {
             EXPECT_EQ(id, resolve->textureID);
+        }
         EXPECT_EQ(c.carrier == 'd' ? id : c.depthSampled ? texture->GetDepthTextureID() : 0, depth->textureID);
         EXPECT_EQ(c.depthSampled, texture->IsDepthSampled());
         // A colour surface without a texture that is not multisampled is a plain buffer (option 0x40).
         if (color != nullptr && color->textureID == 0 && color->samples < 2)
+        {
             EXPECT_EQ(0x40u, color->options & 0x40u);
+        }
         Delete(texture);
     }
 }

@@ -146,7 +146,9 @@ TEST_F(SpriteTest, PackingQueriesAreRefusedWhereThePackingMakesThemMeaningless)
         refusal = nullptr;
         EXPECT_EQ(c.rotation >= 0, sprite->GetPackingRotationChecked(rotation, refusal)) << c.settings;
         if (c.rotation >= 0)
+        {
             EXPECT_EQ(c.rotation, rotation);
+        }
     }
     Delete(sprite);
 }
@@ -405,7 +407,9 @@ TEST_F(SpriteOutlineTest, ReductionDropsPointsWithoutUncoveringTheShape)
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x)
                 if (pixels[size_t(x + y * size)].a != 0)
+                {
                     EXPECT_TRUE(inside(polygon, float(x) + 0.5f, float(y) + 0.5f)) << cases[c].name << " pixel " << x << ", " << y;
+                }
     }
     EXPECT_EQ(TraceSpriteOutlines(pixels.data(), size, size, 0.0f, 0, true, 1)[0].saved.size(), kept[0]) << "no reduction keeps every point";
     EXPECT_LT(kept[1], kept[0]);

@@ -29,7 +29,9 @@ TEST_F(VolumeTexturesTest, VolumeSizesAndChecks)
         Texture3D* volume = New<Texture3D>();
         EXPECT_EQ(c.message == nullptr, volume->InitTexture(c.width, c.height, c.depth, c.format, false));
         if (c.message != nullptr)
+        {
             EXPECT_EQ(1, CountLogged(c.message));
+        }
     }
     EXPECT_EQ(300u, Texture3D::CalculateDataSize(ComputeMipLevelCount(8, 4, 2), 8, 4, 2, kTexFormatARGB32));
     Texture3D* volume = New<Texture3D>();

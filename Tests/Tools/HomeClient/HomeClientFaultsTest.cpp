@@ -794,7 +794,9 @@ TEST_F(HomeClientRejectedPasswordRun, TheReasonReadsOnTheLabel)
     EXPECT_EQ(std::string::npos, shown.find('/')) << shown;
     for (const fs::path& part : fs::path(run->root + "/app"))
         if (part.string().size() > 1)
+        {
             EXPECT_EQ(std::string::npos, shown.find(part.string())) << shown;
+        }
 }
 
 // The resident corrects the password after the first rejection and taps Connect.

@@ -164,7 +164,9 @@ TEST(HomeClientLargePlan, TheLargestAcceptedPlanIsShownWithinTheMemoryAndFrameBo
     EXPECT_GT(longest, 0.0) << "the stage times were written";
     EXPECT_LT(longest, 15.0) << "frame " << frame;
     if (large.run->playerPeakKilobytes > 0)
+    {
         EXPECT_LT(large.run->playerPeakKilobytes, 1500 * 1024);
+    }
     std::printf("largest accepted plan: %ld nodes, %zu bytes; player peak %ld KiB, longest frame %.3f s (frame %d)\n", large.nodes,
                 large.bytes, large.run->playerPeakKilobytes, longest, frame);
     End(large);

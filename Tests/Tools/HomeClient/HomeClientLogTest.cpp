@@ -58,7 +58,9 @@ TEST_F(HomeClientLog, ARunThatShowsThePlanLogsNothingANewcomerCannotUse)
     EXPECT_EQ(std::string::npos, log.find("ALSA lib")) << log;
     EXPECT_EQ(std::string::npos, log.find("AL lib:")) << log;
     if (log.find("No audio device") != std::string::npos)
+    {
         EXPECT_EQ(1u, CountOf(log, "No audio device: running silent\n")) << log;
+    }
     for (const char* unwanted : {"Not a JPEG", "Choice: a button was added", "weekly schedule widget:", "registered mono modules"})
         EXPECT_EQ(std::string::npos, log.find(unwanted)) << unwanted << "\n" << log;
     const std::regex pointer("0x[0-9a-fA-F]{8,}");

@@ -124,7 +124,7 @@ TEST(DemoInstallationTest, ThePlanHoldsEveryKindAndTheTableTypesTheirParameters)
     auto it = std::find_if(table.begin(), table.end(), [&](const Frame& f) { return f.id == t.id; });
     ASSERT_NE(it, table.end()) << t.id;
     EXPECT_EQ(it->type, t.type) << t.id;
-    if (t.type == kBytes) EXPECT_EQ(it->payload.size(), 673u);
+    if (t.type == kBytes) { EXPECT_EQ(it->payload.size(), 673u); }
   }
   EXPECT_EQ(StringValue(*std::find_if(table.begin(), table.end(), [](const Frame& f) { return f.id == 3001; })), "21.5 \xC2\xB0" "C");
 }
@@ -166,8 +166,8 @@ TEST(DemoInstallationTest, EveryWidgetHasTheLooksItsValuesSelect) {
       EXPECT_LT(key, static_cast<int>(e.states.size()));
       EXPECT_GE(e.states.size(), 2u) << "a state widget shows at least two";
     }
-    if (e.kind == link::PlanKindColour || e.kind == link::PlanKindTwoCommands) EXPECT_EQ(e.states.size(), 2u);
-    if (e.kind == link::PlanKindWeeklyProgram) EXPECT_EQ(e.states.size(), 5u);
+    if (e.kind == link::PlanKindColour || e.kind == link::PlanKindTwoCommands) { EXPECT_EQ(e.states.size(), 2u); }
+    if (e.kind == link::PlanKindWeeklyProgram) { EXPECT_EQ(e.states.size(), 5u); }
   }
   const std::string json = DemoPlanJson(1);
   const std::string idKey = "\"" + std::string(link::PlanKeyId) + "\":\"";
@@ -301,7 +301,7 @@ TEST(DemoInstallationTest, AtlasPictogramsKeepTheirCellsMarginWhite) {
         const bool margin = x >= 3 && y >= 3 && x < kDemoAtlasSize - 3 && y < kDemoAtlasSize - 3 &&
                             (x < kDemoIconMargin - 3 || y < kDemoIconMargin - 3 || x >= kDemoAtlasSize - kDemoIconMargin + 3 ||
                              y >= kDemoAtlasSize - kDemoIconMargin + 3);
-        if (margin) ASSERT_EQ(grey(x0 + x, y0 + y), 255) << x << "," << y;
+        if (margin) { ASSERT_EQ(grey(x0 + x, y0 + y), 255) << x << "," << y; }
         if (grey(x0 + x, y0 + y) < 128) ++dark;
       }
     if (icon != 0) EXPECT_GT(dark, 40);

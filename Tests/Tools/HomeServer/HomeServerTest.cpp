@@ -591,7 +591,7 @@ TEST(HomeServerDownloadTest, FaultModes) {
       EXPECT_EQ(content.size(), file.size());
     }
     EXPECT_EQ(t.closed, !c.endStatus.has_value());
-    if (c.endStatus) EXPECT_EQ(t.frames.back(), MakeInline(kAnswer, kConfigurationFile, kByte, *c.endStatus));
+    if (c.endStatus) { EXPECT_EQ(t.frames.back(), MakeInline(kAnswer, kConfigurationFile, kByte, *c.endStatus)); }
 
     size_t empty = 0, full = 0;
     for (size_t i = 1; i < t.frames.size(); ++i) {

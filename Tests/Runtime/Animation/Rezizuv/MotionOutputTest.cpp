@@ -231,7 +231,9 @@ TEST(MotionOutputTest, AdditiveLayerAppliesTheWeightedLayer)
             const XformD expected = MulD(ToDouble(before.*kParts[p]), WeightD(ToDouble(layer.*kParts[p]), weight));
             EXPECT_TRUE(XformNear(destination.*kParts[p], expected, 2e-5, true)) << "weight " << weight << ": " << kPartNames[p];
             if (weight == 0.0f)
+            {
                 EXPECT_TRUE(XformNear(destination.*kParts[p], ToDouble(before.*kParts[p]), 1e-6, true)) << kPartNames[p];
+            }
         }
         EXPECT_NEAR(destination.m_GravityWeight, 1.0f + weight * 3.0f, 1e-6f);
     }

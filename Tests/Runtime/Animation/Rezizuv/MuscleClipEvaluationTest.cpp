@@ -342,7 +342,9 @@ TEST(MuscleClipEvaluationTest, WithoutMotionCurvesOnlyTheHeadingMoves)
         EXPECT_NEAR(std::sqrt(dx.t.x() * dx.t.x() + dx.t.z() * dx.t.z()), 0.8f, 1e-5f) << c.what << ": the walk";
         EXPECT_NEAR(dx.t.y(), c.dy, 1e-5f) << c.what;
         if (c.loopBlendY)
+        {
             EXPECT_EQ(dx.t.y(), 0.0f) << c.what;
+        }
     }
 }
 

@@ -165,7 +165,9 @@ TEST(StateMachineConditions, ExitTimeHoldsInTheStepThatPassesIt)
                                  std::to_string(c.now);
         EXPECT_EQ(result.m_Holds, c.holds) << name;
         if (c.holds)
+        {
             EXPECT_NEAR(result.m_Overshoot, c.overshoot, 1e-5f) << name;
+        }
     }
 }
 

@@ -87,7 +87,9 @@ TEST_F(LightmapSettingsTest, AppendKeepsAtMostTheLimit)
         std::snprintf(expected, sizeof(expected), kLimitMessage, c.appended, 254, c.allowed);
         ASSERT_EQ(c.logged ? 1u : 0u, gLog.size());
         if (c.logged)
+        {
             EXPECT_EQ(expected, gLog[0]);
+        }
         DeleteObject(settings);
     }
 }

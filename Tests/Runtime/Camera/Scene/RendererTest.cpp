@@ -156,7 +156,9 @@ TEST_F(RendererTest, TheTypeTreeListsTheFieldsInTheirStoredOrder)
         EXPECT_EQ(expected[i].type, std::string(node.m_Type.c_str())) << expected[i].name;
         // Alignment bits are the transfer's own.
         if (i != 0)
+        {
             EXPECT_EQ(expected[i].flags, node.m_MetaFlag & ~0x4000u) << expected[i].name;
+        }
     }
 }
 

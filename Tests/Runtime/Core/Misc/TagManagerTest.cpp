@@ -125,7 +125,9 @@ TEST_F(TagManagerTest, NamesExistOnlyOnceATagManagerIsRead)
     {
         EXPECT_EQ(TagManager::StringToTag(c.name), c.tag) << c.name;
         if (c.tag >= 0)
+        {
             EXPECT_EQ(TagManager::TagToString(c.tag), c.name);
+        }
     }
     EXPECT_EQ(TagManager::TagToString(4), "");
     const Case layers[] = {{"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5},

@@ -153,7 +153,9 @@ TEST_F(ComponentRequirementsTest, AddComponentByName)
         EXPECT_EQ(c.error, error);
         EXPECT_EQ(*c.error == 0, added != nullptr);
         if (added != nullptr)
+        {
             EXPECT_EQ(ID("BoxCollider"), added->GetClassID());
+        }
     }
 }
 

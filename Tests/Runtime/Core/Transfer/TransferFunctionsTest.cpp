@@ -291,7 +291,9 @@ TEST_F(TransferTest, TypelessBlobsAlignAfterDataButNotAfterAnEmptyRead)
             TransferredBytes back(c.data.size());
             reader.ReadTypelessData(size, skip ? nullptr : back.data());
             if (!skip)
+            {
                 EXPECT_EQ(c.data, back);
+            }
             EXPECT_EQ(bytes.size(), reader.GetCachedReader().EndRead());
         }
     }

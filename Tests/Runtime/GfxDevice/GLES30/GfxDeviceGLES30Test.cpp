@@ -338,7 +338,9 @@ TEST_F(GLES3DeviceTest, ReadbackImageReadsStraightIntoAMatchingImageAndBlitsOthe
         EXPECT_EQ(255, memory[size_t(firstX * c.bytesPerPixel)]) << c.format << " " << c.destX;
         EXPECT_EQ(0, memory[size_t(firstX * c.bytesPerPixel) + 1]);
         if (c.destX == 1)
+        {
             EXPECT_EQ(7, memory[0]);
+        }
         EXPECT_EQ(7, memory[size_t(w * c.bytesPerPixel * h)]) << "past the last row";
     }
 }

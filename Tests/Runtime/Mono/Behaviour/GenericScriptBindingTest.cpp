@@ -107,7 +107,9 @@ TEST_F(GenericScriptBindingTest, ManagedFieldsBindAndWriteInPlace)
         EXPECT_EQ(Cache().BindGeneric(ScriptBinding(c.field), *holder->GetTransformPtr(), bound), c.result) << c.field;
         EXPECT_EQ(bound.bindType, c.bindType) << c.field;
         if (c.result != kBindFailed)
+        {
             EXPECT_EQ(bound.targetObject, fields) << c.field;
+        }
     }
 
     BoundCurve glow, lit;

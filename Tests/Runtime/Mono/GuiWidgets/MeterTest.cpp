@@ -81,7 +81,9 @@ TEST_F(Meter, ThePhaseSweepRisesFrom0To1Point1AndStartsAgain)
         }
         EXPECT_NEAR(0.02f, values[i] - values[i - 1], 1e-3f) << i;
         if (values[i] > 1.01f)
+        {
             EXPECT_EQ(20, lit[i]) << values[i];
+        }
     }
     ASSERT_EQ(2u, restarts.size());
     // 0 to 1.1 in steps of 0.02, whether the sum of the steps lands just below 1.1 or just above.

@@ -290,7 +290,9 @@ TEST_F(Camera, ShowsTheTestCamerasPicturesOfBothModesOverTheCarrier)
             EXPECT_EQ("8x8", size);
             EXPECT_TRUE(r == g && g == b) << texel;
             if (c.id == varav::homeserver::kDemoCameraSnapshotId)
+            {
                 EXPECT_NEAR(varav::homeserver::kDemoSnapshotGrey, r, 2) << texel;
+            }
             const std::array<int, 4> pixel = Device().Pixel(50 + int(u * 100), 50 + int(v * 100));
             EXPECT_NEAR(r, pixel[0], 6) << i << " " << texel;
             EXPECT_NEAR(r, pixel[1], 6) << i << " " << texel;

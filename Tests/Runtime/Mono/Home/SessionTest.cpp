@@ -136,7 +136,9 @@ TEST_F(Session, ThePulseSwellsByTheEasingAndTwoConnectsLeaveOne)
         const float t = float(frame) / 60.0f;
         ASSERT_NEAR(EaseOutExpo(0.0f, 1.0f, t), Alpha(Call("SessionCases", "Alpha")), 2e-4f) << frame;
         if (frame == 30)
+        {
             EXPECT_NEAR(0.96875f, Alpha(Call("SessionCases", "Alpha")), 2e-4f);
+        }
     }
     // Past the top it falls again the same way (the sum of the steps may reach the top a frame late).
     Frames(30);

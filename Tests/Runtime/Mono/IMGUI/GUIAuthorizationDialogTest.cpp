@@ -338,7 +338,9 @@ TEST_F(GUIAuthorizationDialog, AScreenTooSmallForTheWindowRefusesTheRequestAtSta
         EXPECT_EQ(c.refused ? 1 : 0, gDialogCompletions) << c.width << "x" << c.height;
         EXPECT_FALSE(GetUserAuthorizationManager().HasUserAuthorization(2));
         if (!c.refused)
+        {
             EXPECT_EQ(c.rect, Probe("WindowRect")) << c.width << "x" << c.height;
+        }
         // Answered or not, the next frames take the dialog away once nothing is pending.
         GetUserAuthorizationManager().ReplyToUserAuthorizationRequest(false);
         Step();

@@ -104,7 +104,9 @@ TEST_F(GuiFactory, ThemesRewriteTheStyleAndAnUnknownThemeChangesNothing)
     const std::string themed = Factory("Themes", "2 1 0 2 -1");
     const std::string start = themed.substr(0, themed.find('\n'));
     if (start.find(" texture null ") != std::string::npos && start.rfind("anchor 4 ", 0) == 0)
+    {
         EXPECT_EQ(initial, start);
+    }
     EXPECT_EQ(start + "\n" + start + "\n" + dark + "\n" + light + "\n" + light + "\n" + light, themed);
 }
 

@@ -394,7 +394,9 @@ TEST_F(ManagedApiDefaults, MovieFormsPassTheColourAndTheModesTheyLeaveOut)
             EXPECT_EQ(RecordedCalls()[0].arguments, c.passed) << c.method;
             EXPECT_EQ(RecordedCalls()[0].text, "intro.mp4") << c.method;
             if (std::strncmp(c.method, "Handheld:", 9) == 0)
+            {
                 EXPECT_EQ(*static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0, answer) << c.method;
+            }
         }
 }
 
@@ -499,7 +501,9 @@ TEST_F(ManagedApiDefaults, AnimationOverloadsFillInTheirDefaults)
         EXPECT_EQ(RecordedCalls()[0].arguments, c.arguments) << c.method;
         if (RecordedCalls()[0].name != "VaravEngine.AnimationState::AddMixingTransform" &&
             RecordedCalls()[0].name != "VaravEngine.Animation::PlayDefaultAnimation")
+        {
             EXPECT_EQ(RecordedCalls()[0].text, "Walk") << c.method;
+        }
     }
 }
 
@@ -546,7 +550,9 @@ TEST_F(ManagedApiDefaults, CurveFormsHandOnTheirKeys)
         EXPECT_EQ(RecordedCalls()[0].name, c.call) << c.method;
         EXPECT_EQ(RecordedCalls()[0].arguments, c.arguments) << c.method;
         if (c.target != nullptr)
+        {
             EXPECT_EQ(*static_cast<int32_t*>(mono_object_unbox(result)), 5) << c.method;
+        }
     }
 }
 
@@ -1456,7 +1462,9 @@ TEST_F(ManagedApiDefaults, AnimatorParameterFormsReachTheirStringOrIdCall)
         else if (std::strstr(c.method, ":GetInteger") != nullptr)
             EXPECT_EQ(*static_cast<int32_t*>(mono_object_unbox(result)), 42) << c.method;
         else if (std::strstr(c.method, ":GetBool") != nullptr || std::strstr(c.method, ":IsParameter") != nullptr)
+        {
             EXPECT_NE(*static_cast<MonoBoolean*>(mono_object_unbox(result)), 0) << c.method;
+        }
     }
 }
 
@@ -1563,7 +1571,9 @@ TEST_F(ManagedApiDefaults, OverrideControllerIndexersAndClipPairsForwardInOrder)
         EXPECT_EQ(RecordedCalls()[0].arguments, c.arguments) << c.method;
         EXPECT_EQ(RecordedCalls()[0].text, c.text) << c.method;
         if (std::strstr(c.method, "get_") != nullptr)
+        {
             EXPECT_EQ(result, replacement) << c.method;
+        }
     }
 
     // Reading: one pair per original, each override asked for without falling back to the original.

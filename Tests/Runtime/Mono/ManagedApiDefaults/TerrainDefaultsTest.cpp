@@ -200,7 +200,9 @@ TEST_F(TerrainDefaults, TheDataFormsPassTheRegionTheirArraysSpan)
         const bool called = !RecordedCalls().empty() && RecordedCalls().back().name.find("Internal_Set") != std::string::npos;
         EXPECT_EQ(!c.passed.empty(), called) << c.method;
         if (called)
+        {
             EXPECT_EQ(c.passed, RecordedCalls().back().arguments) << c.method;
+        }
     }
     RecordedCalls().clear();
     int32_t x = 4, y = 5, layer = 2;

@@ -96,7 +96,9 @@ TEST_F(NetworkScriptApiTest, EveryCallOfTheseClassesRegistersAndHasItsManagedDec
         const std::string klass = name.substr(0, name.find("::"));
         if (klass == "VaravEngine.NetworkPlayer" || klass == "VaravEngine.NetworkViewID" || klass == "VaravEngine.NetworkView" ||
             klass == "VaravEngine.BitStream" || klass == "VaravEngine.NetworkMessageInfo")
+        {
             EXPECT_TRUE(ours.insert(name).second) << name << " registered twice";
+        }
     }
     EXPECT_EQ(ours, kIdentityViewAndStreamCalls);
 
@@ -179,7 +181,7 @@ TEST_F(NetworkScriptApiTest, ABufferedCallFromAClientReachesTheServerWithTheClie
     EXPECT_EQ(server.manager->GetRPCBuffer()[0].sender, 1);
 
     // A later player gets the kept call from the server.
-    Peer second = Client(server, "second", {"Greeter"});
+    [[maybe_unused]] Peer second = Client(server, "second", {"Greeter"});
     EXPECT_EQ(NextTrace().rfind("second greeting hi 3 from ", 0), 0u);
 
     As(server, [&] {
@@ -199,7 +201,7 @@ TEST_F(NetworkScriptApiTest, AnObservedScriptsValuesArriveInOrderAndSmallFloatCh
     float amount = 1.0f;
     void* args[] = {&number, &amount};
     CallStatic(synced, "Set", args, 2);
-    Peer client = Client(server, "client", {"Synced"}, 0);
+    [[maybe_unused]] Peer client = Client(server, "client", {"Synced"}, 0);
     EXPECT_EQ(NextTrace(), "read True 42 1 1/2/3 lamp 1 from 0");
 
     // Under delta compression a change below the maximum delta is not sent, and the reader keeps
@@ -224,7 +226,7 @@ TEST_F(NetworkScriptApiTest, AStreamUsedOutsideItsCallRaisesOnEveryMember)
     EXPECT_EQ(CallStaticText(m_World.Script("KeptStreams"), "UseMade"), everyMember);
 
     Peer server = Server({"TwoParameterState"}, 0);
-    Peer client = Client(server, "client", {"TwoParameterState"}, 0);
+    [[maybe_unused]] Peer client = Client(server, "client", {"TwoParameterState"}, 0);
     ASSERT_NE(NextTrace(), "");
     EXPECT_EQ(CallStaticText(m_World.Script("KeptStreams"), "UseKept"), everyMember);
 }

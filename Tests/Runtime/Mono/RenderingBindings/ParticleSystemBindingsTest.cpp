@@ -159,7 +159,9 @@ TEST_F(ParticleSystemBindings, EmittingIntoAStoppedSystemPlaysItUntilThosePartic
         m_World.Frame(0.05);
         ++frames;
         if (system.GetStore().GetParticleCount() != 0)
+        {
             EXPECT_TRUE(system.IsPlaying());
+        }
     }
     EXPECT_EQ(0u, system.GetStore().GetParticleCount());
     // No new particles came meanwhile: five lived 0.1 s and went.

@@ -141,7 +141,9 @@ TEST_F(BeaconPluginTest, UuidTextsAreReadInEitherCaseAndWrittenInUpperCase)
         BeaconUUID uuid;
         ASSERT_EQ(c.valid, BeaconUUID::FromString(c.text, uuid)) << (c.text != nullptr ? c.text : "null");
         if (c.valid)
+        {
             EXPECT_EQ(kUuid, uuid.UUIDString());
+        }
     }
 }
 

@@ -356,7 +356,9 @@ TEST_F(WWWConnectionTest, URLCredentialsAnswerOnlyTheFirstChallengeOfTheirOrigin
         EXPECT_EQ(c.withAuthorization, authorized);
         for (size_t i = before; i < seen.size(); ++i)
             if (seen[i].host == "127.0.0.2")
+            {
                 EXPECT_EQ(0u, seen[i].headers.count("authorization"));
+            }
     }
 }
 

@@ -338,7 +338,9 @@ TEST_F(WebCamCapture, PlayStopCyclesRacingAThreadedCameraWriteOnlyIntoTheLiveBuf
                 const uint32_t texel = texture->GetImageBuffer()[0];
                 texture->GetController()->UnlockFrame();
                 if ((texel >> 24) == 0xFF)
+                {
                     EXPECT_EQ(0u, texel & 0xFF);
+                }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

@@ -26,9 +26,13 @@ TEST(CrowdAgentTable, SlotsGrowByDoublingAndComeBackLowestFirst)
         EXPECT_EQ(h, i);
         handles.push_back(h);
         if (i == 3)
+        {
             EXPECT_EQ(crowd.agentCapacity(), 4);
+        }
         if (i == 4)
+        {
             EXPECT_EQ(crowd.agentCapacity(), 8);
+        }
     }
     EXPECT_EQ(crowd.agentCapacity(), 16);
     const NavMeshCrowdAgent& a = crowd.agent(3);

@@ -67,7 +67,9 @@ TEST(NavMeshAsset, TheHeightSourceComesFromTheFlagOrTheHeightmapsAndTheExtentsFr
         EXPECT_EQ(asset.GetHeightMeshQuery() != nullptr, c.query);
         EXPECT_EQ(asset.GetQuery()->heightSource(), static_cast<const dtHeightQuery*>(asset.GetHeightMeshQuery()));
         if (c.query)
+        {
             EXPECT_FLOAT_EQ(asset.GetHeightMeshQuery()->GetVerticalRange(), 0.4f * 1.05f);
+        }
         EXPECT_FLOAT_EQ(asset.GetExtents().x, 0.3f);
         EXPECT_FLOAT_EQ(asset.GetExtents().y, 1.7f);
         EXPECT_FLOAT_EQ(asset.GetExtents().z, 0.3f);

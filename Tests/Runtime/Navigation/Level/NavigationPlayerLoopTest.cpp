@@ -134,7 +134,9 @@ TEST(NavigationPlayerLoop, TheFrameRunsAfterTheMouseStepAndBeforeUpdate)
         // The agent moves between the mouse step and Update, and nowhere else.
         EXPECT_GT(Sightings()[i + 1].x, Sightings()[i].x);
         if (i > 0)
+        {
             EXPECT_EQ(Sightings()[i].x, Sightings()[i - 1].x);
+        }
     }
 }
 

@@ -293,7 +293,9 @@ TEST_F(FacilitatorTest, LostServiceLinksAreTheServicesOwn)
         lost.bytes = {NetworkKit::kIdConnectionLost};
         EXPECT_EQ(manager->ProcessServicePacket(NetworkKit::kIdConnectionLost, lost), c.taken) << c.what;
         if (c.logged != nullptr)
+        {
             EXPECT_EQ(Count(c.logged), 1) << c.what;
+        }
         EXPECT_EQ(CountMessage("OnDisconnectedFromServer", NetworkKit::kIdConnectionLost), c.disconnectedMessages) << c.what;
         EXPECT_EQ(manager->GetPeerType(), c.server ? kNetworkServer : kNetworkDisconnected) << c.what;
         manager->Disconnect(0, true);

@@ -527,7 +527,9 @@ TEST_F(LegacyParticlesTest, TheFrameUpdateSurvivesEmittersDestroyedWhileItRuns)
         Frame(0.1f);
         for (int i = 0; i < 3; ++i)
             if (i != c.doomed)
+            {
                 EXPECT_EQ(5u, effects[i]->GetParticleArray().size()) << c.name << " " << i;
+            }
         EXPECT_EQ(2u, ListedEmitters().size()) << c.name;
         for (int i = 0; i < 3; ++i)
             if (i != c.doomed)

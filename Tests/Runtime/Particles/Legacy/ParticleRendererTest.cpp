@@ -80,7 +80,9 @@ TEST_F(LegacyParticleRendererTest, TheGridGivesItsTilesTopLeftFirst)
         }
     }
     if (renderer.GetUvTileCount() == 0)
+    {
         EXPECT_EQ(nullptr, renderer.GetUvTiles());
+    }
 }
 
 TEST_F(LegacyParticleRendererTest, TheSettersRepairWhatTheyAreGiven)

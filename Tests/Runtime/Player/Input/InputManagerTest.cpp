@@ -231,7 +231,9 @@ TEST_F(InputManagerTest, KeyAxisRisesAtSensitivityAndSnaps)
         ++frames;
         EXPECT_LE(horizontal.GetValue(), 1.0f);
         if (frames == 1)
+        {
             EXPECT_NEAR(horizontal.GetValue(), 0.05f, 1e-6);
+        }
     }
     EXPECT_EQ(frames, 20);
     EXPECT_EQ(horizontal.GetValueRaw(), 1.0f);
