@@ -12,6 +12,7 @@
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/StoredFileNote.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 
 namespace
@@ -300,6 +301,21 @@ SerializedFile* PersistentManager::GetSerializedFile(const std::string& path)
     return index == -1 ? nullptr : m_Streams[index].stream;
 }
 
+int PersistentManager::FileIndexOfObject(int32_t instanceID)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper->InstanceIDToSerializedObject(instanceID, identifier))
+        return -1;
+    return identifier.serializedFileIndex;
+}
+
+std::string PersistentManager::PathNameOfObject(int32_t instanceID)
+{
+    const int index = FileIndexOfObject(instanceID);
+    return index != -1 ? PathIDToPathName(index) : std::string();
+}
+
 Object* PersistentManager::LoadObject(int32_t instanceID)
 {
     Mutex::AutoLock lock(m_Mutex);
@@ -530,6 +546,30 @@ PersistentManager& GetPersistentManager()
 PersistentManager* GetPersistentManagerPtr()
 {
     return gPersistentManager;
+}
+
+namespace
+{
+std::string InFilePhrase(const std::string& path)
+{
+    return path.empty() ? std::string() : " in '" + path + "'";
+}
+} // namespace
+
+std::string InStoredFilePhrase(int32_t instanceID)
+{
+    return InFilePhrase(gPersistentManager != nullptr ? gPersistentManager->PathNameOfObject(instanceID) : std::string());
+}
+
+void StoredFileNote::TakeWhileRead(int32_t instanceID)
+{
+    fileIndex = gPersistentManager != nullptr ? gPersistentManager->FileIndexOfObject(instanceID) : -1;
+}
+
+std::string StoredFileNote::InFilePhrase() const
+{
+    return ::InFilePhrase(gPersistentManager != nullptr && fileIndex != -1 ? gPersistentManager->PathIDToPathName(fileIndex)
+                                                                           : std::string());
 }
 
 void DestroyPersistentManager()

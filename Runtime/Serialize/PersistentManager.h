@@ -83,6 +83,11 @@ public:
     bool ReloadObjectFromDisk(Object& object);
     int32_t InstanceIDForPathAndLocalID(const std::string& path, int32_t localIdentifier);
     int ClassIDForPathAndLocalID(const std::string& path, int32_t localIdentifier);
+    // The path of the file the object was loaded from, empty for one that lives in no file. Safe on
+    // the loading thread, also while the object is still being read.
+    std::string PathNameOfObject(int32_t instanceID);
+    // The index of that file in the path table, -1 for none.
+    int FileIndexOfObject(int32_t instanceID);
     bool IsObjectAvailable(int32_t instanceID) override;
     void GetInstanceIDsOfFile(const std::string& path, std::set<int32_t>& out);
     bool ForgetFileObjects(const std::string& path);

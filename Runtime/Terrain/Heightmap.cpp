@@ -279,6 +279,41 @@ bool Heightmap::HasValidLayout() const
            m_PrecomputedError.size() == patches && m_MinMaxPatchHeights.size() == 2 * patches;
 }
 
+void Heightmap::CheckAfterRead(const char* assetName, const std::string& inFile)
+{
+    const bool finiteScale = std::isfinite(m_Scale.x) && std::isfinite(m_Scale.y) && std::isfinite(m_Scale.z);
+    if (!HasValidLayout() || !finiteScale || !(m_Scale.x > 0.0f) || !(m_Scale.z > 0.0f) || m_Scale.y < 0.0f)
+    {
+        // The scale goes with the samples: the spacing of a map that is not kept means nothing.
+        const std::string what =
+            HasValidLayout()
+                ? FormatString("scale (%g, %g, %g), where the spacing must be finite and above 0 and the height "
+                               "range finite and not negative",
+                               m_Scale.x, m_Scale.y, m_Scale.z)
+                : FormatString("%d x %d samples, %d levels, %d samples stored", m_Width, m_Height, m_Levels,
+                               int(m_Heights.size()));
+        ErrorString(FormatString("Terrain data '%s'%s has a damaged heightmap (%s); it is reset to 33 x 33 zeros.",
+                                 assetName, inFile.c_str(), what.c_str()));
+        ResetToEmptyMap();
+        m_Scale = Vector3f(1.0f, 1.0f, 1.0f);
+        return;
+    }
+    size_t outside = 0;
+    for (int16_t& sample : m_Heights)
+        if (sample < 0 || sample > kMaxSample)
+        {
+            sample = int16_t(sample < 0 ? 0 : kMaxSample);
+            ++outside;
+        }
+    if (outside == 0)
+        return;
+    ErrorString(FormatString("Terrain data '%s'%s has %zu height samples outside 0..%d; they are clamped into that "
+                             "range.",
+                             assetName, inFile.c_str(), outside, int(kMaxSample)));
+    // The stored errors and height ranges were of the samples before.
+    RecomputeAll();
+}
+
 void Heightmap::ComputePatchGrid(int px, int pz, int level, float* grid) const
 {
     const int step = 1 << level;
@@ -462,7 +497,8 @@ void Heightmap::FillHeightFieldDesc(KitHeightFieldDesc& desc, uint32_t* words) c
 void Heightmap::UpdateHeightField(bool makeWhenMissing)
 {
     IPhysics* physics = GetIPhysics();
-    if (physics == nullptr || (m_HeightField == nullptr && !makeWhenMissing) || m_Heights.empty())
+    // A map that failed its check on load is never handed to the kit.
+    if (physics == nullptr || (m_HeightField == nullptr && !makeWhenMissing) || !HasValidLayout())
         return;
     AlignedWords words = AllocateWords(size_t(m_Width) * size_t(m_Height));
     KitHeightFieldDesc desc;

@@ -10,6 +10,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/PPtr.h"
@@ -94,8 +95,7 @@ public:
     void LinkColliderFirst(HeightmapColliderNode& node);
     void UnlinkCollider(HeightmapColliderNode& node) { node.Unlink(); }
 
-    // Checks the loaded samples and arrays (a damaged asset gets 33 x 33 zeros with an error that
-    // names it), then makes or refreshes the height field and rebuilds the colliders.
+    // Makes or refreshes the height field and rebuilds the colliders.
     void AwakeAfterLoad();
 
     // Patch meshes (HeightmapPatches.cpp). 289 vertices of 32 bytes: position, normal, one uv in
@@ -111,6 +111,11 @@ private:
 
     bool HasValidLayout() const;
     void ResetToEmptyMap();
+    // Run right after the stored form is read, before anything that uses the map wakes: a layout
+    // that does not agree, or a scale that is not finite (x and z positive, y not negative),
+    // gives 33 x 33 zeros at scale (1, 1, 1); samples outside 0..32766 are clamped into it. One
+    // error naming the asset and its file (" in '<path>'", or empty) tells which.
+    void CheckAfterRead(const char* assetName, const std::string& inFile);
     void ComputePatchGrid(int px, int pz, int level, float* grid) const;
     float ComputePatchError(int px, int pz, int level, const float* grid) const;
     void UpdatePatchMinMax(int index, const float* grid);

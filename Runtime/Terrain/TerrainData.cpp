@@ -8,6 +8,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/Serialize/StoredFileNote.h"
 
 IMPLEMENT_OBJECT_CLASS(TerrainData)
 IMPLEMENT_OBJECT_SERIALIZE(TerrainData)
@@ -38,16 +39,6 @@ void TerrainData::AwakeAfterLoadThreaded()
 void TerrainData::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
-    // A damaged heightmap is mended before any user reads it.
-    if (!m_Heightmap.HasValidLayout())
-    {
-        ErrorStringObject(FormatString("Terrain data '%s' has a damaged heightmap (%d x %d samples, %d levels, %d "
-                                       "samples stored); it is reset to 33 x 33 zeros.",
-                                       GetName(), m_Heightmap.m_Width, m_Heightmap.m_Height, m_Heightmap.m_Levels,
-                                       int(m_Heightmap.m_Heights.size())),
-                          GetInstanceID());
-        m_Heightmap.ResetToEmptyMap();
-    }
     m_SplatDatabase.AwakeAfterLoad(awakeMode);
     m_DetailDatabase.SetDetailPrototypesDirty();
     // A load on a loading thread packed the atlas there; the refresh only registers it.
@@ -61,6 +52,11 @@ void TerrainData::AwakeAfterLoad(int awakeMode)
         m_SplatDatabase.RegisterBasemap();
     else
         m_SplatDatabase.RecalculateBasemapIfDirty();
+}
+
+void TerrainData::CheckHeightmapAfterRead()
+{
+    m_Heightmap.CheckAfterRead(GetName(), InStoredFilePhrase(GetInstanceID()));
 }
 
 bool TerrainData::HasUser(Varav::GameObject* user) const

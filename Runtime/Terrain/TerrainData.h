@@ -58,6 +58,8 @@ public:
     const Heightmap& GetHeightmap() const { return m_Heightmap; }
 
 private:
+    void CheckHeightmapAfterRead();
+
     SplatDatabase m_SplatDatabase;
     TreeDatabase m_TreeDatabase;
     DetailDatabase m_DetailDatabase;
@@ -73,4 +75,8 @@ void TerrainData::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_SplatDatabase, "m_SplatDatabase", kDatabaseMetaFlags);
     transfer.Transfer(m_DetailDatabase, "m_DetailDatabase", kDatabaseMetaFlags);
     transfer.Transfer(m_Heightmap, "m_Heightmap", kDatabaseMetaFlags);
+    // Checked here rather than on awake: a level's colliders and terrains may wake before it.
+    if constexpr (TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer() &&
+                  !TransferFunction::IsTypeTreeTransfer())
+        CheckHeightmapAfterRead();
 }
