@@ -12,6 +12,7 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -42,6 +43,51 @@ void OnForceRecreate(Object* receiver, int, MessageData&)
 void OnTransformChanged(Object* receiver, int, MessageData& data)
 {
     static_cast<Collider*>(receiver)->TransformChanged(static_cast<int>(data.data));
+}
+
+bool Finite(float v)
+{
+    return std::isfinite(v);
+}
+
+// What a shape description that the kit refuses has wrong, in the words of the component's values.
+std::string DescribeIllegalShape(const ShapeDesc& desc)
+{
+    for (const auto& row : desc.localPose.m)
+        for (float v : row)
+            if (!Finite(v))
+                return "its rotation is not finite";
+    if (!Finite(desc.localPose.t.x) || !Finite(desc.localPose.t.y) || !Finite(desc.localPose.t.z))
+        return "its position is not finite";
+    switch (desc.type)
+    {
+    case kShapeBox:
+    {
+        const Vec3& d = static_cast<const BoxShapeDesc&>(desc).dimensions;
+        return FormatString("its size (%g, %g, %g) is not finite and at least 0", 2 * d.x, 2 * d.y, 2 * d.z);
+    }
+    case kShapeSphere:
+        return FormatString("its radius %g is not finite and at least 0", static_cast<const SphereShapeDesc&>(desc).radius);
+    case kShapeCapsule:
+    {
+        const CapsuleShapeDesc& c = static_cast<const CapsuleShapeDesc&>(desc);
+        return FormatString("its radius %g or height %g is not finite and at least 0", c.radius, c.height);
+    }
+    case kShapeHeightField:
+    {
+        const HeightFieldShapeDesc& h = static_cast<const HeightFieldShapeDesc&>(desc);
+        if (h.heightField == nullptr || h.heightField->getNbRows() < 2 || h.heightField->getNbColumns() < 2)
+            return "its terrain has no heights of at least 2 x 2 samples";
+        return FormatString("its terrain's sample spacing (%g, %g) is not finite and above 0, or its height scale %g "
+                            "is not finite and at least 0",
+                            h.rowScale, h.columnScale, h.heightScale);
+    }
+    case kShapeMesh:
+    case kShapeConvex:
+        return "it has no mesh that the physics could use";
+    default:
+        return "one of its values is out of range or not finite";
+    }
 }
 }
 
@@ -118,6 +164,9 @@ void Collider::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_IsTrigger, "m_IsTrigger", kSettingMetaFlags);
     transfer.Transfer(m_Enabled, "m_Enabled", kEnabledMetaFlags);
     transfer.Align();
+    if constexpr (TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer() &&
+                  !TransferFunction::IsTypeTreeTransfer())
+        m_StoredFile.TakeWhileRead(GetInstanceID());
 }
 
 // The concrete colliders' transfers start with this one, from their own files.
@@ -181,7 +230,10 @@ void Collider::CreateShapeCommon(ShapeDesc& desc, bool useMaterial, Rigidbody* i
     desc.group = static_cast<uint16_t>(GetGameObject().GetLayer());
     if (!desc.isValid())
     {
-        ErrorStringObject("This collider has some illegal parameters. Choose 'Reset' in the component popup menu to fix it.",
+        ErrorStringObject(FormatString("The %s of game object '%s'%s has illegal parameters (%s); it has no shape "
+                                       "and nothing collides with it.",
+                                       GetClassName().c_str(), GetGameObject().GetName(),
+                                       m_StoredFile.InFilePhrase().c_str(), DescribeIllegalShape(desc).c_str()),
                           GetInstanceID());
         return;
     }

@@ -15,6 +15,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Scene/Component.h"
+#include "Runtime/Serialize/StoredFileNote.h"
 
 class PhysicMaterial;
 class Rigidbody;
@@ -118,6 +119,8 @@ private:
     PPtr<PhysicMaterial> m_Material;
     bool m_IsTrigger;
     bool m_Enabled;
+    // Named by the error of a shape the kit refuses.
+    StoredFileNote m_StoredFile;
 };
 
 // Pose helpers shared by the colliders: the kit's rows and translation from a 4x4 matrix, and
