@@ -1,10 +1,15 @@
 #include "Runtime/Navigation/NavMesh.h"
 
+#include <cstring>
+#include <string>
+
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Navigation/Mesh/NavMesh.h"
 #include "Runtime/Navigation/Mesh/NavMeshQuery.h"
+#include "Runtime/Navigation/Mesh/NavMeshTypes.h"
 #include "Runtime/Navigation/NavMeshManager.h"
 
 IMPLEMENT_OBJECT_CLASS(NavMesh)
@@ -37,6 +42,28 @@ void TransferFromImageOrStream(TransferFunction& transfer, Container& data, cons
     }
     transfer.Transfer(data, name);
 }
+
+// What the status of a refused tile set says is wrong, in the words of the stored bytes.
+std::string DescribeRefusedTiles(const NavMesh::MeshData& set, NavStatus status)
+{
+    uint32_t magic = 0;
+    int32_t version = 0;
+    if (set.size() >= 4)
+        std::memcpy(&magic, set.data(), 4);
+    if (set.size() >= 8)
+        std::memcpy(&version, set.data() + 4, 4);
+    if (set.size() < 4 || magic != kNavTileSetMagic)
+        return "its tile set does not start with the tile set's magic number";
+    if (set.size() >= 8 && version != kNavTileSetVersion)
+        return FormatString("its tile set is of version %d, where %d is read", version, kNavTileSetVersion);
+    if (status == kNavWrongMagic)
+        return "a tile does not start with the tile's magic number";
+    if (status == kNavWrongVersion)
+        return FormatString("a tile is of another version than %d", kNavTileVersion);
+    if (status == kNavOutOfMemory)
+        return "its tiles ask for more memory than there is";
+    return FormatString("the counts and sizes of its tiles do not fit its %zu bytes", set.size());
+}
 } // namespace
 
 NavMesh::NavMesh(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
@@ -51,6 +78,12 @@ void NavMesh::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     TransferFromImageOrStream(transfer, m_MeshData, "m_MeshData");
+    if constexpr (TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer() &&
+                  !TransferFunction::IsTypeTreeTransfer())
+    {
+        m_RefusalReported = false;
+        m_StoredFile.TakeWhileRead(GetInstanceID());
+    }
     transfer.Align();
     transfer.Transfer(m_Heightmaps, "m_Heightmaps");
 }
@@ -79,9 +112,17 @@ void NavMesh::Build()
     if (m_MeshData.empty())
         return;
     m_NavMesh = dtCreateNavMesh();
-    if (m_NavMesh == nullptr || NavFailed(m_NavMesh->initFromTileSet(m_MeshData.data(), int(m_MeshData.size()))))
+    const NavStatus status = m_NavMesh != nullptr ? m_NavMesh->initFromTileSet(m_MeshData.data(), int(m_MeshData.size()))
+                                                  : kNavOutOfMemory;
+    if (NavFailed(status))
     {
-        ErrorString(kCreateFailed);
+        // The level's settings and the asset's own awake both build it: the same bytes are told of once.
+        if (!m_RefusalReported)
+            ErrorStringObject(FormatString("%s: NavMesh '%s'%s is damaged (%s); agents find no mesh in this level.",
+                                           kCreateFailed, GetName(), m_StoredFile.InFilePhrase().c_str(),
+                                           DescribeRefusedTiles(m_MeshData, status).c_str()),
+                              GetInstanceID());
+        m_RefusalReported = true;
         Cleanup();
         return;
     }

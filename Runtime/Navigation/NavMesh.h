@@ -12,6 +12,7 @@
 #include "Runtime/Core/NamedObject/NamedObject.h"
 #include "Runtime/Navigation/HeightMeshQuery.h"
 #include "Runtime/Navigation/NavMeshQueryRecords.h"
+#include "Runtime/Serialize/StoredFileNote.h"
 
 class dtNavMesh;
 class dtNavMeshQuery;
@@ -35,12 +36,17 @@ public:
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    // A damaged set logs "Creating NavMesh failed" and leaves no runtime mesh; an empty one, or
-    // one without tiles, leaves none silently.
+    // A damaged set logs "Creating NavMesh failed" with the asset, its file and what is wrong, once
+    // for the same bytes, and leaves no runtime mesh; an empty one, or one without tiles, leaves
+    // none silently.
     void Create();
     void Cleanup();
 
-    void SetMeshData(const uint8_t* data, size_t size) { m_MeshData.assign(data, data + size); }
+    void SetMeshData(const uint8_t* data, size_t size)
+    {
+        m_MeshData.assign(data, data + size);
+        m_RefusalReported = false;
+    }
     const MeshData& GetMeshData() const { return m_MeshData; }
     HeightmapDataVector& GetHeightmaps() { return m_Heightmaps; }
 
@@ -76,4 +82,7 @@ private:
     dtNavMesh* m_NavMesh = nullptr;
     dtNavMeshQuery* m_Query = nullptr;
     HeightMeshQuery* m_HeightMeshQuery = nullptr;
+    // The stored tiles were refused and said so.
+    bool m_RefusalReported = false;
+    StoredFileNote m_StoredFile;
 };

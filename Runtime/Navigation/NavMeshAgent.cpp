@@ -185,7 +185,9 @@ void NavMeshAgent::AddToCrowdSystem()
     NavMeshManager* manager = GetNavMeshManagerPtr();
     if (manager == nullptr || manager->GetNavMeshQuery() == nullptr)
     {
-        WarningString("Failed to create agent because there is no valid NavMesh");
+        const char* const line = "Failed to create agent because there is no valid NavMesh";
+        if (manager == nullptr || manager->FirstReportWithoutMesh(line))
+            WarningString(line);
         return;
     }
     AgentParamBlock block;

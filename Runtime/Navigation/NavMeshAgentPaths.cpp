@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
@@ -52,7 +53,11 @@ bool NavMeshAgent::CheckPlaced(const char* operation)
 {
     if (IsPlaced())
         return true;
-    ErrorString(FormatString("\"%s\" can only be called on an active agent that has been placed on a NavMesh.", operation));
+    const std::string line =
+        FormatString("\"%s\" can only be called on an active agent that has been placed on a NavMesh.", operation);
+    NavMeshManager* manager = GetNavMeshManagerPtr();
+    if (manager == nullptr || manager->GetNavMeshQuery() != nullptr || manager->FirstReportWithoutMesh(line))
+        ErrorString(line);
     return false;
 }
 

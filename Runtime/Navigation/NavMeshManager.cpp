@@ -111,8 +111,15 @@ void NavMeshManager::UnregisterOffMeshLink(int& index)
     index = -1;
 }
 
+bool NavMeshManager::FirstReportWithoutMesh(const std::string& line)
+{
+    return m_NoMeshReports.insert(line).second;
+}
+
 void NavMeshManager::LoadNavMesh(const dtNavMesh* mesh, const dtHeightQuery* heightQuery)
 {
+    // Every level's settings load their mesh here, a damaged or missing one as null.
+    m_NoMeshReports.clear();
     if (m_Carving == nullptr)
         m_Carving = VARAV_NEW(NavMeshCarving, kMemNavigation)();
     if (mesh == nullptr || mesh->tileCount() == 0 || FirstTileHeader(*mesh) == nullptr)

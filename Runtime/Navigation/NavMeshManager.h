@@ -5,6 +5,8 @@
 // keeps them registered. The player loop calls Update once a frame, after the scripts' mouse
 // events and before Update. Main thread only; nothing here has a lock.
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Memory/STLAllocator.h"
@@ -53,6 +55,11 @@ public:
 
     virtual void Update();
 
+    // The errors agents and scripts meet while the level has no usable mesh (a damaged one among
+    // them) are logged once each until the next load: every agent and every call would repeat them.
+    // True the first time the line is met since the last load.
+    bool FirstReportWithoutMesh(const std::string& line);
+
     // Null while no mesh is loaded: every component tests this first.
     dtNavMeshQuery* GetNavMeshQuery() const;
     const dtNavMesh* GetInternalNavMesh() const;
@@ -77,6 +84,7 @@ private:
     NavMeshCrowd* m_Crowd = nullptr;
     CrowdProfiler* m_Profiler = nullptr;
     NavMeshCarving* m_Carving = nullptr;
+    std::set<std::string> m_NoMeshReports;
 };
 
 // The singleton, null before the class start of NavMeshSettings and after its cleanup.

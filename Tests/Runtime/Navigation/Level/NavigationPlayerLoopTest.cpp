@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Scene/AwakeFromLoadQueue.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Navigation/Crowd/NavMeshCrowd.h"
 #include "Runtime/Navigation/Mesh/NavMeshQuery.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -192,6 +195,7 @@ protected:
     void WriteLevel(const std::vector<uint8_t>& tiles, float x, float z)
     {
         NavMesh& asset = scope.NewNavMesh(std::vector<uint8_t>());
+        asset.SetName("Floor Mesh");
         asset.SetMeshData(tiles.data(), tiles.size());
         NavMeshSettings* settings = ProduceObject<NavMeshSettings>(kMemBaseObject, kCreateObjectDefault);
         Object::AssignNewInstanceID(settings);
@@ -271,18 +275,79 @@ TEST_F(NavigationLevelLoad, ALoadedLevelRunsTenFramesWithTheManagerLoadedAndTheA
     EXPECT_TRUE(scope.Log().empty()) << scope.Log().front();
 }
 
-TEST_F(NavigationLevelLoad, ADamagedTileSetFailsAtBothCreationsAndLeavesTheAgentUnplaced)
+namespace
+{
+// One damage of the floor's stored tile set and what the line says is wrong with it.
+struct TileSetDamage
+{
+    const char* what;
+    void (*damage)(std::vector<uint8_t>& tiles);
+    const char* problem;
+};
+
+template <class T>
+void PutAt(std::vector<uint8_t>& tiles, size_t at, T value)
+{
+    std::memcpy(&tiles[at], &value, sizeof value);
+}
+
+// The set's head is 40 bytes (magic, version, tile count, parameters), each record's 8 (reference,
+// size) before its tile.
+const TileSetDamage kTileSetDamages[] = {
+    {"set magic", [](std::vector<uint8_t>& t) { t[0] ^= 0xFF; },
+     "its tile set does not start with the tile set's magic number"},
+    {"set version", [](std::vector<uint8_t>& t) { PutAt<int32_t>(t, 4, 2); },
+     "its tile set is of version 2, where 1 is read"},
+    {"tile count", [](std::vector<uint8_t>& t) { PutAt<int32_t>(t, 8, 0x7fffffff); },
+     "the counts and sizes of its tiles do not fit its %zu bytes"},
+    {"tile magic", [](std::vector<uint8_t>& t) { t[40 + 8] ^= 0xFF; },
+     "a tile does not start with the tile's magic number"},
+    {"tile version", [](std::vector<uint8_t>& t) { PutAt<int32_t>(t, 40 + 8 + 4, 7); },
+     "a tile is of another version than 13"},
+    {"polygon count", [](std::vector<uint8_t>& t) { t[40 + 8 + W::kPolyCountOffset] += 1; },
+     "the counts and sizes of its tiles do not fit its %zu bytes"},
+};
+
+class DamagedTileSetLoad : public NavigationLevelLoad, public ::testing::WithParamInterface<TileSetDamage>
+{
+};
+} // namespace
+
+TEST_P(DamagedTileSetLoad, OneLineNamesTheAssetTheFileAndTheDamageAndTheAgentsErrorsComeOnceEach)
 {
     std::vector<uint8_t> tiles = FloorSet();
-    // The first tile's polygon count, past the set's 40-byte head and the record's 8 bytes.
-    tiles[40 + 8 + W::kPolyCountOffset] += 1;
+    GetParam().damage(tiles);
     WriteLevel(tiles, 1.5f, 2.5f);
     scope.ClearLog();
     LoadLevelAsThePlayerDoes();
-    EXPECT_EQ(scope.CountLog("Creating NavMesh failed"), 2);
+    // The settings and the asset's own awake both build it; the same bytes give one line.
+    const std::string problem = FormatString(GetParam().problem, tiles.size());
+    EXPECT_EQ(scope.CountLog("Creating NavMesh failed: NavMesh 'Floor Mesh' in 'level0' is damaged (" + problem +
+                             "); agents find no mesh in this level."),
+              1)
+        << (scope.Log().empty() ? std::string() : scope.Log().front());
     NavMeshAgent* agent = LoadedAgent();
     ASSERT_NE(agent, nullptr);
     EXPECT_FALSE(agent->IsPlaced());
     EXPECT_EQ(scope.Manager().GetNavMeshQuery(), nullptr);
+    // What follows from the missing mesh is told once, however often it is met.
+    agent->SetEnabled(false);
+    agent->SetEnabled(true);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_FALSE(agent->SetDestination(Vector3f(2.5f, 0, 2.5f)));
+        scope.Frame();
+    }
     EXPECT_EQ(scope.CountLog("Failed to create agent because there is no valid NavMesh"), 1);
+    EXPECT_EQ(scope.CountLog("\"SetDestination\" can only be called on an active agent that has been placed on a NavMesh."), 1);
+    EXPECT_EQ(scope.Log().size(), 3u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedTileSetLoad, ::testing::ValuesIn(kTileSetDamages),
+                         [](const ::testing::TestParamInfo<TileSetDamage>& info) {
+                             std::string name = info.param.what;
+                             for (char& c : name)
+                                 if (c == ' ')
+                                     c = '_';
+                             return name;
+                         });
