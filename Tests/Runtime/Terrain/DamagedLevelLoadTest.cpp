@@ -229,7 +229,9 @@ TEST_F(DamagedLevelLoad, EachDamageGivesItsLineAndTheLevelRunsOn)
         terrain.Physics().ClearLog();
         Load(bytes);
         if (c.line.empty())
+        {
             EXPECT_TRUE(terrain.Physics().Log().empty()) << terrain.Physics().Log().front();
+        }
         else
         {
             EXPECT_EQ(terrain.Physics().Log(), std::vector<std::string>{c.line});
@@ -245,7 +247,9 @@ TEST_F(DamagedLevelLoad, EachDamageGivesItsLineAndTheLevelRunsOn)
         EXPECT_EQ(map.GetWidth(), 33);
         EXPECT_EQ(map.GetSamples().size(), 33u * 33u);
         for (int16_t sample : map.GetSamples())
+        {
             ASSERT_TRUE(sample >= 0 && sample <= Heightmap::kMaxSample) << sample;
+        }
         EXPECT_EQ(map.GetScale(), c.mapReset ? Vector3f(1, 1, 1) : Vector3f(0.625f, 2, 0.625f));
         // Whatever the data held, the collider has a shape of a checked map.
         EXPECT_NE(collider->GetShape(), nullptr);
