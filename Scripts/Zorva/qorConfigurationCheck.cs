@@ -1,6 +1,8 @@
 using System;
+using System.Collections.Generic;
 using System.Globalization;
 using System.IO;
+using System.Text;
 using Mono.Data.Sqlite;
 
 namespace qor.Zorva
@@ -9,7 +11,9 @@ namespace qor.Zorva
     /// Whether a configuration file can be trusted before anything installs or opens it: an SQLite
     /// database by its header, holding the configuration's tables and nothing that runs a query of
     /// its own, whole by the database's own quick check, and holding a plan description of a size
-    /// and a node count the client takes. The check opens the file read-only, guarded, and changes nothing.
+    /// and a node count the client takes, and plans the client can show: no area with more elements,
+    /// no plan with more areas than its bounds. The check opens the file read-only, guarded, and
+    /// changes nothing.
     /// </summary>
     public static class qorConfigurationCheck
     {
@@ -34,6 +38,33 @@ namespace qor.Zorva
         public const string PlanShapePrefix = "the plan description cannot be read: ";
         const string PlanTooLongFormat = "the plan description is longer than {0} bytes";
         const string TimeFormat = "yyyyMMdd'T'HHmmss";
+        const string TooManyElementsFormat = "an area holds {0} elements, more than {1}";
+        const string TooManyAreasFormat = "a plan holds {0} areas, more than {1}";
+
+        /// <summary>The elements one area may hold, unless the environment variable below says otherwise.</summary>
+        public const int DefaultMaxAreaElements = 2000;
+        /// <summary>The areas one plan may hold over all its levels, unless the environment variable below says otherwise.</summary>
+        public const int DefaultMaxPlanAreas = 1000;
+        public const string MaxAreaElementsVariable = "VARAV_PLAN_MAX_AREA_ELEMENTS";
+        public const string MaxPlanAreasVariable = "VARAV_PLAN_MAX_AREAS";
+
+        // A real home stays far below both; what is over them would take the client minutes to build.
+        static int maxAreaElements = Setting(MaxAreaElementsVariable, DefaultMaxAreaElements);
+        static int maxPlanAreas = Setting(MaxPlanAreasVariable, DefaultMaxPlanAreas);
+
+        /// <summary>The elements one area may hold; tests change it.</summary>
+        public static int MaxAreaElements
+        {
+            get { return maxAreaElements; }
+            set { maxAreaElements = value; }
+        }
+
+        /// <summary>The areas one plan may hold; tests change it.</summary>
+        public static int MaxPlanAreas
+        {
+            get { return maxPlanAreas; }
+            set { maxPlanAreas = value; }
+        }
 
         // The 16 bytes every SQLite database file begins with.
         static readonly byte[] Header =
@@ -90,12 +121,17 @@ namespace qor.Zorva
                     // byte bound can still hold millions of nodes.
                     using (SqliteCommand plan = db.Command(PlanTextStatement))
                     {
-                        string shape = JSONText.Measure(plan.ExecuteScalar() as byte[]);
+                        byte[] text = plan.ExecuteScalar() as byte[];
+                        string shape = JSONText.Measure(text);
                         if (shape != null)
                         {
                             reason = PlanShapePrefix + shape;
                             return false;
                         }
+                        reason = PlanSize(JSONText.Parse(Encoding.UTF8.GetString(text)));
+                        if (reason != null)
+                            return false;
+                        reason = string.Empty;
                     }
                 }
                 return true;
@@ -118,6 +154,56 @@ namespace qor.Zorva
                 reason = UnreadableText + FirstLine(e.Message);
                 return false;
             }
+        }
+
+        /// <summary>
+        /// Null when every plan of the description keeps to the bounds on areas and elements; else
+        /// the first one that does not, in plain words. What is no list counts as none, as the plan's
+        /// build reads it.
+        /// </summary>
+        public static string PlanSize(JSONNode description)
+        {
+            foreach (JSONNode plan in Entries(Member(description, ServerLinkConstants.PlanKeyPlans)))
+            {
+                long areas = 0;
+                foreach (JSONNode level in Entries(Member(plan, ServerLinkConstants.PlanKeyLevels)))
+                {
+                    foreach (JSONNode area in Entries(Member(level, ServerLinkConstants.PlanKeyAreas)))
+                    {
+                        areas++;
+                        JSONNode elements = Member(area, ServerLinkConstants.PlanKeyElements);
+                        int count = elements is JSONListNode ? elements.Count : 0;
+                        if (count > maxAreaElements)
+                            return string.Format(CultureInfo.InvariantCulture, TooManyElementsFormat, count, maxAreaElements);
+                    }
+                }
+                if (areas > maxPlanAreas)
+                    return string.Format(CultureInfo.InvariantCulture, TooManyAreasFormat, areas, maxPlanAreas);
+            }
+            return null;
+        }
+
+        static JSONNode Member(JSONNode node, string key)
+        {
+            if (!(node is JSONObjectNode))
+                return null;
+            JSONNode member = node.GetByKey(key);
+            return JSONNode.Equal(member, null) ? null : member;
+        }
+
+        static readonly JSONNode[] NoEntries = new JSONNode[0];
+
+        static IEnumerable<JSONNode> Entries(JSONNode list)
+        {
+            return list is JSONListNode ? list.Children : NoEntries;
+        }
+
+        // A positive whole number from the environment, else the default.
+        static int Setting(string variable, int fallback)
+        {
+            int value;
+            string text = Environment.GetEnvironmentVariable(variable);
+            return int.TryParse(text, NumberStyles.None, CultureInfo.InvariantCulture, out value) && value > 0 ? value : fallback;
         }
 
         static bool HasHeader(string path)

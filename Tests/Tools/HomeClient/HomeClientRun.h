@@ -430,6 +430,8 @@ struct RunOptions
     // plan is ready, so a slow start moves every later step alike; the script's last tick then
     // ends the run, and `frames` only bounds a run whose plan never comes (kPlanWaitFrames more).
     int planBy = -1;
+    // Environment variables for the player alone, each "NAME=value" (e.g. one of the client's settings).
+    std::vector<std::string> playerEnvironment;
 };
 
 // What the client logs once the floor plan is shown.
@@ -528,7 +530,10 @@ inline RunResults* RunHomeClient(const RunOptions& options)
     const std::string peakPath = result->root + "/player.peak";
     const bool timed = options.measurePeak && access("/usr/bin/time", X_OK) == 0;
     const std::string timer = timed ? "/usr/bin/time -f %M -o " + Quote(peakPath) + " " : std::string();
-    const std::string player = environment + (options.everyLine ? "VARAV_DEBUG_LOG=1 " : "") + limit + timer + "./varav-player" + extra +
+    std::string settings;
+    for (const std::string& variable : options.playerEnvironment)
+        settings += variable.substr(0, variable.find('=') + 1) + Quote(variable.substr(variable.find('=') + 1)) + " ";
+    const std::string player = environment + settings + (options.everyLine ? "VARAV_DEBUG_LOG=1 " : "") + limit + timer + "./varav-player" + extra +
                                " -appdataroot " + Quote(result->root + "/app") + " -frames " + std::to_string(frames) +
                                (options.captureFramerate > 0 ? " -captureframerate " + std::to_string(options.captureFramerate) : std::string()) +
                                " -screenshot " + Quote(result->root + "/last.png") + " -input " + Quote(result->root + "/input.txt");
@@ -673,10 +678,12 @@ inline bool RunSql(const std::string& path, const std::string& statements)
 // What an earlier session left: the demo configuration downloaded by the console client from a
 // simulator of its own, which is gone again. The console client stores a profile for that simulator
 // too; with `keepProfile` false it is dropped again, and the profile stored before is the selected one.
-inline bool InstallEarlier(const std::string& root, bool keepProfile)
+inline bool InstallEarlier(const std::string& root, bool keepProfile, const std::vector<std::string>& simulatorArguments = {})
 {
     SimulatorProcess earlier;
-    if (!earlier.Start(Build() + "/varav-home-server", {"--port", "0", "--max-seconds", "60", "--exit-with-stdin", "--quiet"}))
+    std::vector<std::string> arguments = {"--port", "0", "--max-seconds", "60", "--exit-with-stdin", "--quiet"};
+    arguments.insert(arguments.end(), simulatorArguments.begin(), simulatorArguments.end());
+    if (!earlier.Start(Build() + "/varav-home-server", arguments))
         return false;
     const std::string port = earlier.WaitFor("listening 127.0.0.1:", 20);
     if (port.empty())
