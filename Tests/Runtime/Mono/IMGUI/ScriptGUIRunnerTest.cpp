@@ -48,6 +48,11 @@ protected:
             RegisterEventBindings();
             mono_add_internal_call("IMGUIScripts.Bracket::PushClip", reinterpret_cast<const void*>(&PushClip));
         }
+        // A case that runs the engine's own bracket reaches the GUI's calls. Were they missing when
+        // the runtime first bound one, it would keep that failure for every later case of the
+        // program, whatever that case registers.
+        RegisterIMGUIBindings();
+        RegisterGUIStyleClassBindings();
         CreateIMGUIManager();
         InstallShellFrameStages();
         MonoManager& manager = GetMonoManager();
@@ -241,8 +246,6 @@ class EngineGUIBracket : public ScriptGUIRunner
 protected:
     EngineGUIBracket()
     {
-        RegisterIMGUIBindings();
-        RegisterGUIStyleClassBindings();
         SetScriptGUIBracket(nullptr);
     }
 
