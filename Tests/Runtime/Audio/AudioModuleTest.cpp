@@ -138,6 +138,9 @@ TEST(AudioModuleRegistration, TheModuleRegistersItsClassesOnceThroughTheModuleTa
         EXPECT_EQ(std::string::npos, line.find("is already registered")) << line;
     for (int classID : {11, 82, 83, 180, 164, 165, 166, 167, 168, 169, 170, 181, 158})
         EXPECT_TRUE(IsClassIDPresent(classID)) << classID;
+    // The callbacks outlive the class maps: left registered, the next case (or this one again,
+    // repeated) would register them a second time.
+    Object::CallClassCleanupCallbacks();
     Object::StaticDestroy();
     SetIAudio(nullptr);
 }
