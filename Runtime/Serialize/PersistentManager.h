@@ -139,7 +139,8 @@ protected:
     void ReadThreadedObject(ThreadedObjectRecord& record, int serializedFileIndex, SerializedFile& stream,
                             int32_t pathID, bool persistent);
     // Under the integration lock: integrates the completed record of the ID; null when there is
-    // none (or it is not complete, which is logged).
+    // none (or it is not complete, which is logged). Off the main thread the record's object is
+    // handed back as loaded and stays queued for the main thread's integration.
     Object* TakeThreadedObjectForMainThread(int32_t instanceID, bool& hadRecord);
     void FilterLoadedOrRecordedIDs(std::vector<int32_t>& ids);
     void ClearBeingLoaded();

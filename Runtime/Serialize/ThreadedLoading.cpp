@@ -10,6 +10,7 @@
 #include "Runtime/Core/Scene/AwakeFromLoadQueue.h"
 #include "Runtime/Core/Startup/ShellServices.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Threads/ThreadUtility.h"
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -316,6 +317,14 @@ Object* PersistentManager::TakeThreadedObjectForMainThread(int32_t instanceID, b
         return nullptr;
     }
     Object* object = found->second->object;
+    if (!CurrentThread::IsMainThread())
+    {
+        // The loading thread reaching an object of its own load (a terrain's base map reads its
+        // layers' textures) reads it as loaded and leaves it queued: awoken here, a texture would
+        // go to a device without its context and draw white, or not, by which thread came first.
+        m_IntegrationMutex.Unlock();
+        return object;
+    }
     m_ThreadedRecords.erase(found->second);
     m_ThreadedRecordIndex.erase(found);
     if (object != nullptr)
