@@ -173,6 +173,52 @@ const TourRun& RunTourOnce()
     return run;
 }
 
+// Where the last frame shows the terrain, the colour drawn there and the colour of its stored
+// layer, from one further run of the player in `build` (no far peer); an empty text when the two
+// agree, else what went wrong. The ground's textures come with the level's load, so a race of
+// their upload against the loading thread shows as a ground of another colour in some runs.
+std::string GroundProblem(const std::string& build)
+{
+    const int port = FreeLoopbackPort();
+    if (port == 0)
+        return "no free port";
+    const std::string screenshot =
+        (std::filesystem::temp_directory_path() / ("varav-tour-ground-" + std::to_string(getpid()) + ".png")).string();
+    const std::string command = "cd " + build + " && VARAV_TOUR_PORT=" + std::to_string(port) +
+                                " ./varav-player -datafolder TourData -frames 300 -nopacing -captureframerate 30 -screenshot " +
+                                screenshot + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return "the player did not start";
+    std::string output;
+    char buffer[1024];
+    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
+        output += buffer;
+    const int status = pclose(pipe);
+    Picture picture;
+    const bool read = ReadPicture(screenshot, picture);
+    std::filesystem::remove(screenshot);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !read)
+        return "the run failed or left no picture:\n" + output;
+    const std::string head = "Tour: on screen terrain ";
+    const size_t at = output.rfind(head);
+    int x = 0, y = 0, width = 0, height = 0;
+    if (at == std::string::npos || std::sscanf(output.c_str() + at + head.size(), "%d %d of %d %d", &x, &y, &width, &height) != 4 ||
+        x < 0 || y < 0 || x >= picture.width || y >= picture.height)
+        return "the terrain's place is not in the log";
+    const std::string groundHead = "Tour: the terrain's ground is ";
+    const size_t groundAt = output.find(groundHead);
+    Colour stored{};
+    if (groundAt == std::string::npos ||
+        std::sscanf(output.c_str() + groundAt + groundHead.size(), "%d %d %d", &stored.r, &stored.g, &stored.b) != 3)
+        return "the stored layer's colour is not in the log";
+    if (CountOtherThan(picture, x, y, 4, {stored}) == 0)
+        return "";
+    const Colour drawn = ColourAt(picture, x, y);
+    return "drawn " + std::to_string(drawn.r) + " " + std::to_string(drawn.g) + " " + std::to_string(drawn.b) + ", stored " +
+           std::to_string(stored.r) + " " + std::to_string(stored.g) + " " + std::to_string(stored.b);
+}
+
 // The lines of a run's log that name an error, a warning or a missing piece.
 std::vector<std::string> ProblemLines(const std::string& output)
 {
@@ -369,5 +415,23 @@ TEST(TourRun, TheLastFrameShowsTheTerrainItsTreesTheWalkerItsHeadAndTheParticles
         EXPECT_EQ(CountOtherThan(picture, treeX, treeY, 4, {background, terrain, walker}), terrainSquare) << what << " is drawn";
         EXPECT_EQ(CountOtherThan(picture, treeX, treeY, 4, {ColourAt(picture, treeX, treeY)}), 0) << what << " is one colour";
     }
+}
+// The ground draws its stored layer in every run, not only in the one above, and in the release
+// player too when that build is beside this one (build/release of the same tree).
+TEST(TourRun, EveryRunDrawsTheGroundInItsStoredLayerInThisBuildAndTheRelease)
+{
+    const char* build = std::getenv("VARAV_BUILD_DIR");
+    ASSERT_NE(build, nullptr);
+    std::vector<std::string> players = {build};
+    const char* source = std::getenv("VARAV_SOURCE_DIR");
+    const std::filesystem::path release = std::filesystem::path(source != nullptr ? source : "") / "build" / "release";
+    if (source != nullptr && std::filesystem::exists(release / "varav-player") && std::filesystem::exists(release / "TourData") &&
+        std::filesystem::weakly_canonical(release) != std::filesystem::weakly_canonical(build))
+        players.push_back(release.string());
+    else
+        std::printf("no release player in %s: only this build's player runs\n", release.string().c_str());
+    for (const std::string& player : players)
+        for (int run = 0; run < 2; ++run)
+            EXPECT_EQ(GroundProblem(player), "") << player << ", run " << run + 1 << " of this case";
 }
 } // namespace tour_run
