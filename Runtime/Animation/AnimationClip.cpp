@@ -154,10 +154,15 @@ bool Finite(float v) { return std::isfinite(v); }
 bool Finite(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Finite(const Quaternionf& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
 
-// Keys with a value that is no number are dropped (they would move a transform to nowhere), and
-// keys out of time order are put in order; counted into `dropped` and `sorted`.
+// Beyond this many seconds from 0 the cube of the time between two keys passes the largest float,
+// and the segment's polynomial turns to infinities and NaN wherever it is evaluated.
+const float kFarthestKeyTime = 1e12f;
+
+// Keys with a value that is no number are dropped (they would move a transform to nowhere), so are
+// keys too far in time to be evaluated, and keys out of time order are put in order; counted into
+// `dropped`, `far` and `sorted`.
 template <class Curve>
-void Mend(Curve& curve, int& dropped, int& sorted)
+void Mend(Curve& curve, int& dropped, int& far, int& sorted)
 {
     typedef typename Curve::Keyframe Key;
     const int count = curve.GetKeyCount();
@@ -170,6 +175,11 @@ void Mend(Curve& curve, int& dropped, int& sorted)
         if (!std::isfinite(key.time) || !Finite(key.value) || !Finite(key.inSlope) || !Finite(key.outSlope))
         {
             ++dropped;
+            continue;
+        }
+        if (std::fabs(key.time) > kFarthestKeyTime)
+        {
+            ++far;
             continue;
         }
         if (!keys.empty() && key.time < keys.back().time)
@@ -189,20 +199,21 @@ void Mend(Curve& curve, int& dropped, int& sorted)
 
 void AnimationClip::MendStoredKeys()
 {
-    int dropped = 0, sorted = 0;
+    int dropped = 0, far = 0, sorted = 0;
     for (QuaternionCurve& c : m_RotationCurves)
-        animation_clip_keys::Mend(c.curve, dropped, sorted);
+        animation_clip_keys::Mend(c.curve, dropped, far, sorted);
     for (Vector3Curve& c : m_PositionCurves)
-        animation_clip_keys::Mend(c.curve, dropped, sorted);
+        animation_clip_keys::Mend(c.curve, dropped, far, sorted);
     for (Vector3Curve& c : m_ScaleCurves)
-        animation_clip_keys::Mend(c.curve, dropped, sorted);
+        animation_clip_keys::Mend(c.curve, dropped, far, sorted);
     for (FloatCurve& c : m_FloatCurves)
-        animation_clip_keys::Mend(c.curve, dropped, sorted);
-    if (dropped == 0 && sorted == 0)
+        animation_clip_keys::Mend(c.curve, dropped, far, sorted);
+    if (dropped == 0 && far == 0 && sorted == 0)
         return;
-    WarningStringObject(FormatString("The animation clip '%s' had keys it cannot play: %d that are no number, left out; %d curve(s) "
-                                     "out of time order, put in order",
-                                     GetName(), dropped, sorted),
+    WarningStringObject(FormatString("The animation clip '%s'%s had keys it cannot play: %d that are no number, left out; %d curve(s) "
+                                     "out of time order, put in order; %d at times beyond %g s, left out",
+                                     GetName(), m_StoredFile.InFilePhrase().c_str(), dropped, sorted, far,
+                                     double(animation_clip_keys::kFarthestKeyTime)),
                         GetInstanceID());
 }
 

@@ -18,6 +18,7 @@
 #include "Runtime/Animation/OwnedListNode.h"
 #include "Runtime/Animation/Rezizuv/ChainedAllocator.h"
 #include "Runtime/Core/Geometry/AABB.h"
+#include "Runtime/Serialize/StoredFileNote.h"
 
 class AnimationState;
 struct ClipMuscleConstant;
@@ -143,8 +144,9 @@ public:
 private:
     // The three steps every change and every load ends in.
     void ResetRangeAndTell();
-    // Keys read from a file that no curve may hold: values that are no number are left out, keys
-    // out of time order put in order, with one warning naming the clip.
+    // Keys read from a file that no curve may hold: values that are no number and times too far to
+    // evaluate are left out, keys out of time order put in order, with one warning naming the clip
+    // and its file.
     void MendStoredKeys();
     void DropMuscleClip();
     void CallModifiedCallback(AnimationClip* clip);
@@ -154,6 +156,7 @@ private:
     void TransferMuscleClip(TransferFunction& transfer);
 
     rezizuv::memory::ChainedAllocator m_MuscleAllocator;
+    StoredFileNote m_StoredFile;
     ClipStateList m_States;
     float m_SampleRate;
     bool m_Compressed;

@@ -170,4 +170,7 @@ void AnimationClip::Transfer(TransferFunction& transfer)
     TransferMuscleClip(transfer);
     transfer.Transfer(m_ClipBindingConstant, "m_ClipBindingConstant");
     TransferRecordList(transfer, m_Events, "m_Events", kCurveListFlag, kStoredEvent);
+    if constexpr (TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer() &&
+                  !TransferFunction::IsTypeTreeTransfer())
+        m_StoredFile.TakeWhileRead(GetInstanceID());
 }

@@ -161,6 +161,37 @@ TEST_F(AnimationClipTest, KeysThatAreNoNumberAreLeftOutAndKeysOutOfOrderPutInOrd
     EXPECT_TRUE(scope.Log().empty());
 }
 
+// A key so far in time that the segment's cubic overflows (3.4e38 s after the last) would put the
+// animated object at NaN for every time: it is left out with the others the clip cannot play.
+TEST_F(AnimationClipTest, KeysTooFarInTimeToEvaluateAreLeftOut)
+{
+    AnimationClip& clip = NewClip();
+    clip.SetName("rise");
+    scope.ClearLog();
+    clip.GetPositionCurves().emplace_back();
+    AnimationCurveVec3::Keyframe keys[] = {{-2e12f, Vector3f(5, 5, 5)},
+                                           {0.0f, Vector3f(0, 0, 0), Vector3f(1, 1, 1), Vector3f(1, 1, 1)},
+                                           {1.0f, Vector3f(2, 1, 0)},
+                                           {3.4e38f, Vector3f(9, 9, 9), Vector3f(1, 1, 1), Vector3f(1, 1, 1)}};
+    clip.GetPositionCurves().back().curve.Assign(keys, keys + 4);
+    clip.AwakeAfterLoad(0);
+
+    AnimationCurveVec3& position = clip.GetPositionCurves()[0].curve;
+    ASSERT_EQ(2, position.GetKeyCount());
+    EXPECT_EQ(0.0f, position.GetKey(0).time);
+    EXPECT_EQ(1.0f, position.GetKey(1).time);
+    for (float t : {0.0f, 0.5f, 1.0f, 1e6f})
+    {
+        const Vector3f at = position.EvaluateClamped(t);
+        EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z)) << t;
+    }
+    size_t warnings = 0;
+    for (const std::string& line : scope.Log())
+        warnings += line == "The animation clip 'rise' had keys it cannot play: 0 that are no number, left out; 0 curve(s) out of "
+                            "time order, put in order; 2 at times beyond 1e+12 s, left out";
+    EXPECT_EQ(1u, warnings);
+}
+
 TEST_F(AnimationClipTest, RangeIsCachedUntilTheNextChange)
 {
     AnimationClip& clip = NewClip();
