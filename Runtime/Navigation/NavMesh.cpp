@@ -60,6 +60,12 @@ std::string DescribeRefusedTiles(const NavMesh::MeshData& set, NavStatus status)
         return "a tile does not start with the tile's magic number";
     if (status == kNavWrongVersion)
         return FormatString("a tile is of another version than %d", kNavTileVersion);
+    // More tiles than slots the references can name would let two tiles' polygons share one
+    // reference: the mesh refuses that capacity. (A count whose 8-byte record heads alone do not
+    // fit the bytes is a damaged count instead.)
+    int tiles = 0, named = 0;
+    if (dtTileSetOutgrowsReferences(set.data(), int(set.size()), &tiles, &named) && uint64_t(tiles) * 8u <= set.size())
+        return FormatString("its tile set holds %d tiles, more than the %d its references can tell apart", tiles, named);
     if (status == kNavOutOfMemory)
         return "its tiles ask for more memory than there is";
     return FormatString("the counts and sizes of its tiles do not fit its %zu bytes", set.size());

@@ -3,7 +3,9 @@
 #include "Runtime/Navigation/Mesh/NavGeometry.h"
 #include "Runtime/Navigation/Mesh/NavMeshAlloc.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -372,6 +374,19 @@ NavStatus dtNavMesh::initFromTileSet(const uint8_t* set, int size)
         }
     }
     return kNavSuccess;
+}
+
+bool dtTileSetOutgrowsReferences(const uint8_t* set, int size, int* tileCount, int* slotsNamed)
+{
+    if (NavFailed(CheckTileSetHeader(set, size)))
+        return false;
+    const int32_t count = ReadAt<int32_t>(set, 8);
+    const uint64_t named = uint64_t(1) << BitsFor(ReadAt<NavMeshParams>(set, 12).maxTiles);
+    if (tileCount != nullptr)
+        *tileCount = count;
+    if (slotsNamed != nullptr)
+        *slotsNamed = int(std::min<uint64_t>(named, uint64_t(INT32_MAX)));
+    return count > 0 && uint64_t(count) > named;
 }
 
 NavStatus dtNavMesh::loadTileFromSet(const uint8_t* set, int size, int tileNumber)

@@ -189,6 +189,11 @@ private:
 dtNavMesh* dtCreateNavMesh();
 void dtDestroyNavMesh(dtNavMesh* mesh);
 
+// Whether a tile set holds more records than its polygon references can name slots for: its tile
+// count above two to the power of the tile bits its maximum tile count gives. Such a set fails
+// initFromTileSet with kNavInvalidParam; the counts are given to name it in a message.
+bool dtTileSetOutgrowsReferences(const uint8_t* set, int size, int* tileCount, int* slotsNamed);
+
 // Checks a tile's data block against its size before any pointer goes into it: the record counts
 // fit the block, and every vertex, neighbour, detail, tree and off-mesh index stays in range.
 // kNavSuccess, kNavWrongMagic, kNavWrongVersion or kNavInvalidParam.

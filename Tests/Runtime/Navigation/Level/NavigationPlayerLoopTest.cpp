@@ -306,6 +306,14 @@ const TileSetDamage kTileSetDamages[] = {
      "a tile is of another version than 13"},
     {"polygon count", [](std::vector<uint8_t>& t) { t[40 + 8 + W::kPolyCountOffset] += 1; },
      "the counts and sizes of its tiles do not fit its %zu bytes"},
+    // The floor's one tile twice, where its maximum tile count of 1 gives references one slot.
+    {"more tiles than references name",
+     [](std::vector<uint8_t>& t) {
+         PutAt<int32_t>(t, 8, 2);
+         const std::vector<uint8_t> record(t.begin() + 40, t.end());
+         t.insert(t.end(), record.begin(), record.end());
+     },
+     "its tile set holds 2 tiles, more than the 1 its references can tell apart"},
 };
 
 class DamagedTileSetLoad : public NavigationLevelLoad, public ::testing::WithParamInterface<TileSetDamage>

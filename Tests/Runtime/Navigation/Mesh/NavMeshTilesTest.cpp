@@ -109,6 +109,34 @@ TEST(NavMeshTiles, TilesAndReferences)
              EXPECT_EQ(m.init(4, 2.0f, 4096, 2048), kNavInvalidParam);
              EXPECT_EQ(m.init(4, 2.0f, 2048, 2048), kNavSuccess);
          }},
+        {"a tile capacity above the slots the tile bits name gives 0x80000008, stored or not",
+         [] {
+             // Slot 8 of a mesh of 3 tile bits would take slot 0's reference.
+             TestMesh m;
+             EXPECT_EQ(m.init(9, 2.0f, 8, 64), kNavInvalidParam);
+             EXPECT_EQ(m.init(9, 2.0f, 5, 64), kNavInvalidParam);
+             EXPECT_EQ(m.init(8, 2.0f, 5, 64), kNavSuccess);
+             EXPECT_EQ(m.mesh->tileCapacity(), 8);
+             for (const int records : {8, 9})
+             {
+                 W::TileSet set;
+                 set.tileWidth = set.tileHeight = 2.0f;
+                 set.maxTiles = 8;
+                 set.maxPolys = 8;
+                 for (int i = 0; i < records; ++i)
+                     set.records.push_back({W::Reference(8, 8, uint32_t(i % 8), 1 + uint32_t(i / 8)), W::Write(Grid(i, 0))});
+                 const std::vector<uint8_t> bytes = W::WriteTileSet(set);
+                 int tiles = 0, named = 0;
+                 EXPECT_EQ(dtTileSetOutgrowsReferences(bytes.data(), int(bytes.size()), &tiles, &named), records > 8) << records;
+                 EXPECT_EQ(tiles, records);
+                 EXPECT_EQ(named, 8);
+                 dtNavMesh* mesh = dtCreateNavMesh();
+                 EXPECT_EQ(mesh->initFromTileSet(bytes.data(), int(bytes.size())), records > 8 ? kNavInvalidParam : kNavSuccess)
+                     << records;
+                 EXPECT_EQ(mesh->tileCount(), records > 8 ? 0 : 8);
+                 dtDestroyNavMesh(mesh);
+             }
+         }},
         {"bad magic gives 0x80000001, a bad version 0x80000002",
          [] {
              TestMesh m;
