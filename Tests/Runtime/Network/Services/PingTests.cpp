@@ -121,8 +121,10 @@ TEST_F(PingTest, APingOfLoopbackFinishesWithATime)
     PingQueue queue;
     queue.Start(*ping);
     ASSERT_TRUE(WaitDone(*ping, 10));
+    // As root, or with the raw-socket right, a raw socket opens even where ping_group_range
+    // refuses datagram ones: the round trip is then required, not skipped.
     if (IcmpSocketsAvailable())
-        EXPECT_GE(ping->GetTime(), 0);
+        EXPECT_GE(ping->GetTime(), 0) << "an ICMP socket opens here, yet no echo came back from 127.0.0.1";
     else
     {
         // Neither datagram nor raw ICMP sockets are allowed to this user: the ping says so by
