@@ -4,6 +4,7 @@
 // on a failure, on a status outside 200-299, or when cancelled while running (then with the
 // error text kWWWCancelledError).
 
+#include <atomic>
 #include <string>
 
 #include "Runtime/Streaming/WWW.h"
@@ -59,7 +60,8 @@ private:
     double m_SecondsLeft;
     double m_UploadProgress;
     int32_t m_ExpectedLength;
-    bool m_Done;
+    // Read by a clip that plays the download while it arrives, from the audio kit's thread.
+    std::atomic<bool> m_Done;
     bool m_ResponseReceived;
 };
 

@@ -522,11 +522,12 @@ public:
     // (kModeOpenUser: the record's length of PCM, read whole through the record's PCM callback
     // when it has one; with kModeCreateStream read while it plays instead, a decode block at a
     // time, on one channel at a time, the position callback told of every seek). WAV, Ogg Vorbis
-    // and MPEG decode whole into 16-bit samples, streams included, except an MPEG stream (the
-    // record's suggested type) through file callbacks: that one is decoded while it plays from
-    // what the reader has so far, waits in place when a read brings nothing new before the size
-    // the open gave, cannot seek, and is kErrNotReady to make while its first frame header has
-    // not arrived. Other encodings answer kErrFormat.
+    // and MPEG decode whole into 16-bit samples, streams included, except an MPEG or WAV stream
+    // (the record's suggested type) through file callbacks: that one is decoded while it plays
+    // from what the reader has so far, waits in place while a read brings nothing new and answers
+    // kErrNotReady, ends at any other read of nothing, cannot seek, and is kErrNotReady to make
+    // while its header (an MPEG's first frame header, a WAV's chunks up to "data") has not
+    // arrived. Other encodings answer kErrFormat.
     virtual Result createSound(const char* nameOrData, unsigned mode, CreateSoundInfo* info, Sound** sound) = 0;
     virtual Result createDSP(const DSPDescription* description, DSP** dsp) = 0;
     // One of the kit's own units (AudioKitEffects.h): 3 low-pass, 5 high-pass, 6 echo,

@@ -6,6 +6,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -78,6 +79,17 @@ long VorbisTell(void* user)
     return long(static_cast<MemoryFile*>(user)->position);
 }
 
+// A float sample of full scale 1 as a 16-bit one: scaled by 32767 and rounded, held to the range.
+int16_t FloatToPCM16(float value)
+{
+    const float scaled = value * 32767.0f;
+    if (!(scaled > -32768.0f))
+        return scaled != scaled ? 0 : -32768;
+    if (scaled >= 32767.0f)
+        return 32767;
+    return int16_t(std::lrint(scaled));
+}
+
 Result DecodeWAV(const unsigned char* bytes, size_t size, DecodedSound& out)
 {
     // libsndfile reads far more than WAV (Ogg among them, through the same libvorbis, whose
@@ -92,8 +104,33 @@ Result DecodeWAV(const unsigned char* bytes, size_t size, DecodedSound& out)
     if (sound == nullptr)
         return kErrFormat;
     Result result = kOK;
-    if (info.channels < 1 || info.samplerate <= 0 || info.frames <= 0 || (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV)
+    const int container = info.format & SF_FORMAT_TYPEMASK;
+    const int subtype = info.format & SF_FORMAT_SUBMASK;
+    if (info.channels < 1 || info.samplerate <= 0 || info.frames <= 0 || (container != SF_FORMAT_WAV && container != SF_FORMAT_WAVEX))
         result = kErrFormat;
+    else if (subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE)
+    {
+        // The library hands floats to a 16-bit read unscaled, which leaves a full-scale float file
+        // as silence: they are read as floats and scaled here, as the streamed form scales them.
+        out.type = kSoundTypeWAV;
+        out.channels = info.channels;
+        out.frequency = info.samplerate;
+        out.samples.resize(size_t(info.frames) * size_t(info.channels));
+        KitVector<float, kMemorySampleData> floats(size_t(4096) * size_t(info.channels));
+        sf_count_t done = 0;
+        while (done < info.frames)
+        {
+            const sf_count_t want = std::min<sf_count_t>(4096, info.frames - done);
+            const sf_count_t read = sf_readf_float(sound, floats.data(), want);
+            if (read <= 0)
+                break;
+            for (size_t i = 0; i < size_t(read) * size_t(info.channels); ++i)
+                out.samples[size_t(done) * size_t(info.channels) + i] = FloatToPCM16(floats[i]);
+            done += read;
+        }
+        if (done != info.frames)
+            result = kErrFileEOF;
+    }
     else
     {
         out.type = kSoundTypeWAV;
@@ -355,6 +392,225 @@ int MPEGFeed::Bitrate() const
     if (m_Decoder == nullptr || mpg123_info(m_Decoder, &info) != MPG123_OK)
         return 0;
     return info.bitrate;
+}
+
+uint64_t MPEGFeed::EstimateFrames(uint64_t fileBytes) const
+{
+    const int kbps = Bitrate();
+    return kbps > 0 ? fileBytes * 8u * uint64_t(m_Frequency) / (uint64_t(kbps) * 1000u) : 0;
+}
+
+bool WAVFeed::Feed(const unsigned char* bytes, size_t size)
+{
+    if (m_Stage == kBad)
+        return false;
+    // What was decoded is dropped before more is kept: the buffer holds at most one read and
+    // the part of a frame or header before it.
+    if (m_Used > 0)
+    {
+        m_Pending.erase(m_Pending.begin(), m_Pending.begin() + std::ptrdiff_t(m_Used));
+        m_Used = 0;
+    }
+    // Past the sound's last frame nothing more is kept.
+    if (m_Stage != kDone)
+        m_Pending.insert(m_Pending.end(), bytes, bytes + size);
+    return true;
+}
+
+uint32_t WAVFeed::Word(const unsigned char* at) const
+{
+    return m_BigEndian ? uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3]
+                       : uint32_t(at[3]) << 24 | uint32_t(at[2]) << 16 | uint32_t(at[1]) << 8 | at[0];
+}
+
+uint16_t WAVFeed::Half(const unsigned char* at) const
+{
+    return m_BigEndian ? uint16_t(at[0] << 8 | at[1]) : uint16_t(at[1] << 8 | at[0]);
+}
+
+// The most significant 16 bits of an integer sample (8-bit samples are unsigned), a float scaled
+// by 32767 and rounded.
+int16_t WAVFeed::Sample(const unsigned char* at) const
+{
+    if (m_Float && m_SampleBytes == 8)
+    {
+        const uint64_t bits = m_BigEndian ? uint64_t(Word(at)) << 32 | Word(at + 4) : uint64_t(Word(at + 4)) << 32 | Word(at);
+        double value = 0.0;
+        std::memcpy(&value, &bits, sizeof value);
+        return FloatToPCM16(float(value));
+    }
+    if (m_Float)
+    {
+        const uint32_t bits = Word(at);
+        float value = 0.0f;
+        std::memcpy(&value, &bits, sizeof value);
+        return FloatToPCM16(value);
+    }
+    const int high = m_BigEndian ? 0 : m_SampleBytes - 1;
+    const int next = m_BigEndian ? 1 : m_SampleBytes - 2;
+    if (m_SampleBytes == 1)
+        return int16_t((int(at[0]) - 128) * 256);
+    return int16_t(uint16_t(at[high] << 8 | at[next]));
+}
+
+bool WAVFeed::ReadFormat()
+{
+    if (m_FormatHeld < 16)
+        return false;
+    uint16_t tag = Half(m_Format);
+    const int channels = Half(m_Format + 2);
+    const uint32_t rate = Word(m_Format + 4);
+    const int bits = Half(m_Format + 14);
+    // The extensible form names the real one in its sub-format's first two bytes.
+    if (tag == 0xFFFE)
+    {
+        if (m_FormatHeld < 26)
+            return false;
+        tag = Half(m_Format + 24);
+    }
+    if (channels < 1 || channels > 255 || rate == 0 || rate > 0x7FFFFFFFu)
+        return false;
+    if (tag == 1 && bits >= 1 && bits <= 32)
+        m_SampleBytes = (bits + 7) / 8;
+    else if (tag == 3 && (bits == 32 || bits == 64))
+    {
+        m_SampleBytes = bits / 8;
+        m_Float = true;
+    }
+    else
+        return false;
+    m_Channels = channels;
+    m_Frequency = int(rate);
+    return true;
+}
+
+StreamFeed::Step WAVFeed::Decode(unsigned char* out, size_t size, size_t& written)
+{
+    written = 0;
+    const auto have = [this] { return m_Pending.size() - m_Used; };
+    while (m_Stage != kData)
+    {
+        switch (m_Stage)
+        {
+        case kRiff:
+            if (have() < 12)
+                return kNeedMore;
+            if ((std::memcmp(&m_Pending[m_Used], "RIFF", 4) != 0 && std::memcmp(&m_Pending[m_Used], "RIFX", 4) != 0) ||
+                std::memcmp(&m_Pending[m_Used + 8], "WAVE", 4) != 0)
+            {
+                m_Stage = kBad;
+                break;
+            }
+            m_BigEndian = m_Pending[m_Used + 3] == 'X';
+            m_Used += 12;
+            m_HeaderBytes += 12;
+            m_Stage = kChunkHeader;
+            break;
+        case kChunkHeader:
+        {
+            if (have() < 8)
+                return kNeedMore;
+            const unsigned char* chunk = &m_Pending[m_Used];
+            const uint32_t chunkSize = Word(chunk + 4);
+            m_Used += 8;
+            m_HeaderBytes += 8;
+            if (std::memcmp(chunk, "fmt ", 4) == 0 && !m_FormatSeen)
+            {
+                m_FormatLeft = chunkSize;
+                m_Skip = chunkSize & 1u;
+                m_Stage = kFormatChunk;
+            }
+            else if (std::memcmp(chunk, "data", 4) == 0)
+            {
+                if (!m_FormatSeen)
+                {
+                    m_Stage = kBad;
+                    break;
+                }
+                m_DataBounded = chunkSize != 0 && chunkSize != 0xFFFFFFFFu;
+                m_DataLeft = m_DataBytes = chunkSize;
+                m_Stage = kData;
+                return kFormat;
+            }
+            else
+            {
+                m_Skip = uint64_t(chunkSize) + (chunkSize & 1u);
+                m_Stage = kSkipping;
+            }
+            break;
+        }
+        case kFormatChunk:
+        {
+            const uint32_t take = uint32_t(std::min<uint64_t>(have(), m_FormatLeft));
+            const uint32_t keep = std::min<uint32_t>(take, uint32_t(sizeof m_Format) - std::min<uint32_t>(m_FormatHeld, sizeof m_Format));
+            std::memcpy(m_Format + m_FormatHeld, &m_Pending[m_Used], keep);
+            m_FormatHeld += keep;
+            m_Used += take;
+            m_HeaderBytes += take;
+            m_FormatLeft -= take;
+            if (m_FormatLeft > 0)
+                return kNeedMore;
+            if (!ReadFormat())
+            {
+                m_Stage = kBad;
+                break;
+            }
+            m_FormatSeen = true;
+            m_Stage = kSkipping;
+            break;
+        }
+        case kSkipping:
+        {
+            const size_t take = size_t(std::min<uint64_t>(have(), m_Skip));
+            m_Used += take;
+            m_HeaderBytes += take;
+            m_Skip -= take;
+            if (m_Skip > 0)
+                return kNeedMore;
+            m_Stage = kChunkHeader;
+            break;
+        }
+        case kDone: return kFinished;
+        case kBad: return kFailed;
+        case kData: break;
+        }
+    }
+    const size_t frameBytes = size_t(m_SampleBytes) * size_t(m_Channels);
+    const size_t outFrame = 2 * size_t(m_Channels);
+    size_t frames = std::min(have() / frameBytes, size / outFrame);
+    if (m_DataBounded)
+        frames = std::min<uint64_t>(frames, m_DataLeft / frameBytes);
+    int16_t* samples = reinterpret_cast<int16_t*>(out);
+    const unsigned char* from = m_Pending.data() + m_Used;
+    for (size_t i = 0; i < frames * size_t(m_Channels); ++i)
+    {
+        const int16_t value = Sample(from + i * size_t(m_SampleBytes));
+        std::memcpy(samples + i, &value, sizeof value);
+    }
+    m_Used += frames * frameBytes;
+    written = frames * outFrame;
+    if (m_DataBounded)
+    {
+        m_DataLeft -= frames * frameBytes;
+        if (m_DataLeft < frameBytes)
+        {
+            m_Stage = kDone;
+            m_Pending.clear();
+            m_Used = 0;
+            return kFinished;
+        }
+    }
+    return have() < frameBytes ? kNeedMore : kDecoded;
+}
+
+uint64_t WAVFeed::EstimateFrames(uint64_t fileBytes) const
+{
+    const uint64_t frameBytes = uint64_t(m_SampleBytes) * uint64_t(m_Channels);
+    if (frameBytes == 0)
+        return 0;
+    if (m_DataBounded)
+        return m_DataBytes / frameBytes;
+    return fileBytes > m_HeaderBytes ? (fileBytes - m_HeaderBytes) / frameBytes : 0;
 }
 
 Result DecodeSound(const unsigned char* bytes, size_t size, int suggestedType, DecodedSound& out)

@@ -505,7 +505,7 @@ Result MixerSystem::CreateDecodedSound(const char* nameOrData, unsigned mode, co
     size_t size = memory ? info->length : 0;
     // A stream of a file that is still arriving plays what is there and waits for the rest.
     if (!memory && info != nullptr && info->fileOpen != nullptr && (mode & kModeCreateStream) != 0 &&
-        info->suggestedSoundType == kSoundTypeMPEG)
+        (info->suggestedSoundType == kSoundTypeMPEG || info->suggestedSoundType == kSoundTypeWAV))
         return CreateFileStream(nameOrData, mode, *info, sound);
     if (!memory && info != nullptr && info->fileOpen != nullptr)
     {
@@ -564,36 +564,42 @@ Result MixerSystem::CreateFileStream(const char* name, unsigned mode, const Crea
     }
     source->read = info.fileRead;
     source->close = info.fileClose;
-    if (!source->feed.Valid())
+    const int type = info.suggestedSoundType;
+    if (type == kSoundTypeWAV)
+        source->feed = KitNew<WAVFeed>(kMemoryStreamDecode);
+    else
+        source->feed = KitNew<MPEGFeed>(kMemoryStreamDecode);
+    if (source->feed == nullptr || !source->feed->Valid())
     {
         KitDelete(source, kMemoryStreamDecode);
         return kErrInternal;
     }
-    // The format comes with the first frame's header; until it has arrived there is no sound.
-    // No frame is decoded before the format is announced, so the scratch block loses nothing.
+    // The format comes with the first frame's header (a WAV's with its data chunk's); until it
+    // has arrived there is no sound. No frame is decoded before the format is announced, so the
+    // scratch block loses nothing.
     unsigned char scratch[64];
-    MPEGFeed::Step step = MPEGFeed::kNeedMore;
+    StreamFeed::Step step = StreamFeed::kNeedMore;
     size_t written = 0;
-    while (step == MPEGFeed::kNeedMore && source->ReadMore())
-        step = source->feed.Decode(scratch, sizeof scratch, written);
-    if (step != MPEGFeed::kFormat)
+    while (step == StreamFeed::kNeedMore && source->ReadMore())
+        step = source->feed->Decode(scratch, sizeof scratch, written);
+    if (step != StreamFeed::kFormat)
     {
-        // Bytes that may still become a frame header wait for more; anything else is no MPEG.
-        const Result why = step == MPEGFeed::kNeedMore && !source->ended ? kErrNotReady : kErrFormat;
+        // Bytes that may still become a header wait for more; anything else is not the encoding.
+        const Result why = step == StreamFeed::kNeedMore && !source->ended ? kErrNotReady : kErrFormat;
         KitDelete(source, kMemoryStreamDecode);
         return why;
     }
-    const int channels = source->feed.Channels();
+    const int channels = source->feed->Channels();
     if (channels > m_MaxInputChannels)
     {
         KitDelete(source, kMemoryStreamDecode);
         return kErrTooManyChannels;
     }
-    // The length, until the end is met, from the file's size at the first frame's bit rate: a
-    // caller asking for it while the file arrives gets an estimate.
-    const int kbps = source->feed.Bitrate();
-    const uint64_t estimate = kbps > 0 ? uint64_t(source->expectedBytes) * 8u * uint64_t(source->feed.Frequency()) / (uint64_t(kbps) * 1000u) : 0;
-    MixerSound* made = NewSound(mode, kSoundTypeMPEG, kFormatPCM16, channels, source->feed.Frequency(),
+    // The length, until the end is met, from the file's size and what the header says: a caller
+    // asking for it while the file arrives gets an estimate.
+    const uint64_t estimate = source->feed->EstimateFrames(source->expectedBytes);
+    MixerSound* made = NewSound(mode, type == kSoundTypeWAV ? kSoundTypeWAV : kSoundTypeMPEG, kFormatPCM16, channels,
+                                source->feed->Frequency(),
                                 unsigned(std::min<uint64_t>(estimate, 0xFFFFFFFFu)), source->expectedBytes, info.userData);
     if (made == nullptr)
     {

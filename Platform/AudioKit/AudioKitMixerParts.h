@@ -128,8 +128,10 @@ struct Voice;
 
 // A file read through the caller's callbacks while it plays (a download that is still arriving):
 // the bytes that are there are decoded as the stream needs frames, and a read that finds nothing
-// new leaves the stream waiting for more rather than ending it. It ends once the file's size, as
-// its opening gave it, has been read and decoded, or when its bytes stop being MPEG audio.
+// new and answers kErrNotReady leaves the stream waiting for more rather than ending it, whatever
+// size the opening gave (a download that does not know its length gives what it had then). Any
+// other read of nothing ends it, short of that size or not, as do the end of the sound and bytes
+// that stop being its encoding.
 struct StreamSource
 {
     FileReadCallback read = nullptr;
@@ -139,12 +141,14 @@ struct StreamSource
     unsigned expectedBytes = 0;
     uint64_t bytesRead = 0;
     bool ended = false;
-    MPEGFeed feed;
+    // MPEG or WAV; owned.
+    StreamFeed* feed = nullptr;
 
     ~StreamSource()
     {
         if (close != nullptr)
             close(handle, userData);
+        KitDelete(feed, kMemoryStreamDecode);
     }
     // Reads what has arrived since the last read into the decoder; false when nothing had.
     bool ReadMore();
@@ -568,7 +572,7 @@ public:
     }
     void ReleaseSound(MixerSound& sound);
     Result CreateDecodedSound(const char* nameOrData, unsigned mode, const CreateSoundInfo* info, Sound** sound);
-    // An MPEG stream over the caller's file callbacks, decoded while it plays from the bytes that
+    // An MPEG or WAV stream over the caller's file callbacks, decoded while it plays from the bytes that
     // have arrived; kErrNotReady while too few have for its format.
     Result CreateFileStream(const char* name, unsigned mode, const CreateSoundInfo& info, Sound** sound);
     Result ReadThroughCallbacks(const char* name, unsigned mode, const CreateSoundInfo& info,

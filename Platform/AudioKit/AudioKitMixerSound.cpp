@@ -124,12 +124,14 @@ bool StreamSource::ReadMore()
     if (got > 0)
     {
         bytesRead += got;
-        if (!feed.Feed(chunk, got))
+        if (!feed->Feed(chunk, got))
             ended = true;
         return !ended;
     }
-    // A short read only says what has arrived so far; the end is the size the file was opened with.
-    if (bytesRead >= expectedBytes || (result != kOK && result != kErrFileEOF && result != kErrNotReady))
+    // Nothing new: a reader whose file is still arriving says so, and the stream waits; any other
+    // answer is the file's end, even short of the size it was opened with (a download that
+    // failed midway, or whose length was wrong).
+    if (result != kErrNotReady)
         ended = true;
     return false;
 }
@@ -140,11 +142,11 @@ size_t StreamSource::Fill(unsigned char* out, size_t size)
     while (filled < size && !ended)
     {
         size_t written = 0;
-        const MPEGFeed::Step step = feed.Decode(out + filled, size - filled, written);
+        const StreamFeed::Step step = feed->Decode(out + filled, size - filled, written);
         filled += written;
-        if (step == MPEGFeed::kFailed)
+        if (step == StreamFeed::kFailed || step == StreamFeed::kFinished)
             ended = true;
-        else if (step == MPEGFeed::kNeedMore && !ReadMore())
+        else if (step == StreamFeed::kNeedMore && !ReadMore())
             break;
     }
     return filled;

@@ -912,9 +912,15 @@ Result AudioClipFileRead(void* handle, void* buffer, unsigned size, unsigned* by
     if (copied != 0 && buffer != nullptr)
         std::memcpy(buffer, download.GetPartialData() + cursor.position, copied);
     cursor.position += copied;
+    // Everything that has arrived is read but the download goes on: not its end, which a stream
+    // that plays it would otherwise take this for (a download of unknown length at its first
+    // stall). Only a finished download's reads end with the end of the file.
+    const bool waiting = copied == 0 && size != 0 && !download.IsDone();
     download.UnlockPartialData();
     if (bytesRead != nullptr)
         *bytesRead = copied;
+    if (waiting)
+        return kErrNotReady;
     return copied < size ? kErrFileEOF : kOK;
 }
 

@@ -394,68 +394,84 @@ std::vector<float> HeardFrames(System& system, Channel& channel, int blocks, boo
 }
 } // namespace
 
-// A streamed MP3 download plays while it arrives: what is there sounds at once, the channel waits
+// A streamed download plays while it arrives: what is there sounds at once, the channel waits
 // where the bytes stop rather than skip or end, and once the rest has come it plays on to the end.
-// What is heard, the wait aside, is what the same download plays once it has finished.
-TEST(AudioClipDownloads, AStreamedMP3PlaysWhileItArrivesAndWaitsWhereItsBytesStop)
+// What is heard, the wait aside, is what the same download plays once it has finished. A
+// download that does not know its length (no progress) waits at its stalls all the same.
+TEST(AudioClipDownloads, AStreamedDownloadPlaysWhileItArrivesAndWaitsWhereItsBytesStop)
 {
-    AudioTestScope scope(AudioTestKit::Mixer);
-    System& system = *scope.Manager().GetSystem();
-    const std::vector<uint8_t> mp3 = ClipFileBytes(kClipFixtures + "/tone440.mp3");
-    ASSERT_GT(mp3.size(), 3000u);
+    const struct
+    {
+        const char* file;
+        float progressOfAThird;
+    } cases[] = {
+        {"tone440.mp3", 1.0f / 3.0f},
+        {"tone440.wav", 1.0f / 3.0f},
+        {"tone440.mp3", 0.0f},
+        {"tone440.wav", 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.file) + (c.progressOfAThird > 0.0f ? ", length known" : ", length unknown"));
+        AudioTestScope scope(AudioTestKit::Mixer);
+        System& system = *scope.Manager().GetSystem();
+        const std::vector<uint8_t> file = ClipFileBytes(kClipFixtures + "/" + c.file);
+        ASSERT_GT(file.size(), 3000u);
+        const std::string url = std::string("http://host/") + c.file;
 
-    HeldDownload* finished = new HeldDownload("http://host/tone.mp3");
-    finished->bytes = mp3;
-    finished->progress = 1.0f;
-    finished->done = true;
-    // 2D, so that what is mixed is the clip's frames as they are.
-    AudioClip* whole = NewTestClip();
-    whole->Set3D(false);
-    ASSERT_TRUE(whole->InitWWWStream(*finished, true, 0));
-    ASSERT_TRUE(whole->ReadyToPlay()) << ClipLogText(scope);
-    Channel* wholeChannel = whole->CreateChannel(nullptr);
-    ASSERT_NE(nullptr, wholeChannel);
-    wholeChannel->setPaused(false);
-    bool ended = false;
-    // A second of tone is some 47 blocks at any output rate; the bound only says it ends.
-    const std::vector<float> reference = HeardFrames(system, *wholeChannel, 200, ended);
-    EXPECT_TRUE(ended);
-    ASSERT_GT(reference.size(), 2u * 40000u);
+        HeldDownload* finished = new HeldDownload(url);
+        finished->bytes = file;
+        finished->progress = 1.0f;
+        finished->done = true;
+        // 2D, so that what is mixed is the clip's frames as they are.
+        AudioClip* whole = NewTestClip();
+        whole->Set3D(false);
+        ASSERT_TRUE(whole->InitWWWStream(*finished, true, 0));
+        ASSERT_TRUE(whole->ReadyToPlay()) << ClipLogText(scope);
+        Channel* wholeChannel = whole->CreateChannel(nullptr);
+        ASSERT_NE(nullptr, wholeChannel);
+        wholeChannel->setPaused(false);
+        bool ended = false;
+        // A second of tone is some 47 blocks at any output rate; the bound only says it ends.
+        const std::vector<float> reference = HeardFrames(system, *wholeChannel, 200, ended);
+        EXPECT_TRUE(ended);
+        ASSERT_GT(reference.size(), 2u * 40000u);
 
-    // A third has arrived when it starts.
-    HeldDownload* arriving = new HeldDownload("http://host/tone.mp3");
-    arriving->bytes.assign(mp3.begin(), mp3.begin() + std::ptrdiff_t(mp3.size() / 3));
-    arriving->progress = 1.0f / 3.0f;
-    AudioClip* streamed = NewTestClip();
-    streamed->Set3D(false);
-    ASSERT_TRUE(streamed->InitWWWStream(*arriving, true, 0));
-    ASSERT_TRUE(streamed->ReadyToPlay()) << ClipLogText(scope);
-    Channel* channel = streamed->CreateChannel(nullptr);
-    ASSERT_NE(nullptr, channel);
-    channel->setPaused(false);
-    std::vector<float> heard = HeardFrames(system, *channel, 40, ended);
-    EXPECT_FALSE(ended) << "waiting, not ended, where the bytes stop";
-    EXPECT_GT(heard.size(), 2u * 10000u) << "what had arrived was heard";
-    EXPECT_LT(heard.size(), reference.size() / 2);
-    unsigned before = 0, after = 0;
-    channel->getPosition(&before, kTimeUnitPCM);
-    MixStereo(system, 4096);
-    channel->getPosition(&after, kTimeUnitPCM);
-    EXPECT_EQ(before, after) << "the position holds while nothing arrives";
+        // A third has arrived when it starts.
+        HeldDownload* arriving = new HeldDownload(url);
+        arriving->bytes.assign(file.begin(), file.begin() + std::ptrdiff_t(file.size() / 3));
+        arriving->progress = c.progressOfAThird;
+        AudioClip* streamed = NewTestClip();
+        streamed->Set3D(false);
+        ASSERT_TRUE(streamed->InitWWWStream(*arriving, true, 0));
+        ASSERT_TRUE(streamed->ReadyToPlay()) << ClipLogText(scope);
+        Channel* channel = streamed->CreateChannel(nullptr);
+        ASSERT_NE(nullptr, channel);
+        channel->setPaused(false);
+        std::vector<float> heard = HeardFrames(system, *channel, 40, ended);
+        EXPECT_FALSE(ended) << "waiting, not ended, where the bytes stop";
+        EXPECT_GT(heard.size(), 2u * 10000u) << "what had arrived was heard";
+        EXPECT_LT(heard.size(), reference.size() / 2);
+        unsigned before = 0, after = 0;
+        channel->getPosition(&before, kTimeUnitPCM);
+        MixStereo(system, 4096);
+        channel->getPosition(&after, kTimeUnitPCM);
+        EXPECT_EQ(before, after) << "the position holds while nothing arrives";
 
-    arriving->bytes = mp3;
-    arriving->progress = 1.0f;
-    arriving->done = true;
-    const std::vector<float> rest = HeardFrames(system, *channel, 200, ended);
-    EXPECT_TRUE(ended);
-    heard.insert(heard.end(), rest.begin(), rest.end());
-    ASSERT_EQ(reference.size(), heard.size());
-    EXPECT_TRUE(reference == heard) << "no frame skipped or repeated";
+        arriving->bytes = file;
+        arriving->progress = 1.0f;
+        arriving->done = true;
+        const std::vector<float> rest = HeardFrames(system, *channel, 200, ended);
+        EXPECT_TRUE(ended);
+        heard.insert(heard.end(), rest.begin(), rest.end());
+        ASSERT_EQ(reference.size(), heard.size());
+        EXPECT_TRUE(reference == heard) << "no frame skipped or repeated";
 
-    DeleteObject(streamed);
-    DeleteObject(whole);
-    arriving->Release();
-    finished->Release();
+        DeleteObject(streamed);
+        DeleteObject(whole);
+        arriving->Release();
+        finished->Release();
+    }
 }
 
 TEST(AudioClipDownloads, TheFileCallbacksAnswerTheKitsCodes)

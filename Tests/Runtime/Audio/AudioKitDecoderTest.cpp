@@ -7,6 +7,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -285,6 +286,208 @@ TEST(AudioKitDecoders, AFileReadThroughTheCallersCallbacksDecodesAsTheFileDoes)
         sound->getLength(&frames, kTimeUnitPCM);
         EXPECT_EQ(44100u, frames);
         EXPECT_EQ(file.bytes.size(), file.position);
+    }
+}
+
+namespace
+{
+void PutWord(std::vector<char>& out, uint32_t value, int bytes, bool big)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(char(value >> (8 * (big ? bytes - 1 - i : i))));
+}
+
+struct WAVForm
+{
+    const char* name;
+    int tag;
+    int bits;
+    int channels;
+    bool big;
+    // A chunk of odd size before "fmt ", whose pad byte must be skipped too.
+    bool listFirst;
+};
+
+// Frames of a falling and rising ramp that reaches both ends of the scale, in the form asked.
+std::vector<char> MakeWAV(const WAVForm& form, int frames)
+{
+    std::vector<char> data;
+    const int bytes = form.bits / 8;
+    for (int i = 0; i < frames * form.channels; ++i)
+    {
+        const double x = std::sin(double(i) * 0.013) * (i % 7 == 0 ? 1.0 : 0.6);
+        if (form.tag == 3 && form.bits == 64)
+        {
+            uint64_t bits = 0;
+            std::memcpy(&bits, &x, sizeof bits);
+            for (int half = 0; half < 2; ++half)
+                PutWord(data, uint32_t(bits >> (32 * (form.big ? 1 - half : half))), 4, form.big);
+        }
+        else if (form.tag == 3)
+        {
+            const float f = float(x);
+            uint32_t bits = 0;
+            std::memcpy(&bits, &f, sizeof bits);
+            PutWord(data, bits, 4, form.big);
+        }
+        else
+        {
+            const int32_t full = int32_t(std::lround(x * 2147483647.0));
+            const uint32_t value = bytes == 1 ? uint32_t((full >> 24) + 128) : uint32_t(full) >> (32 - form.bits);
+            PutWord(data, value, bytes, form.big);
+        }
+    }
+    std::vector<char> out(form.big ? "RIFX" : "RIFF", (form.big ? "RIFX" : "RIFF") + 4);
+    PutWord(out, 0, 4, form.big);
+    out.insert(out.end(), {'W', 'A', 'V', 'E'});
+    if (form.listFirst)
+    {
+        out.insert(out.end(), {'L', 'I', 'S', 'T'});
+        PutWord(out, 5, 4, form.big);
+        out.insert(out.end(), {'I', 'N', 'F', 'O', 'x', 0});
+    }
+    out.insert(out.end(), {'f', 'm', 't', ' '});
+    const bool extensible = form.tag == 0xFFFE;
+    PutWord(out, extensible ? 40 : 16, 4, form.big);
+    PutWord(out, uint32_t(form.tag), 2, form.big);
+    PutWord(out, uint32_t(form.channels), 2, form.big);
+    PutWord(out, 44100, 4, form.big);
+    PutWord(out, uint32_t(44100 * form.channels * bytes), 4, form.big);
+    PutWord(out, uint32_t(form.channels * bytes), 2, form.big);
+    PutWord(out, uint32_t(form.bits), 2, form.big);
+    if (extensible)
+    {
+        PutWord(out, 22, 2, form.big);
+        PutWord(out, uint32_t(form.bits), 2, form.big);
+        PutWord(out, 0, 4, form.big);
+        // The PCM sub-format: its number, then the fixed tail of the GUID.
+        const unsigned char guid[16] = {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+        out.insert(out.end(), guid, guid + 16);
+    }
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    PutWord(out, uint32_t(data.size()), 4, form.big);
+    out.insert(out.end(), data.begin(), data.end());
+    const uint32_t riff = uint32_t(out.size() - 8);
+    std::vector<char> size;
+    PutWord(size, riff, 4, form.big);
+    std::copy(size.begin(), size.end(), out.begin() + 4);
+    return out;
+}
+} // namespace
+
+// A WAV stream read through the caller's callbacks, a thousand bytes a read, decodes each sample
+// form as the whole-file decoder does: the frames mixed from the stream are the sample's.
+TEST(AudioKitDecoders, AWAVStreamedThroughTheCallersCallbacksPlaysTheFramesOfTheWholeFile)
+{
+    DecoderSystem system;
+    const WAVForm forms[] = {
+        {"8-bit", 1, 8, 1, false, false},          {"16-bit stereo", 1, 16, 2, false, false},
+        {"24-bit", 1, 24, 1, false, false},        {"32-bit", 1, 32, 1, false, false},
+        {"float", 3, 32, 1, false, false},         {"double", 3, 64, 2, false, false},
+        {"16-bit RIFX", 1, 16, 1, true, false},    {"24-bit RIFX", 1, 24, 2, true, false},
+        {"16-bit extensible", 0xFFFE, 16, 1, false, false}, {"a chunk before fmt", 1, 16, 1, false, true},
+    };
+    const unsigned kFrames = 3000;
+    for (const WAVForm& form : forms)
+    {
+        SCOPED_TRACE(form.name);
+        CallerFile file;
+        file.bytes = MakeWAV(form, int(kFrames));
+        CreateSoundInfo memory;
+        memory.length = unsigned(file.bytes.size());
+        memory.suggestedSoundType = kSoundTypeWAV;
+        Sound* sample = nullptr;
+        ASSERT_EQ(kOK, system->createSound(file.bytes.data(), kModeOpenMemory | kModeCreateSample, &memory, &sample));
+        const Decoded whole = Play(*system, sample, kFrames);
+        sample->release();
+        float peak = 0.0f;
+        for (float value : whole.mixed)
+            peak = std::max(peak, std::fabs(value));
+        EXPECT_GT(peak, 0.5f) << "the ramp reaches full scale, in every form";
+
+        CreateSoundInfo info;
+        info.userData = &file;
+        info.suggestedSoundType = kSoundTypeWAV;
+        info.fileOpen = &OpenCallerFile;
+        info.fileClose = &CloseCallerFile;
+        info.fileRead = &ReadCallerFile;
+        Sound* stream = nullptr;
+        ASSERT_EQ(kOK, system->createSound("download", kModeCreateStream, &info, &stream));
+        const Decoded streamed = Play(*system, stream, kFrames);
+        EXPECT_EQ(kSoundTypeWAV, streamed.type);
+        EXPECT_EQ(form.channels, streamed.channels);
+        EXPECT_EQ(44100.0f, streamed.frequency);
+        EXPECT_EQ(kFrames, streamed.frames) << "the length the data chunk gives";
+        ASSERT_EQ(whole.mixed.size(), streamed.mixed.size());
+        EXPECT_TRUE(whole.mixed == streamed.mixed);
+        stream->release();
+        EXPECT_EQ(1, file.closes);
+    }
+}
+
+// A damaged WAV stream is refused when it is made, or plays what its bytes hold and ends there;
+// a header that has not all arrived is not ready yet.
+TEST(AudioKitDecoders, ADamagedWAVStreamIsRefusedOrEndsWithItsBytes)
+{
+    DecoderSystem system;
+    const WAVForm plain = {"16-bit", 1, 16, 1, false, false};
+    const std::vector<char> good = MakeWAV(plain, 3000);
+    // Offsets in the plain form: "fmt " at 12, its tag at 20, channels at 22, "data" at 36.
+    const auto changed = [&](size_t at, std::vector<char> with) {
+        std::vector<char> bytes = good;
+        std::copy(with.begin(), with.end(), bytes.begin() + std::ptrdiff_t(at));
+        return bytes;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<char> bytes;
+        Result made;
+        unsigned frames;
+    } cases[] = {
+        {"not RIFF", changed(0, {'R', 'I', 'F', 'G'}), kErrFormat, 0},
+        {"a compressed tag", changed(20, {2, 0}), kErrFormat, 0},
+        {"no channels", changed(22, {0, 0}), kErrFormat, 0},
+        {"data before fmt", changed(12, {'d', 'a', 't', 'a'}), kErrFormat, 0},
+        {"a chunk larger than the file", changed(16, {char(0xF0), char(0xFF), char(0xFF), char(0x7F)}), kErrFormat, 0},
+        {"cut inside the header", std::vector<char>(good.begin(), good.begin() + 30), kErrNotReady, 0},
+        {"cut inside the data, on half a frame", std::vector<char>(good.begin(), good.begin() + 44 + 2001), kOK, 1000},
+        {"a data chunk that gives no size", changed(40, {0, 0, 0, 0}), kOK, 3000},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CallerFile file;
+        file.bytes = c.bytes;
+        if (c.made == kErrNotReady)
+        {
+            // Still arriving: the reader says so where its bytes stop.
+            file.failAt = kErrNotReady;
+            file.failAfter = c.bytes.size();
+        }
+        CreateSoundInfo info;
+        info.userData = &file;
+        info.suggestedSoundType = kSoundTypeWAV;
+        info.fileOpen = &OpenCallerFile;
+        info.fileClose = &CloseCallerFile;
+        info.fileRead = &ReadCallerFile;
+        Sound* stream = nullptr;
+        ASSERT_EQ(c.made, system->createSound("download", kModeCreateStream, &info, &stream));
+        // A refused stream closes its file at once, a made one when it is released.
+        EXPECT_EQ(c.made == kOK ? 0 : 1, file.closes);
+        if (c.made != kOK)
+            continue;
+        Channel* channel = nullptr;
+        ASSERT_EQ(kOK, system->playSound(-1, stream, false, &channel));
+        MixStereo(*system, 8192);
+        bool playing = true;
+        channel->isPlaying(&playing);
+        EXPECT_FALSE(playing) << "it ended with its bytes";
+        unsigned frames = 0;
+        stream->getLength(&frames, kTimeUnitPCM);
+        EXPECT_EQ(c.frames, frames);
+        stream->release();
+        EXPECT_EQ(1, file.closes);
     }
 }
 
