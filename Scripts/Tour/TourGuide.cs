@@ -59,6 +59,7 @@ public class TourGuide : MonoBehaviour
         }
         walker.AddComponent<TourWalker>();
         walker.AddComponent<TourSound>();
+        new GameObject("Tour Crossing").AddComponent<TourCrossing>();
 
         int port = Port(System.Environment.GetEnvironmentVariable(kPortVariable));
         NetworkConnectionError error = Network.InitializeServer(1, port, false);

@@ -37,6 +37,8 @@ public class TourWalker : MonoBehaviour
     float m_FootLeast = float.MaxValue, m_FootMost = float.MinValue;
     float m_HandLeast = float.MaxValue, m_HandMost = float.MinValue;
     public static float speed;
+    // Once the walker stands at its goal: the crossing on the far side of the floor starts then.
+    public static bool arrived;
 
     void Start()
     {
@@ -175,6 +177,7 @@ public class TourWalker : MonoBehaviour
             (feet - kGoal).Magnitude < 0.2f)
         {
             m_Arrived = true;
+            arrived = true;
             Debug.Log("Tour: the walker arrived at its goal " + TourGuide.Format(feet) + ", keeping " +
                       TourGuide.Format(m_Closest) + " from the obstacle's centre");
             TourWalkerState state = GetComponent<TourWalkerState>();

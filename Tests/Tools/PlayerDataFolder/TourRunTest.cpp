@@ -1,5 +1,6 @@
 // The tour level beside the build's Data: one player run of 300 frames in which the terrain, the
-// falling body, the character controller, the 2D row, the humanoid walker on its navigation path with
+// falling body, the character controller, the 2D row, a second agent giving way to a moving rigid
+// body, the humanoid walker on its navigation path with
 // its limbs moved by muscle clips, the particles, the sound and the overlay all work together, read back from the log and from the
 // last frame's pixels, the places to look at taken from where the scene itself says its objects
 // land in the picture; a second player, the far peer, joins it over legacy networking.
@@ -316,6 +317,31 @@ TEST(TourRun, TheLevelHoldsTheTerrainsLayersTreesAndGrassWhichTheScriptReadsBack
     // Three trees and the grass's 8 x 8 cells, whose counts the script reads from the stored detail layer.
     EXPECT_EQ(Count(run.output, "Tour: the terrain holds 3 trees and 64 squares of grass\n"), 1u) << run.output;
     EXPECT_EQ(run.output.find("Tour: no terrain data"), std::string::npos) << run.output;
+}
+
+// A second agent walks head on into a rigid body that the physics step moves at a metre a second,
+// with a navigation obstacle on it: the body's velocity reaches the crowd from the step, and the
+// agent, reading it, steps aside while still far off, then passes clear of the body. Seen as
+// standing still, the body would be dodged only when near (about 2.4 m on this run).
+TEST(TourRun, TheCrowdSeesARigidBodysVelocityFromThePhysicsStepAndItsAgentGivesWayEarly)
+{
+    const TourRun& run = RunTourOnce();
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string head = "Tour: the crossing agent reached its goal, keeping ";
+    const size_t at = run.output.find(head);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    EXPECT_EQ(Count(run.output, head), 1u);
+    double closest = 0.0, aside = 0.0, seen = 0.0, gap = 0.0;
+    ASSERT_EQ(std::sscanf(run.output.c_str() + at + head.size(),
+                          "%lf from the rolling body and stepping aside %lf from it; the crowd saw it move at %lf m/s, within %lf",
+                          &closest, &aside, &seen, &gap),
+              4)
+        << run.output.substr(at, 200);
+    EXPECT_NEAR(seen, 1.0, 0.01) << "the obstacle's velocity is the body's speed";
+    EXPECT_LT(gap, 0.01) << "and its direction";
+    EXPECT_GT(aside, 3.0) << "the agent gave way while the body was still far off";
+    // The body's radius 0.3 and the agent's 0.25.
+    EXPECT_GT(closest, 0.5) << "the agent passed clear of the body";
 }
 
 TEST(TourRun, TheRunLogsNoErrorWarningOrMissingPiece)
