@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -65,7 +66,27 @@ ENetAddress ToEnet(const Address& a)
     out.port = a.port;
     return out;
 }
+// The address a host listens on when its settings name none.
+std::string DefaultBindAddress()
+{
+    const char* variable = std::getenv("VARAV_NETWORK_BIND_ADDRESS");
+    return variable != nullptr ? variable : "";
+}
+
+bool IsPendingKind(const char* kind) { return kind == kNoticeNoHello || kind == kNoticeTooManyPending; }
 } // namespace
+
+const char* const kNoticePosingPacket = "posing packet";
+const char* const kNoticeNoHello = "no hello";
+const char* const kNoticeTooManyPending = "too many pending";
+const char* const kNoticeBadHello = "bad hello";
+const char* const kNoticeQueueOverflow = "queue overflow";
+
+bool IsKitEventId(uint8_t id)
+{
+    // 1 is the kit's internal notice, 14 to 26 its connection notices and refusals, 28 its pong.
+    return id == 1 || (id >= kIdConnectionRequestAccepted && id <= kIdModifiedPacket) || id == kIdPong;
+}
 
 uint64_t GetTimeMs()
 {
@@ -293,7 +314,11 @@ bool Peer::Startup(unsigned maxConnections, uint16_t port)
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
     address.port = port;
-    m_Host = enet_host_create(&address, maxConnections + 2, kChannelCount, 0, 0);
+    const std::string bind = m_Settings.bindAddress.empty() ? DefaultBindAddress() : m_Settings.bindAddress;
+    if (!bind.empty() && enet_address_set_host_ip(&address, bind.c_str()) != 0)
+        return false;
+    // Two spare slots to send refusals from, and room for strangers waiting to say hello.
+    m_Host = enet_host_create(&address, maxConnections + 2 + m_Settings.maximumPendingPeers, kChannelCount, 0, 0);
     if (m_Host == nullptr)
         return false;
     m_Host->maximumPacketSize = m_Settings.maximumPacketSize;
@@ -344,6 +369,9 @@ void Peer::Shutdown(unsigned blockMs)
     for (Packet* p : m_Queue)
         delete p;
     m_Queue.clear();
+    m_QueuedFrom.clear();
+    m_PendingSince.clear();
+    m_Notices.clear();
 }
 
 bool Peer::IsActive() const
@@ -517,7 +545,44 @@ Packet* Peer::Receive()
         return nullptr;
     Packet* packet = m_Queue.front();
     m_Queue.pop_front();
+    if (!packet->kitEvent)
+    {
+        auto it = m_QueuedFrom.find(packet->address);
+        if (it != m_QueuedFrom.end() && --it->second == 0)
+            m_QueuedFrom.erase(it);
+    }
     return packet;
+}
+
+std::vector<PeerNotice> Peer::TakeNotices()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::vector<PeerNotice> notices;
+    notices.swap(m_Notices);
+    return notices;
+}
+
+void Peer::Notice(const char* kind, const Address& address, std::string text)
+{
+    // Strangers waiting for their hello come from many ports: they are counted by address alone.
+    Address key = address;
+    if (IsPendingKind(kind))
+        key.port = 0;
+    for (PeerNotice& notice : m_Notices)
+        if (notice.kind == kind && notice.address == key)
+        {
+            ++notice.count;
+            return;
+        }
+    // Taken every frame; a caller that stops asking loses the newest kinds, never its memory.
+    if (m_Notices.size() >= 1024)
+        return;
+    PeerNotice notice;
+    notice.kind = kind;
+    notice.address = key;
+    notice.text = std::move(text);
+    notice.count = 1;
+    m_Notices.push_back(std::move(notice));
 }
 
 bool Peer::SendRaw(ENetPeer* peer, const uint8_t* data, size_t length, Reliability reliability)
@@ -657,15 +722,16 @@ void Peer::DetachPlugin(Plugin* plugin)
     plugin->m_AttachedTo.erase(std::remove(plugin->m_AttachedTo.begin(), plugin->m_AttachedTo.end(), this), plugin->m_AttachedTo.end());
 }
 
-void Peer::Queue(Packet* packet)
+bool Peer::Queue(Packet* packet)
 {
     for (Plugin* plugin : m_Plugins)
         if (plugin->OnReceive(*packet))
         {
             delete packet;
-            return;
+            return false;
         }
     m_Queue.push_back(packet);
+    return true;
 }
 
 void Peer::Raise(uint8_t id, const Address& address, uint64_t guid)
@@ -674,7 +740,114 @@ void Peer::Raise(uint8_t id, const Address& address, uint64_t guid)
     packet->address = address;
     packet->guid = guid;
     packet->bytes.push_back(id);
+    packet->kitEvent = true;
     Queue(packet);
+}
+
+void Peer::CloseForOverflow(Link& link)
+{
+    const Address address = link.address;
+    for (auto it = m_Queue.begin(); it != m_Queue.end();)
+        if (!(*it)->kitEvent && (*it)->address == address)
+        {
+            delete *it;
+            it = m_Queue.erase(it);
+        }
+        else
+            ++it;
+    m_QueuedFrom.erase(address);
+    Notice(kNoticeQueueOverflow, address,
+           "Disconnected " + address.ToString() + ": more than " + std::to_string(m_Settings.maximumQueuedPackets) +
+               " of its packets were waiting to be handled");
+    if (link.peer != nullptr)
+        enet_peer_disconnect_now(link.peer, 0);
+    link.peer = nullptr;
+    link.state = Link::kClosing;
+    Raise(kIdConnectionLost, address, link.guid);
+}
+
+void Peer::DropPendingPeers()
+{
+    // Strangers: incoming ENet connections that have not said hello yet, whether ENet has told us
+    // of them or not.
+    struct Pending
+    {
+        ENetPeer* peer;
+        uint64_t since;
+        Link* link;
+    };
+    std::vector<Pending> pending;
+    std::map<std::pair<ENetPeer*, uint32_t>, uint64_t> seen;
+    const uint64_t now = GetTimeMs();
+    std::map<ENetPeer*, Link*> links;
+    for (auto& l : m_Links)
+        if (l->peer != nullptr)
+            links[l->peer] = l.get();
+    size_t free = 0;
+    for (size_t i = 0; i < m_Host->peerCount; ++i)
+    {
+        ENetPeer* peer = &m_Host->peers[i];
+        if (peer->state == ENET_PEER_STATE_DISCONNECTED)
+        {
+            ++free;
+            continue;
+        }
+        auto found = links.find(peer);
+        Link* link = found != links.end() ? found->second : nullptr;
+        const bool unannounced = link == nullptr && (peer->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
+                                                     peer->state == ENET_PEER_STATE_CONNECTION_PENDING);
+        const bool silent = link != nullptr && !link->outgoing && link->state == Link::kHandshaking;
+        if (!unannounced && !silent)
+            continue;
+        const auto key = std::make_pair(peer, peer->connectID);
+        auto known = m_PendingSince.find(key);
+        const uint64_t since = known != m_PendingSince.end() ? known->second : now;
+        seen[key] = since;
+        pending.push_back({peer, since, link});
+    }
+    m_PendingSince.swap(seen);
+    std::stable_sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.since < b.since; });
+
+    std::vector<bool> drop(pending.size(), false);
+    std::map<uint32_t, unsigned> perAddress;
+    size_t kept = 0;
+    // Newest first, so that the oldest go when a bound is passed.
+    for (size_t i = pending.size(); i-- > 0;)
+    {
+        const Pending& p = pending[i];
+        const Address address = FromEnet(p.peer->address);
+        if (now - p.since >= m_Settings.helloTimeoutMs)
+        {
+            drop[i] = true;
+            Notice(kNoticeNoHello, address,
+                   "Dropped connections from " + address.ToString(false) + " that said no hello within " +
+                       std::to_string(m_Settings.helloTimeoutMs) + " ms");
+        }
+        else if (++perAddress[address.ip] > m_Settings.maximumPendingPerAddress || kept >= m_Settings.maximumPendingPeers ||
+                 (free == 0 && kept > 0))
+        {
+            // With no free slot left a stranger's connect is not even seen: the oldest waiting
+            // makes room for the next.
+            drop[i] = true;
+            ++free;
+            Notice(kNoticeTooManyPending, address,
+                   "Dropped connections from " + address.ToString(false) + " while too many waited to say hello");
+        }
+        else
+            ++kept;
+    }
+    for (size_t i = 0; i < pending.size(); ++i)
+    {
+        if (!drop[i])
+            continue;
+        m_PendingSince.erase(std::make_pair(pending[i].peer, pending[i].peer->connectID));
+        enet_peer_disconnect_now(pending[i].peer, 0);
+        if (pending[i].link != nullptr)
+        {
+            pending[i].link->peer = nullptr;
+            pending[i].link->state = Link::kClosing;
+        }
+    }
 }
 
 int Peer::Intercept(ENetHost* host, ENetEvent* event)
@@ -696,6 +869,7 @@ int Peer::Intercept(ENetHost* host, ENetEvent* event)
     {
         Packet* packet = new Packet;
         packet->address = FromEnet(host->receivedAddress);
+        packet->kitEvent = true;
         packet->bytes.push_back(kIdPong);
         packet->bytes.insert(packet->bytes.end(), data + 5, data + 13);
         self->Queue(packet);
@@ -717,12 +891,16 @@ void Peer::HandleHandshake(Link& link, const uint8_t* data, size_t length)
             enet_peer_disconnect_later(link.peer, 0);
             link.state = Link::kClosing;
         };
+        auto malformed = [&] {
+            Notice(kNoticeBadHello, link.address, "Refused the connection from " + link.address.ToString() + ": its hello was malformed");
+            refuse(kIdConnectionAttemptFailed);
+        };
         if (length < 12 || data[1] != kProtocolVersion)
-            return refuse(kIdConnectionAttemptFailed);
+            return malformed();
         uint64_t guid = GetUInt64(data + 2);
         size_t passwordLength = (size_t(data[10]) << 8) | data[11];
         if (length != 12 + passwordLength)
-            return refuse(kIdConnectionAttemptFailed);
+            return malformed();
         for (auto& other : m_Links)
             if (other.get() != &link && other->state == Link::kConnected && other->guid == guid)
                 return refuse(kIdAlreadyConnected);
@@ -748,7 +926,10 @@ void Peer::HandleHandshake(Link& link, const uint8_t* data, size_t length)
         else if (data[0] == kRefuse && length == 2)
         {
             link.state = Link::kClosing;
-            Raise(data[1], link.address, kUnassignedGuid);
+            // Only a refusal's own ids: any other byte would raise an event the server chose.
+            const uint8_t code = data[1];
+            const bool refusal = code == kIdAlreadyConnected || code == kIdNoFreeIncomingConnections || code == kIdInvalidPassword;
+            Raise(refusal ? code : uint8_t(kIdConnectionAttemptFailed), link.address, kUnassignedGuid);
         }
     }
 }
@@ -793,11 +974,21 @@ void Peer::HandleEvent(ENetEvent& event)
                 HandleHandshake(*link, event.packet->data, event.packet->dataLength);
             else if (link->state == Link::kConnected && event.packet->dataLength > 0)
             {
-                Packet* packet = new Packet;
-                packet->address = link->address;
-                packet->guid = link->guid;
-                packet->bytes.assign(event.packet->data, event.packet->data + event.packet->dataLength);
-                Queue(packet);
+                const uint8_t* data = event.packet->data;
+                const size_t length = event.packet->dataLength;
+                const uint8_t id = data[0] == kIdTimestamp && length >= 10 ? data[9] : data[0];
+                if (IsKitEventId(id))
+                    Notice(kNoticePosingPacket, link->address,
+                           "Dropped a packet from " + link->address.ToString() + " posing as the kit's own event " + std::to_string(id));
+                else
+                {
+                    Packet* packet = new Packet;
+                    packet->address = link->address;
+                    packet->guid = link->guid;
+                    packet->bytes.assign(data, data + length);
+                    if (Queue(packet) && ++m_QueuedFrom[link->address] > m_Settings.maximumQueuedPackets)
+                        CloseForOverflow(*link);
+                }
             }
         }
         enet_packet_destroy(event.packet);
@@ -829,6 +1020,8 @@ void Peer::ServiceLocked()
     while (m_Host != nullptr && enet_host_service(m_Host, &event, 0) > 0)
         HandleEvent(event);
     tServicingPeer = nullptr;
+    if (m_Host != nullptr)
+        DropPendingPeers();
     uint64_t now = GetTimeMs();
     for (auto it = m_Links.begin(); it != m_Links.end();)
     {
@@ -846,10 +1039,9 @@ void Peer::ServiceLocked()
                 drop = true;
             }
         }
-        else if (link.state == Link::kHandshaking && now - link.since >= m_Settings.handshakeTimeoutMs)
+        else if (link.outgoing && link.state == Link::kHandshaking && now - link.since >= m_Settings.handshakeTimeoutMs)
         {
-            if (link.outgoing)
-                Raise(kIdConnectionAttemptFailed, link.address, kUnassignedGuid);
+            Raise(kIdConnectionAttemptFailed, link.address, kUnassignedGuid);
             drop = true;
         }
         else if (link.state == Link::kClosing && link.peer == nullptr)

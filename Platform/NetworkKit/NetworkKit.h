@@ -5,9 +5,11 @@
 // A peer owns one ENet host with two more slots than it was started with (ENet ignores connects to
 // a full host, so refusals need a spare slot to be sent from). An ENet connection becomes a kit
 // connection only once the handshake (version, GUID, password, limit) is done; then the receiving
-// side sees 17 and the connecting side 14, and a refusal comes back as 15, 16, 18 or 23. Every
-// peer runs a service thread that keeps its connections alive while nobody takes packets from it;
-// every call on a peer takes the same lock, so a peer may be used from any one thread at a time.
+// side sees 17 and the connecting side 14, and a refusal comes back as 15, 16, 18 or 23. Those
+// notices are the kit's own events, flagged as such: a received packet never becomes one, and one
+// that starts with such an id is dropped and counted. Every peer runs a service thread that keeps
+// its connections alive while nobody takes packets from it; every call on a peer takes the same
+// lock, so a peer may be used from any one thread at a time.
 
 #include <atomic>
 #include <cstddef>
@@ -19,6 +21,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 struct _ENetHost;
@@ -39,11 +42,16 @@ enum MessageId : uint8_t
     kIdDisconnectionNotification = 19,
     kIdConnectionLost = 20,
     kIdInvalidPassword = 23,
+    kIdModifiedPacket = 26,
     kIdTimestamp = 27,
     kIdPong = 28,
     kIdRelayToAddress = 133,
     kIdRelayFromAddress = 134,
 };
+
+// True for the ids of the kit's own events (connection notices, refusals, pongs): ids a peer's
+// packet may not start with, with or without a timestamp before them.
+bool IsKitEventId(uint8_t id);
 
 enum Reliability
 {
@@ -131,6 +139,8 @@ struct Packet
     Address address;
     uint64_t guid = kUnassignedGuid;
     std::vector<uint8_t> bytes;
+    // Set only by the kit for its own events; no received byte sets it.
+    bool kitEvent = false;
 
     const uint8_t* data() const { return bytes.data(); }
     size_t length() const { return bytes.size(); }
@@ -160,8 +170,20 @@ private:
 
 struct PeerSettings
 {
-    // An ENet connection that has not finished the handshake in this time is dropped.
+    // The address the host listens on; empty takes VARAV_NETWORK_BIND_ADDRESS, and without it
+    // every interface.
+    std::string bindAddress;
+    // A connection of ours that has not been accepted in this time fails.
     unsigned handshakeTimeoutMs = 10000;
+    // A stranger's connection that has not said hello in this time is dropped; so is the oldest
+    // one waiting when more than maximumPendingPeers wait, or more than maximumPendingPerAddress
+    // from one address, so that strangers sitting on slots never lock clients out.
+    unsigned helloTimeoutMs = 2000;
+    unsigned maximumPendingPeers = 16;
+    unsigned maximumPendingPerAddress = 4;
+    // A connection with more packets than this waiting to be taken is closed and its packets
+    // dropped.
+    size_t maximumQueuedPackets = 20000;
     // Nothing larger is buffered or accepted from a peer.
     size_t maximumPacketSize = 256 * 1024;
     // ENet's own time-out of an established connection (0 keeps ENet's default).
@@ -169,6 +191,21 @@ struct PeerSettings
     unsigned connectAttempts = 12;
     unsigned connectAttemptIntervalMs = 500;
 };
+
+// What the kit refused or dropped from one address since the last time its caller asked: a kind
+// (one of the texts below), a line to log naming the address, and how many times it happened.
+struct PeerNotice
+{
+    const char* kind = "";
+    Address address;
+    std::string text;
+    size_t count = 0;
+};
+extern const char* const kNoticePosingPacket;
+extern const char* const kNoticeNoHello;
+extern const char* const kNoticeTooManyPending;
+extern const char* const kNoticeBadHello;
+extern const char* const kNoticeQueueOverflow;
 
 // A named RPC handler: the parameter bits, their count, the sender and the timestamp (0 without).
 using RpcHandler = std::function<void(const uint8_t* bits, size_t bitCount, const Address& sender, uint64_t timestamp)>;
@@ -211,8 +248,11 @@ public:
     // The GUID of a connected address; the unassigned address gives this peer's own.
     uint64_t GetGuid(const Address& address) const;
     size_t GetConnectionCount() const;
-    // The ENet host's slots: two more than the peer was started with; 0 while not started.
+    // The ENet host's slots: two more than the peer was started with, and room for the pending
+    // peers; 0 while not started.
     size_t GetSlotCount() const;
+    // Takes the notices gathered since the last call.
+    std::vector<PeerNotice> TakeNotices();
 
     // The next packet, null when none; RPC packets (11) are handed over like any other.
     Packet* Receive();
@@ -242,7 +282,10 @@ private:
     void HandleEvent(_ENetEvent& event);
     void HandleHandshake(Link& link, const uint8_t* data, size_t length);
     void Raise(uint8_t id, const Address& address, uint64_t guid);
-    void Queue(Packet* packet);
+    bool Queue(Packet* packet);
+    void Notice(const char* kind, const Address& address, std::string text);
+    void DropPendingPeers();
+    void CloseForOverflow(Link& link);
     bool SendRaw(_ENetPeer* peer, const uint8_t* data, size_t length, Reliability reliability);
     static int Intercept(_ENetHost* host, _ENetEvent* event);
     Link* FindLink(const Address& address);
@@ -260,6 +303,11 @@ private:
     uint64_t m_Guid = 0;
     std::vector<std::unique_ptr<Link>> m_Links;
     std::deque<Packet*> m_Queue;
+    // Received packets waiting in the queue, by sender.
+    std::map<Address, size_t> m_QueuedFrom;
+    // When each stranger's ENet connection (the peer and its connect id) was first seen.
+    std::map<std::pair<_ENetPeer*, uint32_t>, uint64_t> m_PendingSince;
+    std::vector<PeerNotice> m_Notices;
     std::map<std::string, RpcHandler> m_Rpcs;
     std::vector<Plugin*> m_Plugins;
 };

@@ -150,13 +150,14 @@ Object* NetworkManager::ApplyNetworkInstantiate(BitStream& stream, const Network
     StatePacker packer(stream, true);
     if (!call.Serialize(packer))
     {
-        ErrorString("Dropped a malformed network instantiation from " + sender.ToString());
+        Refuse("malformed instantiation", sender, "Dropped a malformed network instantiation from " + sender.ToString());
         return nullptr;
     }
     auto found = m_AssetToPrefab.find(call.asset);
     if (found == m_AssetToPrefab.end())
     {
-        ErrorString("Network.Instantiate on the receiving client failed because the asset couldn't be found in the project");
+        Refuse("instantiation of unknown asset", sender,
+               "Network.Instantiate on the receiving client failed because the asset couldn't be found in the project");
         return nullptr;
     }
     Varav::GameObject* prefab = found->second;
@@ -228,7 +229,7 @@ void NetworkManager::ReceiveNetworkInstantiate(const uint8_t* bits, size_t bitCo
     StatePacker packer(stream, true);
     if (!call.Serialize(packer))
     {
-        ErrorString("Dropped a malformed network instantiation from " + sender.ToString());
+        Refuse("malformed instantiation", sender, "Dropped a malformed network instantiation from " + sender.ToString());
         return;
     }
     PlayerEntry* player = FindPlayerByAddress(sender);
@@ -246,8 +247,9 @@ void NetworkManager::ReceiveNetworkInstantiate(const uint8_t* bits, size_t bitCo
             refused = refused || id.IsScene() || GetViewIDOwner(id) != player->playerIndex;
         if (refused)
         {
-            ErrorString("Refused a network instantiation from player " + std::to_string(player->playerIndex) +
-                        ": its prefab is not listed or its view ids are not its own");
+            Refuse("instantiation refused", sender,
+                   "Refused a network instantiation from player " + std::to_string(player->playerIndex) +
+                       ": its prefab is not listed or its view ids are not its own");
             return;
         }
     }

@@ -1,5 +1,6 @@
 #include "Runtime/Network/NetworkManager.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -357,6 +358,7 @@ void NetworkManager::Disconnect(int timeOutMs, bool fullReset)
     m_RPCBuffer.clear();
     m_ScopeSlotsInUse.clear();
     m_BatchRequests.clear();
+    m_Refusals.Clear();
     for (NetworkView* view : m_AllViews)
         view->ClearPlayerState();
 }
@@ -523,6 +525,9 @@ void NetworkManager::NetworkFrameUpdate()
 {
     m_Pings.FrameUpdate();
     UpdateConnectionTester();
+    for (const NetworkKit::PeerNotice& notice : m_Peer->TakeNotices())
+        m_Refusals.Refuse(notice.kind, notice.address, notice.text, notice.count);
+    m_Refusals.Update();
     NetworkKit::Packet* packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
     if (m_NatPingsPending && KitSeconds() - m_NatPingsStarted >= kNatPingTimeOutSeconds)
     {
@@ -530,6 +535,9 @@ void NetworkManager::NetworkFrameUpdate()
         ErrorString("Unable to connect internally to NAT target(s), no response.");
         Send("OnFailedToConnect", kNetworkNoPingAnswer);
     }
+    // A flood waits in the kit's queue, which bounds it per peer, rather than stalling a frame.
+    const auto start = std::chrono::steady_clock::now();
+    const auto budget = std::chrono::duration<double, std::milli>(m_ReceiveBudgetMs);
     while (packet != nullptr)
     {
         if (packet->length() > 0)
@@ -537,10 +545,14 @@ void NetworkManager::NetworkFrameUpdate()
             int id = packet->data()[0];
             if (id == NetworkKit::kIdTimestamp)
                 id = packet->length() >= 10 ? packet->data()[9] : int(NetworkKit::kIdTimestamp);
-            if (m_Services == nullptr || !m_Services->ProcessServicePacket(*this, id, *packet))
+            if (!packet->kitEvent && NetworkKit::IsKitEventId(static_cast<uint8_t>(id)))
+                ProcessPacket(*packet);
+            else if (m_Services == nullptr || !m_Services->ProcessServicePacket(*this, id, *packet))
                 ProcessPacket(*packet);
         }
         m_Peer->Deallocate(packet);
+        if (std::chrono::steady_clock::now() - start >= budget)
+            break;
         packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
     }
     if (!m_Peer->IsActive())

@@ -13,6 +13,7 @@
 #include "Platform/NetworkKit/NetworkKit.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/GameCode/GameManager.h"
+#include "Runtime/Network/NetworkRefusalLog.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Network/NetworkViewIDAllocator.h"
 #include "Runtime/Network/Services/Ping.h"
@@ -250,6 +251,8 @@ public:
     int GetViewIDOwner(const NetworkViewID& id) const { return m_Allocator.FindOwner(id); }
     bool IsViewIDMine(const NetworkViewID& id) const { return GetViewIDOwner(id) == m_PlayerIndex; }
     NetworkView* FindView(const NetworkViewID& id);
+    // The same without a line when there is none: for ids a peer sent.
+    NetworkView* LookUpView(const NetworkViewID& id);
     NetworkViewID NewSceneViewID();
     NetworkViewID ValidateSceneViewID(NetworkView& view, const NetworkViewID& id);
     NetworkViewIDAllocator& GetViewIDAllocator() { return m_Allocator; }
@@ -313,6 +316,13 @@ public:
 
     void ProcessPacket(const NetworkKit::Packet& packet);
 
+    // The main thread handles received packets for at most this long a frame (and at least one);
+    // the rest wait for the next frame.
+    void SetReceiveBudgetMs(double ms) { m_ReceiveBudgetMs = ms; }
+    double GetReceiveBudgetMs() const { return m_ReceiveBudgetMs; }
+    // A line about something a peer sent that was refused: once per kind and peer, then counted.
+    void Refuse(const std::string& kind, const NetworkKit::Address& from, const std::string& text) { m_Refusals.Refuse(kind, from, text); }
+
 private:
     void RegisterEngineRPCs();
     void ReceiveViewIDBatchRequest(const NetworkKit::Address& sender);
@@ -324,7 +334,7 @@ private:
     void DestroyView(NetworkView& view);
     void SynchroniseViews();
     bool SendRPCTo(const std::string& name, const NetworkKit::BitStream& parameters, const PlayerEntry& target, const uint64_t* timestamp);
-    void Dropped(int id, const NetworkKit::Packet& packet) const;
+    void Dropped(int id, const NetworkKit::Packet& packet);
     void ReceiveProxyServerInit(const NetworkKit::Packet& packet);
     void ReceiveProxyRelayed(const NetworkKit::Packet& packet);
     void UpdateConnectionTester();
@@ -379,6 +389,8 @@ private:
     int32_t m_RelayPort = 0;
     NetworkKit::Address m_PreviousFacilitatorAddress;
     NetworkKit::Address m_FormerMasterServerAddress;
+    double m_ReceiveBudgetMs = 2.0;
+    NetworkRefusalLog m_Refusals;
 };
 
 // The manager of slot 13; null when none is loaded.

@@ -20,7 +20,7 @@ enum
     kIdKitInternal = 1,
     kIdPublicKeyMismatch = 21,
     kIdBanned = 22,
-    kIdModifiedPacket = 26,
+    kIdModifiedPacket = NetworkKit::kIdModifiedPacket,
     kIdNatTargetNotConnected = 69,
     kIdNatConnectionToTargetLost = 71,
     kIdNatPunchthroughFailed = 73,
@@ -58,16 +58,23 @@ void Fail(const char* text, int code)
 }
 } // namespace
 
-void NetworkManager::Dropped(int id, const Packet& packet) const
+void NetworkManager::Dropped(int id, const Packet& packet)
 {
-    ErrorString("Dropped a malformed message " + std::to_string(id) + " from " + packet.address.ToString());
+    const std::string kind = "malformed " + std::to_string(id);
+    Refuse(kind, packet.address, "Dropped a malformed message " + std::to_string(id) + " from " + packet.address.ToString());
 }
 
 void NetworkManager::ProcessPacket(const Packet& packet)
 {
+    if (packet.length() == 0)
+        return;
     int id = packet.data()[0];
     if (id == NetworkKit::kIdTimestamp)
         id = packet.length() >= 10 ? packet.data()[9] : int(NetworkKit::kIdTimestamp);
+    // Connection notices come from the kit only; a peer's packet that starts like one is a
+    // malformed message, whatever it would have done.
+    if (!packet.kitEvent && NetworkKit::IsKitEventId(static_cast<uint8_t>(id)))
+        return Dropped(id, packet);
     const std::string from = packet.address.ToString();
     switch (id)
     {
@@ -75,7 +82,7 @@ void NetworkManager::ProcessPacket(const Packet& packet)
         return;
     case NetworkKit::kIdRemoteProcedureCall:
         if (const char* failure = m_Peer->HandleRpcPacket(packet.data(), packet.length(), packet.address))
-            ErrorString(std::string(failure) + " from " + from);
+            Refuse(failure, packet.address, std::string(failure) + " from " + from);
         return;
     case NetworkKit::kIdConnectionRequestAccepted:
         // The facilitator's and the proxy's acceptances, and the proxied client init, are the
@@ -193,13 +200,14 @@ void NetworkManager::ProcessPacket(const Packet& packet)
         }
         return;
     default:
-        ErrorString("Unhandled message " + std::to_string(id) + " from " + from);
+        Refuse("unhandled " + std::to_string(id), packet.address, "Unhandled message " + std::to_string(id) + " from " + from);
         return;
     }
 }
 
 void NetworkManager::ProcessDisconnection(int id, const Packet& packet)
 {
+    m_Refusals.Forget(packet.address);
     if (IsServer())
     {
         Info("A client has disconnected from this server. Player ID " + std::to_string(FindPlayerIndexByAddress(packet.address)) +
@@ -222,7 +230,7 @@ void NetworkManager::ClientConnected(const Packet& packet, BitStream& message, c
     // A second init from a connected player would make a second row for one connection.
     if (FindPlayerByAddress(address) != nullptr)
     {
-        ErrorString("Ignored a repeated client init from " + address.ToString());
+        Refuse("repeated client init", address, "Ignored a repeated client init from " + address.ToString());
         return;
     }
     const int index = ++m_HighestPlayerIndex;
@@ -270,7 +278,8 @@ void NetworkManager::ClientInitReceived(const Packet& packet)
     const bool fromServer = packet.address == m_ServerAddress || (m_UseProxy && packet.address == m_ProxyAddress);
     if (IsServer() || IsClient() || !fromServer)
     {
-        ErrorString("Ignored an init reply from " + packet.address.ToString() + ", which is not the server being connected to");
+        Refuse("init reply", packet.address,
+               "Ignored an init reply from " + packet.address.ToString() + ", which is not the server being connected to");
         return;
     }
     BitStream in = BodyOf(packet);
@@ -350,10 +359,12 @@ void NetworkManager::ReceiveStateUpdate(const Packet& packet)
     if (!viewID.Read(in))
         return Dropped(id, packet);
     const int sender = FindPlayerIndexByAddress(packet.address);
-    NetworkView* view = FindView(viewID);
+    NetworkView* view = LookUpView(viewID);
     if (view == nullptr)
     {
-        ErrorString("Received state update for view id' " + viewID.ToString() + "' but the NetworkView doesn't exist");
+        Refuse("state for unknown view", packet.address,
+               "Received state update for view id '" + viewID.ToString() + "' from " + packet.address.ToString() +
+                   " but the NetworkView doesn't exist");
         return;
     }
     PlayerEntry* player = FindPlayer(sender);
@@ -370,22 +381,24 @@ void NetworkManager::ReceiveStateUpdate(const Packet& packet)
     {
         if (view->GetOwnerAddress().ip != 0)
         {
-            ErrorString("State update for an object this players owns has been received. Packet was ignored.");
+            Refuse("state for own view", packet.address, "State update for an object this players owns has been received. Packet was ignored.");
             return;
         }
         const NetworkKit::Address& server = m_UseProxy ? m_ProxyAddress : m_ServerAddress;
         if (packet.address != server)
         {
-            ErrorString("State update was received from someone else than the server. Packet was ignored. Sender was " +
-                        packet.address.ToString());
+            Refuse("state not from server", packet.address,
+                   "State update was received from someone else than the server. Packet was ignored. Sender was " +
+                       packet.address.ToString());
             return;
         }
     }
     else if (GetViewIDOwner(viewID) != sender)
     {
         // Only the owner of a view speaks for it; anybody else could move everybody's objects.
-        ErrorString("State update for view '" + viewID.ToString() + "' from player " + std::to_string(sender) +
-                    ", who does not own it, was ignored.");
+        Refuse("state for view not owned", packet.address,
+               "State update for view '" + viewID.ToString() + "' from player " + std::to_string(sender) +
+                   ", who does not own it, was ignored.");
         return;
     }
     NetworkMessageInfo info;

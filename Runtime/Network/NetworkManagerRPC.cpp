@@ -80,12 +80,19 @@ void NetworkManager::RemoveView(NetworkView& view)
     Remove(m_UnsynchronisedViews, view);
 }
 
-NetworkView* NetworkManager::FindView(const NetworkViewID& id)
+NetworkView* NetworkManager::LookUpView(const NetworkViewID& id)
 {
     for (const std::vector<NetworkView*>* list : {&m_SynchronisedViews, &m_UnsynchronisedViews})
         for (NetworkView* view : *list)
             if (view->GetViewID() == id)
                 return view;
+    return nullptr;
+}
+
+NetworkView* NetworkManager::FindView(const NetworkViewID& id)
+{
+    if (NetworkView* view = LookUpView(id))
+        return view;
     ErrorString("View ID " + id.ToString() + " not found during lookup. Strange behaviour may occur");
     return nullptr;
 }
@@ -152,14 +159,15 @@ void NetworkManager::ReceiveViewIDBatchRequest(const Address& sender)
     PlayerEntry* player = FindPlayerByAddress(sender);
     if (player == nullptr)
     {
-        ErrorString("Failed to send RPC batch to because he is not in the player list!");
+        Refuse("batch request", sender, "Failed to send RPC batch to because he is not in the player list! (" + sender.ToString() + ")");
         return;
     }
     int32_t& requests = m_BatchRequests[player->playerIndex];
     if (requests >= m_MaxBatchRequestsPerPlayer)
     {
-        ErrorString("Refused a view id batch to player " + std::to_string(player->playerIndex) + ", who has asked for " +
-                    std::to_string(requests) + " already");
+        Refuse("batch cap", sender,
+               "Refused a view id batch to player " + std::to_string(player->playerIndex) + ", who has asked for " +
+                   std::to_string(requests) + " already");
         return;
     }
     ++requests;
@@ -179,7 +187,7 @@ void NetworkManager::ReceiveViewIDBatch(const uint8_t* bits, size_t bitCount, co
     uint32_t batch = 0;
     if (!IsClient() || sender != m_ServerAddress || !in.ReadUInt32(batch))
     {
-        ErrorString("Failed receiving RPC batch index");
+        Refuse("batch", sender, "Failed receiving RPC batch index from " + sender.ToString());
         return;
     }
     m_Allocator.AddReceivedBatch(batch);
@@ -279,8 +287,9 @@ void NetworkManager::ForwardRPC(const std::string& name, int mode, const Network
     const auto buffered = std::count_if(m_RPCBuffer.begin(), m_RPCBuffer.end(), [&](const BufferedRPC& call) { return call.sender == senderIndex; });
     if (buffered >= m_MaxBufferedRPCsPerPlayer)
     {
-        ErrorString("Refused to buffer RPC '" + name + "' from player " + std::to_string(senderIndex) + ", who has " +
-                    std::to_string(buffered) + " buffered calls already");
+        Refuse("buffer cap", sender,
+               "Refused to buffer RPC '" + name + "' from player " + std::to_string(senderIndex) + ", who has " +
+                   std::to_string(buffered) + " buffered calls already");
         return;
     }
     AddToRPCBuffer(name, senderIndex, viewID, group, parameters);
@@ -378,7 +387,7 @@ void NetworkManager::ReceiveRemoveRPCs(const NetworkKit::Packet& packet)
     const int sender = FindPlayerIndexByAddress(packet.address);
     if (sender < 0)
     {
-        ErrorString("Ignored a remove RPCs command from " + packet.address.ToString() + ", which is not a connected player");
+        Refuse("remove RPCs", packet.address, "Ignored a remove RPCs command from " + packet.address.ToString() + ", which is not a connected player");
         return;
     }
     RemoveRPCs(sender, viewID, groupMask);
@@ -421,7 +430,7 @@ void NetworkManager::ReceiveNetworkDestroy(const uint8_t* bits, size_t bitCount,
     NetworkViewID viewID;
     if (!viewID.Read(in))
     {
-        ErrorString("Dropped a malformed network destroy from " + sender.ToString());
+        Refuse("malformed destroy", sender, "Dropped a malformed network destroy from " + sender.ToString());
         return;
     }
     Full("Network destroying view ID '" + viewID.ToString() + "'");
@@ -431,24 +440,26 @@ void NetworkManager::ReceiveNetworkDestroy(const uint8_t* bits, size_t bitCount,
         const int senderIndex = FindPlayerIndexByAddress(sender);
         if (senderIndex < 0 || GetViewIDOwner(viewID) != senderIndex)
         {
-            ErrorString("Refused to destroy view '" + viewID.ToString() + "' for player " + std::to_string(senderIndex) +
-                        ", who does not own it");
+            Refuse("destroy not owned", sender,
+                   "Refused to destroy view '" + viewID.ToString() + "' for player " + std::to_string(senderIndex) + ", who does not own it");
             return;
         }
     }
     else if (sender != m_ServerAddress)
     {
-        ErrorString("Refused to destroy view '" + viewID.ToString() + "' for " + sender.ToString() + ", which is not the server");
+        Refuse("destroy not from server", sender,
+               "Refused to destroy view '" + viewID.ToString() + "' for " + sender.ToString() + ", which is not the server");
         return;
     }
     uint32_t group = 0;
-    if (NetworkView* view = FindView(viewID))
+    if (NetworkView* view = LookUpView(viewID))
     {
         group = view->GetGroup();
         DestroyView(*view);
     }
     else
-        ErrorString("Couldn't perform remote Network.Destroy because the network view '" + viewID.ToString() + "' could not be located.");
+        Refuse("destroy unknown view", sender,
+               "Couldn't perform remote Network.Destroy because the network view '" + viewID.ToString() + "' could not be located.");
     if (IsServer())
         BroadcastRPC(kNetworkDestroy, in, sender, nullptr, group);
 }

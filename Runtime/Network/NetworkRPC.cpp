@@ -531,7 +531,7 @@ void ReceiveScriptRPC(NetworkManager& manager, const std::string& name, const ui
     uint8_t mode = 0;
     if (!viewID.Read(stream) || !stream.ReadBitsRightAligned(&mode, 3))
     {
-        ErrorString("Dropped a malformed RPC '" + name + "' from " + sender.ToString());
+        manager.Refuse("malformed RPC", sender, "Dropped a malformed RPC '" + name + "' from " + sender.ToString());
         return;
     }
     if (manager.GetDebugLevel() >= 2)
@@ -541,7 +541,7 @@ void ReceiveScriptRPC(NetworkManager& manager, const std::string& name, const ui
         bool relay = false;
         if (!stream.ReadBit(relay))
         {
-            ErrorString("Dropped a malformed RPC '" + name + "' from " + sender.ToString());
+            manager.Refuse("malformed RPC", sender, "Dropped a malformed RPC '" + name + "' from " + sender.ToString());
             return;
         }
         if (relay)
@@ -549,7 +549,7 @@ void ReceiveScriptRPC(NetworkManager& manager, const std::string& name, const ui
             uint32_t target = 0;
             if (!manager.IsServer() || !stream.ReadUInt32(target))
             {
-                ErrorString("Dropped a relayed RPC '" + name + "' from " + sender.ToString());
+                manager.Refuse("relayed RPC", sender, "Dropped a relayed RPC '" + name + "' from " + sender.ToString());
                 return;
             }
             BitStream passed;
@@ -559,15 +559,16 @@ void ReceiveScriptRPC(NetworkManager& manager, const std::string& name, const ui
             bool bit = false;
             while (stream.ReadBit(bit))
                 passed.WriteBit(bit);
-            NetworkView* view = manager.FindView(viewID);
+            NetworkView* view = manager.LookUpView(viewID);
             manager.RelayRPCToPlayer(name, passed, static_cast<int>(target), sender, view != nullptr ? view->GetGroup() : 0);
             return;
         }
     }
-    NetworkView* view = manager.FindView(viewID);
+    NetworkView* view = manager.LookUpView(viewID);
     if (view == nullptr)
     {
-        ErrorString("Could't invoke RPC function '" + name + "' because the networkView '" + viewID.ToString() + "' doesn't exist");
+        manager.Refuse("RPC for unknown view", sender,
+                       "Could't invoke RPC function '" + name + "' because the networkView '" + viewID.ToString() + "' doesn't exist");
         return;
     }
     if (!manager.MayReceiveFrom(sender, static_cast<int>(view->GetGroup())))

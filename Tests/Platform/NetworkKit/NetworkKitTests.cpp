@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -247,7 +248,7 @@ TEST(NetworkKitPeer, AHalfOpenPeerIsDroppedAfterTheHandshakeTimeOut)
 {
     PinnedClock clock;
     Peer server;
-    server.Settings().handshakeTimeoutMs = 2000;
+    EXPECT_EQ(server.Settings().helloTimeoutMs, 2000u);
     ASSERT_TRUE(server.Startup(4, 0));
     server.SetMaximumIncomingConnections(4);
 
@@ -278,6 +279,10 @@ TEST(NetworkKitPeer, AHalfOpenPeerIsDroppedAfterTheHandshakeTimeOut)
     EXPECT_TRUE(dropped);
     EXPECT_EQ(server.GetConnectionCount(), 0u);
     EXPECT_FALSE(WaitForId(server, kIdNewIncomingConnection, nullptr, 50));
+    const std::vector<PeerNotice> notices = server.TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, kNoticeNoHello);
+    EXPECT_EQ(notices[0].text, "Dropped connections from 127.0.0.1 that said no hello within 2000 ms");
     enet_host_destroy(bare);
 }
 
@@ -333,4 +338,187 @@ TEST(NetworkKitPeer, APacketOverTheMaximumSizeIsNeverBuffered)
     Packet got;
     ASSERT_TRUE(WaitForId(server, 202, &got));
     EXPECT_EQ(got.length(), fits.size());
+}
+
+namespace
+{
+// A kit server and a kit client connected to it, the client's link to the server in serverAddress.
+struct ConnectedPair
+{
+    Peer server, client;
+    Address serverAddress;
+
+    explicit ConnectedPair(size_t queueBound = 20000)
+    {
+        server.Settings().maximumQueuedPackets = queueBound;
+        EXPECT_TRUE(server.Startup(4, 0));
+        server.SetMaximumIncomingConnections(4);
+        EXPECT_TRUE(client.Startup(2, 0));
+        EXPECT_TRUE(client.Connect("127.0.0.1", PortOf(server), ""));
+        Packet accepted;
+        EXPECT_TRUE(WaitForId(client, kIdConnectionRequestAccepted, &accepted));
+        EXPECT_TRUE(accepted.kitEvent);
+        Packet incoming;
+        EXPECT_TRUE(WaitForId(server, kIdNewIncomingConnection, &incoming));
+        EXPECT_TRUE(incoming.kitEvent);
+        serverAddress = accepted.address;
+    }
+};
+
+BitStream OneByte(uint8_t id, bool stamped)
+{
+    BitStream message;
+    if (stamped)
+    {
+        message.WriteUInt8(kIdTimestamp);
+        message.WriteUInt64(77);
+    }
+    message.WriteUInt8(id);
+    return message;
+}
+} // namespace
+
+TEST(NetworkKitPeer, APacketStartingWithAKitEventIdIsDroppedCountedAndLeavesTheLinkUp)
+{
+    PinnedClock clock;
+    ConnectedPair pair;
+    const uint8_t kitIds[] = {1, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 26, 28};
+    for (uint8_t id : kitIds)
+        for (bool stamped : {false, true})
+            ASSERT_TRUE(pair.client.Send(OneByte(id, stamped), kReliableOrdered, pair.serverAddress));
+    // Ids that are not the kit's pass, marked as a peer's.
+    ASSERT_TRUE(pair.client.Send(OneByte(kIdRemoteProcedureCall, true), kReliableOrdered, pair.serverAddress));
+    ASSERT_TRUE(pair.client.Send(OneByte(200, false), kReliableOrdered, pair.serverAddress));
+
+    std::vector<Packet> got;
+    for (int i = 0; i < 2500 && (got.empty() || got.back().data()[0] != 200); ++i)
+    {
+        while (Packet* p = pair.server.Receive())
+        {
+            got.push_back(*p);
+            pair.server.Deallocate(p);
+        }
+        SleepMs(2);
+    }
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].data()[0], kIdTimestamp);
+    EXPECT_FALSE(got[0].kitEvent);
+    EXPECT_EQ(got[1].data()[0], 200);
+    EXPECT_FALSE(got[1].kitEvent);
+    EXPECT_TRUE(pair.server.IsConnected(got[1].address));
+    EXPECT_TRUE(pair.client.IsConnected(pair.serverAddress));
+
+    const std::vector<PeerNotice> notices = pair.server.TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, kNoticePosingPacket);
+    EXPECT_EQ(notices[0].count, 2 * std::size(kitIds));
+    EXPECT_EQ(notices[0].address, got[1].address);
+    EXPECT_EQ(notices[0].text, "Dropped a packet from " + got[1].address.ToString() + " posing as the kit's own event 1");
+    EXPECT_TRUE(pair.server.TakeNotices().empty());
+}
+
+TEST(NetworkKitPeer, ALinkWithTooManyPacketsWaitingIsClosedAndItsPacketsDropped)
+{
+    PinnedClock clock;
+    ConnectedPair pair(50);
+    // The sends stop being taken once the server has closed the link.
+    int sent = 0;
+    while (sent < 200 && pair.client.Send(OneByte(200, false), kReliableOrdered, pair.serverAddress))
+        ++sent;
+    EXPECT_GT(sent, 50);
+    ASSERT_TRUE(WaitForId(pair.client, kIdConnectionLost));
+    // Nothing of the flood waits; the kit's own notice of the lost link does.
+    std::vector<Packet> got;
+    while (Packet* p = pair.server.Receive())
+    {
+        got.push_back(*p);
+        pair.server.Deallocate(p);
+    }
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].data()[0], kIdConnectionLost);
+    EXPECT_TRUE(got[0].kitEvent);
+    EXPECT_EQ(pair.server.GetConnectionCount(), 0u);
+    const std::vector<PeerNotice> notices = pair.server.TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, kNoticeQueueOverflow);
+    EXPECT_EQ(notices[0].text, "Disconnected " + got[0].address.ToString() + ": more than 50 of its packets were waiting to be handled");
+}
+
+TEST(NetworkKitPeer, AClientGetsInWithinASecondWhileFiftyStrangersSitOnSlotsWithoutAHello)
+{
+    // The system clock: the bounds on waiting strangers make the room, not the hello's deadline.
+    Peer server, client;
+    ASSERT_TRUE(server.Startup(1, 0));
+    server.SetMaximumIncomingConnections(1);
+    ASSERT_TRUE(client.Startup(1, 0));
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = PortOf(server);
+    std::vector<ENetHost*> strangers;
+    auto addStranger = [&] {
+        ENetHost* host = enet_host_create(nullptr, 1, 2, 0, 0);
+        ASSERT_NE(host, nullptr);
+        ASSERT_NE(enet_host_connect(host, &address, 2, 1), nullptr);
+        strangers.push_back(host);
+    };
+    auto serviceStrangers = [&] {
+        ENetEvent event;
+        for (ENetHost* host : strangers)
+            while (enet_host_service(host, &event, 0) > 0)
+                if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                    enet_packet_destroy(event.packet);
+    };
+    // More strangers than the host has slots sit there before the client asks.
+    for (int i = 0; i < 25; ++i)
+    {
+        addStranger();
+        serviceStrangers();
+        SleepMs(1);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(client.Connect("127.0.0.1", PortOf(server), ""));
+    bool accepted = false;
+    while (!accepted && std::chrono::steady_clock::now() - start < std::chrono::seconds(1))
+    {
+        if (strangers.size() < 50)
+            addStranger();
+        serviceStrangers();
+        while (Packet* p = client.Receive())
+        {
+            accepted = accepted || p->data()[0] == kIdConnectionRequestAccepted;
+            client.Deallocate(p);
+        }
+        SleepMs(1);
+    }
+    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(WaitForId(server, kIdNewIncomingConnection));
+    bool bounded = false;
+    for (const PeerNotice& notice : server.TakeNotices())
+        bounded = bounded || notice.kind == kNoticeTooManyPending;
+    EXPECT_TRUE(bounded);
+    for (ENetHost* host : strangers)
+        enet_host_destroy(host);
+}
+
+TEST(NetworkKitPeer, ListensOnTheBindAddressOfItsSettings)
+{
+    struct Case
+    {
+        const char* bind;
+        bool starts;
+        const char* address;
+    } cases[] = {
+        {"127.0.0.1", true, "127.0.0.1"},
+        {"127.0.0.2", true, "127.0.0.2"},
+        {"not an address", false, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bind);
+        Peer peer;
+        peer.Settings().bindAddress = c.bind;
+        ASSERT_EQ(peer.Startup(1, 0), c.starts);
+        if (c.starts)
+            EXPECT_EQ(peer.GetInternalAddress().ToString(false), c.address);
+    }
 }

@@ -276,9 +276,13 @@ TEST_F(NetworkHandshakeTest, AStateUpdateForAMissingViewOrADisabledGroupIsNotTak
     server->SetReceivingEnabled(1, 3, false);
     ASSERT_TRUE(bare->Peer().Send(StateMessage(128, NetworkViewID::Allocated(50)), NetworkKit::kReliableOrdered, AddressOf(server)));
     ASSERT_TRUE(bare->Peer().Send(StateMessage(128, NetworkViewID::Allocated(51)), NetworkKit::kReliableOrdered, AddressOf(server)));
-    ASSERT_TRUE(PumpUntil([&] { return Count("Received state update for view id' AllocatedID: 51' but the NetworkView doesn't exist") == 1; }));
+    ASSERT_TRUE(PumpUntil([&] {
+        return Count("Received state update for view id 'AllocatedID: 51' from " + bare->Address().ToString() +
+                     " but the NetworkView doesn't exist") == 1;
+    }));
     EXPECT_EQ(Count("Received state update for view 'AllocatedID: 50' and ignored it because the channel 3 is disabled.\n"), 1);
-    EXPECT_EQ(Count("View ID AllocatedID: 51 not found during lookup. Strange behaviour may occur"), 1);
+    // The one line names the sender; no second line for the lookup.
+    EXPECT_EQ(Count("not found during lookup"), 0);
     EXPECT_EQ(Count("Received state update for view ID"), 0);
 }
 
@@ -457,8 +461,9 @@ TEST_F(NetworkHandshakeTest, TheServerRefusesADestroyFromAPlayerThatDoesNotOwnTh
         ASSERT_TRUE(bare->Peer().SendRpc("__RPCNetworkDestroy", parameters, NetworkKit::kReliableOrdered, AddressOf(server), nullptr));
     }
     ASSERT_TRUE(PumpUntil([&] { return Count("Network destroying view ID") == 3; }));
+    // Both refusals are of one kind from one peer: the first is logged, the second counted.
     EXPECT_EQ(Count("Refused to destroy view 'AllocatedID: 1' for player 1, who does not own it"), 1);
-    EXPECT_EQ(Count("Refused to destroy view 'SceneID: 3 Level Prefix: 0' for player 1, who does not own it"), 1);
+    EXPECT_EQ(Count("Refused to destroy view"), 1);
     RunDelayedCalls();
     EXPECT_TRUE(Alive(serverObject));
     EXPECT_TRUE(Alive(sceneObject));

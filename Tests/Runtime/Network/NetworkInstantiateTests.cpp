@@ -9,6 +9,7 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkRefusalLog.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/StatePacker.h"
 #include "Tests/Runtime/Network/NetworkPeersFixture.h"
@@ -147,6 +148,8 @@ TEST_F(NetworkInstantiateTest, CallsFromAClientPeerByIdsGroupAndPrefab)
     {
         SCOPED_TRACE(c.what);
         NetworkTestEvents().clear();
+        // A refusal of a kind logged a moment ago would only be counted.
+        NetworkKit::AdvanceTimeMs(NetworkRefusalLog::kRepeatIntervalMs);
         ASSERT_TRUE(bare->Peer().SendRpc("__RPCNetworkInstantiate", c.call, NetworkKit::kReliableOrdered, AddressOf(server), nullptr));
         if (c.line != nullptr)
             ASSERT_TRUE(PumpUntil([&] { return Count(c.line) == 1; }));

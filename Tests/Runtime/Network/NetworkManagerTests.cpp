@@ -78,14 +78,14 @@ protected:
     }
 };
 
-TEST_F(NetworkManagerTest, StartsAsServerWithTwoSpareSlots)
+TEST_F(NetworkManagerTest, StartsAsServerWithSpareSlotsForRefusalsAndStrangers)
 {
     NetworkManager* server = NewManager();
     EXPECT_EQ(server->InitializeServer(4, 0, false), 0);
     EXPECT_EQ(server->GetPeerType(), kNetworkServer);
     EXPECT_EQ(server->GetPlayerIndex(), 0);
     EXPECT_EQ(CountMessage("OnServerInitialized", 0), 1);
-    EXPECT_EQ(server->GetPeer().GetSlotCount(), 6u);
+    EXPECT_EQ(server->GetPeer().GetSlotCount(), 4u + 2u + server->GetPeer().Settings().maximumPendingPeers);
     EXPECT_NE(server->GetLocalPort(), 0);
     EXPECT_TRUE(server->IsSendingGroupEnabled(31));
 

@@ -1,0 +1,231 @@
+// What a hostile peer on loopback can make a manager do: packets posing as the kit's own events,
+// repeated client inits, floods and bursts of refused messages, between real managers and bare kit
+// peers.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkMessages.h"
+#include "Runtime/Network/NetworkRefusalLog.h"
+#include "Runtime/Network/NetworkViewID.h"
+#include "Tests/Runtime/Network/NetworkPeersFixture.h"
+
+namespace
+{
+using NetworkKit::BitStream;
+
+BitStream Message(std::initializer_list<uint8_t> bytes, bool stamped = false)
+{
+    BitStream message;
+    if (stamped)
+    {
+        message.WriteUInt8(NetworkKit::kIdTimestamp);
+        message.WriteUInt64(1234);
+    }
+    for (uint8_t byte : bytes)
+        message.WriteUInt8(byte);
+    return message;
+}
+
+BitStream ClientInit()
+{
+    BitStream init;
+    init.WriteUInt8(kMsgClientInit);
+    init.WriteUInt32(kNetworkProtocolVersion);
+    return init;
+}
+
+BitStream StateForView(const NetworkViewID& id)
+{
+    BitStream message;
+    message.WriteUInt8(kMsgStateUpdate);
+    id.Write(message);
+    message.WriteBit(false);
+    return message;
+}
+
+int ScriptMessages()
+{
+    int n = 0;
+    for (const std::string& line : NetworkTestEvents())
+        n += line.rfind("message: ", 0) == 0;
+    return n;
+}
+} // namespace
+
+class NetworkHostileTrafficTest : public NetworkPeersTest
+{
+};
+
+TEST_F(NetworkHostileTrafficTest, FirstBytesOfTheKitsEventsChangeNoPlayerRowScriptOrCap)
+{
+    NetworkManager* server = StartServer();
+    server->SetMaximumBatchRequestsPerPlayer(3);
+    BarePeer* bare = ConnectBareClient(server);
+    ASSERT_EQ(server->GetPlayers().size(), 1u);
+    const NetworkKit::Address link = server->GetPlayers()[0].address;
+    bare->received.clear();
+    NetworkTestEvents().clear();
+
+    struct Case
+    {
+        uint8_t id;
+        bool stamped;
+    };
+    std::vector<Case> cases;
+    for (uint8_t id : {1, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 26, 28})
+        for (bool stamped : {false, true})
+            cases.push_back({id, stamped});
+    int marker = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.id) + (c.stamped ? " after a timestamp" : ""));
+        // Through the kit, then a new client init and a batch request on the same link.
+        ASSERT_TRUE(bare->Peer().Send(Message({c.id}, c.stamped), NetworkKit::kReliableOrdered, AddressOf(server)));
+        ASSERT_TRUE(bare->Peer().Send(ClientInit(), NetworkKit::kReliableOrdered, AddressOf(server)));
+        ASSERT_TRUE(bare->Peer().SendRpc("__RPCRequestViewIDBatch", BitStream(), NetworkKit::kReliableOrdered, AddressOf(server), nullptr));
+        const uint8_t end = static_cast<uint8_t>(200 + marker++ % 50);
+        ASSERT_TRUE(bare->Peer().Send(Message({end}), NetworkKit::kReliableOrdered, AddressOf(server)));
+        ASSERT_TRUE(PumpUntil([&] { return Count("Unhandled message " + std::to_string(end) + " from") == 1; }));
+        // And handed to the manager straight, as a received packet would be.
+        NetworkKit::Packet posing;
+        posing.address = link;
+        const BitStream bytes = Message({c.id}, c.stamped);
+        posing.bytes.assign(bytes.GetData(), bytes.GetData() + bytes.GetNumberOfBytesUsed());
+        SetManagerAtIndex(kNetworkManager, server);
+        server->ProcessPacket(posing);
+        SetManagerAtIndex(kNetworkManager, nullptr);
+
+        ASSERT_EQ(server->GetPlayers().size(), 1u);
+        EXPECT_EQ(server->GetPlayers()[0].playerIndex, 1);
+        EXPECT_EQ(server->GetPlayers()[0].address, link);
+        EXPECT_EQ(ScriptMessages(), 0);
+        EXPECT_TRUE(server->IsServer());
+        EXPECT_TRUE(bare->Peer().IsConnected(AddressOf(server)));
+        EXPECT_TRUE(bare->Received(kMsgClientInit).empty());
+        EXPECT_TRUE(bare->Received(kMsgInitReply).empty());
+    }
+    // One line per kind, the rest counted; three batches for the link's whole life.
+    EXPECT_EQ(Count("posing as the kit's own event"), 1);
+    EXPECT_EQ(Count("Ignored a repeated client init from " + link.ToString()), 1);
+    EXPECT_EQ(Count("Refused a view id batch to player 1"), 1);
+    EXPECT_EQ(bare->Received(NetworkKit::kIdRemoteProcedureCall).size(), 3u);
+    // Each id its own kind: the timestamped twin is counted.
+    EXPECT_EQ(Count("Dropped a malformed message"), static_cast<int>(cases.size() / 2));
+}
+
+TEST_F(NetworkHostileTrafficTest, AServerPosingAsTheKitLeavesItsClientConnected)
+{
+    NetworkManager* server = StartServer();
+    NetworkManager* client = ConnectClient(server);
+    NetworkTestEvents().clear();
+    const NetworkKit::Address toClient = server->GetPlayers()[0].address;
+    for (uint8_t id : {14, 15, 16, 18, 19, 20, 22, 23})
+        ASSERT_TRUE(server->GetPeer().Send(Message({id}), NetworkKit::kReliableOrdered, toClient));
+    ASSERT_TRUE(server->GetPeer().Send(Message({200}), NetworkKit::kReliableOrdered, toClient));
+    ASSERT_TRUE(PumpUntil([&] { return Count("Unhandled message 200 from") == 1; }));
+    EXPECT_TRUE(client->IsClient());
+    EXPECT_EQ(client->GetPlayers().size(), 1u);
+    EXPECT_EQ(ScriptMessages(), 0);
+    EXPECT_EQ(Count("posing as the kit's own event 14"), 1);
+}
+
+TEST_F(NetworkHostileTrafficTest, TheQueueIsHandledOverSeveralFramesInOrder)
+{
+    NetworkManager* server = StartServer();
+    BarePeer* bare = ConnectBareClient(server);
+    // No time at all: one packet a frame.
+    server->SetReceiveBudgetMs(0);
+    NetworkTestEvents().clear();
+    const int count = 20;
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE(bare->Peer().Send(Message({static_cast<uint8_t>(200 + i)}), NetworkKit::kReliableOrdered, AddressOf(server)));
+    std::vector<std::string> lines;
+    int frames = 0;
+    for (; frames < 2000 && lines.size() < static_cast<size_t>(count); ++frames)
+    {
+        const size_t before = lines.size();
+        NetworkTestEvents().clear();
+        Frame(server);
+        for (const std::string& line : NetworkTestEvents())
+            if (line.rfind("Unhandled message", 0) == 0)
+                lines.push_back(line);
+        ASSERT_LE(lines.size(), before + 1);
+        if (lines.size() == before)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(lines.size(), static_cast<size_t>(count));
+    EXPECT_GE(frames, count);
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(lines[i].rfind("Unhandled message " + std::to_string(200 + i) + " from", 0), 0u) << lines[i];
+}
+
+TEST_F(NetworkHostileTrafficTest, APeerWhoseQueueOverflowsIsDisconnectedWithOneLineNamingIt)
+{
+    NetworkManager* server = StartServer();
+    server->GetPeer().Settings().maximumQueuedPackets = 100;
+    BarePeer* bare = ConnectBareClient(server);
+    const NetworkKit::Address link = server->GetPlayers()[0].address;
+    NetworkTestEvents().clear();
+    for (int i = 0; i < 300 && bare->Peer().Send(Message({200}), NetworkKit::kReliableOrdered, AddressOf(server)); ++i)
+    {
+    }
+    // The server runs no frame while the flood comes in.
+    for (int i = 0; i < 2500 && bare->Received(NetworkKit::kIdConnectionLost).empty(); ++i)
+    {
+        bare->Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(bare->Received(NetworkKit::kIdConnectionLost).empty());
+    ASSERT_TRUE(PumpUntil([&] { return server->GetPlayers().empty(); }));
+    EXPECT_EQ(Count("Disconnected " + link.ToString() + ": more than 100 of its packets were waiting to be handled"), 1);
+    EXPECT_EQ(CountMessage("OnPlayerDisconnected", 1), 1);
+    EXPECT_EQ(Count("Unhandled message 200"), 0);
+}
+
+TEST_F(NetworkHostileTrafficTest, RefusalsAreLoggedOncePerKindAndPeerThenOnceAMinuteWithTheCount)
+{
+    NetworkManager* server = StartServer();
+    NetworkManager* client = ConnectClient(server);
+    BarePeer* bare = ConnectBareClient(server);
+    const NetworkKit::Address fromBare = server->GetPlayers()[1].address;
+    const NetworkKit::Address fromServer = client->GetPlayers()[0].address;
+    NetworkTestEvents().clear();
+    const int burst = 300;
+    for (int i = 0; i < burst; ++i)
+    {
+        ASSERT_TRUE(bare->Peer().Send(Message({230}), NetworkKit::kReliableOrdered, AddressOf(server)));
+        ASSERT_TRUE(bare->Peer().Send(StateForView(NetworkViewID::Allocated(999)), NetworkKit::kReliableOrdered, AddressOf(server)));
+        ASSERT_TRUE(server->GetPeer().Send(StateForView(NetworkViewID::Allocated(998)), NetworkKit::kReliableOrdered, server->GetPlayers()[0].address));
+    }
+    ASSERT_TRUE(bare->Peer().Send(Message({231}), NetworkKit::kReliableOrdered, AddressOf(server)));
+    ASSERT_TRUE(server->GetPeer().Send(Message({231}), NetworkKit::kReliableOrdered, server->GetPlayers()[0].address));
+    ASSERT_TRUE(PumpUntil([&] { return Count("Unhandled message 231 from") == 2; }, 4000));
+
+    const std::string unhandled = "Unhandled message 230 from " + fromBare.ToString();
+    const std::string serverUnknown = "Received state update for view id 'AllocatedID: 999' from " + fromBare.ToString();
+    const std::string clientUnknown = "Received state update for view id 'AllocatedID: 998' from " + fromServer.ToString();
+    EXPECT_EQ(Count(unhandled), 1);
+    EXPECT_EQ(Count(serverUnknown), 1);
+    EXPECT_EQ(Count(clientUnknown), 1);
+    EXPECT_EQ(Count("not found during lookup"), 0);
+
+    // A minute on, one line each with the count since, then nothing while nothing comes.
+    NetworkKit::AdvanceTimeMs(NetworkRefusalLog::kRepeatIntervalMs);
+    for (NetworkManager* manager : {server, client})
+        Frame(manager);
+    const std::string more = " ... and " + std::to_string(burst - 1) + " more from ";
+    EXPECT_EQ(Count(unhandled + more + fromBare.ToString()), 1);
+    EXPECT_EQ(Count(serverUnknown + " but the NetworkView doesn't exist" + more + fromBare.ToString()), 1);
+    EXPECT_EQ(Count(clientUnknown + " but the NetworkView doesn't exist" + more + fromServer.ToString()), 1);
+    NetworkKit::AdvanceTimeMs(NetworkRefusalLog::kRepeatIntervalMs);
+    for (NetworkManager* manager : {server, client})
+        Frame(manager);
+    EXPECT_EQ(Count(" more from "), 3);
+}
