@@ -36,6 +36,7 @@ const uint8_t kProtocolVersion = 1;
 const uint8_t kRawTag[4] = {0xFF, 'V', 'K', 'P'};
 enum : uint8_t { kRawPing = 1, kRawPong = 2 };
 enum { kRawLength = 4 + 1 + 8 };
+enum { kEventsPerPass = 256 };
 
 thread_local Peer* tServicingPeer = nullptr;
 
@@ -538,20 +539,41 @@ size_t Peer::GetSlotCount() const
     return m_Host != nullptr ? m_Host->peerCount : 0;
 }
 
+namespace
+{
+// The lock taken by a caller, counted as waiting until it has it.
+std::unique_lock<std::mutex> LockAsCaller(std::mutex& mutex, std::atomic<int>& waiting)
+{
+    ++waiting;
+    std::unique_lock<std::mutex> lock(mutex);
+    --waiting;
+    return lock;
+}
+} // namespace
+
 Packet* Peer::Receive()
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    if (m_Queue.empty())
-        return nullptr;
-    Packet* packet = m_Queue.front();
-    m_Queue.pop_front();
-    if (!packet->kitEvent)
+    std::deque<Packet*> one;
+    return Receive(one, 1) == 1 ? one.front() : nullptr;
+}
+
+size_t Peer::Receive(std::deque<Packet*>& out, size_t max)
+{
+    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
+    size_t taken = 0;
+    for (; taken < max && !m_Queue.empty(); ++taken)
     {
-        auto it = m_QueuedFrom.find(packet->address);
-        if (it != m_QueuedFrom.end() && --it->second == 0)
-            m_QueuedFrom.erase(it);
+        Packet* packet = m_Queue.front();
+        m_Queue.pop_front();
+        if (!packet->kitEvent)
+        {
+            auto it = m_QueuedFrom.find(packet->address);
+            if (it != m_QueuedFrom.end() && --it->second == 0)
+                m_QueuedFrom.erase(it);
+        }
+        out.push_back(packet);
     }
-    return packet;
+    return taken;
 }
 
 std::vector<PeerNotice> Peer::TakeNotices()
@@ -601,7 +623,7 @@ bool Peer::SendRaw(ENetPeer* peer, const uint8_t* data, size_t length, Reliabili
 
 bool Peer::Send(const BitStream& stream, Reliability reliability, const Address& target)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
     Link* link = FindLink(target);
     if (m_Host == nullptr || link == nullptr || link->state != Link::kConnected || stream.GetNumberOfBytesUsed() == 0)
         return false;
@@ -1017,7 +1039,9 @@ void Peer::ServiceLocked()
 {
     ENetEvent event;
     tServicingPeer = this;
-    while (m_Host != nullptr && enet_host_service(m_Host, &event, 0) > 0)
+    // A pass ends after a bounded number of events even while a flood keeps them coming, so that
+    // callers waiting for the lock get it between passes.
+    for (int handled = 0; handled < kEventsPerPass && m_Host != nullptr && enet_host_service(m_Host, &event, 0) > 0; ++handled)
         HandleEvent(event);
     tServicingPeer = nullptr;
     if (m_Host != nullptr)
@@ -1065,6 +1089,9 @@ void Peer::ServiceLoop()
             std::lock_guard<std::mutex> lock(m_Mutex);
             ServiceLocked();
         }
+        // Under a flood the next pass would take the lock straight back: callers go first.
+        while (m_CallersWaiting.load() > 0 && !m_Stop)
+            std::this_thread::yield();
         // Waits for a datagram without the lock, so callers are never held up by an idle host;
         // the host itself changes only while this thread is stopped.
         enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;

@@ -256,6 +256,8 @@ public:
 
     // The next packet, null when none; RPC packets (11) are handed over like any other.
     Packet* Receive();
+    // Up to max packets at once, appended to out in order: one lock for many.
+    size_t Receive(std::deque<Packet*>& out, size_t max);
     void Deallocate(Packet* packet) { delete packet; }
     bool Send(const BitStream& stream, Reliability reliability, const Address& target);
 
@@ -298,6 +300,8 @@ private:
     _ENetHost* m_Host = nullptr;
     std::thread m_Service;
     std::atomic<bool> m_Stop{false};
+    // Callers waiting for the lock in Receive and Send: the service thread lets them go first.
+    std::atomic<int> m_CallersWaiting{0};
     unsigned m_MaxIncoming = 0;
     std::string m_Password;
     uint64_t m_Guid = 0;

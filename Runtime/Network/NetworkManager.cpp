@@ -115,6 +115,7 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
 NetworkManager::~NetworkManager()
 {
     m_Peer->Shutdown(0);
+    DropReceived();
     // Views outlive a manager only in tests and at shutdown; they must not unlink from it later.
     for (std::vector<NetworkView*>* list : {&m_AllViews, &m_SynchronisedViews, &m_UnsynchronisedViews})
         for (NetworkView* view : std::vector<NetworkView*>(*list))
@@ -327,6 +328,13 @@ int NetworkManager::ConnectToGuid(const std::string& guid, const std::string& pa
     return kNetworkNoError;
 }
 
+void NetworkManager::DropReceived()
+{
+    for (NetworkKit::Packet* packet : m_Received)
+        m_Peer->Deallocate(packet);
+    m_Received.clear();
+}
+
 void NetworkManager::Disconnect(int timeOutMs, bool fullReset)
 {
     // The host leaves the master server's list while its link is still up.
@@ -337,6 +345,7 @@ void NetworkManager::Disconnect(int timeOutMs, bool fullReset)
         master->Disconnect();
     }
     m_Peer->Shutdown(timeOutMs > 0 ? static_cast<unsigned>(timeOutMs) : 0);
+    DropReceived();
     if (m_PeerType == kNetworkServer || m_PeerType == kNetworkClient)
         Send("OnDisconnectedFromServer", NetworkKit::kIdDisconnectionNotification);
     if (fullReset)
@@ -528,7 +537,6 @@ void NetworkManager::NetworkFrameUpdate()
     for (const NetworkKit::PeerNotice& notice : m_Peer->TakeNotices())
         m_Refusals.Refuse(notice.kind, notice.address, notice.text, notice.count);
     m_Refusals.Update();
-    NetworkKit::Packet* packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
     if (m_NatPingsPending && KitSeconds() - m_NatPingsStarted >= kNatPingTimeOutSeconds)
     {
         m_NatPingsPending = false;
@@ -538,8 +546,13 @@ void NetworkManager::NetworkFrameUpdate()
     // A flood waits in the kit's queue, which bounds it per peer, rather than stalling a frame.
     const auto start = std::chrono::steady_clock::now();
     const auto budget = std::chrono::duration<double, std::milli>(m_ReceiveBudgetMs);
-    while (packet != nullptr)
+    while (m_MessageQueueRunning)
     {
+        // Taken in batches, so that the kit's lock is asked for rarely while a flood comes in.
+        if (m_Received.empty() && m_Peer->Receive(m_Received, kReceiveBatch) == 0)
+            break;
+        NetworkKit::Packet* packet = m_Received.front();
+        m_Received.pop_front();
         if (packet->length() > 0)
         {
             int id = packet->data()[0];
@@ -553,7 +566,6 @@ void NetworkManager::NetworkFrameUpdate()
         m_Peer->Deallocate(packet);
         if (std::chrono::steady_clock::now() - start >= budget)
             break;
-        packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
     }
     if (!m_Peer->IsActive())
         return;

@@ -5,6 +5,7 @@
 // Main thread only; the kit's service thread is the kit's own business.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -121,6 +122,8 @@ public:
     enum
     {
         kDefaultFacilitatorPort = 50005,
+        // Packets taken from the kit at once by the frame.
+        kReceiveBatch = 256,
         kDefaultConnectionTesterPort = 10737,
         kDefaultProxyPort = 10746,
         kNatPingTimeOutSeconds = 6,
@@ -335,6 +338,7 @@ private:
     void SynchroniseViews();
     bool SendRPCTo(const std::string& name, const NetworkKit::BitStream& parameters, const PlayerEntry& target, const uint64_t* timestamp);
     void Dropped(int id, const NetworkKit::Packet& packet);
+    void DropReceived();
     void ReceiveProxyServerInit(const NetworkKit::Packet& packet);
     void ReceiveProxyRelayed(const NetworkKit::Packet& packet);
     void UpdateConnectionTester();
@@ -390,6 +394,8 @@ private:
     NetworkKit::Address m_PreviousFacilitatorAddress;
     NetworkKit::Address m_FormerMasterServerAddress;
     double m_ReceiveBudgetMs = 2.0;
+    // Packets taken from the kit in one go and not yet handled when the frame's time ran out.
+    std::deque<NetworkKit::Packet*> m_Received;
     NetworkRefusalLog m_Refusals;
 };
 
