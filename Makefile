@@ -40,10 +40,10 @@ run: configure
 	@VARAV_FRAMES=$(FRAMES) VARAV_SCREENSHOT=$(SCREENSHOT) Tools/run-client.sh build/$(PRESET) $(RUN_ARGS)
 
 # The tour level: the player on the tour's data folder, headless, for FRAMES frames at a captured 30
-# a second, so that every run shows the same ten seconds.
+# a second, so that every run shows the same ten seconds. Its server listens on loopback only.
 tour: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS) --target varav-player PlayerDataFolder
-	@cd build/$(PRESET) && ./varav-player -datafolder TourData -frames $(FRAMES) -nopacing -captureframerate 30 \
+	@cd build/$(PRESET) && VARAV_NETWORK_BIND_ADDRESS=127.0.0.1 ./varav-player -datafolder TourData -frames $(FRAMES) -nopacing -captureframerate 30 \
 	  $(if $(SCREENSHOT),-screenshot $(abspath $(SCREENSHOT)))
 	@$(if $(SCREENSHOT),echo "last frame in $(abspath $(SCREENSHOT))")
 

@@ -27,6 +27,9 @@ NetworkKit::Packet* WaitPacket(NetworkKit::Peer& peer, uint8_t id)
 void KitRoundTrip(benchmark::State& state)
 {
     NetworkKit::Peer server, client;
+    // Loopback only, like every host the benchmarks open.
+    server.Settings().bindAddress = "127.0.0.1";
+    client.Settings().bindAddress = "127.0.0.1";
     server.Startup(1, 0);
     server.SetMaximumIncomingConnections(1);
     client.Startup(1, 0);
@@ -63,10 +66,10 @@ ENetPacket* ServiceUntilReceive(ENetHost* host)
 void BareEnetRoundTrip(benchmark::State& state)
 {
     enet_initialize();
-    ENetAddress any{};
-    any.host = ENET_HOST_ANY;
-    any.port = 0;
-    ENetHost* server = enet_host_create(&any, 1, 1, 0, 0);
+    ENetAddress loopback{};
+    enet_address_set_host_ip(&loopback, "127.0.0.1");
+    loopback.port = 0;
+    ENetHost* server = enet_host_create(&loopback, 1, 1, 0, 0);
     ENetHost* client = enet_host_create(nullptr, 1, 1, 0, 0);
     ENetAddress target{};
     enet_address_set_host_ip(&target, "127.0.0.1");
