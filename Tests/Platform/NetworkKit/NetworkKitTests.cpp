@@ -519,6 +519,8 @@ TEST(NetworkKitPeer, ListensOnTheBindAddressOfItsSettings)
         peer.Settings().bindAddress = c.bind;
         ASSERT_EQ(peer.Startup(1, 0), c.starts);
         if (c.starts)
+        {
             EXPECT_EQ(peer.GetInternalAddress().ToString(false), c.address);
+        }
     }
 }
