@@ -1,6 +1,7 @@
-// The crowd's neighbour queries for 1000 moving agents: the grid rebuilt from the swept boxes and
-// one query per agent (and the whole neighbour phase over it), against a boost::geometry rtree
-// rebuilt every update and a naive all-pairs scan of the same boxes.
+// The crowd's neighbour queries for 300 to 10 000 moving agents at one density (1000 agents to a
+// 100 m square): the grid rebuilt from the swept boxes and one query per agent (and the whole
+// neighbour phase over it), against a boost::geometry rtree rebuilt every update and, for 1000
+// agents, a naive all-pairs scan of the same boxes.
 
 #include "Runtime/Navigation/Crowd/CrowdGrid.h"
 #include "Runtime/Navigation/Crowd/CrowdNeighbours.h"
@@ -12,16 +13,19 @@
 #include <boost/geometry/index/rtree.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
 namespace
 {
-constexpr int kAgents = 1000;
-
 struct Agents
 {
+    int count;
+    float side;
     std::vector<NavMeshCrowdAgent> agents;
     std::vector<int32_t> active;
     std::vector<dtQueryFilter> filters;
@@ -29,12 +33,12 @@ struct Agents
     CrowdGrid* grid = CrowdGrid::create();
     CrowdFrameData frame{};
 
-    Agents()
+    explicit Agents(int n) : count(n), side(100.0f * std::sqrt(float(n) / 1000.0f))
     {
         std::mt19937 rng(11);
-        std::uniform_real_distribution<float> at(0.0f, 100.0f), speed(-1.5f, 1.5f);
-        agents.resize(kAgents);
-        for (int i = 0; i < kAgents; ++i)
+        std::uniform_real_distribution<float> at(0.0f, side), speed(-1.5f, 1.5f);
+        agents.resize(size_t(n));
+        for (int i = 0; i < n; ++i)
         {
             NavMeshCrowdAgent& a = agents[size_t(i)];
             a.position[0] = at(rng);
@@ -44,9 +48,9 @@ struct Agents
             a.radius = 0.5f;
             active.push_back(i);
         }
-        filters.resize(kAgents);
-        grid->init(4 * kAgents);
-        frame = {presets, grid, filters.data(), agents.data(), nullptr, active.data(), nullptr, kAgents, 0};
+        filters.resize(size_t(n));
+        grid->init(4 * n);
+        frame = {presets, grid, filters.data(), agents.data(), nullptr, active.data(), nullptr, n, 0};
     }
     ~Agents() { CrowdGrid::destroy(grid); }
     void box(const NavMeshCrowdAgent& a, float* b) const
@@ -59,19 +63,22 @@ struct Agents
     }
 };
 
-Agents& Shared()
+Agents& Shared(int n)
 {
-    static Agents agents;
-    return agents;
+    static std::map<int, std::unique_ptr<Agents>> made;
+    std::unique_ptr<Agents>& agents = made[n];
+    if (!agents)
+        agents.reset(new Agents(n));
+    return *agents;
 }
 
 void BM_CrowdGridQueries(benchmark::State& state)
 {
-    Agents& s = Shared();
+    Agents& s = Shared(int(state.range(0)));
     uint16_t ids[64];
     for (auto _ : state)
     {
-        rebuildCrowdGrid(*s.grid, s.frame, 100.0f);
+        rebuildCrowdGrid(*s.grid, s.frame, s.side);
         int total = 0;
         for (const NavMeshCrowdAgent& a : s.agents)
         {
@@ -82,20 +89,30 @@ void BM_CrowdGridQueries(benchmark::State& state)
         benchmark::DoNotOptimize(total);
     }
 }
-BENCHMARK(BM_CrowdGridQueries)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdGridQueries)->Arg(300)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_CrowdNeighbourPhase(benchmark::State& state)
 {
-    Agents& s = Shared();
+    Agents& s = Shared(int(state.range(0)));
     for (auto _ : state)
     {
-        rebuildCrowdGrid(*s.grid, s.frame, 100.0f);
+        rebuildCrowdGrid(*s.grid, s.frame, s.side);
         for (NavMeshCrowdAgent& a : s.agents)
             collectNeighbours(a, s.frame);
         benchmark::DoNotOptimize(s.agents[0].neighbourCount);
     }
+    // What was found, so that a changed answer shows in the counters.
+    double neighbours = 0, check = 0;
+    for (const NavMeshCrowdAgent& a : s.agents)
+        for (int k = 0; k < a.neighbourCount; ++k)
+        {
+            neighbours += 1;
+            check += double(a.neighbours[k].id + 1) * double(a.neighbours[k].time + 1.0f) * double(k + 1);
+        }
+    state.counters["neighbours"] = neighbours;
+    state.counters["check"] = check;
 }
-BENCHMARK(BM_CrowdNeighbourPhase)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdNeighbourPhase)->Arg(300)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_BoostRTreeRebuiltQueries(benchmark::State& state)
 {
@@ -104,12 +121,13 @@ void BM_BoostRTreeRebuiltQueries(benchmark::State& state)
     typedef bg::model::point<float, 2, bg::cs::cartesian> Point;
     typedef bg::model::box<Point> Box;
     typedef std::pair<Box, int> Value;
-    Agents& s = Shared();
-    std::vector<Value> values(kAgents);
+    Agents& s = Shared(int(state.range(0)));
+    const int agentCount = s.count;
+    std::vector<Value> values(static_cast<size_t>(agentCount));
     std::vector<Value> found;
     for (auto _ : state)
     {
-        for (int i = 0; i < kAgents; ++i)
+        for (int i = 0; i < agentCount; ++i)
         {
             float b[4];
             s.box(s.agents[size_t(i)], b);
@@ -117,7 +135,7 @@ void BM_BoostRTreeRebuiltQueries(benchmark::State& state)
         }
         bgi::rtree<Value, bgi::quadratic<16>> tree(values.begin(), values.end());
         size_t total = 0;
-        for (int i = 0; i < kAgents; ++i)
+        for (int i = 0; i < agentCount; ++i)
         {
             found.clear();
             tree.query(bgi::intersects(values[size_t(i)].first), std::back_inserter(found));
@@ -126,21 +144,22 @@ void BM_BoostRTreeRebuiltQueries(benchmark::State& state)
         benchmark::DoNotOptimize(total);
     }
 }
-BENCHMARK(BM_BoostRTreeRebuiltQueries)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoostRTreeRebuiltQueries)->Arg(300)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_NaiveAllPairs(benchmark::State& state)
 {
-    Agents& s = Shared();
-    std::vector<float> boxes(size_t(kAgents) * 4);
+    Agents& s = Shared(int(state.range(0)));
+    const int agentCount = s.count;
+    std::vector<float> boxes(static_cast<size_t>(agentCount) * 4);
     for (auto _ : state)
     {
-        for (int i = 0; i < kAgents; ++i)
+        for (int i = 0; i < agentCount; ++i)
             s.box(s.agents[size_t(i)], &boxes[size_t(i) * 4]);
         int total = 0;
-        for (int i = 0; i < kAgents; ++i)
+        for (int i = 0; i < agentCount; ++i)
         {
             const float* a = &boxes[size_t(i) * 4];
-            for (int j = 0; j < kAgents; ++j)
+            for (int j = 0; j < agentCount; ++j)
             {
                 const float* b = &boxes[size_t(j) * 4];
                 total += (a[0] <= b[2] && a[2] >= b[0] && a[1] <= b[3] && a[3] >= b[1]) ? 1 : 0;
@@ -149,7 +168,7 @@ void BM_NaiveAllPairs(benchmark::State& state)
         benchmark::DoNotOptimize(total);
     }
 }
-BENCHMARK(BM_NaiveAllPairs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NaiveAllPairs)->Arg(1000)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 // Navigation-mesh queries against general-purpose baselines on the same data:
-// - a path search of the 2048-node query across a 64 x 64 tile grid, against boost::astar_search
-//   over the graph of the same polygons and links (polygon centres, straight-line weights);
+// - a path search across grids of 16 to 96 tiles a side (a node pool of half the tiles, at least 512), against
+//   boost::astar_search over the graph of the same polygons and links (polygon centres,
+//   straight-line weights);
 // - the open list's linear-scan modify, against a lazy std::priority_queue that pushes a node
 //   again on each decrease and skips stale entries on pop;
 // - findNearestPoly through the tile's bounding-volume tree, against a boost::geometry rtree of the
@@ -26,8 +27,9 @@ namespace
 {
 namespace W = NavMeshTileWriter;
 
-// Tiles of one 1 m cell each. The search crosses the grid from west to east, 16 rows north on the
-// way: on a grid of squares many corridors cost nearly the same, so it opens about 1100 nodes.
+// Tiles of one 1 m cell each. The search crosses the grid from west to east, a quarter of the grid
+// north on the way: on a grid of squares many corridors cost nearly the same, so it opens about a
+// quarter of the tiles (about 1100 nodes on 64 x 64).
 struct GridMesh
 {
     dtNavMesh* mesh = nullptr;
@@ -56,20 +58,31 @@ struct GridMesh
     }
 };
 
-GridMesh& Grid64()
+GridMesh& Grid(int n)
 {
-    static GridMesh grid(64);
-    return grid;
+    static GridMesh g16(16), g32(32), g64(64), g96(96);
+    return n == 16 ? g16 : n == 32 ? g32 : n == 96 ? g96 : g64;
+}
+
+// Start and end cells of the crossing on an n x n grid.
+int StartRow(int n)
+{
+    return 20 * n / 64;
+}
+int EndRow(int n)
+{
+    return 36 * n / 64;
 }
 
 void BM_NavPathSearch(benchmark::State& state)
 {
-    GridMesh& g = Grid64();
-    dtNavMeshQuery* query = dtCreateNavMeshQuery(g.mesh, 2048);
+    const int n = int(state.range(0));
+    GridMesh& g = Grid(n);
+    dtNavMeshQuery* query = dtCreateNavMeshQuery(g.mesh, n * n / 2 > 512 ? n * n / 2 : 512);
     dtQueryFilter filter;
     filter.areaMask = 1;
-    const float start[3] = {0.5f, 0, 20.5f}, end[3] = {63.5f, 0, 36.5f};
-    const NavPolyRef from = g.cell(0, 20), to = g.cell(63, 36);
+    const float start[3] = {0.5f, 0, float(StartRow(n)) + 0.5f}, end[3] = {float(n) - 0.5f, 0, float(EndRow(n)) + 0.5f};
+    const NavPolyRef from = g.cell(0, StartRow(n)), to = g.cell(n - 1, EndRow(n));
     NavPolyRef path[2048];
     int count = 0;
     NavStatus status = 0;
@@ -80,12 +93,18 @@ void BM_NavPathSearch(benchmark::State& state)
         status = query->finishPathSearch(path, &count, 2048);
         benchmark::DoNotOptimize(count);
     }
+    // The corridor's references summed, so that a changed corridor shows in the counters.
+    double sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum += double(path[i] & 0xFFFFFu) * double(i + 1);
     state.counters["corridor"] = count;
+    state.counters["corridorSum"] = sum;
+    state.counters["nodes"] = query->mainPool()->nodeCount();
     state.counters["partial"] = (status & kNavPartialResult) ? 1 : 0;
     state.counters["outOfNodes"] = (status & kNavOutOfNodes) ? 1 : 0;
     dtDestroyNavMeshQuery(query);
 }
-BENCHMARK(BM_NavPathSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NavPathSearch)->Arg(16)->Arg(32)->Arg(64)->Arg(96)->Unit(benchmark::kMicrosecond);
 
 struct Centre
 {
@@ -94,7 +113,8 @@ struct Centre
 
 void BM_BoostAStar(benchmark::State& state)
 {
-    GridMesh& g = Grid64();
+    const int side = int(state.range(0));
+    GridMesh& g = Grid(side);
     typedef boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
                                   boost::property<boost::edge_weight_t, float>>
         Graph;
@@ -134,14 +154,16 @@ void BM_BoostAStar(benchmark::State& state)
     auto vertexOf = [&](NavPolyRef ref) {
         return size_t(g.mesh->tileFromReference(ref) - g.mesh->tileAtSlot(0));
     };
-    const size_t from = vertexOf(g.cell(0, 20)), to = vertexOf(g.cell(63, 36));
+    const size_t from = vertexOf(g.cell(0, StartRow(side))), to = vertexOf(g.cell(side - 1, EndRow(side)));
     struct Found
     {
     };
     struct GoalVisitor : boost::default_astar_visitor
     {
         size_t goal;
-        explicit GoalVisitor(size_t g) : goal(g) {}
+        int* discovered;
+        GoalVisitor(size_t g, int* d) : goal(g), discovered(d) {}
+        void discover_vertex(size_t, const Graph&) { ++*discovered; }
         void examine_vertex(size_t u, const Graph&)
         {
             if (u == goal)
@@ -163,12 +185,14 @@ void BM_BoostAStar(benchmark::State& state)
     heuristic.goal = to;
     std::vector<size_t> predecessors(static_cast<size_t>(n));
     std::vector<float> distances(static_cast<size_t>(n));
+    int discovered = 0;
     for (auto _ : state)
     {
+        discovered = 0;
         try
         {
             boost::astar_search(graph, from, heuristic,
-                                boost::predecessor_map(predecessors.data()).distance_map(distances.data()).visitor(GoalVisitor(to)));
+                                boost::predecessor_map(predecessors.data()).distance_map(distances.data()).visitor(GoalVisitor(to, &discovered)));
         }
         catch (const Found&)
         {
@@ -179,8 +203,9 @@ void BM_BoostAStar(benchmark::State& state)
     for (size_t v = to; v != from && predecessors[v] != v; v = predecessors[v])
         ++length;
     state.counters["corridor"] = length;
+    state.counters["nodes"] = discovered;
 }
-BENCHMARK(BM_BoostAStar)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoostAStar)->Arg(16)->Arg(32)->Arg(64)->Arg(96)->Unit(benchmark::kMicrosecond);
 
 // A run of pushes, decreases and pops in the proportions of a grid search: each popped node opens
 // up to three neighbours, a third of which were open already and get a lower total.

@@ -1,4 +1,4 @@
-// One simulation step of 1000 rigid bodies (spheres dropped in a grid onto a floor box), through
+// One simulation step of 100 to 3000 rigid bodies (spheres dropped in layers of 10 x 10 onto a floor box), through
 // the engine's bodies and the kit, against the same bodies as plain Bullet rigid bodies in a plain
 // dynamics world; and the engine's whole fixed step against Bullet's step with the poses copied out. The kit's share is its per-body work around Bullet's step: kinematic targets,
 // the spin limit, the swept check, and moving every shape's query object after its body (when the
@@ -21,7 +21,6 @@
 namespace
 {
 const int kSide = 10;
-const int kLayers = 10;
 const float kStep = 0.02f;
 
 Vector3f SpherePosition(int i)
@@ -41,7 +40,7 @@ struct BulletBodies
     btCollisionObject floor;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 
-    BulletBodies()
+    explicit BulletBodies(int count)
     {
         world.setGravity(btVector3(0, -9.81f, 0));
         floor.setCollisionShape(&floorShape);
@@ -49,7 +48,7 @@ struct BulletBodies
         world.addCollisionObject(&floor);
         btVector3 inertia;
         sphere.calculateLocalInertia(1, inertia);
-        for (int i = 0; i < kSide * kSide * kLayers; ++i)
+        for (int i = 0; i < count; ++i)
         {
             const Vector3f p = SpherePosition(i);
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &sphere, inertia);
@@ -69,12 +68,12 @@ struct BulletBodies
 struct EngineBodies
 {
     PhysicsTestScope scope;
-    EngineBodies()
+    explicit EngineBodies(int count)
     {
         Varav::GameObject& floor = MakePhysicsGameObject("floor");
         TransformOf(floor).SetLocalPosition(Vector3f(7, 0, 7));
         AddPhysicsComponent<BoxCollider>(floor).SetSize(Vector3f(40, 1, 40));
-        for (int i = 0; i < kSide * kSide * kLayers; ++i)
+        for (int i = 0; i < count; ++i)
         {
             Varav::GameObject& ball = MakePhysicsGameObject("ball");
             TransformOf(ball).SetLocalPosition(SpherePosition(i));
@@ -97,7 +96,7 @@ public:
         {
             state.PauseTiming();
             m_World.reset();
-            m_World.reset(new World());
+            m_World.reset(new World(int(state.range(0))));
             m_Steps = 0;
             state.ResumeTiming();
         }
@@ -110,15 +109,15 @@ private:
     int m_Steps = kStepsPerWorld;
 };
 
-void BM_BulletStepOf1000Bodies(benchmark::State& state)
+void BM_BulletStep(benchmark::State& state)
 {
     FallingWorlds<BulletBodies> worlds;
     for (auto _ : state)
         worlds.Next(state).world.stepSimulation(kStep, 0);
 }
-BENCHMARK(BM_BulletStepOf1000Bodies)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BulletStep)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
-void BM_KitStepOf1000Bodies(benchmark::State& state)
+void BM_KitStep(benchmark::State& state)
 {
     FallingWorlds<EngineBodies> worlds;
     for (auto _ : state)
@@ -130,13 +129,13 @@ void BM_KitStepOf1000Bodies(benchmark::State& state)
         scene->fetchResults(1, true);
     }
 }
-BENCHMARK(BM_KitStepOf1000Bodies)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KitStep)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 // A step and then one ray down through the falling pile, as a game that asks every step would:
 // the kit moves its query objects when the ray asks, Bullet's world already has them in place.
-const btVector3 kRayFrom(6, 30, 6), kRayTo(6, -30, 6);
+const btVector3 kRayFrom(6, 60, 6), kRayTo(6, -60, 6);
 
-void BM_BulletStepAndRayOf1000Bodies(benchmark::State& state)
+void BM_BulletStepAndRay(benchmark::State& state)
 {
     FallingWorlds<BulletBodies> worlds;
     for (auto _ : state)
@@ -148,9 +147,9 @@ void BM_BulletStepAndRayOf1000Bodies(benchmark::State& state)
         benchmark::DoNotOptimize(hit.m_closestHitFraction);
     }
 }
-BENCHMARK(BM_BulletStepAndRayOf1000Bodies)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BulletStepAndRay)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
-void BM_KitStepAndRayOf1000Bodies(benchmark::State& state)
+void BM_KitStepAndRay(benchmark::State& state)
 {
     FallingWorlds<EngineBodies> worlds;
     PhysicsKit::Ray ray;
@@ -164,17 +163,17 @@ void BM_KitStepAndRayOf1000Bodies(benchmark::State& state)
         scene->flushStream();
         scene->fetchResults(1, true);
         PhysicsKit::RaycastHit hit;
-        benchmark::DoNotOptimize(scene->raycastClosestShape(ray, PhysicsKit::kAllShapes, hit, 0xFFFFFFFFu, 60, 0));
+        benchmark::DoNotOptimize(scene->raycastClosestShape(ray, PhysicsKit::kAllShapes, hit, 0xFFFFFFFFu, 120, 0));
     }
 }
-BENCHMARK(BM_KitStepAndRayOf1000Bodies)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KitStepAndRay)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 // The baseline of the fixed step: Bullet's step, then every body's pose copied out as a
 // transform write-back would take it.
-void BM_BulletStepAndCopyOf1000Bodies(benchmark::State& state)
+void BM_BulletStepAndCopy(benchmark::State& state)
 {
     FallingWorlds<BulletBodies> worlds;
-    std::vector<btTransform> poses(size_t(kSide * kSide * kLayers));
+    std::vector<btTransform> poses(size_t(state.range(0)));
     for (auto _ : state)
     {
         BulletBodies& world = worlds.Next(state);
@@ -184,17 +183,17 @@ void BM_BulletStepAndCopyOf1000Bodies(benchmark::State& state)
         benchmark::DoNotOptimize(poses.data());
     }
 }
-BENCHMARK(BM_BulletStepAndCopyOf1000Bodies)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BulletStepAndCopy)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 // The engine's fixed step: the kit step, the write-back into the transforms parent first, and
 // the report dispatch.
-void BM_FixedUpdateOf1000Bodies(benchmark::State& state)
+void BM_FixedUpdate(benchmark::State& state)
 {
     FallingWorlds<EngineBodies> worlds;
     for (auto _ : state)
         worlds.Next(state).scope.Manager().StepFixed(kStep);
 }
-BENCHMARK(BM_FixedUpdateOf1000Bodies)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FixedUpdate)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK_MAIN();
