@@ -174,7 +174,7 @@ void Heightmap::SetHeights(int x, int z, int w, int h, const float* in, bool del
     NotifyOwner(delayed ? kTerrainHeightsChangedDelayed : kTerrainHeightsChanged);
 }
 
-float Heightmap::GetInterpolatedHeight(float u, float v) const
+float Heightmap::GetInterpolatedHeightClamped(float u, float v) const
 {
     const float fx = BoundCoordinate(u * float(m_Width - 1), m_Width);
     const float fz = BoundCoordinate(v * float(m_Height - 1), m_Height);

@@ -9,6 +9,7 @@
 // offset(L) + px + pz * 2^(levels - L), offset(L) = sum of 4^(levels - l) for l < L.
 // Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -62,8 +63,36 @@ public:
     // in[j * w + i] for sample (x + i, z + j), normalized; a delayed edit leaves the touched
     // patches' errors for ApplyDelayedPatches.
     void SetHeights(int x, int z, int w, int h, const float* in, bool delayed);
-    // u, v in 0..1 along x and z; each quad split on its (x, z)-(x+1, z+1) diagonal.
-    float GetInterpolatedHeight(float u, float v) const;
+    // u, v in 0..1 along x and z; each quad split on its (x, z)-(x+1, z+1) diagonal. Inline for a
+    // cell wholly inside the samples, whose corners are read straight (the same heights as
+    // GetHeight's, whose clamps only matter at the far edges and outside the map).
+    float GetInterpolatedHeight(float u, float v) const
+    {
+        const float fx = u * float(m_Width - 1);
+        const float fz = v * float(m_Height - 1);
+        if (!(fx >= 0.0f && fx < float(m_Width - 1) && fz >= 0.0f && fz < float(m_Height - 1)))
+            return GetInterpolatedHeightClamped(u, v);
+        const int ix = int(fx);
+        const int iz = int(fz);
+        const size_t element = size_t(ix) * size_t(m_Height) + size_t(iz);
+        if (element + size_t(m_Height) + 1 >= m_Heights.size())
+            return GetInterpolatedHeightClamped(u, v);
+        const float tx = fx - float(ix);
+        const float tz = fz - float(iz);
+        const float scale = m_Scale.y / 32766.0f;
+        const int16_t* corner = m_Heights.data() + element;
+        const float h00 = scale * float(corner[0]);
+        const float h11 = scale * float(corner[m_Height + 1]);
+        if (tx > tz)
+        {
+            const float h10 = scale * float(corner[m_Height]);
+            return h00 + tx * (h10 - h00) + tz * (h11 - h10);
+        }
+        const float h01 = scale * float(corner[1]);
+        return h00 + tz * (h01 - h00) + tx * (h11 - h01);
+    }
+    // The same at any u, v: coordinates bounded, each corner through GetHeight.
+    float GetInterpolatedHeightClamped(float u, float v) const;
     Vector3f GetInterpolatedNormal(float u, float v) const;
     // Degrees between the normal and straight up.
     float GetSteepness(float u, float v) const;

@@ -146,6 +146,36 @@ TEST(HeightmapTest, InterpolatedHeightSplitsEachQuadOnItsDiagonal)
     EXPECT_FLOAT_EQ(map.GetInterpolatedHeight(-3.0f, 0.0f), 0.0f);
 }
 
+// The sample reads a cell's corners straight when the cell lies inside the map and goes through
+// the clamped path otherwise; both must give the same bits wherever the cell lies.
+TEST(HeightmapTest, InterpolatedHeightIsTheClampedSampleBitForBit)
+{
+    TerrainTestScope scope;
+    Heightmap& map = MakeTerrainData(33).GetHeightmap();
+    map.SetSize(Vector3f(100.0f, 37.0f, 60.0f));
+    std::vector<float> hills(33 * 33);
+    for (int i = 0; i < 33 * 33; ++i)
+        hills[size_t(i)] = 0.5f + 0.4f * std::sin(float(i) * 0.37f);
+    map.SetHeights(0, 0, 33, 33, hills.data(), false);
+    const float last = 31.0f / 32.0f, justBelowOne = std::nextafter(1.0f, 0.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float points[][2] = {
+        {0.0f, 0.0f},          {-0.0f, 0.5f},     {0.5f, 0.5f},        {0.3f, 0.7f},     {last, last},
+        {justBelowOne, 0.2f},  {0.2f, justBelowOne}, {1.0f, 0.4f},     {0.4f, 1.0f},     {1.0f, 1.0f},
+        {-1e-7f, 0.5f},        {0.5f, -1e-7f},    {-0.04f, 0.9f},      {1.03f, 0.1f},    {5.0f, -5.0f},
+        {nan, 0.5f},           {0.5f, nan},       {1e30f, -1e30f},     {0.5f / 32.0f, 0.5f / 32.0f},
+    };
+    for (const auto& p : points)
+        EXPECT_EQ(map.GetInterpolatedHeight(p[0], p[1]), map.GetInterpolatedHeightClamped(p[0], p[1]))
+            << p[0] << ", " << p[1];
+    for (int i = 0; i <= 200; ++i)
+        for (int j = 0; j <= 200; ++j)
+        {
+            const float u = float(i) / 200.0f, v = float(j) / 197.0f;
+            ASSERT_EQ(map.GetInterpolatedHeight(u, v), map.GetInterpolatedHeightClamped(u, v)) << u << ", " << v;
+        }
+}
+
 TEST(HeightmapTest, NormalsAndSteepness)
 {
     TerrainTestScope scope;
