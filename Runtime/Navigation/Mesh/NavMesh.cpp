@@ -476,56 +476,12 @@ NavPolyRef dtNavMesh::tileReference(const dtMeshTile* tile) const
     return encodeReference(tile->salt, slot, 0);
 }
 
-void dtNavMesh::decodeReference(NavPolyRef ref, uint32_t& salt, uint32_t& slot, uint32_t& poly) const
-{
-    const uint32_t saltMask = m_saltBits >= 32 ? 0xFFFFFFFFu : (1u << m_saltBits) - 1;
-    salt = (ref >> (m_polyBits + m_tileBits)) & saltMask;
-    slot = decodeSlot(ref);
-    poly = decodePoly(ref);
-}
-
-dtMeshTile* dtNavMesh::tileFromReference(NavPolyRef ref) const
-{
-    if (ref == 0)
-        return nullptr;
-    uint32_t salt, slot, poly;
-    decodeReference(ref, salt, slot, poly);
-    if (slot >= uint32_t(m_maxTiles))
-        return nullptr;
-    dtMeshTile* tile = &m_tiles[slot];
-    if (tile->salt != salt || tile->header == nullptr)
-        return nullptr;
-    return tile;
-}
-
-NavStatus dtNavMesh::resolveReference(NavPolyRef ref, const dtMeshTile** tile, const NavPolygon** poly) const
-{
-    if (ref == 0)
-        return kNavFailure;
-    const dtMeshTile* t = tileFromReference(ref);
-    if (t == nullptr)
-        return kNavInvalidParam;
-    const uint32_t ip = decodePoly(ref);
-    if (ip >= uint32_t(t->header->polyCount))
-        return kNavInvalidParam;
-    if (tile)
-        *tile = t;
-    if (poly)
-        *poly = &t->polys[ip];
-    return kNavSuccess;
-}
-
 void dtNavMesh::resolveReferenceUnchecked(NavPolyRef ref, const dtMeshTile** tile, const NavPolygon** poly) const
 {
     uint32_t salt, slot, ip;
     decodeReference(ref, salt, slot, ip);
     *tile = &m_tiles[slot];
     *poly = &m_tiles[slot].polys[ip];
-}
-
-bool dtNavMesh::isValidReference(NavPolyRef ref) const
-{
-    return !NavFailed(resolveReference(ref, nullptr, nullptr));
 }
 
 uint32_t dtNavMesh::allocLink(dtMeshTile* tile)

@@ -101,16 +101,50 @@ public:
     const NavMeshParams& params() const { return m_params; }
 
     NavPolyRef tileReference(const dtMeshTile* tile) const;
-    dtMeshTile* tileFromReference(NavPolyRef ref) const;
-    NavStatus resolveReference(NavPolyRef ref, const dtMeshTile** tile, const NavPolygon** poly) const;
+    // Inline: the path search and the queries decode several references for every polygon they visit.
+    dtMeshTile* tileFromReference(NavPolyRef ref) const
+    {
+        if (ref == 0)
+            return nullptr;
+        uint32_t salt, slot, poly;
+        decodeReference(ref, salt, slot, poly);
+        if (slot >= uint32_t(m_maxTiles))
+            return nullptr;
+        dtMeshTile* tile = &m_tiles[slot];
+        if (tile->salt != salt || tile->header == nullptr)
+            return nullptr;
+        return tile;
+    }
+    NavStatus resolveReference(NavPolyRef ref, const dtMeshTile** tile, const NavPolygon** poly) const
+    {
+        if (ref == 0)
+            return kNavFailure;
+        const dtMeshTile* t = tileFromReference(ref);
+        if (t == nullptr)
+            return kNavInvalidParam;
+        const uint32_t ip = decodePoly(ref);
+        if (ip >= uint32_t(t->header->polyCount))
+            return kNavInvalidParam;
+        if (tile)
+            *tile = t;
+        if (poly)
+            *poly = &t->polys[ip];
+        return kNavSuccess;
+    }
     void resolveReferenceUnchecked(NavPolyRef ref, const dtMeshTile** tile, const NavPolygon** poly) const;
-    bool isValidReference(NavPolyRef ref) const;
+    bool isValidReference(NavPolyRef ref) const { return !NavFailed(resolveReference(ref, nullptr, nullptr)); }
 
     NavPolyRef encodeReference(uint32_t salt, uint32_t slot, uint32_t poly) const
     {
         return (salt << (m_polyBits + m_tileBits)) | (slot << m_polyBits) | poly;
     }
-    void decodeReference(NavPolyRef ref, uint32_t& salt, uint32_t& slot, uint32_t& poly) const;
+    void decodeReference(NavPolyRef ref, uint32_t& salt, uint32_t& slot, uint32_t& poly) const
+    {
+        const uint32_t saltMask = m_saltBits >= 32 ? 0xFFFFFFFFu : (1u << m_saltBits) - 1;
+        salt = (ref >> (m_polyBits + m_tileBits)) & saltMask;
+        slot = decodeSlot(ref);
+        poly = decodePoly(ref);
+    }
     uint32_t decodeSlot(NavPolyRef ref) const { return (ref >> m_polyBits) & ((1u << m_tileBits) - 1); }
     uint32_t decodePoly(NavPolyRef ref) const { return ref & ((1u << m_polyBits) - 1); }
     int saltBits() const { return m_saltBits; }

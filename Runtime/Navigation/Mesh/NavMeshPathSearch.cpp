@@ -6,8 +6,6 @@
 
 namespace
 {
-// The heuristic is a shade under the distance, so that it never overestimates along a path.
-constexpr float kHeuristicScale = 0.999f;
 constexpr float kPortalByteScale = 0.003921569f; // 1 / 255
 
 // The point of segment a-b nearest to p in three dimensions, kept off the segment's ends.
@@ -22,7 +20,43 @@ void ClampedPortalPoint(const float* p, const float* a, const float* b, float* o
         t = 0.95f;
     navLerp(out, a, b, t);
 }
+// The portal of a link between two ground polygons: the from polygon's edge the link names, or
+// the part of it the link covers.
+void LinkEdgePortal(const dtMeshTile* fromTile, const NavPolygon* fromPoly, const NavLink& link, float* left,
+                    float* right)
+{
+    const int nv = fromPoly->vertCount;
+    const float* v0 = &fromTile->verts[fromPoly->verts[link.edge] * 3];
+    const float* v1 = &fromTile->verts[fromPoly->verts[(link.edge + 1) % nv] * 3];
+    if (link.side == kNavInsideTile || (link.bmin == 0 && link.bmax == 255))
+    {
+        navCopy(left, v0);
+        navCopy(right, v1);
+    }
+    else
+    {
+        float tmin = float(link.bmin) * kPortalByteScale;
+        float tmax = float(link.bmax) * kPortalByteScale;
+        tmin = tmin > 0.0f ? tmin : 0.0f;
+        tmax = tmax < 1.0f ? tmax : 1.0f;
+        navLerp(left, v0, v1, tmin);
+        navLerp(right, v0, v1, tmax);
+    }
+}
 } // namespace
+
+bool dtNavMeshQuery::edgePortal(const dtMeshTile* fromTile, const NavPolygon* fromPoly, NavPolyRef to, float* left,
+                                float* right) const
+{
+    // The first link to the neighbour, as findPortal takes it.
+    for (uint32_t i = fromPoly->firstLink; i != kNavNullLink; i = fromTile->links[i].next)
+        if (fromTile->links[i].ref == to)
+        {
+            LinkEdgePortal(fromTile, fromPoly, fromTile->links[i], left, right);
+            return true;
+        }
+    return false;
+}
 
 void dtNavMeshQuery::clearSearch()
 {
@@ -68,7 +102,7 @@ NavStatus dtNavMeshQuery::beginPathSearch(NavPolyRef startRef, NavPolyRef endRef
     float closest[3];
     closestPointOnPolygon(startRef, endPos, closest);
     start->cost = 0.0f;
-    start->total = navDistance(endPos, closest) * kHeuristicScale;
+    start->total = navDistance(endPos, closest) * kPathHeuristicScale;
     start->state = NavNode::kOpen;
     start->ref = startRef;
     m_openList->push(start);
@@ -87,6 +121,13 @@ NavStatus dtNavMeshQuery::continuePathSearch(int maxIterations, int* iterationsD
     {
         m_search.status = kNavFailure;
         return m_search.status;
+    }
+    // Heuristics worked out in an earlier call are not trusted: the mesh may have changed since.
+    if (++m_sliceStamp == 0)
+    {
+        for (int i = 0; i < m_nodePool->capacity(); ++i)
+            m_heuristicStamps[i] = 0;
+        m_sliceStamp = 1;
     }
     int iterations = 0;
     while (iterations < maxIterations && !m_openList->empty())
@@ -134,11 +175,12 @@ NavStatus dtNavMeshQuery::continuePathSearch(int maxIterations, int* iterationsD
             }
         }
 
+        const SearchPlace current = {bestRef, tile, poly, m_search.filter->polygonCost(*m_mesh, bestRef), best};
         for (const NavLink* l = m_mesh->firstExtraLink(tile, bestRef); l; l = m_mesh->nextExtraLink(tile, l))
-            expandNeighbour(*l, parentRef, bestRef, best);
+            expandNeighbour(*l, parentRef, current);
         if (poly)
             for (uint32_t i = poly->firstLink; i != kNavNullLink; i = tile->links[i].next)
-                expandNeighbour(tile->links[i], parentRef, bestRef, best);
+                expandNeighbour(tile->links[i], parentRef, current);
     }
     if (m_openList->empty())
         m_search.status = (m_search.status & kNavDetailMask) | kNavSuccess;
@@ -147,15 +189,38 @@ NavStatus dtNavMeshQuery::continuePathSearch(int maxIterations, int* iterationsD
     return m_search.status;
 }
 
-void dtNavMeshQuery::expandNeighbour(const NavLink& link, NavPolyRef parentRef, NavPolyRef currentRef,
-                                     NavNode* current)
+void dtNavMeshQuery::expandNeighbour(const NavLink& link, NavPolyRef parentRef, const SearchPlace& current)
 {
     const NavPolyRef neighbourRef = link.ref;
     if (neighbourRef == 0 || neighbourRef == parentRef)
         return;
-    if (!passesFilter(neighbourRef, *m_search.filter))
+    NavNode* const from = current.node;
+    // A neighbour whose heuristic this call has worked out passed the filter then (neither the
+    // filter nor the mesh changes within a call) and has its position: nothing of its tile is read.
+    NavNode* node = m_nodePool->findNode(neighbourRef);
+    if (node && m_heuristicStamps[m_nodePool->nodeIndex(node) - 1] == m_sliceStamp)
+    {
+        const float cost = from->cost + navDistance(from->pos, node->pos) * current.cost;
+        improveNeighbour(neighbourRef, node, from, cost, m_heuristics[m_nodePool->nodeIndex(node) - 1]);
         return;
-    NavNode* node = m_nodePool->getNode(neighbourRef);
+    }
+    // The neighbour is resolved once for the filter, the portal and the heuristic; a reference
+    // that is not a polygon (a dynamic link) takes the general paths.
+    const dtMeshTile* neighbourTile = nullptr;
+    const NavPolygon* neighbourPoly = nullptr;
+    if (!NavFailed(m_mesh->resolveReference(neighbourRef, &neighbourTile, &neighbourPoly)))
+    {
+        if ((m_search.filter->areaMask & neighbourPoly->flags) == 0)
+            return;
+    }
+    else
+    {
+        neighbourPoly = nullptr;
+        if (!passesFilter(neighbourRef, *m_search.filter))
+            return;
+    }
+    if (node == nullptr)
+        node = m_nodePool->getNode(neighbourRef);
     if (node == nullptr)
     {
         m_search.status |= kNavOutOfNodes;
@@ -164,34 +229,36 @@ void dtNavMeshQuery::expandNeighbour(const NavLink& link, NavPolyRef parentRef, 
     if ((node->state & (NavNode::kOpen | NavNode::kClosed)) == 0)
     {
         float left[3], right[3];
-        uint8_t fromType, toType;
-        if (NavFailed(findPortal(currentRef, neighbourRef, left, right, &fromType, &toType)))
-            return;
+        if (current.poly && neighbourPoly && current.poly->type() != kNavPolyTypeOffMesh &&
+            neighbourPoly->type() != kNavPolyTypeOffMesh)
+        {
+            if (!edgePortal(current.tile, current.poly, neighbourRef, left, right))
+                return;
+        }
+        else
+        {
+            uint8_t fromType, toType;
+            if (NavFailed(findPortal(current.ref, neighbourRef, left, right, &fromType, &toType)))
+                return;
+        }
         if (navDistanceSquared(left, right) > 0.0001f)
-            ClampedPortalPoint(current->pos, left, right, node->pos);
+            ClampedPortalPoint(from->pos, left, right, node->pos);
         else
             navCopy(node->pos, left);
     }
 
-    const dtQueryFilter& filter = *m_search.filter;
-    float cost = current->cost + navDistance(current->pos, node->pos) * filter.polygonCost(*m_mesh, currentRef);
+    float cost = from->cost + navDistance(from->pos, node->pos) * current.cost;
     float heuristic = 0.0f;
     if (neighbourRef == m_search.endRef)
-    {
-        cost += navDistance(node->pos, m_search.endPos) * filter.polygonCost(*m_mesh, neighbourRef);
-    }
+        cost += navDistance(node->pos, m_search.endPos) * m_search.filter->polygonCost(*m_mesh, neighbourRef);
     else
-    {
-        float closest[3];
-        if (!NavFailed(closestPointOnPolygon(neighbourRef, m_search.endPos, closest)))
-            heuristic = navDistance(m_search.endPos, closest) * kHeuristicScale;
-        else if (const dtDynamicOffMeshLink* dynamic = m_mesh->findDynamicOffMeshLink(neighbourRef))
-        {
-            const float toStart = navDistance(m_search.endPos, dynamic->start);
-            const float toEnd = navDistance(m_search.endPos, dynamic->end);
-            heuristic = toStart < toEnd ? toStart : toEnd;
-        }
-    }
+        heuristic = neighbourHeuristic(neighbourRef, neighbourTile, neighbourPoly, node);
+    improveNeighbour(neighbourRef, node, from, cost, heuristic);
+}
+
+void dtNavMeshQuery::improveNeighbour(NavPolyRef neighbourRef, NavNode* node, NavNode* from, float cost,
+                                      float heuristic)
+{
     // Before the improvement test: a node that is not improved can still become the last best.
     if (heuristic < m_search.lastBestNodeCost)
     {
@@ -203,7 +270,7 @@ void dtNavMeshQuery::expandNeighbour(const NavLink& link, NavPolyRef parentRef, 
         return;
 
     const bool wasOpen = node->isOpen();
-    node->setParent(m_nodePool->nodeIndex(current));
+    node->setParent(m_nodePool->nodeIndex(from));
     node->ref = neighbourRef;
     node->cost = cost;
     node->total = total;
@@ -359,23 +426,7 @@ NavStatus dtNavMeshQuery::findPortal(NavPolyRef from, NavPolyRef to, float* left
         }
         if (toPoly->type() != kNavPolyTypeOffMesh)
         {
-            const int nv = fromPoly->vertCount;
-            const float* v0 = &fromTile->verts[fromPoly->verts[link->edge] * 3];
-            const float* v1 = &fromTile->verts[fromPoly->verts[(link->edge + 1) % nv] * 3];
-            if (link->side == kNavInsideTile || (link->bmin == 0 && link->bmax == 255))
-            {
-                navCopy(left, v0);
-                navCopy(right, v1);
-            }
-            else
-            {
-                float tmin = float(link->bmin) * kPortalByteScale;
-                float tmax = float(link->bmax) * kPortalByteScale;
-                tmin = tmin > 0.0f ? tmin : 0.0f;
-                tmax = tmax < 1.0f ? tmax : 1.0f;
-                navLerp(left, v0, v1, tmin);
-                navLerp(right, v0, v1, tmax);
-            }
+            LinkEdgePortal(fromTile, fromPoly, *link, left, right);
             return kNavSuccess;
         }
         for (uint32_t i = toPoly->firstLink; i != kNavNullLink; i = toTile->links[i].next)

@@ -40,7 +40,7 @@ float dtQueryFilter::polygonCost(const dtNavMesh& mesh, NavPolyRef ref) const
 
 dtNavMeshQuery::dtNavMeshQuery()
     : m_mesh(nullptr), m_heightSource(nullptr), m_search(), m_smallPool(nullptr), m_nodePool(nullptr),
-      m_openList(nullptr)
+      m_openList(nullptr), m_heuristics(nullptr), m_heuristicStamps(nullptr), m_sliceStamp(0)
 {
     clearSearch();
 }
@@ -50,6 +50,8 @@ dtNavMeshQuery::~dtNavMeshQuery()
     NavNodePool::destroy(m_smallPool);
     NavNodePool::destroy(m_nodePool);
     NavNodeQueue::destroy(m_openList);
+    NavFree(m_heuristics);
+    NavFree(m_heuristicStamps);
 }
 
 dtNavMeshQuery* dtCreateNavMeshQuery(const dtNavMesh* mesh, int nodeCapacity)
@@ -82,8 +84,13 @@ NavStatus dtNavMeshQuery::init(const dtNavMesh* mesh, int nodeCapacity)
     NavNodePool::destroy(m_smallPool);
     NavNodePool::destroy(m_nodePool);
     NavNodeQueue::destroy(m_openList);
+    NavFree(m_heuristics);
+    NavFree(m_heuristicStamps);
     m_nodePool = nullptr;
     m_openList = nullptr;
+    m_heuristics = nullptr;
+    m_heuristicStamps = nullptr;
+    m_sliceStamp = 0;
     m_smallPool = NavNodePool::create(kSmallPoolNodes, kSmallPoolBuckets);
     if (m_smallPool == nullptr)
         return kNavOutOfMemory;
@@ -96,17 +103,24 @@ NavStatus dtNavMeshQuery::init(const dtNavMesh* mesh, int nodeCapacity)
     m_openList = NavNodeQueue::create(nodeCapacity);
     if (m_openList == nullptr)
         return kNavOutOfMemory;
+    m_heuristics = static_cast<float*>(NavAlloc(sizeof(float) * size_t(nodeCapacity)));
+    m_heuristicStamps = static_cast<uint32_t*>(NavAlloc(sizeof(uint32_t) * size_t(nodeCapacity)));
+    if (m_heuristics == nullptr || m_heuristicStamps == nullptr)
+        return kNavOutOfMemory;
+    for (int i = 0; i < nodeCapacity; ++i)
+        m_heuristicStamps[i] = 0;
     return kNavSuccess;
 }
 
 bool dtNavMeshQuery::passesFilter(NavPolyRef ref, const dtQueryFilter& filter) const
 {
+    // A polygon first: the references past a tile's polygons are the only dynamic links.
+    const NavPolygon* poly = nullptr;
+    if (!NavFailed(m_mesh->resolveReference(ref, nullptr, &poly)))
+        return (filter.areaMask & poly->flags) != 0;
     if (const dtDynamicOffMeshLink* link = m_mesh->findDynamicOffMeshLink(ref))
         return (filter.areaMask & link->areaMask) != 0 && link->ownLinks != -1;
-    const NavPolygon* poly = nullptr;
-    if (NavFailed(m_mesh->resolveReference(ref, nullptr, &poly)))
-        return false;
-    return (filter.areaMask & poly->flags) != 0;
+    return false;
 }
 
 uint32_t dtNavMeshQuery::getPolyFlags(NavPolyRef ref) const
@@ -218,6 +232,33 @@ void dtNavMeshQuery::closestPointOnGroundPolygon(const dtMeshTile* tile, const N
         closest[1] = h;
     else if ((tile->header->flags & kNavTileNoDetail) != 0 && !NavFailed(heightFromPolygonFan(tile, poly, closest, &h)))
         closest[1] = h;
+}
+
+// Here rather than with the search, so that the closest point's steps can be inlined into it.
+float dtNavMeshQuery::neighbourHeuristic(NavPolyRef ref, const dtMeshTile* tile, const NavPolygon* poly,
+                                         const NavNode* node)
+{
+    const uint32_t index = m_nodePool->nodeIndex(node) - 1;
+    if (m_heuristicStamps[index] == m_sliceStamp)
+        return m_heuristics[index];
+    float heuristic = 0.0f;
+    float closest[3];
+    if (poly && poly->type() != kNavPolyTypeOffMesh)
+    {
+        closestPointOnGroundPolygon(tile, poly, ref, m_search.endPos, closest);
+        heuristic = navDistance(m_search.endPos, closest) * kPathHeuristicScale;
+    }
+    else if (!NavFailed(closestPointOnPolygon(ref, m_search.endPos, closest)))
+        heuristic = navDistance(m_search.endPos, closest) * kPathHeuristicScale;
+    else if (const dtDynamicOffMeshLink* dynamic = m_mesh->findDynamicOffMeshLink(ref))
+    {
+        const float toStart = navDistance(m_search.endPos, dynamic->start);
+        const float toEnd = navDistance(m_search.endPos, dynamic->end);
+        heuristic = toStart < toEnd ? toStart : toEnd;
+    }
+    m_heuristics[index] = heuristic;
+    m_heuristicStamps[index] = m_sliceStamp;
+    return heuristic;
 }
 
 NavStatus dtNavMeshQuery::closestPointOnPolygonBoundary(NavPolyRef ref, const float* pos, float* closest) const

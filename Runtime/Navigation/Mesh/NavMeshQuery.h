@@ -103,6 +103,9 @@ public:
     NavNodePool* smallPool() const { return m_smallPool; }
 
 private:
+    // The path search's heuristic is a shade under the distance, so that it never overestimates.
+    static constexpr float kPathHeuristicScale = 0.999f;
+
     struct SearchState
     {
         NavStatus status;
@@ -115,8 +118,23 @@ private:
         const dtQueryFilter* filter;
     };
 
+    // The node being expanded: its reference, tile and polygon (null for a dynamic link), the cost
+    // of crossing it.
+    struct SearchPlace
+    {
+        NavPolyRef ref;
+        const dtMeshTile* tile;
+        const NavPolygon* poly;
+        float cost;
+        NavNode* node;
+    };
+
     void clearSearch();
-    void expandNeighbour(const NavLink& link, NavPolyRef parentRef, NavPolyRef currentRef, NavNode* current);
+    void expandNeighbour(const NavLink& link, NavPolyRef parentRef, const SearchPlace& current);
+    float neighbourHeuristic(NavPolyRef ref, const dtMeshTile* tile, const NavPolygon* poly, const NavNode* node);
+    void improveNeighbour(NavPolyRef neighbourRef, NavNode* node, NavNode* from, float cost, float heuristic);
+    bool edgePortal(const dtMeshTile* fromTile, const NavPolygon* fromPoly, NavPolyRef to, float* left,
+                    float* right) const;
     static int writeChain(NavNodePool& pool, NavNode* last, NavPolyRef* path, int capacity, NavStatus& status);
 
     const dtNavMesh* m_mesh;
@@ -125,6 +143,11 @@ private:
     NavNodePool* m_smallPool;
     NavNodePool* m_nodePool;
     NavNodeQueue* m_openList;
+    // Each main-pool node's heuristic, worked out the first time a call of continuePathSearch meets
+    // it: valid while its stamp equals the call's (the mesh may change between calls).
+    float* m_heuristics;
+    uint32_t* m_heuristicStamps;
+    uint32_t m_sliceStamp;
 };
 
 dtNavMeshQuery* dtCreateNavMeshQuery(const dtNavMesh* mesh, int nodeCapacity);

@@ -97,7 +97,8 @@ NavNodeQueue* NavNodeQueue::create(int capacity)
         return nullptr;
     NavNodeQueue* queue = new (memory) NavNodeQueue();
     queue->m_heap = static_cast<NavNode**>(NavAlloc(sizeof(NavNode*) * size_t(capacity + 1)));
-    if (queue->m_heap == nullptr)
+    queue->m_totals = static_cast<float*>(NavAlloc(sizeof(float) * size_t(capacity + 1)));
+    if (queue->m_heap == nullptr || queue->m_totals == nullptr)
     {
         destroy(queue);
         return nullptr;
@@ -111,6 +112,7 @@ void NavNodeQueue::destroy(NavNodeQueue* queue)
     if (queue == nullptr)
         return;
     NavFree(queue->m_heap);
+    NavFree(queue->m_totals);
     queue->~NavNodeQueue();
     NavFree(queue);
 }
@@ -145,15 +147,18 @@ void NavNodeQueue::modify(NavNode* node)
 
 void NavNodeQueue::bubbleUp(int i, NavNode* node)
 {
+    const float total = node->total;
     int parent = (i - 1) / 2;
     // Strictly greater: a node never passes one of equal total.
-    while (i > 0 && m_heap[parent]->total > node->total)
+    while (i > 0 && m_totals[parent] > total)
     {
         m_heap[i] = m_heap[parent];
+        m_totals[i] = m_totals[parent];
         i = parent;
         parent = (i - 1) / 2;
     }
     m_heap[i] = node;
+    m_totals[i] = total;
 }
 
 void NavNodeQueue::trickleDown(int i, NavNode* node)
@@ -161,9 +166,10 @@ void NavNodeQueue::trickleDown(int i, NavNode* node)
     int child = i * 2 + 1;
     while (child < m_count)
     {
-        if (child + 1 < m_count && m_heap[child + 1]->total < m_heap[child]->total)
+        if (child + 1 < m_count && m_totals[child + 1] < m_totals[child])
             ++child;
         m_heap[i] = m_heap[child];
+        m_totals[i] = m_totals[child];
         i = child;
         child = i * 2 + 1;
     }

@@ -80,6 +80,9 @@ public:
 private:
     NavNodeQueue() = default;
     NavNode** m_heap = nullptr;
+    // m_totals[i] is m_heap[i]->total, kept beside the pointers so that the sifts compare without
+    // reading the nodes. A node's total changes only before it is pushed or modified.
+    float* m_totals = nullptr;
     int32_t m_capacity = 0;
     int32_t m_count = 0;
 };
