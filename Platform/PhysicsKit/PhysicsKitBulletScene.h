@@ -48,7 +48,14 @@ inline btDefaultCollisionConstructionInfo ScenePools()
 class QueryBroadphase final : public btDbvtBroadphase
 {
 public:
-    explicit QueryBroadphase(btOverlappingPairCache* pairs) : btDbvtBroadphase(pairs) { m_deferedcollide = true; }
+    // A moving object's leaf is stretched half its size the way it went, so that a body that keeps
+    // falling or sliding fits its leaf for a few steps instead of being taken out of the tree and
+    // put back after every one. The tree only picks candidates: every query tests them exactly.
+    explicit QueryBroadphase(btOverlappingPairCache* pairs) : btDbvtBroadphase(pairs)
+    {
+        m_deferedcollide = true;
+        m_prediction = 0.5f;
+    }
     void calculateOverlappingPairs(btDispatcher*) override { Settle(); }
     void Settle()
     {
