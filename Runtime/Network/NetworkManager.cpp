@@ -530,6 +530,20 @@ int NetworkManager::GetLastPing(int playerIndex) const
 
 double NetworkManager::GetTime() const { return static_cast<double>(NetworkKit::GetTimeMs()) / 1000.0; }
 
+void NetworkManager::HandleReceivedPacket(const NetworkKit::Packet& packet)
+{
+    if (packet.length() == 0)
+        return;
+    int id = packet.data()[0];
+    if (id == NetworkKit::kIdTimestamp)
+        id = packet.length() >= 10 ? packet.data()[9] : int(NetworkKit::kIdTimestamp);
+    // One posing as the kit's own event goes to the dispatch, which drops it, never to the services.
+    if (!packet.kitEvent && NetworkKit::IsKitEventId(static_cast<uint8_t>(id)))
+        ProcessPacket(packet);
+    else if (m_Services == nullptr || !m_Services->ProcessServicePacket(*this, id, packet))
+        ProcessPacket(packet);
+}
+
 void NetworkManager::NetworkFrameUpdate()
 {
     m_Pings.FrameUpdate();
@@ -553,16 +567,7 @@ void NetworkManager::NetworkFrameUpdate()
             break;
         NetworkKit::Packet* packet = m_Received.front();
         m_Received.pop_front();
-        if (packet->length() > 0)
-        {
-            int id = packet->data()[0];
-            if (id == NetworkKit::kIdTimestamp)
-                id = packet->length() >= 10 ? packet->data()[9] : int(NetworkKit::kIdTimestamp);
-            if (!packet->kitEvent && NetworkKit::IsKitEventId(static_cast<uint8_t>(id)))
-                ProcessPacket(*packet);
-            else if (m_Services == nullptr || !m_Services->ProcessServicePacket(*this, id, *packet))
-                ProcessPacket(*packet);
-        }
+        HandleReceivedPacket(*packet);
         m_Peer->Deallocate(packet);
         if (std::chrono::steady_clock::now() - start >= budget)
             break;

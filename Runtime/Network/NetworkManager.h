@@ -317,6 +317,8 @@ public:
     // The asset GUID of a prefab by its instance ID; null when it is not listed.
     const NetworkAssetGUID* FindAssetOfPrefab(int32_t prefabInstanceID) const;
 
+    // A packet taken from the kit: the services see it first, then the dispatch.
+    void HandleReceivedPacket(const NetworkKit::Packet& packet);
     void ProcessPacket(const NetworkKit::Packet& packet);
 
     // The main thread handles received packets for at most this long a frame (and at least one);

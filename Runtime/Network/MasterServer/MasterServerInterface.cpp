@@ -396,6 +396,9 @@ void MasterServerInterface::HandlePacket(const NetworkKit::Packet& packet)
     NetworkManager* manager = GetNetworkManagerPtr();
     const std::string from = packet.address.ToString();
     const int id = packet.data()[0];
+    // Connection notices come from the kit only, never from the master server's bytes.
+    if (!packet.kitEvent && NetworkKit::IsKitEventId(static_cast<uint8_t>(id)))
+        return;
     switch (id)
     {
         case NetworkKit::kIdConnectionRequestAccepted:

@@ -1,7 +1,12 @@
 #include "Tests/Runtime/Network/NetworkPeersFixture.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Behaviours/BehaviourManager.h"
@@ -22,6 +27,45 @@ void RecordPeerMessage(const char* message, int argument, bool hasArgument)
     NetworkTestEvents().push_back(std::string("message: ") + message + (hasArgument ? " " + std::to_string(argument) : ""));
 }
 void RecordPeerLog(const char* message, const char*, LogType) { NetworkTestEvents().emplace_back(message); }
+
+// Writes each packet's bytes behind the fuzz target's reader bytes (the dispatch of a server, 0,
+// or of a client, 1, and the sender 0), named by their hash so that repeats are kept once.
+class PacketCapture : public NetworkKit::Plugin
+{
+public:
+    PacketCapture(std::string folder, std::vector<uint8_t> readers) : m_Folder(std::move(folder)), m_Readers(std::move(readers)) {}
+    bool OnReceive(const NetworkKit::Packet& packet) override
+    {
+        if (packet.kitEvent || packet.length() == 0)
+            return false;
+        for (uint8_t reader : m_Readers)
+        {
+            std::string bytes{char(reader), char(0)};
+            bytes.append(reinterpret_cast<const char*>(packet.data()), packet.length());
+            char name[32];
+            std::snprintf(name, sizeof name, "%016zx", std::hash<std::string>()(bytes));
+            if (FILE* file = std::fopen((m_Folder + "/" + name).c_str(), "wb"))
+            {
+                std::fwrite(bytes.data(), 1, bytes.size(), file);
+                std::fclose(file);
+            }
+        }
+        return false;
+    }
+
+private:
+    std::string m_Folder;
+    std::vector<uint8_t> m_Readers;
+};
+
+void Capture(std::vector<std::unique_ptr<NetworkKit::Plugin>>& captures, NetworkKit::Peer& peer, std::vector<uint8_t> readers)
+{
+    const char* folder = std::getenv("VARAV_NETWORK_CAPTURE_DIR");
+    if (folder == nullptr || *folder == '\0')
+        return;
+    captures.push_back(std::make_unique<PacketCapture>(folder, std::move(readers)));
+    peer.AttachPlugin(captures.back().get());
+}
 } // namespace
 
 std::vector<std::string>& NetworkTestEvents()
@@ -101,6 +145,7 @@ void NetworkPeersTest::SetUp()
 void NetworkPeersTest::TearDown()
 {
     SetIsInPlayMode(m_WasInPlayMode);
+    m_Captures.clear();
     m_BarePeers.clear();
     for (NetworkManager* manager : m_Managers)
         manager->GetPeer().Shutdown(0);
@@ -124,6 +169,7 @@ NetworkManager* NetworkPeersTest::NewManager(int debugLevel)
     auto* manager = static_cast<NetworkManager*>(Object::CreateByClassID(NetworkManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     manager->SetDebugLevel(debugLevel);
     m_Managers.push_back(manager);
+    Capture(m_Captures, manager->GetPeer(), {0, 1});
     return manager;
 }
 
@@ -168,6 +214,7 @@ NetworkManager* NetworkPeersTest::ConnectClient(NetworkManager* server)
 BarePeer* NetworkPeersTest::NewBarePeer()
 {
     m_BarePeers.push_back(std::make_unique<BarePeer>());
+    Capture(m_Captures, m_BarePeers.back()->Peer(), {1});
     return m_BarePeers.back().get();
 }
 

@@ -71,6 +71,9 @@ protected:
     int CountMessage(const std::string& name, int argument) const;
 
     std::vector<NetworkManager*> m_Managers;
+    // With VARAV_NETWORK_CAPTURE_DIR set, every packet a manager or a bare peer receives is kept
+    // there as an input of the network packet fuzz target.
+    std::vector<std::unique_ptr<NetworkKit::Plugin>> m_Captures;
     std::vector<std::unique_ptr<BarePeer>> m_BarePeers;
     DelayedCallManager* m_Calls = nullptr;
     bool m_WasInPlayMode = false;
