@@ -1,6 +1,9 @@
 #include "Runtime/Network/NetworkView.h"
 
+#include <string>
+
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Scene/GameObject.h"
@@ -68,6 +71,51 @@ void NetworkView::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Observed, "m_Observed");
     if constexpr (!TransferFunction::IsRemapPPtrTransfer())
         transfer.Transfer(m_ViewID, "m_ViewID");
+    // A stored level may hold anything: what is out of range goes back to its default here, and
+    // is told of when the view wakes.
+    if constexpr (TransferFunction::IsReading())
+    {
+        if (m_StateSynchronization < kSyncOff || m_StateSynchronization > kSyncUnreliable)
+        {
+            m_StoredSyncOutOfRange = true;
+            m_StoredSync = m_StateSynchronization;
+            m_StateSynchronization = kSyncReliableDeltaCompressed;
+        }
+        if (m_ViewID.type != NetworkViewID::kAllocated && m_ViewID.type != NetworkViewID::kScene)
+        {
+            m_StoredIDTypeOutOfRange = true;
+            m_StoredIDType = m_ViewID.type;
+            m_ViewID = NetworkViewID::Unassigned();
+        }
+    }
+}
+
+void NetworkView::ReportStoredForm()
+{
+    const Varav::GameObject* gameObject = GetGameObjectPtr();
+    const std::string name = std::string("The network view of '") + (gameObject != nullptr ? gameObject->GetName() : "") + "'";
+    if (m_StoredSyncOutOfRange)
+        ErrorStringObject(name + ": m_StateSynchronization " + std::to_string(m_StoredSync) +
+                              " is not a synchronisation mode; it was reset to 1 (reliable delta compressed)",
+                          GetInstanceID());
+    if (m_StoredIDTypeOutOfRange)
+        ErrorStringObject(name + ": m_ViewID has type " + std::to_string(m_StoredIDType) +
+                              ", which is neither allocated (0) nor scene (1); it was reset to the unassigned id",
+                          GetInstanceID());
+    m_StoredSyncOutOfRange = m_StoredIDTypeOutOfRange = false;
+    const int32_t observedID = m_Observed.GetInstanceID();
+    if (observedID == 0)
+        return;
+    Varav::Component* observed = nullptr;
+    const char* problem = nullptr;
+    if (static_cast<Varav::Component*>(m_Observed) == nullptr)
+        problem = Object::FindLoadedObject(observedID) == nullptr ? "is missing" : "is no component";
+    else if (FindObservedKind(observed) == kObservedUnsupported)
+        problem = "cannot be synchronised";
+    if (problem == nullptr)
+        return;
+    ErrorStringObject(name + ": its observed object (m_Observed) " + problem + "; the view synchronises nothing", GetInstanceID());
+    m_Observed = PPtr<Varav::Component>();
 }
 
 void NetworkView::ResetToDefaults()
@@ -82,6 +130,7 @@ void NetworkView::ResetToDefaults()
 void NetworkView::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
+    ReportStoredForm();
     NetworkManager* manager = GetNetworkManagerPtr();
     if (manager == nullptr)
         return;

@@ -108,6 +108,9 @@ private:
                 bool initial);
     void Link();
     void Unlink();
+    // The lines about a stored form that was out of range, and an observed object that cannot be
+    // observed, once the view knows its game object's name.
+    void ReportStoredForm();
 
     NetworkViewID m_ViewID;
     PPtr<Varav::Component> m_Observed;
@@ -119,6 +122,11 @@ private:
     std::vector<bool> m_InitialStateSent;
     std::vector<bool> m_Scope;
     bool m_InitialStateReceived = false;
+    // Stored values out of range, kept as read until they are told of; they were reset on reading.
+    bool m_StoredSyncOutOfRange = false;
+    int32_t m_StoredSync = 0;
+    bool m_StoredIDTypeOutOfRange = false;
+    uint32_t m_StoredIDType = 0;
     // The manager whose lists hold this view, so it unlinks from the one it joined.
     NetworkManager* m_ListedIn = nullptr;
     NetworkManager* m_AllViewsOf = nullptr;

@@ -368,3 +368,65 @@ TEST_F(NetworkViewStateTest, ADisabledViewLeavesTheListsAndIsNotFound)
     EXPECT_EQ(server->GetAllViews().size(), 2u);
     SetManagerAtIndex(kNetworkManager, nullptr);
 }
+
+TEST_F(NetworkViewStateTest, StoredValuesOutOfRangeAreResetWithOneLineNamingTheObjectAndTheField)
+{
+    NetworkManager* server = StartServer();
+    NetworkView* view = NewView(server, NetworkViewID::Scene(9));
+    view->GetGameObject().SetName("Stored");
+    const std::vector<uint8_t> stored = WriteBytes(*view);
+    const uint32_t transformID = static_cast<uint32_t>(view->GetObserved()->GetInstanceID());
+    // An object that is no component, and a view (a component that cannot be observed).
+    const uint32_t gameObjectID = static_cast<uint32_t>(view->GetGameObject().GetInstanceID());
+    const uint32_t viewID = static_cast<uint32_t>(view->GetInstanceID());
+    enum : size_t { kMode = 12, kObserved = 16, kIDType = 28 };
+    struct Case
+    {
+        const char* what;
+        size_t offset;
+        uint32_t value;
+        int mode;
+        NetworkViewID id;
+        bool observes;
+        const char* line;
+    } cases[] = {
+        {"a mode as stored", kMode, 2, 2, NetworkViewID::Scene(9), true, nullptr},
+        {"the largest mode", kMode, 0x7FFFFFFFu, 1, NetworkViewID::Scene(9), true,
+         "The network view of 'Stored': m_StateSynchronization 2147483647 is not a synchronisation mode; it was reset to 1 (reliable delta compressed)"},
+        {"mode -1", kMode, 0xFFFFFFFFu, 1, NetworkViewID::Scene(9), true, "The network view of 'Stored': m_StateSynchronization -1 is not"},
+        {"id type 77", kIDType, 77, 1, NetworkViewID::Unassigned(), true,
+         "The network view of 'Stored': m_ViewID has type 77, which is neither allocated (0) nor scene (1); it was reset to the unassigned id"},
+        {"its transform", kObserved, transformID, 1, NetworkViewID::Scene(9), true, nullptr},
+        {"a missing object", kObserved, 9999, 1, NetworkViewID::Scene(9), false,
+         "The network view of 'Stored': its observed object (m_Observed) is missing; the view synchronises nothing"},
+        {"a game object", kObserved, gameObjectID, 1, NetworkViewID::Scene(9), false,
+         "The network view of 'Stored': its observed object (m_Observed) is no component; the view synchronises nothing"},
+        {"a network view", kObserved, viewID, 1, NetworkViewID::Scene(9), false,
+         "The network view of 'Stored': its observed object (m_Observed) cannot be synchronised; the view synchronises nothing"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NetworkTestEvents().clear();
+        std::vector<uint8_t> bytes = stored;
+        for (int i = 0; i < 4; ++i)
+            bytes[c.offset + i] = static_cast<uint8_t>(c.value >> (8 * i));
+        NetworkView* loaded = ProduceObject<NetworkView>(kMemBaseObject, kCreateObjectDefault);
+        Object::AssignNewInstanceID(loaded);
+        ReadBytes(*loaded, bytes);
+        EXPECT_EQ(loaded->GetStateSynchronization(), c.mode);
+        EXPECT_EQ(loaded->GetViewID(), c.id);
+        // The stored bytes name the first view's game object as this one's.
+        SetManagerAtIndex(kNetworkManager, server);
+        loaded->AwakeAfterLoad(0);
+        loaded->AwakeAfterLoad(0);
+        SetManagerAtIndex(kNetworkManager, nullptr);
+        EXPECT_EQ(loaded->GetObserved() != nullptr, c.observes);
+        if (c.line != nullptr)
+        {
+            EXPECT_EQ(Count(c.line), 1);
+        }
+        EXPECT_EQ(Count("The network view of"), c.line != nullptr ? 1 : 0);
+        DeleteObject(loaded);
+    }
+}
