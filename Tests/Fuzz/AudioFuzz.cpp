@@ -1,5 +1,6 @@
 // libFuzzer target over the sounds a download or an asset brings: the kit's decoders (WAV, Ogg
-// Vorbis, MPEG audio, from memory, under each suggested type) and the audio clip's stored form
+// Vorbis, MPEG audio, from memory, under each suggested type, or as a stream of a file that is
+// still arriving) and the audio clip's stored form
 // (read as a loader does, then woken so that its data is decoded by the clip's load type). The
 // first byte picks which, the second the suggested type or the clip's awakening; the rest is the
 // file. A hostile sound must be refused, never crash, leak or allocate without bound.
@@ -7,6 +8,7 @@
 // Seeds: run once with VARAV_FUZZ_SEED_DIR=<folder> set to write a WAV tone and the stored form
 // of a clip holding it there; the saved corpus keeps short Ogg Vorbis and MP3 tones besides.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -34,6 +36,40 @@ enum
     kClipFromMemory = 2,
     kModes = 3
 };
+
+// A file handed to the kit's callbacks up to what has "arrived"; past that a read is not ready.
+struct StreamedFile
+{
+    const std::vector<uint8_t>& bytes;
+    size_t arrived;
+    size_t position;
+};
+
+AudioKit::Result OpenStreamedFile(const char*, int, unsigned* size, void** handle, void** userData)
+{
+    StreamedFile& file = *static_cast<StreamedFile*>(*userData);
+    *size = unsigned(file.bytes.size());
+    *handle = &file;
+    return AudioKit::kOK;
+}
+
+AudioKit::Result CloseStreamedFile(void*, void*)
+{
+    return AudioKit::kOK;
+}
+
+AudioKit::Result ReadStreamedFile(void* handle, void* buffer, unsigned size, unsigned* read, void*)
+{
+    StreamedFile& file = *static_cast<StreamedFile*>(handle);
+    const size_t take = std::min<size_t>(size, file.arrived - file.position);
+    if (take > 0)
+        std::memcpy(buffer, file.bytes.data() + file.position, take);
+    file.position += take;
+    *read = unsigned(take);
+    if (take == 0)
+        return file.arrived < file.bytes.size() ? AudioKit::kErrNotReady : AudioKit::kErrFileEOF;
+    return take < size ? AudioKit::kErrFileEOF : AudioKit::kOK;
+}
 
 AudioTestScope* gScope = nullptr;
 AudioKit::System* gSystem = nullptr;
@@ -89,6 +125,7 @@ void WriteSeeds(const std::string& folder)
     const std::vector<uint8_t> wav = ToneWAV();
     WriteSeed(folder, "tone.wav", kDecodeKit, 0, wav);
     WriteSeed(folder, "tone-as-wav.wav", kDecodeKit, AudioKit::kSoundTypeWAV, wav);
+    WriteSeed(folder, "tone-arriving.wav", kDecodeKit, 0xC0 | AudioKit::kSoundTypeWAV, wav);
     WriteSeed(folder, "clip-from-memory", kClipFromMemory, 0, wav);
     AudioClip* clip = NewClip();
     clip->SetName("tone");
@@ -128,6 +165,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t choice = data[1];
     // The file from its own copy, so that a read past its end is one past the allocation.
     const std::vector<uint8_t> bytes(data + 2, data + size);
+    if (mode == kDecodeKit && (choice & 0xC0) == 0xC0)
+    {
+        // A stream of a file still arriving, as a download plays: a third first, a stall, then
+        // the rest; the stream is played across both.
+        StreamedFile file{bytes, bytes.size() / 3, 0};
+        AudioKit::CreateSoundInfo info;
+        info.suggestedSoundType = choice % 32;
+        info.userData = &file;
+        info.fileOpen = &OpenStreamedFile;
+        info.fileClose = &CloseStreamedFile;
+        info.fileRead = &ReadStreamedFile;
+        AudioKit::Sound* sound = nullptr;
+        if (gSystem->createSound("download", AudioKit::kModeCreateStream, &info, &sound) == AudioKit::kOK && sound != nullptr)
+        {
+            AudioKit::Channel* channel = nullptr;
+            if (gSystem->playSound(-1, sound, false, &channel) == AudioKit::kOK)
+            {
+                gSystem->mix(2048, nullptr);
+                file.arrived = file.bytes.size();
+                gSystem->mix(8192, nullptr);
+            }
+            sound->release();
+        }
+        return 0;
+    }
     if (mode == kDecodeKit)
     {
         AudioKit::CreateSoundInfo info;
