@@ -222,7 +222,7 @@ Result MixerSystem::StartOutput()
     {
         m_ActiveOutput = output;
         if (output == kOutputNoSound)
-            m_Thread = std::thread(&MixerSystem::RunOutputThread, this);
+            m_Thread = KeptStackThread([this] { RunOutputThread(); });
         return kOK;
     }
     Result result = kOK;
@@ -238,7 +238,7 @@ Result MixerSystem::StartOutput()
         output = kOutputDevice;
     m_ActiveOutput = output;
     m_StopThread = false;
-    m_Thread = std::thread(&MixerSystem::RunOutputThread, this);
+    m_Thread = KeptStackThread([this] { RunOutputThread(); });
     return kOK;
 }
 

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Core/Threads/KeptStackThread.h"
 #include "Platform/AudioKit/AudioKitEffects.h"
 #include "Platform/AudioKit/AudioKitDecoders.h"
 #include "Platform/AudioKit/AudioKitDevice.h"
@@ -666,7 +667,8 @@ private:
     CaptureDrivers m_CaptureDrivers;
 
     DeviceOutput* m_Device = nullptr;
-    std::thread m_Thread;
+    // A script filter or a script-fed clip attaches this thread to the scripting runtime.
+    KeptStackThread m_Thread;
     std::mutex m_ThreadLock;
     std::condition_variable m_ThreadWake;
     bool m_StopThread = false;

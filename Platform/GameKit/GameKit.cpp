@@ -1,14 +1,17 @@
 #include "Platform/GameKit/GameKit.h"
 
 #include <mutex>
-#include <thread>
+#include <vector>
+
+#include "Runtime/Core/Threads/KeptStackThread.h"
 
 const char* const kGKErrorDomain = "GKErrorDomain";
 
 namespace
 {
 std::mutex gThreadsMutex;
-std::vector<std::thread> gThreads;
+// Completions run on threads that attach to the scripting runtime.
+std::vector<KeptStackThread> gThreads;
 std::mutex gServiceMutex;
 
 void OnCompletionThread(std::function<void()> work)
@@ -46,14 +49,14 @@ void WaitForGameKitCompletions()
 {
     for (;;)
     {
-        std::vector<std::thread> running;
+        std::vector<KeptStackThread> running;
         {
             std::lock_guard<std::mutex> lock(gThreadsMutex);
             running.swap(gThreads);
         }
         if (running.empty())
             return;
-        for (std::thread& thread : running)
+        for (KeptStackThread& thread : running)
             thread.join();
     }
 }

@@ -32,7 +32,9 @@ void PlatformThread::Create(Thread* thread, uint32_t stackSize, int processor)
 
     pthread_t handle;
     int result;
-    if (stackSize != 0)
+    if (m_StartsOnKeptStack)
+        result = CreateThreadOnKeptStack(&handle, stackSize, Thread::ThreadEntry, thread, m_KeptStack);
+    else if (stackSize != 0)
     {
         pthread_attr_t attr;
         pthread_attr_init(&attr);
@@ -107,6 +109,8 @@ void PlatformThread::Join(const Thread* thread)
     int result = pthread_join(m_Thread, nullptr);
     if (result != 0)
         ErrorString(FormatString("Error joining threads: %d", result));
+    else
+        ReleaseKeptStackPages(m_KeptStack);
     m_HasThread = false;
     m_Thread = 0;
 }

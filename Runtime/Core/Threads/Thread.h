@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "Runtime/Core/Threads/KeptStackThread.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 enum ThreadPriority
@@ -45,6 +46,8 @@ public:
 
     bool HasThread() const { return m_HasThread; }
     pthread_t GetHandle() const { return m_Thread; }
+    // A thread that will attach to the scripting runtime starts on a kept stack (KeptStackThread.h).
+    void SetStartsOnKeptStack(bool kept) { m_StartsOnKeptStack = kept; }
     int GetDefaultPriority() const { return m_DefaultPriority; }
     int GetProcessor() const { return m_Processor; }
 
@@ -53,6 +56,8 @@ private:
     bool m_HasThread;
     int m_DefaultPriority;
     int m_Processor;
+    bool m_StartsOnKeptStack = false;
+    KeptStack m_KeptStack;
     // Held by Create from before the system thread exists until its state is published.
     Mutex m_StartLock;
 };
@@ -79,6 +84,8 @@ public:
     void SetName(const char* name) { m_Name = name; }
     const char* GetName() const { return m_Name; }
     const PlatformThread& GetPlatformThread() const { return m_PlatformThread; }
+    // Before Run: the thread attaches to the scripting runtime, so it starts on a kept stack.
+    void SetStartsOnKeptStack(bool kept) { m_PlatformThread.SetStartsOnKeptStack(kept); }
     void* GetUserData() const { return m_UserData; }
 
     static void Sleep(double seconds);

@@ -32,6 +32,8 @@ PreloadOperationQueue::PreloadOperationQueue()
       m_IntegratingOperation(nullptr), m_ThreadDomain(nullptr), m_LoadingPriority(kNormalPriority), m_Stopping(false)
 {
     m_Thread.SetName("VaravPreload");
+    // The loading thread attaches to the scripting runtime.
+    m_Thread.SetStartsOnKeptStack(true);
 }
 
 PreloadOperationQueue::~PreloadOperationQueue()
