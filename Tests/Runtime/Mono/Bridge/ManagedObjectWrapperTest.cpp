@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <atomic>
-#include <thread>
+#include <string>
+#include <vector>
 
 #include "Runtime/Core/GameCode/EditorExtension.h"
+#include "Runtime/Core/Threads/KeptStackThread.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Mono/ManagedArrays.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingThreadAttachment.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Tests/Runtime/Mono/Bridge/BridgeTestSupport.h"
 
@@ -122,6 +128,11 @@ TEST(ManagedObjectWrapper, HandlesResolveThroughTheirIdWhenTheAddressIsUnset)
     (void)manager;
 }
 
+// The two threads start on kept stacks, as every thread of the engine that attaches does. Plain
+// threads (std::thread) would start on stacks the system library hands from one ended thread to
+// the next, and with this case shuffled or repeated an attach would then meet the installed
+// runtime's collector fault (GC_local_gcj_malloc under mono_thread_attach); the engine never
+// attaches such a thread.
 TEST(ManagedObjectWrapper, RacingThreadsGetOneWrapper)
 {
     ObjectWorld world;
@@ -145,7 +156,7 @@ TEST(ManagedObjectWrapper, RacingThreadsGetOneWrapper)
             seen[slot].push_back(GetOrCreateManagedWrapper(asset));
         mono_thread_detach(attached);
     };
-    std::thread a(worker, 0), b(worker, 1);
+    KeptStackThread a([&] { worker(0); }), b([&] { worker(1); });
     a.join();
     b.join();
     for (int i = 0; i < kObjects; ++i)
@@ -154,6 +165,49 @@ TEST(ManagedObjectWrapper, RacingThreadsGetOneWrapper)
         EXPECT_EQ(seen[0][i], seen[1][i]) << i;
         EXPECT_EQ(seen[0][i], assets[i]->GetCachedScriptingObject());
     }
+}
+
+// The product's pattern, a thousand times on one processor: a runtime thread (a script's
+// connection thread) allocates and ends, then an engine thread attaches the way the loading
+// thread, the mixer's thread and the completion threads do, allocates and ends. Without kept
+// stacks the engine thread reuses the ended thread's stack, and with it the collector's stale
+// record of that thread.
+TEST(ManagedObjectWrapper, EngineThreadsAttachSafelyAfterRuntimeThreadsEnd)
+{
+    ObjectWorld world;
+    DataFolder folder;
+    MonoManager* manager = LoadStandardAssemblies(folder);
+    MonoClass* callbacks = ScriptClass(*manager, "Callbacks");
+    ASSERT_NE(nullptr, callbacks);
+    cpu_set_t saved;
+    ASSERT_EQ(0, pthread_getaffinity_np(pthread_self(), sizeof saved, &saved));
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    ASSERT_EQ(0, pthread_setaffinity_np(pthread_self(), sizeof one, &one));
+    MonoDomain* domain = mono_get_root_domain();
+    const int fallbacksBefore = GetKeptStackFallbackCount();
+    int attached = 0, allocated = 0;
+    for (int i = 0; i < 1000; ++i)
+    {
+        MonoObject* length = InvokeStatic(callbacks, "RunThreadToItsEnd", nullptr);
+        ASSERT_NE(nullptr, length) << i;
+        ASSERT_EQ(20, *static_cast<int32_t*>(mono_object_unbox(length))) << i;
+        KeptStackThread engine([&] {
+            if (AttachThreadToScripting(domain) == 0)
+                return;
+            ++attached;
+            MonoString* text = mono_string_new(domain, "allocated on an engine thread");
+            MonoArray* array = mono_array_new(domain, mono_get_int32_class(), 64);
+            allocated += text != nullptr && array != nullptr ? 1 : 0;
+            DetachThreadFromScripting();
+        });
+        engine.join();
+    }
+    pthread_setaffinity_np(pthread_self(), sizeof saved, &saved);
+    EXPECT_EQ(1000, attached);
+    EXPECT_EQ(1000, allocated);
+    EXPECT_EQ(fallbacksBefore, GetKeptStackFallbackCount()) << "every engine thread had a kept stack";
 }
 
 TEST(ManagedObjectWrapper, TrackedRecordsKeepOneCounterpart)

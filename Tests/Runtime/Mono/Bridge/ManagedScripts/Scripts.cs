@@ -82,6 +82,17 @@ namespace Scripts
             thread.Join();
         }
 
+        // A runtime thread that allocates and ends, as a script's connection thread does when it
+        // reconnects.
+        public static int RunThreadToItsEnd()
+        {
+            int length = 0;
+            var thread = new System.Threading.Thread(() => { length = new string('x', 16).Length + new object[4].Length; });
+            thread.Start();
+            thread.Join();
+            return length;
+        }
+
         public static string ReadText(TextAsset asset) { return asset.text; }
         public static bool TextIsNull(TextAsset asset) { return asset.text == null; }
         public static byte[] ReadBytes(TextAsset asset) { return asset.bytes; }
