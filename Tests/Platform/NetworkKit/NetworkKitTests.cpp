@@ -524,3 +524,54 @@ TEST(NetworkKitPeer, ListensOnTheBindAddressOfItsSettings)
         }
     }
 }
+
+TEST(NetworkKitPeer, ARefusalCodeThatIsNoRefusalArrivesAsAFailedAttempt)
+{
+    PinnedClock clock;
+    // A server of the test's own answers the hello with a refusal carrying the given code.
+    ENetAddress any{};
+    enet_address_set_host_ip(&any, "127.0.0.1");
+    any.port = 0;
+    const uint8_t codes[][2] = {{kIdInvalidPassword, kIdInvalidPassword},
+                                {kIdConnectionRequestAccepted, kIdConnectionAttemptFailed},
+                                {kIdDisconnectionNotification, kIdConnectionAttemptFailed},
+                                {131, kIdConnectionAttemptFailed}};
+    for (const auto& code : codes)
+    {
+        SCOPED_TRACE(int(code[0]));
+        ENetHost* server = enet_host_create(&any, 2, 2, 0, 0);
+        ASSERT_NE(server, nullptr);
+        Peer client;
+        ASSERT_TRUE(client.Startup(1, 0));
+        ASSERT_TRUE(client.Connect("127.0.0.1", server->address.port, ""));
+        ENetEvent event;
+        bool refused = false;
+        for (int i = 0; i < 500 && !refused; ++i)
+            if (enet_host_service(server, &event, 10) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE)
+            {
+                const uint8_t reply[2] = {'R', code[0]};
+                enet_peer_send(event.peer, 1, enet_packet_create(reply, 2, ENET_PACKET_FLAG_RELIABLE));
+                enet_host_flush(server);
+                enet_packet_destroy(event.packet);
+                refused = true;
+            }
+        ASSERT_TRUE(refused);
+        Packet got;
+        bool arrived = false;
+        for (int i = 0; i < 500 && !arrived; ++i)
+        {
+            enet_host_service(server, &event, 2);
+            if (Packet* p = client.Receive())
+            {
+                got = *p;
+                client.Deallocate(p);
+                arrived = true;
+            }
+        }
+        ASSERT_TRUE(arrived);
+        EXPECT_EQ(got.data()[0], code[1]);
+        EXPECT_TRUE(got.kitEvent);
+        client.Shutdown(0);
+        enet_host_destroy(server);
+    }
+}
