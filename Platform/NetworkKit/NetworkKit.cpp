@@ -74,7 +74,10 @@ std::string DefaultBindAddress()
     return variable != nullptr ? variable : "";
 }
 
-bool IsPendingKind(const char* kind) { return kind == kNoticeNoHello || kind == kNoticeTooManyPending; }
+bool IsPendingKind(const char* kind)
+{
+    return kind == kNoticeNoHello || kind == kNoticeTooManyPending || kind == kNoticeStrayDatagram;
+}
 } // namespace
 
 const char* const kNoticePosingPacket = "posing packet";
@@ -82,6 +85,7 @@ const char* const kNoticeNoHello = "no hello";
 const char* const kNoticeTooManyPending = "too many pending";
 const char* const kNoticeBadHello = "bad hello";
 const char* const kNoticeQueueOverflow = "queue overflow";
+const char* const kNoticeStrayDatagram = "stray datagram";
 
 bool IsKitEventId(uint8_t id)
 {
@@ -872,12 +876,41 @@ void Peer::DropPendingPeers()
     }
 }
 
+bool Peer::IsStray(ENetHost* host)
+{
+    const uint8_t* data = host->receivedData;
+    const size_t length = host->receivedDataLength;
+    if (length < 2)
+        return true;
+    const unsigned word = (unsigned(data[0]) << 8) | data[1];
+    if ((word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) != 0)
+        return false;
+    const unsigned peerID = word & ENET_PROTOCOL_MAXIMUM_PEER_ID;
+    if (peerID == ENET_PROTOCOL_MAXIMUM_PEER_ID)
+    {
+        // Without a connection only a connect is taken.
+        const size_t header = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? 4 : 2;
+        return length <= header || (data[header] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT;
+    }
+    // A slot that is free now is not counted: a closed connection's last datagrams come late.
+    return peerID >= host->peerCount;
+}
+
 int Peer::Intercept(ENetHost* host, ENetEvent* event)
 {
     (void)event;
     Peer* self = tServicingPeer;
-    if (self == nullptr || host->receivedDataLength != kRawLength || std::memcmp(host->receivedData, kRawTag, 4) != 0)
+    if (self == nullptr)
         return 0;
+    if (host->receivedDataLength != kRawLength || std::memcmp(host->receivedData, kRawTag, 4) != 0)
+    {
+        if (IsStray(host))
+        {
+            const Address from = FromEnet(host->receivedAddress);
+            self->Notice(kNoticeStrayDatagram, from, "Dropped datagrams from " + from.ToString(false) + " that no connection of this host takes");
+        }
+        return 0;
+    }
     const uint8_t* data = host->receivedData;
     if (data[4] == kRawPing)
     {

@@ -206,6 +206,7 @@ extern const char* const kNoticeNoHello;
 extern const char* const kNoticeTooManyPending;
 extern const char* const kNoticeBadHello;
 extern const char* const kNoticeQueueOverflow;
+extern const char* const kNoticeStrayDatagram;
 
 // A named RPC handler: the parameter bits, their count, the sender and the timestamp (0 without).
 using RpcHandler = std::function<void(const uint8_t* bits, size_t bitCount, const Address& sender, uint64_t timestamp)>;
@@ -286,6 +287,9 @@ private:
     void Raise(uint8_t id, const Address& address, uint64_t guid);
     bool Queue(Packet* packet);
     void Notice(const char* kind, const Address& address, std::string text);
+    // A datagram ENet will drop without a word: one that is not of its protocol, or for a slot
+    // the host does not have.
+    static bool IsStray(_ENetHost* host);
     void DropPendingPeers();
     void CloseForOverflow(Link& link);
     bool SendRaw(_ENetPeer* peer, const uint8_t* data, size_t length, Reliability reliability);

@@ -575,3 +575,39 @@ TEST(NetworkKitPeer, ARefusalCodeThatIsNoRefusalArrivesAsAFailedAttempt)
         enet_host_destroy(server);
     }
 }
+
+TEST(NetworkKitPeer, StrayDatagramsAreCountedOnceByAddressAndLeaveClientsBe)
+{
+    PinnedClock clock;
+    ConnectedPair pair;
+    ENetSocket socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    ASSERT_NE(socket, ENET_SOCKET_NULL);
+    ENetAddress target{};
+    enet_address_set_host_ip(&target, "127.0.0.1");
+    target.port = PortOf(pair.server);
+    // Cut headers, slots the host does not have, a connectionless datagram that is no connect.
+    const std::vector<std::vector<uint8_t>> strays = {{0x00}, {0x0F, 0xFE, 0x00, 0x00}, {0x0F, 0xFF, 0x07, 0x00}, {0x8F, 0xFF, 0x00, 0x00}};
+    const int rounds = 50;
+    for (int i = 0; i < rounds; ++i)
+        for (const std::vector<uint8_t>& stray : strays)
+        {
+            ENetBuffer buffer{const_cast<uint8_t*>(stray.data()), stray.size()};
+            ASSERT_GT(enet_socket_send(socket, &target, &buffer, 1), 0);
+        }
+    ASSERT_TRUE(pair.client.Send(OneByte(200, false), kReliableOrdered, pair.serverAddress));
+    ASSERT_TRUE(WaitForId(pair.server, 200));
+    size_t counted = 0;
+    for (int i = 0; i < 500 && counted < strays.size() * rounds; ++i)
+    {
+        for (const PeerNotice& notice : pair.server.TakeNotices())
+        {
+            EXPECT_EQ(notice.kind, kNoticeStrayDatagram);
+            EXPECT_EQ(notice.text, "Dropped datagrams from 127.0.0.1 that no connection of this host takes");
+            counted += notice.count;
+        }
+        SleepMs(2);
+    }
+    EXPECT_EQ(counted, strays.size() * rounds);
+    EXPECT_TRUE(pair.client.IsConnected(pair.serverAddress));
+    enet_socket_destroy(socket);
+}
