@@ -363,8 +363,8 @@ void NetworkManager::ReceiveStateUpdate(const Packet& packet)
     if (view == nullptr)
     {
         Refuse("state for unknown view", packet.address,
-               "Received state update for view id '" + viewID.ToString() + "' from " + packet.address.ToString() +
-                   " but the NetworkView doesn't exist");
+               "Received state update for view id '" + viewID.ToString() + "' but the NetworkView doesn't exist (from " +
+                   packet.address.ToString() + ")");
         return;
     }
     PlayerEntry* player = FindPlayer(sender);

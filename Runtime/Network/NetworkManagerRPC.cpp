@@ -187,7 +187,7 @@ void NetworkManager::ReceiveViewIDBatch(const uint8_t* bits, size_t bitCount, co
     uint32_t batch = 0;
     if (!IsClient() || sender != m_ServerAddress || !in.ReadUInt32(batch))
     {
-        Refuse("batch", sender, "Failed receiving RPC batch index from " + sender.ToString());
+        Refuse("batch", sender, "Failed receiving RPC batch index (from " + sender.ToString() + ")");
         return;
     }
     m_Allocator.AddReceivedBatch(batch);

@@ -277,8 +277,8 @@ TEST_F(NetworkHandshakeTest, AStateUpdateForAMissingViewOrADisabledGroupIsNotTak
     ASSERT_TRUE(bare->Peer().Send(StateMessage(128, NetworkViewID::Allocated(50)), NetworkKit::kReliableOrdered, AddressOf(server)));
     ASSERT_TRUE(bare->Peer().Send(StateMessage(128, NetworkViewID::Allocated(51)), NetworkKit::kReliableOrdered, AddressOf(server)));
     ASSERT_TRUE(PumpUntil([&] {
-        return Count("Received state update for view id 'AllocatedID: 51' from " + bare->Address().ToString() +
-                     " but the NetworkView doesn't exist") == 1;
+        return Count("Received state update for view id 'AllocatedID: 51' but the NetworkView doesn't exist (from " +
+                     bare->Address().ToString() + ")") == 1;
     }));
     EXPECT_EQ(Count("Received state update for view 'AllocatedID: 50' and ignored it because the channel 3 is disabled.\n"), 1);
     // The one line names the sender; no second line for the lookup.

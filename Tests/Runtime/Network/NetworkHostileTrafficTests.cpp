@@ -209,8 +209,10 @@ TEST_F(NetworkHostileTrafficTest, RefusalsAreLoggedOncePerKindAndPeerThenOnceAMi
     ASSERT_TRUE(PumpUntil([&] { return Count("Unhandled message 231 from") == 2; }, 4000));
 
     const std::string unhandled = "Unhandled message 230 from " + fromBare.ToString();
-    const std::string serverUnknown = "Received state update for view id 'AllocatedID: 999' from " + fromBare.ToString();
-    const std::string clientUnknown = "Received state update for view id 'AllocatedID: 998' from " + fromServer.ToString();
+    const std::string serverUnknown =
+        "Received state update for view id 'AllocatedID: 999' but the NetworkView doesn't exist (from " + fromBare.ToString() + ")";
+    const std::string clientUnknown =
+        "Received state update for view id 'AllocatedID: 998' but the NetworkView doesn't exist (from " + fromServer.ToString() + ")";
     EXPECT_EQ(Count(unhandled), 1);
     EXPECT_EQ(Count(serverUnknown), 1);
     EXPECT_EQ(Count(clientUnknown), 1);
@@ -222,8 +224,8 @@ TEST_F(NetworkHostileTrafficTest, RefusalsAreLoggedOncePerKindAndPeerThenOnceAMi
         Frame(manager);
     const std::string more = " ... and " + std::to_string(burst - 1) + " more from ";
     EXPECT_EQ(Count(unhandled + more + fromBare.ToString()), 1);
-    EXPECT_EQ(Count(serverUnknown + " but the NetworkView doesn't exist" + more + fromBare.ToString()), 1);
-    EXPECT_EQ(Count(clientUnknown + " but the NetworkView doesn't exist" + more + fromServer.ToString()), 1);
+    EXPECT_EQ(Count(serverUnknown + more + fromBare.ToString()), 1);
+    EXPECT_EQ(Count(clientUnknown + more + fromServer.ToString()), 1);
     NetworkKit::AdvanceTimeMs(NetworkRefusalLog::kRepeatIntervalMs);
     for (NetworkManager* manager : {server, client})
         Frame(manager);
