@@ -18,6 +18,10 @@ public interface qorIZorvaScenePlantController
     /// <summary>The whole plan is built.</summary>
     ScenePlanCallback PlanReady { get; set; }
     ScenePlanCallback PlanButtonPressed { get; set; }
+    /// <summary>Raised after each frame's share of the build while levels, areas and elements are built.</summary>
+    ScenePlanCallback PlanProgress { get; set; }
+    /// <summary>The share of the plan's elements built, 0 to 1.</summary>
+    float BuildProgress { get; }
     void Load(qorIZorvaSessionController session, string databasePath, string planName);
     void Unload();
     void HandleFrame(IFrame frame);

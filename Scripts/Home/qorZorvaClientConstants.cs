@@ -8,6 +8,8 @@ public static class qorZorvaClientConstants
     public const string StatusConnectingText = "...";
     /// <summary>Follows the percentage of a running configuration download on the status label.</summary>
     public const string StatusPercentSuffix = " %";
+    /// <summary>Leads the status label's percentage while a plan is being built.</summary>
+    public const string StatusPlanBuildText = "plan ";
     /// <summary>Leads the status label's text while the plan shown is the last one stored, not the server's.</summary>
     public const string StatusOutOfDateText = "out of date: ";
     /// <summary>Why the plan's values are out of date when no other reason is known.</summary>

@@ -412,13 +412,21 @@ public partial class qorZorvaFloorPlanController
         // before an element that close.
         Camera camera = qorGui3dFactory.GuiCamera != null ? qorGui3dFactory.GuiCamera.GetCamera() : null;
         float nearest = camera != null ? camera.transform.position.z + camera.nearClipPlane + NameSpan : float.MinValue;
+        // Each name's rectangle is measured once; a run's names are kept in a grid of cells, so that
+        // an area of thousands of elements is ordered in time in proportion to them.
+        NameCells names = new NameCells();
         int first = 0;
         while (first < elements.Count)
         {
+            names.Clear();
+            names.Add(elements[first]);
             int end = first + 1;
             while (end < elements.Count && elements[end].GetItem().GetTransform().position.z > nearest &&
-                   !NameOverlaps(elements, first, end))
+                   !names.Overlap(elements[end]))
+            {
+                names.Add(elements[end]);
                 end++;
+            }
             int count = end - first;
             if (count > 1)
             {
@@ -441,6 +449,98 @@ public partial class qorZorvaFloorPlanController
         }
     }
 
+    // The name rectangles of a run of elements, by the cells of a fixed grid on the screen plane
+    // they cover; a rectangle larger than many cells is kept apart and compared with every candidate.
+    sealed class NameCells
+    {
+        const float Cell = 0.1f;
+        const int MostCells = 64;
+        readonly Dictionary<long, List<int>> byCell = new Dictionary<long, List<int>>();
+        readonly List<Vector3> mins = new List<Vector3>();
+        readonly List<Vector3> maxs = new List<Vector3>();
+        readonly List<int> large = new List<int>();
+
+        public void Clear()
+        {
+            byCell.Clear();
+            mins.Clear();
+            maxs.Clear();
+            large.Clear();
+        }
+
+        static int CellOf(float v)
+        {
+            return (int)System.Math.Floor(v / Cell);
+        }
+
+        static long Key(int x, int y)
+        {
+            return ((long)x << 32) ^ (uint)y;
+        }
+
+        public void Add(qorIGui3dButtonController button)
+        {
+            Vector3 min, max;
+            if (!NameExtent(button, out min, out max))
+                return;
+            int index = mins.Count;
+            mins.Add(min);
+            maxs.Add(max);
+            int x0 = CellOf(min.x), x1 = CellOf(max.x), y0 = CellOf(min.y), y1 = CellOf(max.y);
+            if ((long)(x1 - x0 + 1) * (y1 - y0 + 1) > MostCells)
+            {
+                large.Add(index);
+                return;
+            }
+            for (int x = x0; x <= x1; x++)
+                for (int y = y0; y <= y1; y++)
+                {
+                    List<int> list;
+                    if (!byCell.TryGetValue(Key(x, y), out list))
+                    {
+                        list = new List<int>();
+                        byCell[Key(x, y)] = list;
+                    }
+                    list.Add(index);
+                }
+        }
+
+        // Whether a name of the run overlaps anything the candidate draws.
+        public bool Overlap(qorIGui3dButtonController candidate)
+        {
+            Vector3 min, max;
+            if (mins.Count == 0 || !DrawnExtent(candidate, out min, out max))
+                return false;
+            foreach (int k in large)
+                if (Meets(k, min, max))
+                    return true;
+            int x0 = CellOf(min.x), x1 = CellOf(max.x), y0 = CellOf(min.y), y1 = CellOf(max.y);
+            if ((long)(x1 - x0 + 1) * (y1 - y0 + 1) > MostCells)
+            {
+                for (int k = 0; k < mins.Count; k++)
+                    if (Meets(k, min, max))
+                        return true;
+                return false;
+            }
+            for (int x = x0; x <= x1; x++)
+                for (int y = y0; y <= y1; y++)
+                {
+                    List<int> list;
+                    if (byCell.TryGetValue(Key(x, y), out list))
+                        foreach (int k in list)
+                            if (Meets(k, min, max))
+                                return true;
+                }
+            return false;
+        }
+
+        bool Meets(int k, Vector3 min, Vector3 max)
+        {
+            Vector3 textMin = mins[k], textMax = maxs[k];
+            return textMin.x <= max.x && min.x <= textMax.x && textMin.y <= max.y && min.y <= textMax.y;
+        }
+    }
+
     // The pages whose elements wait to be ordered until they show.
     readonly List<List<qorIGui3dButtonController>> unorderedPages = new List<List<qorIGui3dButtonController>>();
 
@@ -454,22 +554,6 @@ public partial class qorZorvaFloorPlanController
             unorderedPages.RemoveAt(i);
             OrderElementDrawing(elements);
         }
-    }
-
-    // Whether a name of the elements first to candidate - 1 overlaps anything the candidate draws.
-    static bool NameOverlaps(List<qorIGui3dButtonController> elements, int first, int candidate)
-    {
-        Vector3 min, max;
-        if (!DrawnExtent(elements[candidate], out min, out max))
-            return false;
-        for (int k = first; k < candidate; k++)
-        {
-            Vector3 textMin, textMax;
-            if (NameExtent(elements[k], out textMin, out textMax) &&
-                textMin.x <= max.x && min.x <= textMax.x && textMin.y <= max.y && min.y <= textMax.y)
-                return true;
-        }
-        return false;
     }
 
     // A name's rectangle on the screen plane, widened by its height on every side: a value shown

@@ -31,6 +31,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
     ScenePlanCallback layoutReady;
     ScenePlanCallback planReady;
     ScenePlanCallback planButtonPressed;
+    ScenePlanCallback planProgress;
     qorIZorvaSessionController sessionController;
     string databasePath = "";
     string planName = "";
@@ -78,6 +79,8 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
     public ScenePlanCallback LayoutReady { get { return layoutReady; } set { layoutReady = value; } }
     public ScenePlanCallback PlanReady { get { return planReady; } set { planReady = value; } }
     public ScenePlanCallback PlanButtonPressed { get { return planButtonPressed; } set { planButtonPressed = value; } }
+    public ScenePlanCallback PlanProgress { get { return planProgress; } set { planProgress = value; } }
+    public float BuildProgress { get { return routine != null ? routine.Progress : 1f; } }
 
     public qorIZorvaSessionController SessionController { get { return sessionController; } }
     public string DatabasePath { get { return databasePath; } }
@@ -164,8 +167,15 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         qorZorvaFloorPlanLoadRoutine running = routine;
         if (running == null)
             return;
-        if (!running.MoveNext() && routine == running)
-            routine = null;
+        if (!running.MoveNext())
+        {
+            if (routine == running)
+                routine = null;
+            return;
+        }
+        ScenePlanCallback progress = planProgress;
+        if (progress != null && routine == running && running.Building)
+            progress(this);
     }
 
     /// <summary>

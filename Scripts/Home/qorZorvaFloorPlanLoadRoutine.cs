@@ -1,6 +1,7 @@
 using System;
 using System.Collections;
 using System.Collections.Generic;
+using System.Diagnostics;
 using System.Globalization;
 using qor;
 using qor.Zorva;
@@ -8,9 +9,11 @@ using VaravEngine;
 
 /// <summary>
 /// Builds a floor plan one step per call: the description, the plan, the resource table, the
-/// definitions, the layout, then one level per call and the finish; a plan of L levels takes L + 6
-/// calls. Each step is guarded: a failure is logged and ends loading where it stands, without
-/// <c>PlanReady</c>.
+/// definitions and the layout, then the levels, their areas and their elements, one level a call
+/// or less where a level takes longer than the time budget of a call
+/// (<see cref="BuildBudgetMilliseconds"/>), and the finish: a plan of L small levels takes L + 6
+/// calls, a large one as many as its build needs, so that no frame waits for the whole plan. Each
+/// step is guarded: a failure is logged and ends loading where it stands, without <c>PlanReady</c>.
 /// </summary>
 public class qorZorvaFloorPlanLoadRoutine : IEnumerator
 {
@@ -35,6 +38,49 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
     JSONNode planButtonStyle;
     List<JSONNode> levels = new List<JSONNode>();
     int levelIndex;
+    // Where the build of the levels stands: the level's tabs and areas, the area's frame, elements
+    // and what of them is placed.
+    qorIGui3dTabListController levelTabs;
+    List<JSONNode> levelAreas;
+    int areaIndex;
+    qorIGui3dItem areaFrame;
+    List<JSONNode> areaElements;
+    int elementIndex;
+    float depth;
+    List<qorIGui3dButtonController> placed;
+    int elementsTotal;
+    int elementsBuilt;
+
+    public const string BuildBudgetVariable = "VARAV_PLAN_BUILD_MS";
+    public const int DefaultBuildBudgetMilliseconds = 8;
+    static int buildBudgetMilliseconds = BudgetSetting();
+
+    /// <summary>
+    /// How long one call may build levels, areas and elements before the frame goes on; at least one
+    /// of them is built a call. The environment variable VARAV_PLAN_BUILD_MS sets it.
+    /// </summary>
+    public static int BuildBudgetMilliseconds
+    {
+        get { return buildBudgetMilliseconds; }
+        set { buildBudgetMilliseconds = value; }
+    }
+
+    static int BudgetSetting()
+    {
+        int value;
+        string text = Environment.GetEnvironmentVariable(BuildBudgetVariable);
+        return int.TryParse(text, NumberStyles.None, CultureInfo.InvariantCulture, out value) && value > 0 ? value
+            : DefaultBuildBudgetMilliseconds;
+    }
+
+    /// <summary>Whether the levels, areas and elements are being built.</summary>
+    public bool Building { get { return step >= 7 && !finished; } }
+
+    /// <summary>The share of the plan's elements built so far, 0 to 1; 1 once there are none left.</summary>
+    public float Progress
+    {
+        get { return elementsTotal > 0 ? (float)elementsBuilt / elementsTotal : (step > 6 ? 1f : 0f); }
+    }
 
     public qorZorvaFloorPlanLoadRoutine(qorZorvaFloorPlanController controller)
     {
@@ -104,9 +150,9 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
                 controller.PlanDescription = qorZorvaFloorPlanController.DescriptionStart;
                 levelIndex = 0;
                 step = 7;
-                return BuildLevelOrFinish();
+                return BuildForAWhile();
             default:
-                return BuildLevelOrFinish();
+                return BuildForAWhile();
         }
         step++;
         return true;
@@ -199,36 +245,82 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         return stored;
     }
 
-    bool BuildLevelOrFinish()
+    // Builds what comes next until a level is done or the budget is spent, at least one piece:
+    // false once finished. A level that fits the budget takes a call of its own, as a small plan
+    // always did; a larger one goes on in the next calls where it stands.
+    bool BuildForAWhile()
     {
-        if (levelIndex < levels.Count)
+        Stopwatch watch = Stopwatch.StartNew();
+        int level = levelIndex;
+        do
         {
-            BuildLevel(levels[levelIndex]);
-            return true;
-        }
-        Finish();
-        return false;
+            if (!BuildNext())
+            {
+                Finish();
+                return false;
+            }
+        } while (levelIndex == level && watch.ElapsedMilliseconds < buildBudgetMilliseconds);
+        return true;
     }
 
-    void BuildLevel(JSONNode level)
+    // One piece of the build: a level's button and tabs, an area's tab and frame, an element, or an
+    // area's or a level's end. False when every level is built.
+    bool BuildNext()
     {
+        if (areaElements != null)
+        {
+            if (elementIndex < areaElements.Count)
+                BuildElement(areaElements[elementIndex++]);
+            else
+            {
+                controller.OrderElementDrawing(placed);
+                areaElements = null;
+                placed = null;
+            }
+            return true;
+        }
+        if (levelAreas != null)
+        {
+            if (areaIndex < levelAreas.Count)
+                BeginArea(levelTabs, levelAreas[areaIndex++]);
+            else
+            {
+                controller.PlanDescription += levelAreas.Count.ToString(CultureInfo.InvariantCulture) +
+                                              qorZorvaFloorPlanController.DescriptionAreasEnd;
+                levelAreas = null;
+                levelTabs = null;
+                levelIndex++;
+            }
+            return true;
+        }
+        if (levelIndex >= levels.Count)
+            return false;
+        BeginLevel(levels[levelIndex]);
+        return true;
+    }
+
+    void BeginLevel(JSONNode level)
+    {
+        if (levelIndex == 0)
+            foreach (JSONNode each in levels)
+                foreach (JSONNode area in qorZorvaPlanReading.List(each, ServerLinkConstants.PlanKeyAreas))
+                    elementsTotal += qorZorvaPlanReading.List(area, ServerLinkConstants.PlanKeyElements).Count;
         controller.PlanDescription += (levelIndex + 1).ToString(CultureInfo.InvariantCulture) + qorZorvaFloorPlanController.DescriptionLevelEnd;
         string name = qorZorvaPlanReading.Text(level, ServerLinkConstants.PlanKeyName);
         qorZorvaFloorPlanStyle style = qorZorvaFloorPlanStyle.Read(qorZorvaPlanReading.Member(level, ServerLinkConstants.PlanKeyStyle));
         Texture2D texture = controller.TextureNamed(StoredName(style.Image));
         qorIGui3dButtonController levelButton = controller.CreateLevelButton(name, new Vector3(style.Scale, style.Scale, 0f), style.Color, texture);
         controller.PlaceTexture(levelButton.GetItem().GetMaterialRenderer(), texture, style);
-        qorIGui3dTabListController tabs = controller.CreateAreaTabs(levelButton);
-
-        List<JSONNode> areas = qorZorvaPlanReading.List(level, ServerLinkConstants.PlanKeyAreas);
-        foreach (JSONNode area in areas)
-            BuildArea(tabs, area);
-
-        controller.PlanDescription += areas.Count.ToString(CultureInfo.InvariantCulture) + qorZorvaFloorPlanController.DescriptionAreasEnd;
-        levelIndex++;
+        levelTabs = controller.CreateAreaTabs(levelButton);
+        // The first cell is the one shown when the plan is ready: its objects are switched on as
+        // they are built, within the budget, not all at once in the frame that shows them.
+        if (levelIndex == 0)
+            levelTabs.GetItem().GetGameObject().SetActive(true);
+        levelAreas = qorZorvaPlanReading.List(level, ServerLinkConstants.PlanKeyAreas);
+        areaIndex = 0;
     }
 
-    void BuildArea(qorIGui3dTabListController tabs, JSONNode area)
+    void BeginArea(qorIGui3dTabListController tabs, JSONNode area)
     {
         string name = qorZorvaPlanReading.Text(area, ServerLinkConstants.PlanKeyName);
         string image = qorZorvaPlanReading.Text(area, ServerLinkConstants.PlanKeyAreaImage);
@@ -247,39 +339,43 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
             picture = controller.AreaPictureNamed(stored);
             picture.wrapMode = TextureWrapMode.Clamp;
         }
-        qorIGui3dItem frame = controller.CreateAreaView(tabs, tab, name, color, plain, pictureBackground, picture);
+        areaFrame = controller.CreateAreaView(tabs, tab, name, color, plain, pictureBackground, picture);
+        if (levelIndex == 0 && areaIndex == 1)
+            areaFrame.GetGameObject().SetActive(true);
+        depth = -1f;
+        placed = new List<qorIGui3dButtonController>();
+        areaElements = qorZorvaPlanReading.List(area, ServerLinkConstants.PlanKeyElements);
+        elementIndex = 0;
+    }
 
-        float depth = -1f;
-        List<qorIGui3dButtonController> placed = new List<qorIGui3dButtonController>();
-        foreach (JSONNode element in qorZorvaPlanReading.List(area, ServerLinkConstants.PlanKeyElements))
-        {
-            string elementName = qorZorvaPlanReading.Text(element, ServerLinkConstants.PlanKeyName);
-            float scale = qorZorvaPlanReading.Float(element, ServerLinkConstants.PlanKeyScale);
-            float factorX = qorZorvaPlanReading.Float(element, ServerLinkConstants.PlanKeyFactorX);
-            float factorY = qorZorvaPlanReading.Float(element, ServerLinkConstants.PlanKeyFactorY);
-            int mode = qorZorvaPlanReading.Integer(element, ServerLinkConstants.PlanKeyMode);
-            string reference = qorZorvaPlanReading.Text(element, ServerLinkConstants.PlanKeyDefinitionReference);
-            JSONNode position = qorZorvaPlanReading.Member(element, ServerLinkConstants.PlanKeyPosition);
-            Vector2 at = new Vector2(qorZorvaPlanReading.Integer(position, ServerLinkConstants.PlanKeyX),
-                                     qorZorvaPlanReading.Integer(position, ServerLinkConstants.PlanKeyY));
-            List<JSONNode> states = qorZorvaPlanReading.List(element, ServerLinkConstants.PlanKeyStates);
-            JSONNode first = states.Count > 0 ? states[0] : null;
-            JSONNode firstSize = qorZorvaPlanReading.Member(first, ServerLinkConstants.PlanKeySize);
-            Vector2 size = new Vector2(qorZorvaPlanReading.Integer(firstSize, ServerLinkConstants.PlanKeyWidth),
-                                       qorZorvaPlanReading.Integer(firstSize, ServerLinkConstants.PlanKeyHeight));
-            Color elementColor = qorZorvaFloorPlanStyle.Read(first).Color;
-            JSONNode definition;
-            if (!definitions.TryGetValue(reference, out definition))
-                continue;
-            qorIGui3dButtonController button = controller.BuildFromJson(resourceTable, definitions, definition, element, elementName,
-                                                                        elementColor, scale, factorX, factorY, mode);
-            if (button == null)
-                continue;
-            controller.PlaceElement(frame, button, at, size, scale, factorX, factorY, depth);
-            placed.Add(button);
-            depth -= 1f;
-        }
-        controller.OrderElementDrawing(placed);
+    void BuildElement(JSONNode element)
+    {
+        elementsBuilt++;
+        string elementName = qorZorvaPlanReading.Text(element, ServerLinkConstants.PlanKeyName);
+        float scale = qorZorvaPlanReading.Float(element, ServerLinkConstants.PlanKeyScale);
+        float factorX = qorZorvaPlanReading.Float(element, ServerLinkConstants.PlanKeyFactorX);
+        float factorY = qorZorvaPlanReading.Float(element, ServerLinkConstants.PlanKeyFactorY);
+        int mode = qorZorvaPlanReading.Integer(element, ServerLinkConstants.PlanKeyMode);
+        string reference = qorZorvaPlanReading.Text(element, ServerLinkConstants.PlanKeyDefinitionReference);
+        JSONNode position = qorZorvaPlanReading.Member(element, ServerLinkConstants.PlanKeyPosition);
+        Vector2 at = new Vector2(qorZorvaPlanReading.Integer(position, ServerLinkConstants.PlanKeyX),
+                                 qorZorvaPlanReading.Integer(position, ServerLinkConstants.PlanKeyY));
+        List<JSONNode> states = qorZorvaPlanReading.List(element, ServerLinkConstants.PlanKeyStates);
+        JSONNode first = states.Count > 0 ? states[0] : null;
+        JSONNode firstSize = qorZorvaPlanReading.Member(first, ServerLinkConstants.PlanKeySize);
+        Vector2 size = new Vector2(qorZorvaPlanReading.Integer(firstSize, ServerLinkConstants.PlanKeyWidth),
+                                   qorZorvaPlanReading.Integer(firstSize, ServerLinkConstants.PlanKeyHeight));
+        Color elementColor = qorZorvaFloorPlanStyle.Read(first).Color;
+        JSONNode definition;
+        if (!definitions.TryGetValue(reference, out definition))
+            return;
+        qorIGui3dButtonController button = controller.BuildFromJson(resourceTable, definitions, definition, element, elementName,
+                                                                    elementColor, scale, factorX, factorY, mode);
+        if (button == null)
+            return;
+        controller.PlaceElement(areaFrame, button, at, size, scale, factorX, factorY, depth);
+        placed.Add(button);
+        depth -= 1f;
     }
 
     void Finish()

@@ -194,6 +194,7 @@ public class qorZorvaHomeController : qorIZorvaHomeController
             qorIZorvaScenePlantController controller = floorPlan.Controller;
             controller.LayoutReady += OnLayoutReady;
             controller.PlanReady += OnPlanReady;
+            controller.PlanProgress += OnPlanProgress;
             controller.PlanButtonPressed += OnPlanButtonPressed;
             controller.Load(SessionController, path, userName);
         }
@@ -376,9 +377,17 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     {
     }
 
+    public void OnPlanProgress(qorIZorvaScenePlantController plan)
+    {
+        if (session != null)
+            session.ShowPlanProgress(plan.BuildProgress);
+    }
+
     public void OnPlanReady(qorIZorvaScenePlantController plan)
     {
         qorUtility.Log(PlanReadyLog);
+        if (session != null)
+            session.EndPlanProgress();
         loginPanel.GetItem().SetActive(false);
         qorGui3dFactory.HideModalShade();
         qorGui3dFactory.HideMessageOverlay(false);

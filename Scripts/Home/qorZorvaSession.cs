@@ -230,6 +230,33 @@ public class qorZorvaSession : MonoBehaviour
         return result.ToString();
     }
 
+    // The build's progress last shown, while the label shows it.
+    string planProgressText;
+
+    /// <summary>
+    /// A large plan takes many frames to build: the label counts it up as it counts a download,
+    /// where it has nothing else to say.
+    /// </summary>
+    public void ShowPlanProgress(float progress)
+    {
+        string shown = LabelText.GetText() ?? string.Empty;
+        if (shown.Length > 0 && shown != planProgressText)
+            return;
+        planProgressText = qorZorvaClientConstants.StatusPlanBuildText +
+                           ((int)(Mathf.Max(0f, Mathf.Min(progress, 1f)) * 100f)).ToString(CultureInfo.InvariantCulture) +
+                           qorZorvaClientConstants.StatusPercentSuffix;
+        if (planProgressText != shown)
+            Restore(planProgressText);
+    }
+
+    /// <summary>The plan is built: its progress leaves the label.</summary>
+    public void EndPlanProgress()
+    {
+        if (planProgressText != null && LabelText.GetText() == planProgressText)
+            Restore("");
+        planProgressText = null;
+    }
+
     /// <summary>The plan shown is the last stored one: the label says so, and why.</summary>
     public void ShowOutOfDate(string reason)
     {

@@ -268,6 +268,25 @@ TEST_F(FloorPlan, APlanOfLLevelsTakesLPlusSixCallsAndDescribesItsLevels)
     EXPECT_EQ("6 layout ready", Load(Document("")));
 }
 
+// A call whose budget is spent stops where the build stands and the next goes on from there: with
+// no budget at all, each call builds one piece (a level's button and tabs, an area's tab and page,
+// one element, an area's end, a level's end), and the plan is the same as when built at once.
+TEST_F(FloorPlan, ABuildWhoseBudgetIsSpentGoesOnInTheNextCallsWhereItStands)
+{
+    const std::string json = Document(Level("Ground", Area("Kitchen", Element("A", "8", 0, 0) + "," + Element("B", "8", 100, 0) + "," +
+                                                                      Element("C", "8", 200, 0)) +
+                                                          "," + Area("Hall")));
+    Call("FloorPlanCases", "Budget", "0");
+    // Five steps; from the sixth call the level, two areas, three elements, two area ends and the
+    // level's end, one a call; and the finish.
+    EXPECT_EQ("15 layout ready cell False 0 0", Load(json));
+    EXPECT_EQ("1", F("Progress"));
+    const std::string slow = F("State") + " " + F("Description") + " " + F("VisibleTabLists");
+    Call("FloorPlanCases", "Create");
+    EXPECT_EQ("7 layout ready cell False 0 0", Load(json));
+    EXPECT_EQ(F("State") + " " + F("Description") + " " + F("VisibleTabLists"), slow);
+}
+
 TEST_F(FloorPlan, AFailingStepEndsLoadingWithoutPlanReadyAndKeepsWhatWasBuilt)
 {
     struct Case

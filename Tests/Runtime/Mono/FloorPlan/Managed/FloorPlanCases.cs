@@ -28,6 +28,8 @@ namespace InteractionCases
 
         public static string Create()
         {
+            // The calls a plan takes do not hang on how fast the machine builds: a level a call.
+            qorZorvaFloorPlanLoadRoutine.BuildBudgetMilliseconds = int.MaxValue;
             component = new GameObject("FloorPlan").AddComponent<qorZorvaFloorPlan>();
             qorIZorvaScenePlantController plan = component.Controller;
             plan.LayoutReady = (ScenePlanCallback)Delegate.Combine(plan.LayoutReady, new ScenePlanCallback(p => events.Add("layout")));
@@ -61,6 +63,15 @@ namespace InteractionCases
             Plan.Load(session, f[0], f[1]);
             return Events();
         }
+
+        // The build's time budget a call, in milliseconds: 0 builds one piece a call.
+        public static string Budget(string ms)
+        {
+            qorZorvaFloorPlanLoadRoutine.BuildBudgetMilliseconds = int.Parse(ms, CultureInfo.InvariantCulture);
+            return null;
+        }
+
+        public static string Progress() { return N(Plan.BuildProgress); }
 
         public static string Loading() { return (Plan.LoadRoutine != null).ToString(); }
         public static string TakeEvents() { return Events(); }
