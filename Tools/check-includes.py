@@ -91,8 +91,10 @@ def precompiled_headers(entries):
 
 
 def without_debug_info(flags):
-    # Nothing is generated: debug info only makes the precompiled header bigger.
-    return [a for a in flags if not re.match(r"-g(\d|$|gdb|dwarf)", a)]
+    # Nothing is generated: debug info only makes the precompiled header bigger. Warnings are the
+    # build's to fail on: the other parser knows some of the build's warning options by other
+    # names, and as errors that would send every file back to the build's compiler.
+    return [a for a in flags if not re.match(r"-g(\d|$|gdb|dwarf)", a) and a != "-Werror"]
 
 
 def clang_precompiled_headers(parser, made, folder, jobs):

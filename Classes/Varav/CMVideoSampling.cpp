@@ -71,3 +71,6 @@ unsigned CMVideoSamplingSampleBuffer(CMVideoSampling* sampling, CMSampleBuffer* 
 }
 
 unsigned CMVideoSamplingLastSampledTexture(const CMVideoSampling* sampling) { return sampling->glTex[0]; }
+
+// The shell files share a unity batch; another names its own check the same.
+#undef GLES_CHK

@@ -459,3 +459,6 @@ void SetDisplayRenderTargetResolved(int api, void* color, void* depth)
     else
         SetDisplayRenderTargetResolvedGLES2(static_cast<RenderSurfaceGLES2*>(color), static_cast<RenderSurfaceGLES2*>(depth));
 }
+
+// The shell files share a unity batch; another names its own check the same.
+#undef GLES_CHK

@@ -70,8 +70,10 @@ std::string LoadOrMakeIdentifier()
     {
         std::ifstream stored(path);
         std::string text;
+        // Copied out rather than moved: GCC 12 at -O1 reads the move of a short string read by
+        // getline as out of its bounds.
         if (std::getline(stored, text) && IsIdentifier(text))
-            return text;
+            return std::string(text.data(), text.size());
     }
     const std::string made = MakeIdentifier();
     if (!path.empty() && (IsDirectoryCreated(GetParentPath(path)) || CreateDirectoryRecursive(GetParentPath(path))))

@@ -26,4 +26,12 @@ inline bool AtomicCompareExchangePointer(T* volatile* value, T* desired, T* expe
 inline int AtomicLoad(const volatile int* value) { return __atomic_load_n(value, __ATOMIC_SEQ_CST); }
 inline void AtomicStore(volatile int* value, int v) { __atomic_store_n(value, v, __ATOMIC_SEQ_CST); }
 
+// GCC's ThreadSanitizer does not model fences and says so at every use; the fence stays as it is.
+#if defined(__SANITIZE_THREAD__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
 inline void MemoryBarrier() { __atomic_thread_fence(__ATOMIC_SEQ_CST); }
+#if defined(__SANITIZE_THREAD__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
