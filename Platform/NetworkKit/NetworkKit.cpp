@@ -138,54 +138,44 @@ bool Address::SetHost(const std::string& host)
 
 // ---- Bit stream -------------------------------------------------------------------------------
 
-void BitStream::WriteBit(bool bit)
+void BitStream::Grow(size_t more)
 {
-    if (m_WriteBits % 8 == 0)
-        m_Data.push_back(0);
-    if (bit)
-        m_Data[m_WriteBits / 8] |= static_cast<uint8_t>(0x80u >> (m_WriteBits % 8));
-    ++m_WriteBits;
+    const size_t needed = (m_WriteBits >> 3) + more;
+    if (m_Data.size() < needed)
+        m_Data.resize(std::max(needed, std::max<size_t>(m_Data.size() * 2, 64)));
 }
 
 void BitStream::WriteBits(const uint8_t* data, size_t count)
 {
-    for (size_t i = 0; i < count; ++i)
-        WriteBit((data[i / 8] >> (7 - i % 8)) & 1);
+    if (count == 0)
+        return;
+    const size_t whole = count / 8;
+    if ((m_WriteBits & 7) == 0)
+    {
+        Grow(whole + 1);
+        std::memcpy(m_Data.data() + (m_WriteBits >> 3), data, whole);
+        m_WriteBits += whole * 8;
+    }
+    else
+    {
+        size_t i = 0;
+        for (; i + 4 <= whole; i += 4)
+            WriteValue((uint32_t(data[i]) << 24) | (uint32_t(data[i + 1]) << 16) | (uint32_t(data[i + 2]) << 8) | data[i + 3], 32);
+        for (; i < whole; ++i)
+            WriteValue(data[i], 8);
+    }
+    const size_t rest = count % 8;
+    if (rest != 0)
+        WriteValue(data[whole] >> (8 - rest), unsigned(rest));
 }
 
 void BitStream::WriteBitsRightAligned(const uint8_t* data, size_t count)
 {
-    size_t whole = count / 8;
+    const size_t whole = count / 8;
     WriteBits(data, whole * 8);
-    size_t rest = count % 8;
-    for (size_t i = 0; i < rest; ++i)
-        WriteBit((data[whole] >> (rest - 1 - i)) & 1);
-}
-
-void BitStream::WriteUInt16(uint16_t v)
-{
-    uint8_t b[2] = {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
-    WriteBytes(b, 2);
-}
-void BitStream::WriteUInt32(uint32_t v)
-{
-    uint8_t b[4] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
-    WriteBytes(b, 4);
-}
-void BitStream::WriteUInt64(uint64_t v)
-{
-    uint8_t b[8];
-    PutUInt64(b, v);
-    WriteBytes(b, 8);
-}
-
-bool BitStream::ReadBit(bool& bit)
-{
-    if (m_ReadBits >= m_WriteBits)
-        return false;
-    bit = (m_Data[m_ReadBits / 8] >> (7 - m_ReadBits % 8)) & 1;
-    ++m_ReadBits;
-    return true;
+    const size_t rest = count % 8;
+    if (rest != 0)
+        WriteValue(data[whole] & ((1u << rest) - 1), unsigned(rest));
 }
 
 bool BitStream::ReadBits(uint8_t* out, size_t count)
@@ -195,13 +185,33 @@ bool BitStream::ReadBits(uint8_t* out, size_t count)
     // An empty read may come with no buffer at all (the bits of a call without parameters).
     if (count == 0)
         return true;
-    std::memset(out, 0, (count + 7) / 8);
-    for (size_t i = 0; i < count; ++i)
+    const size_t whole = count / 8;
+    if ((m_ReadBits & 7) == 0)
     {
-        bool bit = false;
-        ReadBit(bit);
-        if (bit)
-            out[i / 8] |= static_cast<uint8_t>(0x80u >> (i % 8));
+        std::memcpy(out, m_Data.data() + (m_ReadBits >> 3), whole);
+        m_ReadBits += whole * 8;
+    }
+    else
+    {
+        size_t i = 0;
+        for (; i + 4 <= whole; i += 4)
+        {
+            uint64_t v = 0;
+            ReadValue(v, 32);
+            out[i] = static_cast<uint8_t>(v >> 24);
+            out[i + 1] = static_cast<uint8_t>(v >> 16);
+            out[i + 2] = static_cast<uint8_t>(v >> 8);
+            out[i + 3] = static_cast<uint8_t>(v);
+        }
+        for (; i < whole; ++i)
+            ReadInteger(out[i], 8);
+    }
+    const size_t rest = count % 8;
+    if (rest != 0)
+    {
+        uint8_t last = 0;
+        ReadInteger(last, unsigned(rest));
+        out[whole] = static_cast<uint8_t>(last << (8 - rest));
     }
     return true;
 }
@@ -210,45 +220,11 @@ bool BitStream::ReadBitsRightAligned(uint8_t* out, size_t count)
 {
     if (GetNumberOfUnreadBits() < count)
         return false;
-    size_t whole = count / 8;
+    const size_t whole = count / 8;
     ReadBits(out, whole * 8);
-    size_t rest = count % 8;
+    const size_t rest = count % 8;
     if (rest != 0)
-    {
-        uint8_t last = 0;
-        for (size_t i = 0; i < rest; ++i)
-        {
-            bool bit = false;
-            ReadBit(bit);
-            last = static_cast<uint8_t>((last << 1) | (bit ? 1 : 0));
-        }
-        out[whole] = last;
-    }
-    return true;
-}
-
-bool BitStream::ReadUInt16(uint16_t& v)
-{
-    uint8_t b[2];
-    if (!ReadBytes(b, 2))
-        return false;
-    v = static_cast<uint16_t>((b[0] << 8) | b[1]);
-    return true;
-}
-bool BitStream::ReadUInt32(uint32_t& v)
-{
-    uint8_t b[4];
-    if (!ReadBytes(b, 4))
-        return false;
-    v = (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3];
-    return true;
-}
-bool BitStream::ReadUInt64(uint64_t& v)
-{
-    uint8_t b[8];
-    if (!ReadBytes(b, 8))
-        return false;
-    v = GetUInt64(b);
+        ReadInteger(out[whole], unsigned(rest));
     return true;
 }
 

@@ -11,9 +11,11 @@
 // its connections alive while nobody takes packets from it; every call on a peer takes the same
 // lock, so a peer may be used from any one thread at a time.
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
@@ -87,43 +89,131 @@ struct Address
 const Address kUnassignedAddress{};
 const uint64_t kUnassignedGuid = ~0ull;
 
-// Bits most significant first within each byte.
+// Bits most significant first within each byte. Values go in whole: a write or read touches the
+// eight bytes around it at once, not one bit at a time. The buffer may run past the bytes used;
+// everything past the last bit written is zero, so a write only has to OR its bits in.
 class BitStream
 {
 public:
     BitStream() = default;
     BitStream(const uint8_t* data, size_t length) : m_Data(data, data + length), m_WriteBits(length * 8) {}
 
-    void Reset() { m_Data.clear(); m_WriteBits = 0; m_ReadBits = 0; }
+    void Reset()
+    {
+        if (!m_Data.empty())
+            std::memset(m_Data.data(), 0, std::min(m_Data.size(), GetNumberOfBytesUsed()));
+        m_WriteBits = 0;
+        m_ReadBits = 0;
+    }
     void ResetReadPointer() { m_ReadBits = 0; }
     const uint8_t* GetData() const { return m_Data.data(); }
     size_t GetNumberOfBytesUsed() const { return (m_WriteBits + 7) / 8; }
     size_t GetNumberOfBitsUsed() const { return m_WriteBits; }
     size_t GetNumberOfUnreadBits() const { return m_WriteBits - m_ReadBits; }
 
-    void WriteBit(bool bit);
+    void WriteBit(bool bit)
+    {
+        if ((m_WriteBits >> 3) >= m_Data.size())
+            Grow(1);
+        m_Data[m_WriteBits >> 3] |= static_cast<uint8_t>(unsigned(bit) << (7 - (m_WriteBits & 7)));
+        ++m_WriteBits;
+    }
+    // The count (0 to 57) low bits of v, most significant first.
+    void WriteValue(uint64_t v, unsigned count)
+    {
+        if (count == 0)
+            return;
+        const size_t first = m_WriteBits >> 3;
+        if (first + 8 > m_Data.size())
+            Grow(8);
+        // The value lies at the top of a big-endian 64-bit word that starts at the first byte it
+        // touches; the bits around it in that word are zero.
+        const uint64_t window = (v << (64 - count)) >> (m_WriteBits & 7);
+        uint8_t* at = m_Data.data() + first;
+        uint64_t word;
+        std::memcpy(&word, at, 8);
+        word = __builtin_bswap64(__builtin_bswap64(word) | window);
+        std::memcpy(at, &word, 8);
+        m_WriteBits += count;
+    }
     // count bits of data, whole bytes first, each most significant bit first.
     void WriteBits(const uint8_t* data, size_t count);
     // The right-aligned write: the bytes of the little-endian value from the least significant
     // one, and of the last byte only its count mod 8 low bits.
     void WriteBitsRightAligned(const uint8_t* data, size_t count);
     void WriteBytes(const void* data, size_t length) { WriteBits(static_cast<const uint8_t*>(data), length * 8); }
-    void WriteUInt8(uint8_t v) { WriteBytes(&v, 1); }
+    void WriteUInt8(uint8_t v) { WriteValue(v, 8); }
     // Multi-byte integers go in network byte order.
-    void WriteUInt16(uint16_t v);
-    void WriteUInt32(uint32_t v);
-    void WriteUInt64(uint64_t v);
+    void WriteUInt16(uint16_t v) { WriteValue(v, 16); }
+    void WriteUInt32(uint32_t v) { WriteValue(v, 32); }
+    void WriteUInt64(uint64_t v)
+    {
+        WriteValue(v >> 32, 32);
+        WriteValue(v & 0xFFFFFFFFu, 32);
+    }
 
-    bool ReadBit(bool& bit);
+    bool ReadBit(bool& bit)
+    {
+        if (m_ReadBits >= m_WriteBits)
+            return false;
+        bit = (m_Data[m_ReadBits >> 3] >> (7 - (m_ReadBits & 7))) & 1;
+        ++m_ReadBits;
+        return true;
+    }
+    // The next count (0 to 57) bits as the low bits of v; false, reading nothing, when fewer are left.
+    bool ReadValue(uint64_t& v, unsigned count)
+    {
+        if (GetNumberOfUnreadBits() < count)
+            return false;
+        if (count == 0)
+        {
+            v = 0;
+            return true;
+        }
+        const size_t first = m_ReadBits >> 3;
+        uint64_t word = 0;
+        if (first + 8 <= m_Data.size())
+        {
+            std::memcpy(&word, m_Data.data() + first, 8);
+            word = __builtin_bswap64(word);
+        }
+        else
+            for (size_t k = 0; first + k < m_Data.size(); ++k)
+                word |= uint64_t(m_Data[first + k]) << (56 - 8 * k);
+        v = (word << (m_ReadBits & 7)) >> (64 - count);
+        m_ReadBits += count;
+        return true;
+    }
     bool ReadBits(uint8_t* out, size_t count);
     bool ReadBitsRightAligned(uint8_t* out, size_t count);
     bool ReadBytes(void* out, size_t length) { return ReadBits(static_cast<uint8_t*>(out), length * 8); }
-    bool ReadUInt8(uint8_t& v) { return ReadBytes(&v, 1); }
-    bool ReadUInt16(uint16_t& v);
-    bool ReadUInt32(uint32_t& v);
-    bool ReadUInt64(uint64_t& v);
+    bool ReadUInt8(uint8_t& v) { return ReadInteger(v, 8); }
+    bool ReadUInt16(uint16_t& v) { return ReadInteger(v, 16); }
+    bool ReadUInt32(uint32_t& v) { return ReadInteger(v, 32); }
+    bool ReadUInt64(uint64_t& v)
+    {
+        if (GetNumberOfUnreadBits() < 64)
+            return false;
+        uint64_t high = 0, low = 0;
+        ReadValue(high, 32);
+        ReadValue(low, 32);
+        v = (high << 32) | low;
+        return true;
+    }
 
 private:
+    // Makes room for at least `more` bytes from the byte the next write starts in.
+    void Grow(size_t more);
+    template <class T>
+    bool ReadInteger(T& v, unsigned count)
+    {
+        uint64_t got = 0;
+        if (!ReadValue(got, count))
+            return false;
+        v = static_cast<T>(got);
+        return true;
+    }
+
     std::vector<uint8_t> m_Data;
     size_t m_WriteBits = 0;
     size_t m_ReadBits = 0;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -97,6 +98,155 @@ TEST(NetworkKitBitStream, IntegersGoInNetworkOrderAfterAnyBit)
     EXPECT_EQ(v, 0x1234);
     uint32_t more = 0;
     EXPECT_FALSE(s.ReadUInt32(more));
+}
+
+// Every kind of write and read, started at every bit offset, against the stream's order spelt out
+// one bit at a time: the bytes must be those bits packed most significant first, with nothing set
+// past the last bit, and every read must give back what went in.
+TEST(NetworkKitBitStream, WritesAndReadsAtEveryOffsetMatchTheBitOrder)
+{
+    enum Kind { kBits, kRightAligned, kUInt8, kUInt16, kUInt32, kUInt64 };
+    struct Case
+    {
+        Kind kind;
+        size_t bits;
+    };
+    const Case cases[] = {{kBits, 1},         {kBits, 7},         {kBits, 8},         {kBits, 13},    {kBits, 32},
+                          {kBits, 45},        {kBits, 72},        {kRightAligned, 3}, {kRightAligned, 8},
+                          {kRightAligned, 21}, {kRightAligned, 40}, {kUInt8, 8},        {kUInt16, 16}, {kUInt32, 32},
+                          {kUInt64, 64}};
+    uint8_t source[9];
+    for (size_t i = 0; i < sizeof source; ++i)
+        source[i] = uint8_t(0xA5 ^ (i * 0x3B));
+    for (const Case& c : cases)
+        for (size_t offset = 0; offset < 8; ++offset)
+        {
+            SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", " << c.bits << " bits after " << offset);
+            BitStream s;
+            std::vector<bool> expected;
+            for (size_t i = 0; i < offset; ++i)
+            {
+                s.WriteBit(i % 2 == 0);
+                expected.push_back(i % 2 == 0);
+            }
+            uint64_t integer = 0;
+            for (size_t i = 0; i < 8; ++i)
+                integer = (integer << 8) | source[i];
+            switch (c.kind)
+            {
+            case kBits:
+                s.WriteBits(source, c.bits);
+                for (size_t i = 0; i < c.bits; ++i)
+                    expected.push_back((source[i / 8] >> (7 - i % 8)) & 1);
+                break;
+            case kRightAligned:
+                s.WriteBitsRightAligned(source, c.bits);
+                for (size_t i = 0; i < c.bits / 8 * 8; ++i)
+                    expected.push_back((source[i / 8] >> (7 - i % 8)) & 1);
+                for (size_t i = 0; i < c.bits % 8; ++i)
+                    expected.push_back((source[c.bits / 8] >> (c.bits % 8 - 1 - i)) & 1);
+                break;
+            default:
+                if (c.kind == kUInt8)
+                    s.WriteUInt8(uint8_t(integer));
+                else if (c.kind == kUInt16)
+                    s.WriteUInt16(uint16_t(integer));
+                else if (c.kind == kUInt32)
+                    s.WriteUInt32(uint32_t(integer));
+                else
+                    s.WriteUInt64(integer);
+                for (size_t i = c.bits; i-- > 0;)
+                    expected.push_back((integer >> i) & 1);
+                break;
+            }
+            ASSERT_EQ(s.GetNumberOfBitsUsed(), expected.size());
+            std::vector<uint8_t> packed((expected.size() + 7) / 8, 0);
+            for (size_t i = 0; i < expected.size(); ++i)
+                if (expected[i])
+                    packed[i / 8] |= uint8_t(0x80 >> (i % 8));
+            ASSERT_EQ(std::vector<uint8_t>(s.GetData(), s.GetData() + s.GetNumberOfBytesUsed()), packed);
+
+            for (size_t i = 0; i < offset; ++i)
+            {
+                bool bit = false;
+                ASSERT_TRUE(s.ReadBit(bit));
+                EXPECT_EQ(bit, i % 2 == 0);
+            }
+            uint8_t back[9];
+            std::memset(back, 0xEE, sizeof back);
+            uint64_t value = 0;
+            switch (c.kind)
+            {
+            case kBits:
+            {
+                ASSERT_TRUE(s.ReadBits(back, c.bits));
+                for (size_t i = 0; i < (c.bits + 7) / 8; ++i)
+                {
+                    const uint8_t keep = i < c.bits / 8 ? 0xFF : uint8_t(0xFF00 >> (c.bits % 8));
+                    EXPECT_EQ(back[i], source[i] & keep) << "byte " << i;
+                }
+                break;
+            }
+            case kRightAligned:
+                ASSERT_TRUE(s.ReadBitsRightAligned(back, c.bits));
+                for (size_t i = 0; i < (c.bits + 7) / 8; ++i)
+                {
+                    const uint8_t keep = i < c.bits / 8 ? 0xFF : uint8_t((1u << (c.bits % 8)) - 1);
+                    EXPECT_EQ(back[i], source[i] & keep) << "byte " << i;
+                }
+                break;
+            case kUInt8:
+            {
+                uint8_t v = 0;
+                ASSERT_TRUE(s.ReadUInt8(v));
+                value = v;
+                break;
+            }
+            case kUInt16:
+            {
+                uint16_t v = 0;
+                ASSERT_TRUE(s.ReadUInt16(v));
+                value = v;
+                break;
+            }
+            case kUInt32:
+            {
+                uint32_t v = 0;
+                ASSERT_TRUE(s.ReadUInt32(v));
+                value = v;
+                break;
+            }
+            case kUInt64:
+                ASSERT_TRUE(s.ReadUInt64(value));
+                break;
+            }
+            if (c.kind >= kUInt8)
+            {
+                EXPECT_EQ(value, c.bits == 64 ? integer : integer & ((uint64_t(1) << c.bits) - 1));
+            }
+            EXPECT_EQ(s.GetNumberOfUnreadBits(), 0u);
+        }
+}
+
+// A read longer than what is left fails and leaves the read position where it was.
+TEST(NetworkKitBitStream, AShortReadTakesNothing)
+{
+    BitStream s;
+    s.WriteBit(true);
+    s.WriteUInt16(0xBEEF);
+    uint32_t wide = 0;
+    uint64_t wider = 0;
+    uint8_t bytes[4] = {};
+    EXPECT_FALSE(s.ReadUInt32(wide));
+    EXPECT_FALSE(s.ReadUInt64(wider));
+    EXPECT_FALSE(s.ReadBits(bytes, 18));
+    EXPECT_FALSE(s.ReadBitsRightAligned(bytes, 18));
+    EXPECT_EQ(s.GetNumberOfUnreadBits(), 17u);
+    bool bit = false;
+    uint16_t v = 0;
+    ASSERT_TRUE(s.ReadBit(bit));
+    ASSERT_TRUE(s.ReadUInt16(v));
+    EXPECT_EQ(v, 0xBEEF);
 }
 
 TEST(NetworkKitStringCompressor, KeepsUpTo4096Bytes)
