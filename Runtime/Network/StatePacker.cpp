@@ -57,9 +57,8 @@ std::string StatePacker::PreviousString()
 template <class T>
 void StatePacker::Append(const T& value)
 {
-    const size_t at = m_NewState->size();
-    m_NewState->resize(at + sizeof(T));
-    std::memcpy(m_NewState->data() + at, &value, sizeof(T));
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&value);
+    m_NewState->insert(m_NewState->end(), bytes, bytes + sizeof(T));
 }
 
 void StatePacker::AppendString(const std::string& value)
@@ -209,73 +208,88 @@ void StatePacker::SerializeViewID(NetworkViewID& value)
         });
 }
 
-void StatePacker::SerializeFloat(float& value, float maxDelta)
+void StatePacker::SerializeFloat(float& value, float maxDelta) { SerializeFloats<1>(&value, maxDelta); }
+
+// Floats in turn, as many single floats would go, with the new state's record appended once.
+template <int count>
+void StatePacker::SerializeFloats(float* values, float maxDelta)
 {
-    auto read = [&](float& v) {
-        uint32_t bits = 0;
-        if (!m_Stream.ReadUInt32(bits))
-            return false;
-        v = BitsFloat(bits);
-        return true;
-    };
     if (m_NewState == nullptr)
     {
+        for (int i = 0; i < count; ++i)
+        {
+            if (m_Reading)
+            {
+                uint32_t bits = 0;
+                if (m_Stream.ReadUInt32(bits))
+                    values[i] = BitsFloat(bits);
+                else
+                    m_Ok = false;
+            }
+            else
+            {
+                m_Stream.WriteUInt32(FloatBits(values[i]));
+                m_Changed = true;
+            }
+        }
+        return;
+    }
+    float record[count];
+    for (int i = 0; i < count; ++i)
+    {
+        const float previous = Previous<float>();
         if (m_Reading)
         {
-            float got = value;
-            if (read(got))
-                value = got;
-            else
+            bool sent = false;
+            float got = previous;
+            uint32_t bits = 0;
+            if (!m_Stream.ReadBit(sent))
                 m_Ok = false;
+            else if (sent)
+            {
+                if (m_Stream.ReadUInt32(bits))
+                    got = BitsFloat(bits);
+                else
+                    m_Ok = false;
+            }
+            values[i] = got;
+            record[i] = got;
+        }
+        else if (std::fabs(values[i] - previous) < maxDelta)
+        {
+            m_Stream.WriteBit(false);
+            record[i] = previous;
         }
         else
         {
-            m_Stream.WriteUInt32(FloatBits(value));
+            // The change bit and the value in one write.
+            m_Stream.WriteValue((uint64_t(1) << 32) | FloatBits(values[i]), 33);
+            record[i] = values[i];
             m_Changed = true;
         }
-        return;
     }
-    const float previous = Previous<float>();
-    if (m_Reading)
-    {
-        bool sent = false;
-        float got = previous;
-        if (!m_Stream.ReadBit(sent))
-            m_Ok = false;
-        else if (sent && !read(got))
-        {
-            m_Ok = false;
-            got = previous;
-        }
-        value = got;
-        Append(value);
-        return;
-    }
-    if (std::fabs(value - previous) < maxDelta)
-    {
-        m_Stream.WriteBit(false);
-        Append(previous);
-        return;
-    }
-    m_Stream.WriteBit(true);
-    m_Stream.WriteUInt32(FloatBits(value));
-    Append(value);
-    m_Changed = true;
+    // One float at a time: a copy of the whole record would read back, in wider pieces, the floats
+    // just stored one by one, which the processor cannot forward and waits for.
+    const size_t at = m_NewState->size();
+    m_NewState->resize(at + sizeof record);
+    for (int i = 0; i < count; ++i)
+        std::memcpy(m_NewState->data() + at + i * sizeof(float), &record[i], sizeof(float));
 }
 
 void StatePacker::SerializeVector3(Vector3f& value, float maxDelta)
 {
-    SerializeFloat(value.x, maxDelta);
-    SerializeFloat(value.y, maxDelta);
-    SerializeFloat(value.z, maxDelta);
+    float values[3] = {value.x, value.y, value.z};
+    SerializeFloats<3>(values, maxDelta);
+    if (m_Reading)
+        value = Vector3f(values[0], values[1], values[2]);
 }
 
 void StatePacker::SerializeQuaternion(Quaternionf& value, float maxDelta)
 {
-    SerializeFloat(value.x, maxDelta);
-    SerializeFloat(value.y, maxDelta);
-    SerializeFloat(value.z, maxDelta);
-    SerializeFloat(value.w, maxDelta);
+    float values[4] = {value.x, value.y, value.z, value.w};
+    SerializeFloats<4>(values, maxDelta);
+    if (m_Reading)
+        value = Quaternionf(values[0], values[1], values[2], values[3]);
 }
 
 void StatePacker::SerializeString(std::string& value)

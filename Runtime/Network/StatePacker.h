@@ -52,6 +52,8 @@ private:
     void AppendString(const std::string& value);
     template <class T, class Write, class Read>
     void SerializeValue(T& value, Write write, Read read);
+    template <int count>
+    void SerializeFloats(float* values, float maxDelta);
 
     NetworkKit::BitStream& m_Stream;
     uint32_t m_ReferencePosition = 0;
