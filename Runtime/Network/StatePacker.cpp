@@ -208,11 +208,15 @@ void StatePacker::SerializeViewID(NetworkViewID& value)
         });
 }
 
-void StatePacker::SerializeFloat(float& value, float maxDelta) { SerializeFloats<1>(&value, maxDelta); }
+void StatePacker::SerializeFloat(float& value, float maxDelta)
+{
+    float* const values[1] = {&value};
+    SerializeFloats<1>(values, maxDelta);
+}
 
 // Floats in turn, as many single floats would go, with the new state's record appended once.
 template <int count>
-void StatePacker::SerializeFloats(float* values, float maxDelta)
+void StatePacker::SerializeFloats(float* const* values, float maxDelta)
 {
     if (m_NewState == nullptr)
     {
@@ -222,24 +226,23 @@ void StatePacker::SerializeFloats(float* values, float maxDelta)
             {
                 uint32_t bits = 0;
                 if (m_Stream.ReadUInt32(bits))
-                    values[i] = BitsFloat(bits);
+                    *values[i] = BitsFloat(bits);
                 else
                     m_Ok = false;
             }
             else
             {
-                m_Stream.WriteUInt32(FloatBits(values[i]));
+                m_Stream.WriteUInt32(FloatBits(*values[i]));
                 m_Changed = true;
             }
         }
         return;
     }
     float record[count];
-    for (int i = 0; i < count; ++i)
-    {
-        const float previous = Previous<float>();
-        if (m_Reading)
+    if (m_Reading)
+        for (int i = 0; i < count; ++i)
         {
+            const float previous = Previous<float>();
             bool sent = false;
             float got = previous;
             uint32_t bits = 0;
@@ -252,21 +255,37 @@ void StatePacker::SerializeFloats(float* values, float maxDelta)
                 else
                     m_Ok = false;
             }
-            values[i] = got;
+            *values[i] = got;
             record[i] = got;
         }
-        else if (std::fabs(values[i] - previous) < maxDelta)
+    else
+    {
+        // The change bits and the values that moved, gathered in a word and written when it
+        // fills: floats that did not move cost one write between them.
+        uint64_t pending = 0;
+        unsigned pendingBits = 0;
+        for (int i = 0; i < count; ++i)
         {
-            m_Stream.WriteBit(false);
-            record[i] = previous;
-        }
-        else
-        {
-            // The change bit and the value in one write.
-            m_Stream.WriteValue((uint64_t(1) << 32) | FloatBits(values[i]), 33);
-            record[i] = values[i];
+            const float previous = Previous<float>();
+            if (std::fabs(*values[i] - previous) < maxDelta)
+            {
+                pending <<= 1;
+                ++pendingBits;
+                record[i] = previous;
+                continue;
+            }
+            if (pendingBits + 33 > 57)
+            {
+                m_Stream.WriteValue(pending, pendingBits);
+                pending = 0;
+                pendingBits = 0;
+            }
+            pending = (pending << 33) | (uint64_t(1) << 32) | FloatBits(*values[i]);
+            pendingBits += 33;
+            record[i] = *values[i];
             m_Changed = true;
         }
+        m_Stream.WriteValue(pending, pendingBits);
     }
     // One float at a time: a copy of the whole record would read back, in wider pieces, the floats
     // just stored one by one, which the processor cannot forward and waits for.
@@ -278,18 +297,14 @@ void StatePacker::SerializeFloats(float* values, float maxDelta)
 
 void StatePacker::SerializeVector3(Vector3f& value, float maxDelta)
 {
-    float values[3] = {value.x, value.y, value.z};
+    float* const values[3] = {&value.x, &value.y, &value.z};
     SerializeFloats<3>(values, maxDelta);
-    if (m_Reading)
-        value = Vector3f(values[0], values[1], values[2]);
 }
 
 void StatePacker::SerializeQuaternion(Quaternionf& value, float maxDelta)
 {
-    float values[4] = {value.x, value.y, value.z, value.w};
+    float* const values[4] = {&value.x, &value.y, &value.z, &value.w};
     SerializeFloats<4>(values, maxDelta);
-    if (m_Reading)
-        value = Quaternionf(values[0], values[1], values[2], values[3]);
 }
 
 void StatePacker::SerializeString(std::string& value)

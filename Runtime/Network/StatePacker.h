@@ -53,7 +53,7 @@ private:
     template <class T, class Write, class Read>
     void SerializeValue(T& value, Write write, Read read);
     template <int count>
-    void SerializeFloats(float* values, float maxDelta);
+    void SerializeFloats(float* const* values, float maxDelta);
 
     NetworkKit::BitStream& m_Stream;
     uint32_t m_ReferencePosition = 0;
