@@ -350,6 +350,7 @@ void Peer::Shutdown(unsigned blockMs)
     for (Packet* p : m_Queue)
         delete p;
     m_Queue.clear();
+    m_Queued.store(0, std::memory_order_release);
     m_QueuedFrom.clear();
     m_PendingSince.clear();
     m_Notices.clear();
@@ -539,7 +540,18 @@ Packet* Peer::Receive()
 
 size_t Peer::Receive(std::deque<Packet*>& out, size_t max)
 {
-    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
+    std::unique_lock<std::mutex> lock(m_Mutex, std::defer_lock);
+    if (m_Queued.load(std::memory_order_acquire) != 0)
+        lock = LockAsCaller(m_Mutex, m_CallersWaiting);
+    else
+    {
+        // Nothing queued: take in what has arrived here rather than wait for the service thread
+        // to be woken and scheduled. A caller polling an empty queue never waits for the lock:
+        // whoever holds it is servicing the host or about to fill the queue.
+        if (!lock.try_lock() || m_Host == nullptr)
+            return 0;
+        ServiceLocked();
+    }
     size_t taken = 0;
     for (; taken < max && !m_Queue.empty(); ++taken)
     {
@@ -553,6 +565,7 @@ size_t Peer::Receive(std::deque<Packet*>& out, size_t max)
         }
         out.push_back(packet);
     }
+    m_Queued.store(m_Queue.size(), std::memory_order_release);
     return taken;
 }
 
@@ -733,6 +746,7 @@ bool Peer::Queue(Packet* packet)
             return false;
         }
     m_Queue.push_back(packet);
+    m_Queued.store(m_Queue.size(), std::memory_order_release);
     return true;
 }
 
@@ -757,6 +771,7 @@ void Peer::CloseForOverflow(Link& link)
         }
         else
             ++it;
+    m_Queued.store(m_Queue.size(), std::memory_order_release);
     m_QueuedFrom.erase(address);
     Notice(kNoticeQueueOverflow, address,
            "Disconnected " + address.ToString() + ": more than " + std::to_string(m_Settings.maximumQueuedPackets) +

@@ -8,8 +8,10 @@
 // side sees 17 and the connecting side 14, and a refusal comes back as 15, 16, 18 or 23. Those
 // notices are the kit's own events, flagged as such: a received packet never becomes one, and one
 // that starts with such an id is dropped and counted. Every peer runs a service thread that keeps
-// its connections alive while nobody takes packets from it; every call on a peer takes the same
-// lock, so a peer may be used from any one thread at a time.
+// its connections alive while nobody takes packets from it; a caller that finds nothing queued
+// services the host itself, so an answer already on the socket does not wait for that thread to be
+// woken. Every call on a peer takes the same lock, so a peer may be used from any one thread at a
+// time.
 
 #include <algorithm>
 #include <atomic>
@@ -248,8 +250,9 @@ public:
     Plugin(const Plugin&) = delete;
     Plugin& operator=(const Plugin&) = delete;
     virtual ~Plugin();
-    // True when the packet was the plug-in's own and must not reach the caller. Called on the
-    // peer's service thread with the peer locked: it must not call back into the peer.
+    // True when the packet was the plug-in's own and must not reach the caller. Called with the
+    // peer locked, on its service thread or on the thread taking packets from it: it must not
+    // call back into the peer.
     virtual bool OnReceive(const Packet& packet) { (void)packet; return false; }
     void DetachFromAllPeers();
 
@@ -401,6 +404,8 @@ private:
     uint64_t m_Guid = 0;
     std::vector<std::unique_ptr<Link>> m_Links;
     std::deque<Packet*> m_Queue;
+    // The queue's length, readable without the lock.
+    std::atomic<size_t> m_Queued{0};
     // Received packets waiting in the queue, by sender.
     std::map<Address, size_t> m_QueuedFrom;
     // When each stranger's ENet connection (the peer and its connect id) was first seen.

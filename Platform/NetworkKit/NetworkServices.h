@@ -158,7 +158,7 @@ struct DatabaseQuery
 };
 
 // Attached to a peer with a server address set, the client takes every packet from that address
-// out of the peer's stream (on the peer's service thread) and holds it for TakePackets, so the
+// out of the peer's stream (as the peer takes it in) and holds it for TakePackets, so the
 // database's answers reach the one who asked even on a peer that others read.
 class LightweightDatabaseClient : public Plugin
 {
