@@ -1,9 +1,10 @@
 // What the GL driver alone holds in memory for a frame like the client's: the display opened the
 // way the player opens it (surfaceless, OpenGL ES 2.0), a 640 x 480 colour and depth target, the
-// plan's six 1024 x 768 area pictures and a few small textures uploaded, and frames drawn with a
-// handful of programs and states until the driver has compiled what it needs. No runtime, no engine.
-// The argument "bare" uploads 4 x 4 pictures in their place. Prints the peak resident memory and the largest mappings at the end. Built and run by
-// Bench/driver-memory.sh.
+// plan's six area pictures (1024 x 768, as stored, unless an argument WIDTHxHEIGHT gives the size
+// they are kept at) and a few small textures uploaded, and frames drawn with a handful of programs
+// and states until the driver has compiled what it needs. No runtime, no engine. The argument
+// "bare" uploads 4 x 4 pictures in their place. Prints the peak resident memory and the largest
+// mappings at the end. Built and run by Bench/driver-memory.sh and Bench/client-memory.sh.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
@@ -122,6 +123,13 @@ int main(int argc, char** argv)
 {
     // With "bare", no picture is uploaded: what the display, the context and the programs hold.
     const int withPictures = !(argc > 1 && strcmp(argv[1], "bare") == 0);
+    int pictureWidth = 1024, pictureHeight = 768;
+    if (argc > 1 && withPictures && (sscanf(argv[1], "%dx%d", &pictureWidth, &pictureHeight) != 2 || pictureWidth <= 0 ||
+                                     pictureHeight <= 0 || pictureWidth > 8192 || pictureHeight > 8192))
+    {
+        fprintf(stderr, "driver-memory: the argument is \"bare\" or WIDTHxHEIGHT\n");
+        return 1;
+    }
     PFNEGLGETPLATFORMDISPLAYEXTPROC getPlatformDisplay = (PFNEGLGETPLATFORMDISPLAYEXTPROC)eglGetProcAddress("eglGetPlatformDisplayEXT");
     EGLDisplay display = getPlatformDisplay ? getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, NULL) : EGL_NO_DISPLAY;
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, NULL, NULL) || !eglBindAPI(EGL_OPENGL_ES_API))
@@ -157,7 +165,7 @@ int main(int argc, char** argv)
 
     GLuint pictures[6], small[4];
     for (int i = 0; i < 6; ++i)
-        pictures[i] = withPictures ? Texture(1024, 768, (unsigned)i) : Texture(4, 4, (unsigned)i);
+        pictures[i] = withPictures ? Texture(pictureWidth, pictureHeight, (unsigned)i) : Texture(4, 4, (unsigned)i);
     for (int i = 0; i < 4; ++i)
         small[i] = Texture(256, 256, 100u + (unsigned)i);
 
