@@ -175,7 +175,10 @@ NavStatus dtNavMeshQuery::continuePathSearch(int maxIterations, int* iterationsD
             }
         }
 
-        const SearchPlace current = {bestRef, tile, poly, m_search.filter->polygonCost(*m_mesh, bestRef), best};
+        // A ground polygon's cost is its area's; off-mesh connections and dynamic links may override it.
+        const float cost = poly && poly->type() != kNavPolyTypeOffMesh ? m_search.filter->areaCost[poly->area() & 31]
+                                                                       : m_search.filter->polygonCost(*m_mesh, bestRef);
+        const SearchPlace current = {bestRef, tile, poly, cost, best};
         for (const NavLink* l = m_mesh->firstExtraLink(tile, bestRef); l; l = m_mesh->nextExtraLink(tile, l))
             expandNeighbour(*l, parentRef, current);
         if (poly)
@@ -197,7 +200,8 @@ void dtNavMeshQuery::expandNeighbour(const NavLink& link, NavPolyRef parentRef, 
     NavNode* const from = current.node;
     // A neighbour whose heuristic this call has worked out passed the filter then (neither the
     // filter nor the mesh changes within a call) and has its position: nothing of its tile is read.
-    NavNode* node = m_nodePool->findNode(neighbourRef);
+    const uint32_t bucket = m_nodePool->bucketOf(neighbourRef);
+    NavNode* node = m_nodePool->findNode(neighbourRef, bucket);
     if (node && m_heuristicStamps[m_nodePool->nodeIndex(node) - 1] == m_sliceStamp)
     {
         const float cost = from->cost + navDistance(from->pos, node->pos) * current.cost;
@@ -220,7 +224,7 @@ void dtNavMeshQuery::expandNeighbour(const NavLink& link, NavPolyRef parentRef, 
             return;
     }
     if (node == nullptr)
-        node = m_nodePool->getNode(neighbourRef);
+        node = m_nodePool->getNode(neighbourRef, bucket);
     if (node == nullptr)
     {
         m_search.status |= kNavOutOfNodes;

@@ -4,18 +4,6 @@
 
 #include <new>
 
-uint32_t NavNodePool::hashReference(NavPolyRef ref)
-{
-    uint32_t h = ref;
-    h += ~(h << 15);
-    h ^= (h >> 10);
-    h += (h << 3);
-    h ^= (h >> 6);
-    h += ~(h << 11);
-    h ^= (h >> 16);
-    return h;
-}
-
 NavNodePool* NavNodePool::create(int capacity, int buckets)
 {
     if (capacity < 1 || capacity > kMaxNodes || buckets < 1 || (buckets & (buckets - 1)) != 0)
@@ -60,18 +48,16 @@ void NavNodePool::clear()
     m_nodeCount = 0;
 }
 
-NavNode* NavNodePool::findNode(NavPolyRef ref) const
+NavNode* NavNodePool::findNode(NavPolyRef ref, uint32_t bucket) const
 {
-    const uint32_t bucket = hashReference(ref) & uint32_t(m_bucketCount - 1);
     for (uint16_t i = m_first[bucket]; i != kNullIndex; i = m_next[i])
         if (m_nodes[i].ref == ref)
             return &m_nodes[i];
     return nullptr;
 }
 
-NavNode* NavNodePool::getNode(NavPolyRef ref)
+NavNode* NavNodePool::getNode(NavPolyRef ref, uint32_t bucket)
 {
-    const uint32_t bucket = hashReference(ref) & uint32_t(m_bucketCount - 1);
     for (uint16_t i = m_first[bucket]; i != kNullIndex; i = m_next[i])
         if (m_nodes[i].ref == ref)
             return &m_nodes[i];

@@ -34,9 +34,13 @@ public:
     static void destroy(NavNodePool* pool);
 
     void clear();
-    NavNode* findNode(NavPolyRef ref) const;
+    NavNode* findNode(NavPolyRef ref) const { return findNode(ref, bucketOf(ref)); }
     // The node of the reference, a fresh one when it has none; null when the pool is full.
-    NavNode* getNode(NavPolyRef ref);
+    NavNode* getNode(NavPolyRef ref) { return getNode(ref, bucketOf(ref)); }
+    // The same with the reference's bucket worked out once, for a find that may be followed by a get.
+    uint32_t bucketOf(NavPolyRef ref) const { return hashReference(ref) & uint32_t(m_bucketCount - 1); }
+    NavNode* findNode(NavPolyRef ref, uint32_t bucket) const;
+    NavNode* getNode(NavPolyRef ref, uint32_t bucket);
 
     uint32_t nodeIndex(const NavNode* node) const { return node ? uint32_t(node - m_nodes) + 1 : 0; }
     NavNode* nodeAtIndex(uint32_t index) const { return index ? &m_nodes[index - 1] : nullptr; }
@@ -46,7 +50,17 @@ public:
 
 private:
     NavNodePool() = default;
-    static uint32_t hashReference(NavPolyRef ref);
+    static uint32_t hashReference(NavPolyRef ref)
+    {
+        uint32_t h = ref;
+        h += ~(h << 15);
+        h ^= (h >> 10);
+        h += (h << 3);
+        h ^= (h >> 6);
+        h += ~(h << 11);
+        h ^= (h >> 16);
+        return h;
+    }
 
     NavNode* m_nodes = nullptr;
     uint16_t* m_first = nullptr;
