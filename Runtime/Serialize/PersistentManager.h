@@ -85,7 +85,7 @@ public:
     int ClassIDForPathAndLocalID(const std::string& path, int32_t localIdentifier);
     // The path of the file the object was loaded from, empty for one that lives in no file. Safe on
     // the loading thread, also while the object is still being read.
-    std::string PathNameOfObject(int32_t instanceID);
+    std::string PathNameOfObject(int32_t instanceID) override;
     // The index of that file in the path table, -1 for none.
     int FileIndexOfObject(int32_t instanceID);
     bool IsObjectAvailable(int32_t instanceID) override;

@@ -5,6 +5,7 @@
 // stored on disk, so loads find nothing and no ID belongs to a file.
 
 #include <cstdint>
+#include <string>
 
 class Object;
 
@@ -28,6 +29,8 @@ public:
     virtual bool IsObjectAvailable(int32_t instanceID) = 0;
     virtual void InstanceIDToFileIDInActiveStream(int32_t instanceID, FileIDAndPathID& out) = 0;
     virtual void FileIDToInstanceIDInActiveStream(const FileIDAndPathID& in, int32_t& outInstanceID) = 0;
+    // The path of the file the object lives in, for the errors that name it; empty for none.
+    virtual std::string PathNameOfObject(int32_t) { return std::string(); }
 };
 
 // Null uninstalls. The hooks object is not owned.

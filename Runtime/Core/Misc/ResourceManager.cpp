@@ -1,8 +1,11 @@
 #include "Runtime/Core/Misc/ResourceManager.h"
 
 #include <algorithm>
+#include <string>
 
+#include "Runtime/Core/BaseClasses/PersistentManagerHooks.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Core/Utilities/Word.h"
@@ -48,6 +51,41 @@ void ResourceManager::SortAfterRead()
     // Stable, so that entries sharing a path stay in file order.
     std::stable_sort(m_Container.begin(), m_Container.end(), EntryLess);
     std::stable_sort(m_DependentAssets.begin(), m_DependentAssets.end(), DependencyLess);
+}
+
+void ResourceManager::AwakeAfterLoad(int awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    PersistentManagerHooks* files = GetPersistentManagerHooks();
+    const std::string path = files != nullptr ? files->PathNameOfObject(GetInstanceID()) : std::string();
+    const std::string inFile = path.empty() ? std::string() : " in '" + path + "'";
+    const ResourcePathEntry* firstCapital = nullptr;
+    const ResourcePathEntry* firstMissing = nullptr;
+    int capitals = 0, missing = 0;
+    for (const ResourcePathEntry& entry : m_Container)
+    {
+        if (ToLower(entry.first) != entry.first)
+        {
+            ++capitals;
+            firstCapital = firstCapital != nullptr ? firstCapital : &entry;
+        }
+        const int32_t id = entry.second.GetInstanceID();
+        if (id == 0 || (Object::FindLoadedObject(id) == nullptr && (files == nullptr || !files->IsObjectAvailable(id))))
+        {
+            ++missing;
+            firstMissing = firstMissing != nullptr ? firstMissing : &entry;
+        }
+    }
+    if (capitals != 0)
+        WarningStringObject(FormatString("The resource catalogue%s holds %d path(s) with capital letters, which no lookup "
+                                         "finds ('%s' first).",
+                                         inFile.c_str(), capitals, firstCapital->first.c_str()),
+                            GetInstanceID());
+    if (missing != 0)
+        WarningStringObject(FormatString("The resource catalogue%s holds %d path(s) whose asset is not in its file ('%s' "
+                                         "first); loading them finds nothing.",
+                                         inFile.c_str(), missing, firstMissing->first.c_str()),
+                            GetInstanceID());
 }
 
 ResourceManager::range ResourceManager::FindByPath(const std::string& path) const

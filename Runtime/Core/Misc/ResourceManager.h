@@ -71,6 +71,9 @@ public:
     ResourceManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
 
     bool ShouldSkipReferenceTracing() const override { return true; }
+    // Tells, one line each, of stored paths with capital letters (which no lookup finds) and of
+    // paths whose asset is not in its file (which load nothing).
+    void AwakeAfterLoad(int awakeMode) override;
 
     // The entries stored under the path with A-Z lowered. A key the build stored with capital
     // letters is never found.

@@ -9,6 +9,7 @@
 #include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/PersistentManagerHooks.h"
 #include "Tests/Runtime/Core/BaseClasses/TestObjectClasses.h"
+#include "Tests/Runtime/Core/Files/ScopedLogCapture.h"
 #include "Tests/Runtime/Player/ObjectBytes.h"
 
 namespace
@@ -25,7 +26,9 @@ public:
     }
     Object* ReadObjectThreaded(int32_t) override { return nullptr; }
     void DetachObjectFromFile(int32_t, bool) override {}
-    bool IsObjectAvailable(int32_t) override { return true; }
+    bool IsObjectAvailable(int32_t instanceID) override { return instanceID != kNotInTheFile; }
+    std::string PathNameOfObject(int32_t) override { return "mainData"; }
+    static constexpr int32_t kNotInTheFile = 99;
     void InstanceIDToFileIDInActiveStream(int32_t instanceID, FileIDAndPathID& out) override { out = {0, instanceID}; }
     void FileIDToInstanceIDInActiveStream(const FileIDAndPathID& in, int32_t& out) override { out = in.pathID; }
 
@@ -98,6 +101,41 @@ TEST_F(ResourceManagerTest, ReadOrdersKeysBytewiseKeepsDuplicatesInFileOrderAndS
         Object::CreateByClassID(ResourceManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     ReadObjectBytes(*copy, again);
     EXPECT_EQ(KeysOf(manager->GetContainerRange()), KeysOf(copy->GetContainerRange()));
+}
+
+// Damage a lookup would meet only as nothing found: the catalogue says so once, with its file.
+TEST_F(ResourceManagerTest, PathsNoLookupFindsOrWhoseAssetIsMissingAreToldOfOnLoad)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<std::string, int32_t>> entries;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"whole", {{"ui/button", 4}, {"ui/caps", 6}}, {}},
+        {"capital letters",
+         {{"ui/button", 4}, {"ui/Caps", 6}, {"UI/X", 8}},
+         {"The resource catalogue in 'mainData' holds 2 path(s) with capital letters, which no lookup finds ('UI/X' "
+          "first)."}},
+        {"no asset",
+         {{"ui/button", 0}, {"ui/caps", CountingLoader::kNotInTheFile}},
+         {"The resource catalogue in 'mainData' holds 2 path(s) whose asset is not in its file ('ui/button' first); "
+          "loading them finds nothing."}},
+    };
+    for (const auto& c : cases)
+    {
+        ResourceManager* catalogue = static_cast<ResourceManager*>(
+            Object::CreateByClassID(ResourceManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        ReadObjectBytes(*catalogue, StoredCatalogue(c.entries, {}));
+        ScopedLogCapture log;
+        catalogue->AwakeAfterLoad(1);
+        std::vector<std::string> lines;
+        for (const ScopedLogCapture::Entry& entry : log.Entries())
+            lines.push_back(entry.message);
+        EXPECT_EQ(c.lines, lines) << c.what;
+        // Told of, the entries stay as stored.
+        EXPECT_EQ(c.entries.size(), size_t(catalogue->GetContainerRange().second - catalogue->GetContainerRange().first));
+    }
 }
 
 TEST_F(ResourceManagerTest, FindByPathLowersTheAskedPathButNotTheStoredKeys)
