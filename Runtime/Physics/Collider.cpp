@@ -184,6 +184,16 @@ void Collider::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
     Varav::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr && gameObject->GetTransformPtr() == nullptr)
+    {
+        // Damaged data: the shape's place comes from the transform.
+        ErrorStringObject(FormatString("The %s of game object '%s'%s stands on a game object without a transform; it has "
+                                       "no shape and nothing collides with it.",
+                                       GetClassName().c_str(), gameObject->GetName(), m_StoredFile.InFilePhrase().c_str()),
+                          GetInstanceID());
+        Cleanup();
+        return;
+    }
     if (gameObject != nullptr && gameObject->IsActive() && m_Enabled)
     {
         if (m_Shape != nullptr)
@@ -357,7 +367,7 @@ void Collider::CreateShapeIfNeeded()
 void Collider::ForceRecreate()
 {
     Varav::GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject != nullptr && gameObject->IsActive() && m_Enabled)
+    if (gameObject != nullptr && gameObject->IsActive() && m_Enabled && gameObject->GetTransformPtr() != nullptr)
         CreateShape(nullptr);
 }
 

@@ -227,6 +227,9 @@ void Rigidbody::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
     Varav::GameObject* gameObject = GetGameObjectPtr();
+    // A game object without a transform (damaged data) gives the body no place: it stays out of the step.
+    if (gameObject != nullptr && gameObject->GetTransformPtr() == nullptr)
+        return;
     const bool active = gameObject != nullptr && gameObject->IsActive();
     Create(active);
     if ((awakeMode & 1) == 0)

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Serialize/StoredFileNote.h"
 #include "Runtime/Terrain/TerrainData.h"
 
 namespace
@@ -202,6 +203,21 @@ void SplatDatabase::SetAlphamapResolution(int resolution)
         InitAlphamapColor(*texture, InitialAlphamapColor(t == 0));
     }
     RecalculateBasemap(true);
+}
+
+void SplatDatabase::ClampStoredResolutions()
+{
+    const int alphamap = std::clamp(m_AlphamapResolution, int(kMinResolution), int(kMaxResolution));
+    const int basemap = std::clamp(m_BaseMapResolution, int(kMinResolution), int(kMaxResolution));
+    if (alphamap == m_AlphamapResolution && basemap == m_BaseMapResolution)
+        return;
+    ErrorString(FormatString("Terrain data '%s'%s has an alphamap resolution of %d and a base map resolution of %d; they "
+                             "are clamped to %d..%d.",
+                             m_TerrainData != nullptr ? m_TerrainData->GetName() : "",
+                             m_TerrainData != nullptr ? InStoredFilePhrase(m_TerrainData->GetInstanceID()).c_str() : "",
+                             m_AlphamapResolution, m_BaseMapResolution, int(kMinResolution), int(kMaxResolution)));
+    m_AlphamapResolution = alphamap;
+    m_BaseMapResolution = basemap;
 }
 
 void SplatDatabase::SetBaseMapResolution(int resolution)

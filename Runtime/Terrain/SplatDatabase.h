@@ -83,6 +83,8 @@ public:
     int GetBaseMapResolution() const { return m_BaseMapResolution; }
 
 private:
+    // Out-of-range stored resolutions are clamped to 16..2048 with one error naming the asset and its file.
+    void ClampStoredResolutions();
     Texture2D* AllocateAlphamap(const ColorRGBA32& color);
     bool InitAlphamapColor(Texture2D& texture, const ColorRGBA32& color);
     int GetContextID() const;
@@ -107,4 +109,8 @@ void SplatDatabase::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_AlphaTextures, "m_AlphaTextures");
     transfer.Transfer(m_AlphamapResolution, "m_AlphamapResolution");
     transfer.Transfer(m_BaseMapResolution, "m_BaseMapResolution");
+    // The textures made at these sizes are allocated on load: a stored size is held to the setters' range.
+    if constexpr (TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer() &&
+                  !TransferFunction::IsTypeTreeTransfer())
+        ClampStoredResolutions();
 }

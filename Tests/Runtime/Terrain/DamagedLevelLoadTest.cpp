@@ -88,6 +88,17 @@ size_t FirstSample(const std::vector<uint8_t>& file, const StoredObject& data)
     return data.offset;
 }
 
+// The splat database's base map resolution: the second of the two stored 512s.
+size_t BaseMapResolution(const std::vector<uint8_t>& file, const StoredObject& data)
+{
+    const int32_t pair[2] = {512, 512};
+    for (size_t at = data.offset; at + 8 <= data.offset + data.size; ++at)
+        if (std::memcmp(&file[at], pair, 8) == 0)
+            return at + 4;
+    ADD_FAILURE() << "no resolutions";
+    return data.offset;
+}
+
 class DamagedLevelLoad : public ::testing::Test
 {
 protected:
@@ -216,6 +227,11 @@ TEST_F(DamagedLevelLoad, EachDamageGivesItsLineAndTheLevelRunsOn)
          "Terrain data 'Ground Data' in 'level0' has 3 height samples outside 0..32766; they are clamped into that "
          "range.",
          false},
+        {"base map resolution 100000",
+         [&](std::vector<uint8_t>& f) { Put<int32_t>(f, BaseMapResolution(f, data), 100000); },
+         "Terrain data 'Ground Data' in 'level0' has an alphamap resolution of 512 and a base map resolution of 100000; "
+         "they are clamped to 16..2048.",
+         false},
         {"box size NaN", [&](std::vector<uint8_t>& f) { Put(f, box.offset + box.size - 24, nan); },
          "The BoxCollider of game object 'Crate' in 'level0' has illegal parameters (its size (nan, 1, 1) is not "
          "finite and at least 0); it has no shape and nothing collides with it.",
@@ -251,6 +267,8 @@ TEST_F(DamagedLevelLoad, EachDamageGivesItsLineAndTheLevelRunsOn)
             ASSERT_TRUE(sample >= 0 && sample <= Heightmap::kMaxSample) << sample;
         }
         EXPECT_EQ(map.GetScale(), c.mapReset ? Vector3f(1, 1, 1) : Vector3f(0.625f, 2, 0.625f));
+        const int basemap = loadedData->GetSplatDatabase().GetBaseMapResolution();
+        EXPECT_TRUE(basemap >= 16 && basemap <= 2048) << basemap;
         // Whatever the data held, the collider has a shape of a checked map.
         EXPECT_NE(collider->GetShape(), nullptr);
         EXPECT_EQ(crate->GetShape() != nullptr, c.line.find("BoxCollider") == std::string::npos);
