@@ -4,8 +4,9 @@
 // navigation registered: terrain data with its heightmap, splat, detail and tree databases, game
 // objects with their transforms, colliders (the terrain collider among them), rigid bodies, the
 // navigation mesh asset with its tile set, its level settings and agents. Then two physics steps
-// and a navigation frame run over what woke. A damaged level must be refused or mended with logged
-// errors, never crash, leak or read outside its bytes.
+// and a navigation frame run over what woke, and the level is destroyed. A file whose objects do
+// not read as stored is not woken: the player stops its start on one. A damaged level must be
+// refused or mended with logged errors, never crash, leak or read outside its bytes.
 //
 // Seeds: run once with VARAV_FUZZ_SEED_DIR=<folder> set to write a small level of every one of
 // those classes there; the saved corpus adds the tour's and the demo's main data.
@@ -36,6 +37,7 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/TerrainCollider.h"
 #include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Serialize/FileReadFailures.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -184,6 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!manager.LoadFileFromMemory("level0", blocks, 0, size))
         return 0;
     std::vector<int32_t> loaded;
+    ClearFileReadFailures();
     if (!manager.LoadFileCompletelyThreaded("level0", nullptr, nullptr, -1, true, nullptr))
     {
         LoadedObjectAwakeQueue queue(kMemTempAlloc);
@@ -193,15 +196,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (size_t i = 0; i < queue.GetBucketSize(bucket); ++i)
                 loaded.push_back(queue.GetItem(bucket, i).instanceID);
         manager.UnloadFile("level0");
-        queue.AwakeForLoad();
-        gScope->Manager().StepFixed(0.02f);
-        gScope->Manager().StepFixed(0.02f);
-        if (NavMeshManager* navigation = GetNavMeshManagerPtr())
-            navigation->Update();
+        // A file whose objects do not read as stored stops the player's start before any of them
+        // runs a frame; the rest is the player's level: woken, stepped and, at the end, destroyed.
+        if (!AnyFileReadFailure())
+        {
+            queue.AwakeForLoad();
+            gScope->Manager().StepFixed(0.02f);
+            gScope->Manager().StepFixed(0.02f);
+            if (NavMeshManager* navigation = GetNavMeshManagerPtr())
+                navigation->Update();
+            DeleteLoaded(loaded);
+        }
+        else
+            for (int32_t id : loaded)
+                if (Object* object = Object::FindLoadedObject(id))
+                    DeleteObject(object);
     }
     else
         manager.UnloadFile("level0");
-    DeleteLoaded(loaded);
     manager.ForgetFileObjects("level0");
     return 0;
 }
