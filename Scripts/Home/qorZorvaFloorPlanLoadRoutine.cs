@@ -51,6 +51,9 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
     int elementsTotal;
     int elementsBuilt;
 
+    // More tabs than any bar shows at once, each at least as wide as the bar is high.
+    const int FarTab = 64;
+
     public const string BuildBudgetVariable = "VARAV_PLAN_BUILD_MS";
     public const int DefaultBuildBudgetMilliseconds = 8;
     static int buildBudgetMilliseconds = BudgetSetting();
@@ -330,6 +333,10 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         qorZorvaFloorPlanStyle style = qorZorvaFloorPlanStyle.Read(qorZorvaPlanReading.Member(area, ServerLinkConstants.PlanKeyStyle));
         Texture2D tabTexture = controller.TextureNamed(StoredName(style.Image));
         qorIGui3dButtonController tab = controller.CreateAreaButton(tabs, name, style.Scale, style.Color, tabTexture);
+        // A tab this far along the bar stands well outside its view, where the bar's first
+        // refresh would switch it off; switched off now, it is never switched on in between.
+        if (areaIndex > FarTab)
+            tab.GetItem().GetGameObject().SetActive(false);
         controller.PlaceTexture(tab.GetItem().GetMaterialRenderer(), tabTexture, style);
 
         Texture2D picture = null;
