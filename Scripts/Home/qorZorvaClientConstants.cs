@@ -6,12 +6,16 @@ public static class qorZorvaClientConstants
 {
     /// <summary>The status label's text while a session is being set up and after it ended.</summary>
     public const string StatusConnectingText = "...";
+    /// <summary>The status label's text while the session stands and nothing is amiss.</summary>
+    public const string StatusConnectedText = "connected";
     /// <summary>Follows the percentage of a running configuration download on the status label.</summary>
     public const string StatusPercentSuffix = " %";
     /// <summary>Leads the status label's percentage while a plan is being built.</summary>
     public const string StatusPlanBuildText = "plan ";
     /// <summary>Leads the status label's text while the plan shown is the last one stored, not the server's.</summary>
     public const string StatusOutOfDateText = "out of date: ";
+    /// <summary>Why the stored plan is out of date while the server has not answered yet.</summary>
+    public const string StatusStillConnectingText = "connecting\u2026";
     /// <summary>Why the plan's values are out of date when no other reason is known.</summary>
     public const string StatusNotConnectedText = "not connected";
     /// <summary>What a tap on a widget while no session stands is told.</summary>

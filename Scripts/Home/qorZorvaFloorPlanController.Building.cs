@@ -109,6 +109,17 @@ public partial class qorZorvaFloorPlanController
         }
     }
 
+    // The dimmer's buttons take their states' looks, but their names stand below them on the
+    // panel: in a state's colour (a warm yellow for "On") they were all but invisible there.
+    static void KeepPanelInk(qorIGui3dButtonController button)
+    {
+        qorIGui3dTextRenderer text = button.GetTextRenderer();
+        if (text == null)
+            return;
+        text.SetTextColor(qorGui3dFactory.TextColor);
+        text.Apply();
+    }
+
     /// <summary>
     /// Builds the element's button and whatever its definition's kind puts on it; a failure is logged
     /// and the button is returned as far as it was built.
@@ -343,6 +354,8 @@ public partial class qorZorvaFloorPlanController
                             ApplyStyle(resources, switchStates[0], dimmer.GetOffButton());
                         if (switchStates.Count > 1)
                             ApplyStyle(resources, switchStates[1], dimmer.GetOnButton());
+                        KeepPanelInk(dimmer.GetOffButton());
+                        KeepPanelInk(dimmer.GetOnButton());
                     }
                 }
                 else if (qorZorvaPlanReading.Has(entry, ServerLinkConstants.PlanKeyGroupLevel))

@@ -146,20 +146,54 @@ public partial class qorZorvaFloorPlanController
             ready(this);
     }
 
-    /// <summary>A button of the level column: the name below it, cut to the column's width.</summary>
+    /// <summary>
+    /// A button of the level column: its name written inside it, as the tabs have theirs, wrapped
+    /// at words onto as many lines as the button holds and a word too wide cut to its width. A
+    /// name hung below its button stood on the button under it, and the resident could not tell
+    /// which level it named.
+    /// </summary>
     public qorIGui3dButtonController CreateLevelButton(string name, Vector3 scale, Color color, Texture2D texture)
     {
         qorIGui3dButtonController button = CreateColumnButton(name, scale, color, texture);
         qorIGui3dTextRenderer text = button.GetTextRenderer();
-        string shown = text.GetText();
-        while (shown.Length > 0 && text.GetBounds().Size.x > levelColumnSize.x)
-        {
-            shown = shown.Substring(0, shown.Length - 1);
-            text.SetText(shown);
-            text.Apply();
-        }
+        Vector3 size = button.GetItem().GetSize();
+        float width = Mathf.Min(size.x, levelColumnSize.x) - buttonPadding;
+        text.SetText(FitInside(text, name ?? string.Empty, width, size.y - buttonPadding));
+        text.Apply();
         AddColumnRow(button);
         return button;
+    }
+
+    // The name on lines no wider than the width, as many as fit into the height (one at least).
+    static string FitInside(qorIGui3dTextRenderer text, string name, float width, float height)
+    {
+        List<string> lines = new List<string>();
+        string line = string.Empty;
+        foreach (string word in name.Split(' '))
+        {
+            if (word.Length == 0)
+                continue;
+            string candidate = line.Length == 0 ? word : line + " " + word;
+            if (text.MeasureText(candidate).x <= width)
+            {
+                line = candidate;
+                continue;
+            }
+            if (line.Length > 0)
+                lines.Add(line);
+            line = word;
+            while (line.Length > 1 && text.MeasureText(line).x > width)
+                line = line.Substring(0, line.Length - 1);
+        }
+        if (line.Length > 0)
+            lines.Add(line);
+        string fitted = string.Join("\n", lines.ToArray());
+        while (lines.Count > 1 && text.MeasureText(fitted).y > height)
+        {
+            lines.RemoveAt(lines.Count - 1);
+            fitted = string.Join("\n", lines.ToArray());
+        }
+        return fitted;
     }
 
     /// <summary>The plan's own button, the column's last row; a click raises <c>PlanButtonPressed</c>.</summary>
@@ -186,11 +220,11 @@ public partial class qorZorvaFloorPlanController
         item.GetGameObject().name = name;
         qorIGui3dTextRenderer text = button.GetTextRenderer();
         text.SetText(name);
-        text.SetAnchor(TextAnchor.LowerCenter);
+        text.SetAnchor(TextAnchor.MiddleCenter);
         text.SetTextColor(color);
         text.Apply();
         item.SetSize(size);
-        HangTextBelow(text);
+        text.Apply();
         qorIGui3dMaterialRenderer surface = item.GetMaterialRenderer();
         surface.SetColor(color);
         surface.SetTexture(texture);

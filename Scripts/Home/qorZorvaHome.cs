@@ -32,6 +32,13 @@ public class qorZorvaHome : MonoBehaviour
         Shutdown();
     }
 
+    // The player ends without destroying the scene: the session is closed here, so that a
+    // download under way deletes its partial file.
+    void OnApplicationQuit()
+    {
+        Shutdown();
+    }
+
     public void Begin()
     {
         if (controller != null && controller.AutoConnect)

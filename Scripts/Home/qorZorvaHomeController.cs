@@ -27,6 +27,8 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     const string FailureLog = "Home: {0} failed: {1}";
     const string OfflinePlanLog = "Home: no session, opening the last stored plan";
     const string StoredPlanLog = "Home: the server's configuration could not be had, opening the last stored plan";
+    const string WhileConnectingLog = "Home: opening the last stored plan while the server answers";
+    const string StoredPlanLiveLog = "Home: the server's configuration is the stored one; the plan shown is up to date";
     const string StatusLog = "Home: status label: ";
 
     static readonly Vector3 PanelSize = new Vector3(1.5f, 1.5f, 0f);
@@ -42,6 +44,12 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     bool planOutOfDate;
     // Whether the offline plan was looked for already: once per start, not at every retry.
     bool offlinePlanTried;
+    // The stored configuration the plan shown was opened from, and its digest; null for none.
+    string offlinePlanPath;
+    string offlinePlanDigest;
+    // The plan shown has been built; its values were asked for while a session stood.
+    bool planReady;
+    bool valuesAsked;
 
     public qorZorvaHomeController()
     {
@@ -187,6 +195,10 @@ public class qorZorvaHomeController : qorIZorvaHomeController
         try
         {
             planOutOfDate = false;
+            planReady = false;
+            valuesAsked = false;
+            offlinePlanPath = null;
+            offlinePlanDigest = null;
             CloseFloorPlan();
             GameObject plan = new GameObject(PlanNamePrefix + userName);
             plan.transform.parent = parent;
@@ -271,6 +283,13 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     public void OnConnecting(DriverUqam driver)
     {
         qorUtility.Log(ConnectingLog);
+        // A server that takes the connection and says nothing keeps the resident waiting until
+        // the handshake times out: the home they left shows at once, out of date until it answers.
+        if (floorPlan != null || offlinePlanTried)
+            return;
+        OpenOfflinePlan(WhileConnectingLog);
+        if (floorPlan != null)
+            MarkOutOfDate(qorZorvaClientConstants.StatusStillConnectingText);
     }
 
     public void OnDisconnected(DriverUqam driver)
@@ -306,17 +325,25 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     // opened again from the server's configuration once a session stands.
     void OpenOfflinePlan()
     {
+        OpenOfflinePlan(Driver.IsConnected ? StoredPlanLog : OfflinePlanLog);
+    }
+
+    void OpenOfflinePlan(string log)
+    {
         if (offlinePlanTried)
             return;
         offlinePlanTried = true;
-        string path = DriverUqam.FindLastGoodConfiguration(qorAppContext.PersistentDataPath);
+        string digest;
+        string path = DriverUqam.FindLastGoodConfiguration(qorAppContext.PersistentDataPath, out digest);
         if (path == null)
             return;
-        qorUtility.Log(Driver.IsConnected ? StoredPlanLog : OfflinePlanLog);
+        qorUtility.Log(log);
         string name, address, user, password;
         loginPanel.GetFields(out name, out address, out user, out password);
         password = null;
         OpenFloorPlan(path, user);
+        offlinePlanPath = path;
+        offlinePlanDigest = digest;
     }
 
     // The values on the plan are what they were when the session was lost, or older; while no
@@ -348,6 +375,20 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     public void OnConfigurationAvailable(DriverUqam driver, string path, string userName)
     {
         qorUtility.Log(AvailableLog);
+        // The stored plan shown is the very file the server's configuration names, unchanged:
+        // it stays and only its values are asked for, instead of being built a second time.
+        if (floorPlan != null && offlinePlanPath != null && path == offlinePlanPath && offlinePlanDigest != null &&
+            string.Equals(offlinePlanDigest, driver.CurrentDigest, StringComparison.OrdinalIgnoreCase))
+        {
+            qorUtility.Log(StoredPlanLiveLog);
+            planOutOfDate = false;
+            if (planReady && !valuesAsked)
+            {
+                valuesAsked = true;
+                floorPlan.Controller.RequestValues();
+            }
+            return;
+        }
         OpenFloorPlan(path, userName);
     }
 
@@ -388,6 +429,8 @@ public class qorZorvaHomeController : qorIZorvaHomeController
         qorUtility.Log(PlanReadyLog);
         if (session != null)
             session.EndPlanProgress();
+        planReady = true;
+        valuesAsked = Driver.IsConnected;
         loginPanel.GetItem().SetActive(false);
         qorGui3dFactory.HideModalShade();
         qorGui3dFactory.HideMessageOverlay(false);

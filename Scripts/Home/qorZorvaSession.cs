@@ -120,6 +120,23 @@ public class qorZorvaSession : MonoBehaviour
         LabelText.Apply();
     }
 
+    // The online look: "connected" on the online colour, the label as wide as the word. An
+    // empty green patch cut by the screen's corner told the resident nothing.
+    void ShowConnected(float widthFactor)
+    {
+        bool changed = LabelText.GetText() != qorZorvaClientConstants.StatusConnectedText;
+        LabelText.SetText(qorZorvaClientConstants.StatusConnectedText);
+        Color ink = controller.OnlineColor;
+        ink.a = 1f;
+        LabelText.SetTextColor(ReadableOn(ink));
+        Vector3 size = Widened(widthFactor);
+        float needed = LabelText.MeasureText(qorZorvaClientConstants.StatusConnectedText).x / TextWidthShare;
+        PlaceAt(new Vector3(Mathf.Max(size.x, needed), size.y, size.z));
+        LabelText.Apply();
+        if (changed)
+            qorDebugLog.Line(ShownLog + "1" + LinesLog + qorZorvaClientConstants.StatusConnectedText);
+    }
+
     Vector3 Widened(float factor)
     {
         Vector3 size = controller.StatusSize;
@@ -161,18 +178,20 @@ public class qorZorvaSession : MonoBehaviour
         string full = text ?? string.Empty;
         Vector3 size = Widened(ErrorWidthFactor);
         int lines;
-        // The label names files without the folders they are in; a reason it shows otherwise than
-        // whole goes to the log as it came.
-        string fitted = FitText(WithoutFolders(full), size.x * TextWidthShare, out lines);
+        // The label says what a failure means in the resident's words and names files without the
+        // folders they are in; a reason it shows otherwise than whole goes to the log as it came.
+        string fitted = FitText(WithoutFolders(qorZorvaResidentWords.For(full)), size.x * TextWidthShare, out lines);
+        // The home's own line has the reason as it came already: this one is for the developers.
         if (log && fitted.Replace('\n', ' ') != full)
-            qorUtility.LogRepeating(ReasonLog + full);
+            qorDebugLog.Line(ReasonLog + full);
         PlaceAt(new Vector3(size.x, size.y * lines, size.z));
         SetBackground(color);
         LabelText.SetText(fitted);
         LabelText.SetTextColor(ReadableOn(color));
         LabelText.Apply();
+        // What the label shows is in the home's own line already: this one is for the developers.
         if (log)
-            qorUtility.LogRepeating(ShownLog + lines.ToString(CultureInfo.InvariantCulture) + LinesLog + fitted.Replace("\n", LineBreakLog));
+            qorDebugLog.Line(ShownLog + lines.ToString(CultureInfo.InvariantCulture) + LinesLog + fitted.Replace("\n", LineBreakLog));
     }
 
     /// <summary>
@@ -240,7 +259,7 @@ public class qorZorvaSession : MonoBehaviour
     public void ShowPlanProgress(float progress)
     {
         string shown = LabelText.GetText() ?? string.Empty;
-        if (shown.Length > 0 && shown != planProgressText)
+        if (shown.Length > 0 && shown != planProgressText && shown != qorZorvaClientConstants.StatusConnectedText)
             return;
         planProgressText = qorZorvaClientConstants.StatusPlanBuildText +
                            ((int)(Mathf.Max(0f, Mathf.Min(progress, 1f)) * 100f)).ToString(CultureInfo.InvariantCulture) +
@@ -253,7 +272,12 @@ public class qorZorvaSession : MonoBehaviour
     public void EndPlanProgress()
     {
         if (planProgressText != null && LabelText.GetText() == planProgressText)
+        {
             Restore("");
+            // Back to the online look, when it is online: the word, not an empty patch.
+            if (controller.Driver.IsConnected)
+                ShowConnected(1f);
+        }
         planProgressText = null;
     }
 
@@ -324,24 +348,30 @@ public class qorZorvaSession : MonoBehaviour
         Restore("");
         StopCoroutine(PulseRoutine);
         LabelText.SetText("");
+        // A failed download is tried again after its wait whatever the connection does meanwhile:
+        // the label keeps saying why and when until then.
+        if (downloadFailure != null && (state == TcpClient.EState.Connected || state == TcpClient.EState.Reconnecting))
+        {
+            ShowReason(downloadFailure, controller.ErrorColor, false);
+            return;
+        }
         if (state == TcpClient.EState.Connected)
         {
             SetBackground(controller.OnlineColor);
-            if (RestoreStoreNotice())
-                return;
-        }
-        else
-        {
-            LabelText.Apply();
-            ShowReason(ReasonOf(state, argument), controller.ErrorColor);
+            if (!RestoreStoreNotice())
+                ShowConnected(1f);
             return;
         }
         LabelText.Apply();
+        ShowReason(ReasonOf(state, argument), controller.ErrorColor);
     }
 
     // A rejected login names what the resident can mend; any other state shows what it came with.
     static string ReasonOf(TcpClient.EState state, object argument)
     {
+        string words = qorZorvaResidentWords.ForState(state);
+        if (words != null)
+            return words;
         string text = argument != null ? argument.ToString() : "";
         if (state == TcpClient.EState.Rejected && !text.StartsWith(TcpClientUqam.RejectedText, System.StringComparison.Ordinal))
             return TcpClientUqam.RejectedText;
@@ -363,7 +393,8 @@ public class qorZorvaSession : MonoBehaviour
             else
             {
                 SetBackground(controller.OnlineColor);
-                RestoreStoreNotice();
+                if (!RestoreStoreNotice())
+                    ShowConnected(DownloadWidthFactor);
             }
             return;
         }
@@ -376,12 +407,15 @@ public class qorZorvaSession : MonoBehaviour
         LabelText.Apply();
     }
 
+    // The configuration is there and the session stands: all is well, and the label says so (a
+    // flash of a frame received before would otherwise paint an empty patch over it).
     void OnConfigurationAvailable(DriverUqam driver, string path, string userName)
     {
         downloadFailure = null;
         Restore("");
-        SetBackground(controller.DownloadColor);
-        RestoreStoreNotice();
+        SetBackground(controller.OnlineColor);
+        if (!RestoreStoreNotice())
+            ShowConnected(1f);
     }
 
     void OnConfigurationReady(DriverUqam driver)
@@ -389,7 +423,8 @@ public class qorZorvaSession : MonoBehaviour
         downloadFailure = null;
         Restore("");
         SetBackground(controller.OnlineColor);
-        RestoreStoreNotice();
+        if (!RestoreStoreNotice())
+            ShowConnected(1f);
     }
 
     void OnConnectionChanged(DriverUqam driver, TcpClient.EType type, TcpClient.EState state, object argument)
@@ -407,7 +442,7 @@ public class qorZorvaSession : MonoBehaviour
     {
         if (downloadFailure != null || storeNotice != null)
             return;
-        Restore("");
+        ShowConnected(1f);
         StopCoroutine(FlashRoutine);
         StartCoroutine(FlashRoutine);
         SetBackground(controller.OnlineColor);

@@ -177,6 +177,7 @@ namespace qor.Zorva
             {
                 Disconnect();
                 dataFolder = qorAppContext.PersistentDataPath;
+                DeleteStaleDownloads(dataFolder);
                 currentDigest = PlaceholderDigest;
                 retryDue = DateTime.MinValue;
                 openDownload = 0;
@@ -290,6 +291,16 @@ namespace qor.Zorva
             session.RequestConfigurationDigest();
         }
 
+        // After a failed download the next one waits for its retry, even when a new connection
+        // asks at once: a download the connection keeps cutting would otherwise start again every
+        // two seconds. The retry asks for the digest again when it is due.
+        void DownloadWhenDue()
+        {
+            if (retryDue != DateTime.MinValue && session.Clock.Now < retryDue)
+                return;
+            StartConfigurationDownload();
+        }
+
         void ScheduleDownloadRetry()
         {
             retryDue = session.Clock.Now.AddMilliseconds(DownloadRetryWait);
@@ -398,19 +409,19 @@ namespace qor.Zorva
             qorStoredFileRecord record = qorLocalDatabase.LoadStoredFile(configurationName);
             if (record == null || !string.Equals(serverDigest, record.Digest, StringComparison.OrdinalIgnoreCase))
             {
-                StartConfigurationDownload();
+                DownloadWhenDue();
                 return;
             }
             if (!ConfigurationFileExists())
             {
                 currentDigest = PlaceholderDigest;
-                StartConfigurationDownload();
+                DownloadWhenDue();
                 return;
             }
             if (!isConfigurationReady && !InstalledFileIsSound())
             {
                 currentDigest = PlaceholderDigest;
-                StartConfigurationDownload();
+                DownloadWhenDue();
                 return;
             }
             currentDigest = serverDigest;
@@ -452,6 +463,14 @@ namespace qor.Zorva
         /// </summary>
         public static string FindLastGoodConfiguration(string folder)
         {
+            string digest;
+            return FindLastGoodConfiguration(folder, out digest);
+        }
+
+        /// <summary>As <see cref="FindLastGoodConfiguration(string)"/>, with the file's digest.</summary>
+        public static string FindLastGoodConfiguration(string folder, out string digest)
+        {
+            digest = null;
             try
             {
                 foreach (qorStoredFileRecord record in qorLocalDatabase.LoadStoredFiles())
@@ -463,7 +482,10 @@ namespace qor.Zorva
                     if (qorFileUtility.FileExists(path) &&
                         string.Equals(record.Digest, qorFileUtility.FileDigest(path), StringComparison.OrdinalIgnoreCase) &&
                         qorConfigurationCheck.Check(path, out reason))
+                    {
+                        digest = record.Digest;
                         return path;
+                    }
                 }
             }
             catch (Exception e)
@@ -568,6 +590,23 @@ namespace qor.Zorva
             ConfigurationAvailableHandler available = configurationAvailable;
             if (available != null)
                 available(this, ConfigurationPath, session.Upstream.UserName);
+        }
+
+        // No download runs before a connect: a download file there is what a run that ended under a
+        // download (killed, or the device off) left behind.
+        static void DeleteStaleDownloads(string folder)
+        {
+            try
+            {
+                if (string.IsNullOrEmpty(folder) || !Directory.Exists(folder))
+                    return;
+                foreach (string path in Directory.GetFiles(folder, "*" + TemporarySuffix))
+                    qorFileUtility.DeleteFile(path);
+            }
+            catch (Exception e)
+            {
+                qorUtility.LogWarning(LogPrefix + qorUtility.Describe(e));
+            }
         }
 
         static void DeleteTemporaryFile(string path)

@@ -50,8 +50,8 @@ namespace qor.Zorva
         const string DownstreamSendText = "the downstream connection sends no frames";
         const string ConnectionClosedText = "the server closed the connection";
         const string HeaderCheckText = " header rejected";
-        const string UnexpectedReplyText = "unexpected handshake reply";
-        const string ConnectTimeoutText = "no handshake reply in time";
+        public const string UnexpectedReplyText = "unexpected handshake reply";
+        public const string ConnectTimeoutText = "no handshake reply in time";
         const string HelloErrorText = "hello incomplete: ";
         const string CredentialsHiddenText = " (credentials not shown)]";
 

@@ -93,12 +93,12 @@ namespace qor.Zorva
         const string StatusFile = "configuration file";
         const string StatusSize = "size received";
         const string StatusEnd = "transfer ended";
-        const string StatusDigestMismatch = "digest mismatch";
+        public const string StatusDigestMismatch = "digest mismatch";
         const string StatusTakeOver = "server keeps the current file, nothing was sent";
         const string StatusUnverified = "transfer ended without a digest, all announced bytes received";
-        const string StatusShort = "transfer ended before all announced bytes arrived";
+        public const string StatusShort = "transfer ended before all announced bytes arrived";
         const string ErrorOverSizeText = "the server sent more bytes than it announced";
-        const string ErrorTooLargeText = "the announced size is above the download limit: ";
+        public const string ErrorTooLargeText = "the announced size is above the download limit: ";
         const string StatusServerError2 = "server could not read the file";
         const string StatusServerError3 = "server has no configuration";
         const string StatusServerError4 = "server aborted the transfer";
@@ -107,6 +107,8 @@ namespace qor.Zorva
         public const string StoreFailedText = "cannot store the configuration: ";
         const string ErrorReadText = "cannot read ";
         const string ErrorUnknownEndText = "unknown end status";
+        /// <summary>The status of a download whose connection was lost before its end.</summary>
+        public const string CutShortText = "the connection was lost before the download ended";
 
         static readonly string[] ByteTypeNames = { "byte", "bool", "boolean", "switch", "button", "state", "mode" };
         static readonly string[] FloatTypeNames = { "float", "single", "level" };
@@ -736,10 +738,19 @@ namespace qor.Zorva
                     : RetryWait;
                 downstream.Close();
                 upstream.Close();
+                // A download the lost connection cut short ends as a failure: the listeners hear of
+                // it before the connection is made again, so the retry waits as after any failure.
+                ConfigurationDownload cut = CutShort(configurationDownload);
                 Abandon(configurationDownload);
                 configurationDownload = null;
                 resourceDownload = null;
                 lastState = TcpClient.EState.Closed;
+                if (cut != null)
+                {
+                    DownloadChangedHandler handler = downloadChanged;
+                    if (handler != null)
+                        handler(this, cut);
+                }
 
                 configurationDownload = new ConfigurationDownload();
                 resourceDownload = new ResourceDownload();
@@ -1271,6 +1282,24 @@ namespace qor.Zorva
         }
 
         // The session of a running download is ending: the download is lost, and its file with it.
+        // A copy of a running download, ended as failed by the connection's loss; null when none runs.
+        static ConfigurationDownload CutShort(ConfigurationDownload d)
+        {
+            if (d == null)
+                return null;
+            lock (d)
+            {
+                if (!d.busy || d.abandoned)
+                    return null;
+                ConfigurationDownload copy = (ConfigurationDownload)d.Clone();
+                copy.busy = false;
+                copy.state = (int)EDownloadState.Failed;
+                copy.status = CutShortText;
+                copy.changed = true;
+                return copy;
+            }
+        }
+
         static void Abandon(ConfigurationDownload d)
         {
             if (d == null)

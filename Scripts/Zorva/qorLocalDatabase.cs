@@ -58,6 +58,9 @@ public static class qorLocalDatabase
     /// <summary>The start of what the resident is told when the store takes no changes.</summary>
     public const string CannotSaveNotice = "settings cannot be saved: ";
 
+    /// <summary>Ends that notice when the file cannot even be read (its permissions deny it).</summary>
+    public const string UnreadableSuffix = " can't be read";
+
     enum StoreState
     {
         // Reads and writes go to the file.
@@ -211,6 +214,18 @@ public static class qorLocalDatabase
         }
         if (File.Exists(databasePath))
         {
+            // A file that does not even open for reading is no read-only store: it cannot be read.
+            try
+            {
+                using (new FileStream(databasePath, FileMode.Open, FileAccess.Read))
+                {
+                }
+            }
+            catch (Exception e)
+            {
+                if (e is UnauthorizedAccessException || e is IOException)
+                    return databasePath + UnreadableSuffix;
+            }
             try
             {
                 using (new FileStream(databasePath, FileMode.Open, FileAccess.ReadWrite))

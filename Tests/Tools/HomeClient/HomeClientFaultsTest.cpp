@@ -314,6 +314,123 @@ TEST_F(HomeClientOfflineStartRun, TheLastGoodPlanOpensMarkedOutOfDate)
     ExpectOrangeLabel(*run);
 }
 
+// ---- a server that takes the connection and says nothing ---------------------------------------
+
+// What the client logs when the server's configuration is the stored plan it shows.
+constexpr const char* kStoredPlanLiveLog = "the plan shown is up to date";
+
+// The stored plan of an earlier session and a server that takes the connection but never answers
+// the hello: the plan is drawn out of date long before the handshake's time runs out (ten seconds;
+// the plan is ready within about one). With a server silent to the first hello only, the
+// same plan goes live once the second is answered, without being built again.
+class HomeClientSilentServerRun : public ::testing::Test
+{
+protected:
+    static RunResults* Run(const std::vector<std::string>& simulator, bool untilLive)
+    {
+        RunOptions options;
+        options.captureFramerate = kScriptedTapFramerate;
+        options.everyLine = true;
+        options.simulatorArguments = simulator;
+        // An earlier run ended under a download, and left its partial file.
+        options.prepare = [](const std::string& root) {
+            if (InstallEarlier(root, false))
+                WriteBytes(Documents(root) + "/demo.download", RandomBytes(36864, 5));
+        };
+        if (untilLive)
+        {
+            // The second hello comes after the first one's time ran out, some ten seconds by the
+            // clock: the script holds at its frame 60 until the plan is live, then runs 3 s more.
+            options.input = HoldFor(Ticks(240), 60, kStoredPlanLiveLog);
+            options.frames = 240 + kPlanWaitFrames;
+        }
+        else
+        {
+            // The plan is built over frames within a time budget each: the script holds at its
+            // first tick until it is ready, then two seconds more, for its page to come to rest.
+            options.input = HoldFor(Ticks(120), 0, kPlanReadyLog);
+            options.frames = 120 + kPlanWaitFrames;
+        }
+        return RunHomeClient(options);
+    }
+    static void SetUpTestSuite()
+    {
+        silent = Run({"--fault", "silent"}, false);
+        answering = Run({"--fault", "silent", "--fault-count", "1"}, true);
+    }
+    static void TearDownTestSuite()
+    {
+        RemoveRun(silent);
+        RemoveRun(answering);
+    }
+    static RunResults* silent;
+    static RunResults* answering;
+};
+RunResults* HomeClientSilentServerRun::silent = nullptr;
+RunResults* HomeClientSilentServerRun::answering = nullptr;
+
+TEST_F(HomeClientSilentServerRun, TheStoredPlanShowsBeforeTheServerAnswersVeiledAsConnecting)
+{
+    ASSERT_NE(nullptr, silent);
+    EXPECT_EQ(0, silent->playerStatus) << silent->playerOutput;
+    EXPECT_NE(std::string::npos, silent->playerOutput.find("opening the last stored plan while the server answers")) << silent->playerOutput;
+    EXPECT_EQ(1u, CountOf(silent->playerOutput, kPlanReadyLog)) << silent->playerOutput;
+    EXPECT_EQ(std::string::npos, silent->playerOutput.find("no handshake reply in time")) << "the run outlasted the handshake's time";
+    EXPECT_EQ("out of date: connecting\u2026", LastStatusLabel(*silent));
+    EXPECT_TRUE(FilesStartingWith(silent->Documents(), "demo.download").empty()) << "the earlier run's partial download is still there";
+    ExpectPlanShownStale(*silent);
+    ExpectOrangeLabel(*silent);
+}
+
+TEST_F(HomeClientSilentServerRun, ThePlanGoesLiveWhenTheServerAnswersWithoutBeingBuiltAgain)
+{
+    ASSERT_NE(nullptr, answering);
+    EXPECT_EQ(0, answering->playerStatus) << answering->playerOutput;
+    EXPECT_NE(std::string::npos, answering->playerOutput.find(kStoredPlanLiveLog)) << answering->playerOutput;
+    EXPECT_EQ(1u, CountOf(answering->playerOutput, kPlanReadyLog)) << answering->playerOutput;
+    EXPECT_EQ(0u, CountIncoming(*answering, kFileRequestId)) << "the stored configuration is the server's: nothing to download";
+    EXPECT_EQ("connected", LastStatusLabel(*answering));
+    ExpectPlanShown(*answering);
+}
+
+// ---- the words of the status label ------------------------------------------------------------
+
+// A first start against a simulator with one fault each: the label tells it in the resident's words,
+// the log keeps the technical text, and no partial download is left in Documents at the end.
+TEST(HomeClientFaultWordsRun, EachFaultIsToldInAResidentsWords)
+{
+    struct Case
+    {
+        std::vector<std::string> simulator;
+        const char* label;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {{"--fault", "refuse"}, "The server turned the connection down", "Refused"},
+        {{"--fault", "wrong-id"}, "The server's answer was not understood; trying again", "unexpected handshake reply"},
+        {{"--download-fault", "bad-digest"}, "The home's plan arrived damaged; trying again in 10 s", "digest mismatch"},
+        {{"--download-fault", "huge-size"}, "The home's plan is too large for this device", "the announced size is above the download limit"},
+        {{"--download-fault", "truncate"}, "The download of the home's plan was cut short; trying again in 10 s",
+         "the connection was lost before the download ended"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string fault = c.simulator[0] + " " + c.simulator[1];
+        RunOptions options;
+        options.input = Ticks(kFrames);
+        options.frames = kFrames;
+        options.everyLine = true;
+        options.simulatorArguments = c.simulator;
+        RunResults* run = RunHomeClient(options);
+        ASSERT_NE(nullptr, run);
+        EXPECT_EQ(0, run->playerStatus) << fault << "\n" << run->playerOutput;
+        EXPECT_EQ(c.label, LastStatusLabel(*run)) << fault;
+        EXPECT_NE(std::string::npos, run->playerOutput.find(c.logged)) << fault << "\n" << run->playerOutput;
+        EXPECT_TRUE(FilesStartingWith(run->Documents(), "demo.download").empty()) << fault;
+        RemoveRun(run);
+    }
+}
+
 // A minute without the server: the retried failure is logged once, not at every attempt.
 class HomeClientOfflineLogRun : public ::testing::Test
 {

@@ -435,6 +435,54 @@ TEST_F(HomeClientWhereAmIRun, TheSelectedLevelAndTabAreMarked)
     EXPECT_GT(inside, 20) << "no name in the tab";
 }
 
+// On the first floor, framed in the highlight, each level's name stands inside its own button,
+// clear of the rims: no name runs across the gap into the button below.
+TEST_F(HomeClientWhereAmIRun, EachLevelsNameStandsInsideItsButton)
+{
+    const Picture& p = run->picture;
+    for (int level = 0; level < int(std::size(kDemoLevelNames)); ++level)
+    {
+        const int top = kColumnTop + level * kRow;
+        const auto [first, last] = LightInkRows(p, 8, kRow - 14, top, top + kRow);
+        ASSERT_GE(first, 0) << kDemoLevelNames[level] << " is not in its button";
+        EXPECT_GE(first, top + 6) << kDemoLevelNames[level] << ": rows " << first << "-" << last;
+        EXPECT_LE(last, top + kRow - 6) << kDemoLevelNames[level] << ": rows " << first << "-" << last;
+    }
+}
+
+// The resident opens the island light's dimmer: the names of its two buttons read on the panel
+// as well as the status label's reason does, at 4.5 to 1 at least.
+class HomeClientDimmerPanelRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        run = RunTaps({{kStart, ElementCentre(ElementNamed("Island light"), kScreenHeight)}}, kStart + 40 + kTail);
+    }
+    static void TearDownTestSuite() { RemoveRun(run); }
+    static RunResults* run;
+};
+RunResults* HomeClientDimmerPanelRun::run = nullptr;
+
+TEST_F(HomeClientDimmerPanelRun, TheButtonsNamesReadOnThePanel)
+{
+    ASSERT_NE(nullptr, run);
+    ASSERT_EQ(0, run->playerStatus) << run->playerOutput;
+    ASSERT_TRUE(run->pictureRead);
+    // The off button's middle, then the on button's, 120 pixels right; each name in the 16 rows
+    // below its button's lower edge at row 240.
+    struct Name
+    {
+        const char* text;
+        int centre;
+    };
+    for (const Name& n : {Name{"Off", 260}, Name{"On", 380}})
+    {
+        const Box below = {n.centre - 28, 240, n.centre + 28, 256};
+        EXPECT_GE(InkContrast(run->picture, below), 4.5) << n.text;
+    }
+}
+
 // The bath's picture names its level: the ink of "FIRST FLOOR" above the room, below the tab bar,
 // as wide as those words (the ground floor's name is a letter wider).
 TEST_F(HomeClientWhereAmIRun, TheBathShowsItsOwnLevelsName)
@@ -491,8 +539,8 @@ RunResults* HomeClientWeeklyPanelRun::run = nullptr;
 TEST_F(HomeClientWeeklyPanelRun, ThePanelCoversWhatLiesUnderIt)
 {
     const Picture& p = run->picture;
-    // "Ground floor" hangs below its row, across the column.
-    const int nameTop = kColumnTop + kRow + 2, nameBottom = kColumnTop + kRow + 16;
+    // "Ground floor" stands inside its row, across the column.
+    const int nameTop = kColumnTop + 6, nameBottom = kColumnTop + kRow - 6;
     ASSERT_GT(nameTop, int(0.25 * kScreenHeight / 2)) << "the name is under the panel";
     // The column's buttons are dark, their names light: through a see-through panel either would
     // show. Under this one, inside its rounded edge, everything is the panel's light grey and white.

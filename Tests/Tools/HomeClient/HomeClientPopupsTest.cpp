@@ -467,18 +467,18 @@ TEST_F(HomeClientPopups, TheShadeOfAnOpenPopupDimsTheTabBandAndTheLevelColumn)
     EXPECT_GT(pickerTop[0] + pickerTop[1] + pickerTop[2], 2 * (bandBeside[0] + bandBeside[1] + bandBeside[2]));
 }
 
-TEST_F(HomeClientPopups, TheLevelNamesHangBelowTheirButtonsAndTheTabNamesStandInTheirTabs)
+TEST_F(HomeClientPopups, TheLevelNamesStandInTheirButtonsAndTheTabNamesInTheirTabs)
 {
-    // The levels' names hang below their buttons in the column; the areas' stand in the middle of
-    // their tabs.
+    // The levels' names stand in the middle of their buttons in the column (rows of 72 pixels from
+    // 132 down), the areas' in the middle of their tabs.
     struct Name
     {
         const char* what;
         Box box;
     };
     const Name names[] = {
-        {"Ground floor", {0, 200, 72, 220}},
-        {"First floor", {0, 272, 72, 292}},
+        {"Ground floor", {6, 140, 66, 196}},
+        {"First floor", {6, 212, 66, 268}},
         {"Kitchen", {kKitchenTabX - 32, 26, kKitchenTabX + 32, 46}},
         {"Living room", {kLivingRoomTabX - 32, 26, kLivingRoomTabX + 32, 46}},
         {"Hall", {kHallTabX - 32, 26, kHallTabX + 32, 46}},

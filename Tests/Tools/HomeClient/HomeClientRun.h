@@ -30,6 +30,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Tools/HomeServer/DemoInstallation.h"
@@ -363,6 +364,38 @@ inline double Contrast(const std::array<int, 3>& a, const std::array<int, 3>& b)
     };
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The first and last pixel rows from `top` to `bottom` that hold light ink (a name in the level
+// column's light letters) between the columns `left` and `right`; a row light nearly all across
+// is a button's rim, not ink. {-1, -1} when no row holds ink.
+inline std::pair<int, int> LightInkRows(const Picture& p, int left, int right, int top, int bottom)
+{
+    int first = -1, last = -1;
+    for (int y = top; y < bottom; ++y)
+    {
+        int light = 0;
+        for (int x = left; x < right; ++x)
+            light += p.At(x, y)[0] > 150 && p.At(x, y)[2] > 150;
+        if (light > 0 && light < (right - left) * 9 / 10)
+        {
+            first = first < 0 ? y : first;
+            last = y;
+        }
+    }
+    return {first, last};
+}
+
+// The contrast of a text in a box with its ground: the box's top left pixel is the ground, the
+// ink the pixel standing out most against it (the core of a glyph's stroke).
+inline double InkContrast(const Picture& p, const Box& box)
+{
+    const std::array<int, 3> ground = p.At(box.left, box.top);
+    double most = 1.0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            most = std::max(most, Contrast(p.At(x, y), ground));
+    return most;
 }
 
 // The game-time step of the runs whose scripts tap: a frame of the fastest machine.

@@ -256,8 +256,7 @@ TEST_F(HomeClientRun, TheLastFrameShowsEachElementInItsColourWhereThePlanPutsIt)
 }
 
 // Behind the kitchen's elements its picture: many colours (walls, furniture, its name), the wall
-// colour where the picture draws the wall; the names of the levels hang below their buttons, over
-// the next row of the column, which is dark and uniform where no name lies.
+// colour where the picture draws the wall; the names of the levels stand inside their buttons.
 TEST_F(HomeClientRun, TheKitchenPictureShowsBehindItsElementsAndTheLevelsAreNamed)
 {
     ASSERT_TRUE(run->pictureRead);
@@ -280,27 +279,30 @@ TEST_F(HomeClientRun, TheKitchenPictureShowsBehindItsElementsAndTheLevelsAreName
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(floorColour[c], floorSeen[c], 6) << "channel " << c;
     // The column's rows (two levels and the plan button) are 0.3 units each, centred on the screen's
-    // height; a row's light pixels are the name of the row above.
+    // height; each level's name stands inside its own button, in the middle, clear of its rim.
     const int row = int(0.3 * p.height / 2), rows = int(std::size(kDemoLevelNames)) + 1;
     const int top = p.height / 2 - rows * row / 2;
-    auto lightPixels = [&](int index) {
-        int light = 0;
-        for (int y = top + index * row + 2; y < top + (index + 1) * row - 2; ++y)
-            for (int x = 4; x < row - 4; ++x)
-                if (p.At(x, y)[0] > 150 && p.At(x, y)[2] > 150)
-                    ++light;
-        return light;
-    };
-    EXPECT_EQ(0, lightPixels(0)) << "no name hangs into the first row";
-    for (int index = 1; index < rows; ++index)
-        EXPECT_GE(lightPixels(index), 10) << kDemoLevelNames[index - 1];
+    for (int index = 0; index < rows; ++index)
+    {
+        const int rowTop = top + index * row;
+        const auto [first, last] = LightInkRows(p, 8, row - 14, rowTop, rowTop + row);
+        if (index == rows - 1)
+        {
+            EXPECT_EQ(-1, first) << "a name on the plan button, rows " << first << "-" << last;
+            continue;
+        }
+        ASSERT_GE(first, 0) << kDemoLevelNames[index] << " is not in its button";
+        EXPECT_GE(first, rowTop + 6) << kDemoLevelNames[index] << ": rows " << first << "-" << last << " of " << rowTop << "-" << rowTop + row;
+        EXPECT_LE(last, rowTop + row - 6) << kDemoLevelNames[index] << ": rows " << first << "-" << last << " of " << rowTop << "-" << rowTop + row;
+        EXPECT_NEAR(rowTop + row / 2, (first + last) / 2, 6) << kDemoLevelNames[index];
+    }
 }
 
 // Beside the plan: the level column's panel colour, white at a tenth, over the page at the left edge
-// (above and below the level buttons), and the session's label at the bottom-right corner in the
-// online colour, green at half alpha, though perhaps part-way through the fade-in that a received
-// frame starts. Nothing of the plan lies over either.
-TEST_F(HomeClientRun, TheLevelColumnAndTheOnlineLabelShowBesideThePlan)
+// (above and below the level buttons), and at the bottom-right corner the session's label at rest:
+// a whole mark that reads "connected", its word at 4.5 to 1 at least against the label's green.
+// Nothing of the plan lies over either.
+TEST_F(HomeClientRun, TheLevelColumnAndTheConnectedMarkShowBesideThePlan)
 {
     ASSERT_TRUE(run->pictureRead);
     const Picture& p = run->picture;
@@ -316,14 +318,20 @@ TEST_F(HomeClientRun, TheLevelColumnAndTheOnlineLabelShowBesideThePlan)
             EXPECT_NEAR(page[c] + 0.1 * (255 - page[c]), seen[c], 1.5) << "channel " << c << " at y " << y;
         EXPECT_GT(seen[2], page[2]) << "the panel lightens the page";
     }
-    const std::array<int, 3> page = planAt(p.width - 8, p.height - 8);
-    const std::array<int, 3> label = p.At(p.width - 8, p.height - 8);
-    // How far the label has come from the page towards green (0, 255, 0), by the red and the blue.
-    const double red = double(page[0] - label[0]) / page[0], blue = double(page[2] - label[2]) / page[2];
-    EXPECT_GT(red, 0.015) << label[0] << " " << label[1] << " " << label[2];
-    EXPECT_LE(red, 0.51);
-    EXPECT_NEAR(red, blue, 0.03);
-    EXPECT_GE(label[1], page[1] - 2);
+    // The label's extent along its lowest row and up its right edge: where the page turns green.
+    auto greened = [&](int x, int y) {
+        const std::array<int, 3> page = planAt(x, y), seen = p.At(x, y);
+        return page[0] - seen[0] > 4 && seen[1] >= page[1] - 2;
+    };
+    int left = p.width, top = p.height;
+    for (int x = p.width - 1; x >= p.width - 160 && greened(x, p.height - 2); --x)
+        left = x;
+    for (int y = p.height - 1; y >= p.height - 60 && greened(p.width - 2, y); --y)
+        top = y;
+    ASSERT_LT(left, p.width - 40) << "no label as wide as its word";
+    EXPECT_GT(left, p.width - 100);
+    EXPECT_NEAR(p.height - 24, top, 2) << "the label is one line high";
+    EXPECT_GE(InkContrast(p, {left + 2, top + 2, p.width - 2, p.height - 2}), 4.5);
 }
 
 // The gauge's bar covers its element and nothing below it: a bar built at the size the gauge had
@@ -507,7 +515,7 @@ TEST_F(HomeClientLaterStart, CompilesTheFirstStartsMethodsAheadAndShowsTheSamePl
     ASSERT_TRUE(run->pictureRead);
     ASSERT_EQ(firstPicture.width, run->picture.width);
     ASSERT_EQ(firstPicture.height, run->picture.height);
-    // Every pixel but the online label's 24 x 24 corner at the lower right, whose look differs
+    // Every pixel but the online label's 100 x 24 corner at the lower right, whose look differs
     // from run to run of the same player. On a loaded machine a few pixels of a label's glyph edge
     // also differ between two runs of the same player, with or without the compile record (one
     // column of the tab label's text, four pixels, in about one pair of starts in ten); a plan drawn
@@ -516,7 +524,7 @@ TEST_F(HomeClientLaterStart, CompilesTheFirstStartsMethodsAheadAndShowsTheSamePl
     size_t differ = 0;
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
-            if (x < p.width - 24 || y < p.height - 24)
+            if (x < p.width - 100 || y < p.height - 24)
             {
                 bool apart = false;
                 for (int c = 0; c < 3; ++c)

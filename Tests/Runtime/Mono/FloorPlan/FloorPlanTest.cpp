@@ -357,9 +357,10 @@ TEST_F(FloorPlan, LayoutMapsPlanUnitsOntoTheAreaAndStylesPickTheirPartOfTheImage
     EXPECT_EQ("(0.25,0.5) (0.25,0.5) (1,0,0,1)", F("Surface", "E"));
     const std::string label = F("Element", "S");
     EXPECT_EQ(0u, label.find("(0,0,-1.9) | (0.272,0.272,0) | False | warm | (1,0.502,0,1)")) << label;
-    // The level's name is cut from its end until it fits the column.
+    // The level's name is wrapped at words inside its button (0.15 wide and high at this scale),
+    // and what does not fit is left out: only its first word has room.
     const std::string level = F("Element", "A level name far too wide for its column");
-    EXPECT_NE(std::string::npos, level.find("| A level")) << level;
+    EXPECT_NE(std::string::npos, level.find("| A |")) << level;
     EXPECT_EQ(std::string::npos, level.find("its column")) << level;
 
     Call("FloorPlanCases", "Create");

@@ -44,19 +44,20 @@ TEST_F(Session, TheLabelTellsTheSessionsStateInItsColoursTextAndWidth)
     const Case cases[] = {
         // The pulse's first step has already made the colour transparent.
         {"connecting", "| 0.1 0.1 | ... | SessionStatus True 31 False"},
-        {"state 1", "(0,1,0,0.5) | 0.1 0.1 |  | SessionStatus True 31 False"},
+        // Online, the label says so in a word, as wide as the word takes.
+        {"state 1", "(0,1,0,0.5) | 0.283 0.1 | connected | SessionStatus True 31 False"},
         {"state 5 the server did not answer", "(1,0,0,1) | 0.8 0.1 | the server did not answer | SessionStatus True 31 False"},
         // A rejection without a reason of its own names what the resident can mend, on as many
         // lines as it takes, the label as tall as they are.
         {"state 3", "(1,0,0,1) | 0.8 0.2 | user name or password not\naccepted | SessionStatus True 31 False"},
         {"download 0.424,0,0", "(1,0.5,0,0.597) | 0.3 0.1 | 42 % | SessionStatus True 31 False"},
-        {"download 1,1,0", "(0,1,0,0.5) | 0.3 0.1 |  | SessionStatus True 31 False"},
+        {"download 1,1,0", "(0,1,0,0.5) | 0.3 0.1 | connected | SessionStatus True 31 False"},
         // A failed download says why on the widened label.
-        {"download 0.5,1,2,disk full", "(1,0,0,1) | 0.8 0.1 | disk full | SessionStatus True 31 False"},
-        {"available", "(1,0.5,0,1) | 0.1 0.1 |  | SessionStatus True 31 False"},
-        {"ready", "(0,1,0,0.5) | 0.1 0.1 |  | SessionStatus True 31 False"},
+        {"download 0.5,1,2,disk full", "(1,0,0,1) | 0.8 0.2 | Not enough space to keep\nthe plan | SessionStatus True 31 False"},
+        {"available", "(0,1,0,0.5) | 0.283 0.1 | connected | SessionStatus True 31 False"},
+        {"ready", "(0,1,0,0.5) | 0.283 0.1 | connected | SessionStatus True 31 False"},
         {"connection", "(1,0,0,1) | 0.1 0.1 |  | SessionStatus True 31 False"},
-        {"frame", "(0,1,0,0.5) | 0.1 0.1 |  | SessionStatus True 31 False"},
+        {"frame", "(0,1,0,0.5) | 0.283 0.1 | connected | SessionStatus True 31 False"},
         {"disconnected", "(1,0.5,0,1) | 0.1 0.1 | ... | SessionStatus True 31 False"},
     };
     for (const Case& c : cases)
@@ -69,10 +70,16 @@ TEST_F(Session, TheLabelTellsTheSessionsStateInItsColoursTextAndWidth)
     // The download's alpha in full: 0.3 + 0.7 x 0.424.
     Call("SessionCases", "Raise", "download 0.424,0,0");
     EXPECT_NEAR(0.5968f, Alpha(Call("SessionCases", "Alpha")), 1e-5f);
-    // Every reason shown is logged as the label shows it, its lines apart.
-    EXPECT_EQ("Session: status label shows 1 line(s): the server did not answer\n"
-              "Session: status label shows 2 line(s): user name or password not | accepted\n"
-              "Session: status label shows 1 line(s): disk full",
+    // What the label shows is no line of a user's log (the home logs what happened); among the
+    // developers' lines every reason shown is logged as the label shows it, its lines apart.
+    EXPECT_EQ("", Call("HomeRig", "TakeLogs"));
+    Call("SessionCases", "DebugLines", "1");
+    Call("SessionCases", "Raise", "state 3");
+    Call("SessionCases", "Raise", "state 1");
+    Call("SessionCases", "Raise", "frame");
+    Call("SessionCases", "DebugLines", "0");
+    EXPECT_EQ("Session: status label shows 2 line(s): user name or password not | accepted\n"
+              "Session: status label shows 1 line(s): connected",
               Call("HomeRig", "TakeLogs"));
 }
 
@@ -85,13 +92,15 @@ TEST_F(Session, AReasonReadsOnItsColourAndNamesFilesWithoutTheirFolders)
     Call("SessionCases", "Raise", "state 5 the server did not answer");
     EXPECT_EQ("0,0,0 1", Call("SessionCases", "TextLook")) << "black on the error red";
     Call("HomeRig", "TakeLogs");
-    Call("SessionCases", "Raise", "download 0.5,1,2,cannot store /home/anna/.local/app/Documents/demo.download: disk full");
+    Call("SessionCases", "DebugLines", "1");
+    Call("SessionCases", "Raise", "download 0.5,1,2,cannot open /home/anna/.local/app/Documents/demo.download: no such device");
+    Call("SessionCases", "DebugLines", "0");
     std::string label = Call("SessionCases", "Label");
     std::replace(label.begin(), label.end(), '\n', ' ');
-    EXPECT_NE(std::string::npos, label.find("| cannot store demo.download: disk full |")) << label;
+    EXPECT_NE(std::string::npos, label.find("| cannot open demo.download: no such device |")) << label;
     EXPECT_EQ(std::string::npos, label.find("anna")) << label;
     const std::string logs = Call("HomeRig", "TakeLogs");
-    EXPECT_NE(std::string::npos, logs.find("Session: status reason: cannot store /home/anna/.local/app/Documents/demo.download: disk full"))
+    EXPECT_NE(std::string::npos, logs.find("Session: status reason: cannot open /home/anna/.local/app/Documents/demo.download: no such device"))
         << logs;
 
     struct Case
@@ -115,6 +124,38 @@ TEST_F(Session, AReasonReadsOnItsColourAndNamesFilesWithoutTheirFolders)
         {"1 0 0", "0,0,0"}, {"1 0.5 0", "0,0,0"}, {"0.5 0 0", "1,1,1"}, {"0 0 0.6", "1,1,1"}, {"0 1 0", "0,0,0"}};
     for (const auto& [colour, text] : colours)
         EXPECT_EQ(text, Call("SessionCases", "ReadableOn", colour)) << colour;
+}
+
+// The label tells a failure in a resident's words, what the log keeps in the protocol's and the
+// file system's; a reason the client has no words for is shown as it came.
+TEST_F(Session, AFailureIsToldInAResidentsWords)
+{
+    struct Case
+    {
+        const char* technical;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"Refused", "The server turned the connection down"},
+        {"unexpected handshake reply", "The server's answer was not understood; trying again"},
+        {"no handshake reply in time", "The server did not answer"},
+        {"Connection refused", "The server can't be reached"},
+        {"digest mismatch", "The home's plan arrived damaged; trying again in 10 s"},
+        {"the connection was lost before the download ended", "The download of the home's plan was cut short; trying again in 10 s"},
+        {"the announced size is above the download limit: 4294967295", "The home's plan is too large for this device"},
+        {"cannot store the configuration: Disk full. Path demo.download", "Not enough space to keep the plan"},
+        {"Disk full. Path demo.download", "Not enough space to keep the plan"},
+        {"Access to the path \"/home/anna/Documents/demo.download\" is denied.", "The plan can't be kept: its folder can't be written to"},
+        {"settings cannot be saved: /home/anna/Documents is read-only", "Changes can't be saved: the settings folder is read-only"},
+        {"settings cannot be saved: /home/anna/Documents/varav-local.db can't be read", "The settings file can't be read"},
+        {"out of date: no handshake reply in time", "out of date: the server did not answer"},
+        {"out of date: connecting\u2026", "out of date: connecting\u2026"},
+        {"user name or password not accepted", "user name or password not accepted"},
+        {"no plan named \"anna\" in the configuration", "no plan named \"anna\" in the configuration"},
+    };
+    Call("SessionCases", "Create");
+    for (const Case& c : cases)
+        EXPECT_EQ(c.words, Call("SessionCases", "Words", c.technical)) << c.technical;
 }
 
 TEST_F(Session, ThePulseSwellsByTheEasingAndTwoConnectsLeaveOne)
@@ -184,11 +225,34 @@ TEST_F(Session, AReasonShownDuringAFlashKeepsItsColour)
     EXPECT_EQ(0, Coroutines());
     Frames(70);
     EXPECT_EQ("(1,0,0,1) | 0.8 0.1 | configuration refused | SessionStatus True 31 False", Call("SessionCases", "Label"));
-    EXPECT_EQ("Session: status label shows 1 line(s): configuration refused", Call("HomeRig", "TakeLogs"));
+    EXPECT_EQ("", Call("HomeRig", "TakeLogs"));
 }
 
-// The view is 2 units high: the label of 0.1 is 10 of the 200 pixels. Its middle, in pixels from the bottom left of the screen of that width.
-std::array<int, 4> LabelPixel(int width) { return Device().Pixel(width - 5, 5); }
+// The label's pixels in a box from the bottom left of the screen: the greenest of them, where the
+// online colour shows between the letters, and how many are dark, the letters of "connected".
+struct LabelPixels
+{
+    std::array<int, 4> greenest{};
+    int dark = 0;
+};
+
+LabelPixels LabelIn(int left, int right, int top)
+{
+    LabelPixels seen;
+    int most = -1000;
+    for (int y = 0; y < top; ++y)
+        for (int x = left; x < right; ++x)
+        {
+            const std::array<int, 4> p = Device().Pixel(x, y);
+            if (p[1] - p[0] > most)
+            {
+                most = p[1] - p[0];
+                seen.greenest = p;
+            }
+            seen.dark += p[0] + p[1] + p[2] < 200;
+        }
+    return seen;
+}
 
 TEST_F(Session, AWholeSessionDrawsTheOnlineColourInTheBottomRightCorner)
 {
@@ -202,25 +266,27 @@ TEST_F(Session, AWholeSessionDrawsTheOnlineColourInTheBottomRightCorner)
     ASSERT_TRUE(FramesUntil([&] { return Call("SessionCases", "Connected") == "True"; }));
     // Past the fade-in of the last frame received.
     Frames(90);
-    EXPECT_EQ("(0,1,0,0.5) | 0.1 0.1 |  | SessionStatus True 31 False", Call("SessionCases", "Label"));
-    EXPECT_EQ("190 0 200 10", Call("SessionCases", "ScreenBox"));
+    EXPECT_EQ("(0,1,0,0.5) | 0.283 0.1 | connected | SessionStatus True 31 False", Call("SessionCases", "Label"));
+    // The view is 2 units high: the label of 0.1 is 10 of the 200 pixels, as wide as its word.
+    EXPECT_EQ("171.739 0 200 10", Call("SessionCases", "ScreenBox"));
     const std::array<int, 4> background = Device().Pixel(kScreen / 2, kScreen / 2);
-    const std::array<int, 4> label = LabelPixel(kScreen);
+    const LabelPixels label = LabelIn(173, kScreen, 10);
     // The background is white: the half-transparent green takes half of red and blue away.
-    ASSERT_LT(label[0], background[0] - 60) << "no label drawn";
-    EXPECT_NEAR(background[0] / 2, label[0], 3);
-    EXPECT_NEAR(255 / 2 + background[1] / 2, label[1], 3);
-    EXPECT_NEAR(background[2] / 2, label[2], 3);
+    ASSERT_LT(label.greenest[0], background[0] - 60) << "no label drawn";
+    EXPECT_NEAR(background[0] / 2, label.greenest[0], 3);
+    EXPECT_NEAR(255 / 2 + background[1] / 2, label.greenest[1], 3);
+    EXPECT_NEAR(background[2] / 2, label.greenest[2], 3);
+    EXPECT_GT(label.dark, 5) << "no word on the label";
 
     // A smaller display: the label moves to the new corner with the next frames.
     world.SetScreenSize(160, 120);
     Frames(3);
     // The view is 2 units high: 0.1 is 6 of its 120 pixels.
-    EXPECT_EQ("154 0 160 6", Call("SessionCases", "ScreenBox"));
-    const std::array<int, 4> moved = Device().Pixel(157, 3);
-    ASSERT_LT(moved[0], background[0] - 60) << "no label drawn in the new corner";
-    EXPECT_NEAR(background[0] / 2, moved[0], 3);
-    EXPECT_NEAR(255 / 2 + background[1] / 2, moved[1], 3);
+    EXPECT_EQ("143.044 0 160 6", Call("SessionCases", "ScreenBox"));
+    const LabelPixels moved = LabelIn(145, 160, 6);
+    ASSERT_LT(moved.greenest[0], background[0] - 60) << "no label drawn in the new corner";
+    EXPECT_NEAR(background[0] / 2, moved.greenest[0], 3);
+    EXPECT_NEAR(255 / 2 + background[1] / 2, moved.greenest[1], 3);
 }
 } // namespace
 } // namespace home_tests

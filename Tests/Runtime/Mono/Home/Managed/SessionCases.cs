@@ -77,6 +77,16 @@ namespace InteractionCases
             return HomeRig.N(c.r) + "," + HomeRig.N(c.g) + "," + HomeRig.N(c.b);
         }
 
+        // The resident's words for a reason.
+        public static string Words(string technical) { return qorZorvaResidentWords.For(technical); }
+
+        // Turns the developers' lines on ("1") or off.
+        public static string DebugLines(string on)
+        {
+            qorDebugLog.Enabled = on == "1";
+            return null;
+        }
+
         public static string Id()
         {
             return session.GetInstanceID().ToString(CultureInfo.InvariantCulture);

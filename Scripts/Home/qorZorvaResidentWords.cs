@@ -1,0 +1,85 @@
+using System;
+using System.Globalization;
+using qor.Zorva;
+
+/// <summary>
+/// The status label's reasons in a resident's words. The session's failures come in the words of
+/// the protocol and the file system, which the log keeps; the label says what they mean for the
+/// home and what happens next. A text this table does not know is shown as it came.
+/// </summary>
+public static class qorZorvaResidentWords
+{
+    public const string RefusedText = "The server turned the connection down";
+    public const string NotUnderstoodText = "The server's answer was not understood; trying again";
+    public const string NoAnswerText = "The server did not answer";
+    public const string UnreachableText = "The server can't be reached";
+    public const string DamagedFormat = "The home's plan arrived damaged; trying again in {0} s";
+    public const string CutShortFormat = "The download of the home's plan was cut short; trying again in {0} s";
+    public const string TooLargeText = "The home's plan is too large for this device";
+    public const string NoSpaceText = "Not enough space to keep the plan";
+    public const string NotWritableText = "The plan can't be kept: its folder can't be written to";
+    public const string SettingsReadOnlyText = "Changes can't be saved: the settings folder is read-only";
+    public const string SettingsUnreadableText = "The settings file can't be read";
+
+    // What the operating system and the runtime say for a full disk and for a denied write.
+    static readonly string[] NoSpaceMarks = { "Disk full", "No space left" };
+    static readonly string[] DeniedMarks = { "is denied", "Permission denied", "read-only" };
+    const string ConnectionRefusedMark = "Connection refused";
+
+    /// <summary>The resident's words for a state the session ended a connection in, or null.</summary>
+    public static string ForState(TcpClient.EState state)
+    {
+        return state == TcpClient.EState.Refused ? RefusedText : null;
+    }
+
+    /// <summary>
+    /// The resident's words for a reason, an out-of-date plan's reason after its lead text too;
+    /// the reason itself when it is none the table knows.
+    /// </summary>
+    public static string For(string technical)
+    {
+        if (string.IsNullOrEmpty(technical))
+            return technical ?? string.Empty;
+        string lead = qorZorvaClientConstants.StatusOutOfDateText;
+        if (technical.StartsWith(lead, StringComparison.Ordinal) && technical.Length > lead.Length)
+        {
+            string reason = For(technical.Substring(lead.Length));
+            // Within the line the words go on in lower case: "out of date: the server did not answer".
+            if (reason.Length > 1 && char.IsUpper(reason[0]) && !char.IsUpper(reason[1]))
+                reason = char.ToLowerInvariant(reason[0]) + reason.Substring(1);
+            return lead + reason;
+        }
+        string seconds = (DriverUqam.DownloadRetryWait / 1000).ToString(CultureInfo.InvariantCulture);
+        if (technical == TcpClient.EState.Refused.ToString())
+            return RefusedText;
+        if (technical.StartsWith(TcpClient.UnexpectedReplyText, StringComparison.Ordinal))
+            return NotUnderstoodText;
+        if (technical.StartsWith(TcpClient.ConnectTimeoutText, StringComparison.Ordinal))
+            return NoAnswerText;
+        if (technical.StartsWith(ConnectionRefusedMark, StringComparison.Ordinal))
+            return UnreachableText;
+        if (technical.StartsWith(TcpClientUqam.StatusDigestMismatch, StringComparison.Ordinal))
+            return string.Format(CultureInfo.InvariantCulture, DamagedFormat, seconds);
+        if (technical.StartsWith(TcpClientUqam.CutShortText, StringComparison.Ordinal) ||
+            technical.StartsWith(TcpClientUqam.StatusShort, StringComparison.Ordinal))
+            return string.Format(CultureInfo.InvariantCulture, CutShortFormat, seconds);
+        if (technical.StartsWith(TcpClientUqam.ErrorTooLargeText, StringComparison.Ordinal))
+            return TooLargeText;
+        if (technical.StartsWith(qorLocalDatabase.CannotSaveNotice, StringComparison.Ordinal))
+            return technical.EndsWith(qorLocalDatabase.UnreadableSuffix, StringComparison.Ordinal) ? SettingsUnreadableText
+                                                                                                  : SettingsReadOnlyText;
+        if (ContainsAny(technical, NoSpaceMarks))
+            return NoSpaceText;
+        if (technical.StartsWith(TcpClientUqam.StoreFailedText, StringComparison.Ordinal) || ContainsAny(technical, DeniedMarks))
+            return NotWritableText;
+        return technical;
+    }
+
+    static bool ContainsAny(string text, string[] marks)
+    {
+        foreach (string mark in marks)
+            if (text.IndexOf(mark, StringComparison.OrdinalIgnoreCase) >= 0)
+                return true;
+        return false;
+    }
+}
