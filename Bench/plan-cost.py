@@ -1,0 +1,97 @@
+# Makes the plans of Bench/plan-cost.sh from the demo installation's configuration file: the demo
+# with more elements on its first area (copies of the demo's elements, in turn, tiled over the
+# room so that every one of them stays on screen), or with more areas on its first level (copies of
+# its first area, with a few of its elements or none, so that the plan stays under the node bound).
+#
+#   plan-cost.py make <demo.config.db> <out.config.db> elements <N>
+#   plan-cost.py make <demo.config.db> <out.config.db> lean <N>       as elements, each with its first look only
+#   plan-cost.py make <demo.config.db> <out.config.db> areas <N> <elements per area>
+#   plan-cost.py frames <stage times> <later frames>      longest frame, mean of the last frames (ms)
+import copy, json, shutil, sqlite3, statistics, sys
+
+
+def nodes(value):
+    # What the client's reader counts: every container and every value, keys not.
+    if isinstance(value, dict):
+        return 1 + sum(nodes(v) for v in value.values())
+    if isinstance(value, list):
+        return 1 + sum(nodes(v) for v in value)
+    return 1
+
+
+def tile(elements, count, size):
+    # As the simulator's --element-copies: a grid over the floor, each keeping four fifths of its cell.
+    width, height = size["width"], size["height"]
+    inset = width // 20
+    floor_w, floor_h = width - 2 * inset, height - 2 * inset
+    columns = 1
+    while columns * columns * floor_h < count * floor_w:
+        columns += 1
+    rows = (count + columns - 1) // columns
+    cell_w, cell_h = floor_w // columns, floor_h // rows
+    out = []
+    for i in range(count):
+        e = copy.deepcopy(elements[i % len(elements)])
+        if i >= len(elements):
+            e["name"] = "%s %d" % (e["name"], i // len(elements) + 1)
+        w, h = max(4, cell_w * 4 // 5), max(4, cell_h * 4 // 5)
+        for state in e.get("states", []):
+            if "size" in state:
+                state["size"] = {"width": min(64, w), "height": min(64, h)}
+        e["position"] = {"x": inset + (i % columns) * cell_w, "y": inset + (i // columns) * cell_h}
+        out.append(e)
+    return out
+
+
+# The node bound of the client's reader: a plan over it is refused before anything is built.
+NODE_BOUND = 200000
+
+
+def make(source, target, kind, count, per_area=0):
+    shutil.copyfile(source, target)
+    db = sqlite3.connect(target)
+    description = json.loads(db.execute("SELECT json FROM plan_document").fetchone()[0])
+    plan = description["plans"][0]
+    first = plan["levels"][0]["areas"][0]
+    if kind in ("elements", "lean"):
+        every = [e for level in plan["levels"] for area in level["areas"] for e in area["elements"]]
+        if kind == "lean":
+            every = copy.deepcopy(every)
+            for e in every:
+                e["states"] = e.get("states", [])[:1]
+        first["elements"] = tile(every, count, plan["plan size"])
+        # As many as the node bound lets through, where the count asked for would be refused.
+        while nodes(description) > NODE_BOUND:
+            first["elements"] = tile(every, len(first["elements"]) - 10, plan["plan size"])
+    else:
+        areas = []
+        for i in range(count):
+            area = copy.deepcopy(first)
+            area["name"] = "%s %d" % (first["name"], i + 1) if i else first["name"]
+            area["elements"] = copy.deepcopy(first["elements"][:per_area]) if i else first["elements"]
+            if i and not per_area:
+                del area["elements"]
+            areas.append(area)
+        plan["levels"][0]["areas"] = areas
+    text = json.dumps(description, separators=(",", ":"))
+    db.execute("UPDATE plan_document SET json = ?", (text,))
+    db.commit()
+    db.execute("VACUUM")
+    db.close()
+    shown = len(first["elements"]) if kind != "areas" else len(plan["levels"][0]["areas"])
+    print("%d %s, %d nodes, %d bytes" % (shown, "areas" if kind == "areas" else "elements", nodes(description), len(text.encode())))
+
+
+def frames(path, later):
+    rows = [line.split() for line in open(path)]
+    column = {name: i for i, name in enumerate(rows[0])}
+    # CPU time of the main thread and its time off the processor, as the whole-client tests read a frame.
+    cost = [float(r[column["total"]]) + float(r[column["offcpu"]]) for r in rows[1:]]
+    longest = max(range(len(cost)), key=lambda i: cost[i])
+    print("%.1f %d %.1f" % (cost[longest], int(float(rows[1 + longest][0])), statistics.fmean(cost[-later:])))
+
+
+if sys.argv[1] == "make":
+    make(sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5]), int(sys.argv[6]) if len(sys.argv) > 6 else 0)
+else:
+    frames(sys.argv[2], int(sys.argv[3]))

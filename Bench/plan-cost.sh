@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# What large plans cost the whole client: the demo plan, the demo with 500 to 8,000 elements on its
+# first area, and with 1,000 and 8,000 areas on its first level (Bench/plan-cost.py makes them from
+# the demo installation's file). Each runs through Tools/run-client.sh (simulator serving the plan,
+# login, download, check, plan) for FRAMES frames with -stagetimes, pinned when cpus are given; the
+# line of each gives the time from the process's start to "Home: plan ready", the longest frame
+# (CPU and time off the processor, ms) and its number, the mean of the last LATER frames, the peak
+# resident memory, and the plan's size.
+#
+#   Bench/plan-cost.sh <build folder> [cpus]      e.g. Bench/plan-cost.sh build/dev 6,7
+#
+# LATER (default 180), FRAMES (the most frames of a run, default 30000), LIMIT (seconds a run may
+# take, default 300: a run killed at it is frozen) and CASES (default: all, e.g. "demo e500 e1000 a1000")
+# may be set in the environment. The bounds of the plan's check are lifted for the runs
+# (VARAV_PLAN_MAX_AREA_ELEMENTS, VARAV_PLAN_MAX_AREAS), so that every case is built, not refused;
+# a case that never gets ready within FRAMES says so.
+set -euo pipefail
+build=$(realpath "${1:?build folder}")
+cpus=${2:-}
+frames=${FRAMES:-30000}
+limit=${LIMIT:-300}
+later=${LATER:-180}
+cases=${CASES:-demo e500 e1000 e2000 e4000 e8000 a1000 a8000}
+here=$(cd "$(dirname "$0")/.." && pwd)
+out=$(mktemp -d "${TMPDIR:-/tmp}/varav-plan-cost.XXXXXX")
+trap 'rm -rf "$out"' EXIT
+pin=()
+[[ -n $cpus ]] && pin=(taskset -c "$cpus")
+
+# The demo installation's file, downloaded from the simulator by the console client.
+coproc SIM { exec "$build/varav-home-server" --port 0 --max-seconds 60 --quiet --exit-with-stdin --user demo --password demo; }
+read -r -t 10 first <&"${SIM[0]}"
+XDG_CONFIG_HOME=$out/config VARAV_CLIENT_PASSWORD=demo mono "$build/Data/Managed/varav-client-console.exe" \
+  --host "127.0.0.1:${first##*:}" --user demo --data "$out" --keys "$out/config/keys" >/dev/null
+eval "exec ${SIM[1]}>&-"
+wait "$SIM_PID" 2>/dev/null || true
+
+# A tick, the wait for the plan, then the later frames and the end.
+{
+  echo "tick 0"
+  echo "wait Home: plan ready"
+  for ((i = 1; i <= later; i++)); do printf "tick %d.%02d\n" $((i / 100)) $((i % 100)); done
+  echo quit
+} >"$out/input.txt"
+
+export VARAV_PLAN_MAX_AREA_ELEMENTS=1000000 VARAV_PLAN_MAX_AREAS=1000000
+printf '%-6s %-36s %10s %10s %7s %10s %9s\n' case plan ready_s longest_ms frame later_ms peak_MB
+for c in $cases; do
+  plan=$out/case-$c.db
+  case $c in
+    demo) cp "$out/demo.config.db" "$plan"; size=$(echo "the demo's own") ;;
+    e8000) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" lean 8000) ;;
+    e*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" elements "${c#e}") ;;
+    a8000) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" areas 8000 0) ;;
+    a*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" areas "${c#a}" 2) ;;
+  esac
+  rm -f "$out/times.txt"
+  # The watch takes the first player of this build it finds: the last case's must be gone.
+  while pgrep -f "^$build/varav-player " >/dev/null; do sleep 0.2; done
+  line=$(VARAV_CACHES="$out/caches" VARAV_FRAMES=$frames VARAV_PLAYER_ARGS="-stagetimes $out/times.txt -input $out/input.txt" "${pin[@]}" \
+    timeout -k 10 "$limit" "$here/Tools/run-client.sh" "$build" --config-file "$plan" 2>&1 |
+    python3 "$here/Bench/start-up-watch.py" "$build/varav-player" "$out/times.txt") || true
+  ready=$(sed -n 's/.*plan ready \([0-9.na]*\) s after.*/\1/p' <<<"$line")
+  peak=$(sed -n 's/.*peak resident \([0-9.]*\) MB.*/\1/p' <<<"$line")
+  longest=frozen at=- mean=-
+  [[ -s $out/times.txt ]] && read -r longest at mean < <(python3 "$here/Bench/plan-cost.py" frames "$out/times.txt" "$later")
+  printf '%-6s %-36s %10s %10s %7s %10s %9s\n' "$c" "$size" "${ready:-never}" "$longest" "$at" "$mean" "${peak:--}"
+done
