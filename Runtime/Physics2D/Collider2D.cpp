@@ -427,7 +427,9 @@ AABB Collider2D::GetBounds()
         return AABB(p, Vector3f(0, 0, 0));
     const b2Transform& xf = m_Fixtures.front()->GetBody()->GetTransform();
     bool first = true;
+    // Shapes without children leave the bounds a point at the body.
     b2AABB merged;
+    merged.lowerBound = merged.upperBound = xf.p;
     for (b2Fixture* fixture : m_Fixtures)
     {
         const b2Shape& shape = *fixture->GetShape();

@@ -119,7 +119,7 @@ void BaseVideoTexture::CreateGfxTexture(bool uploadFrame)
                 ErrorString("integer overflow in multiplication");
                 return;
             }
-            alignas(16) uint32_t stackScratch[kVideoStackScratchBytes / 4];
+            alignas(16) uint32_t stackScratch[kVideoStackScratchBytes / 4] = {};
             uint32_t* scratch = bytes <= kVideoStackScratchBytes ? stackScratch
                                                                  : static_cast<uint32_t*>(VARAV_MALLOC(kMemTempAlloc, size_t(bytes)));
             std::fill_n(scratch, size_t(bytes / 4), kVideoFillPixel);

@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Image.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 
@@ -683,10 +684,12 @@ void GfxDeviceGLES20::ApplyTextureCombinersPrepared(TextureCombinersHandle combi
     TextureCombinersGLES2* record = static_cast<TextureCombinersGLES2*>(combiners.object);
     if (!record)
         return;
-    const int n = std::min(record->count, g_GraphicsCaps.maxTextureImageUnits);
+    // A driver may report more image units than the device keeps states for.
+    const int units = int(std::size(m_Units));
+    const int n = std::min({record->count, g_GraphicsCaps.maxTextureImageUnits, units});
     m_ActiveUnitCount = n;
     // Units without a pass's own combiner modulate their texture with the previous stage.
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n && i < units; ++i)
     {
         const bool own = record->envs != nullptr && i < kMaxTextureCombinerStages;
         m_Units[i].colorCombiner = own ? record->envs[i].colorCombiner : kDefaultCombinerGLES;

@@ -358,7 +358,8 @@ NavStatus dtNavMesh::initFromTileSet(const uint8_t* set, int size)
     offset = kTileSetHeaderSize;
     for (int32_t i = 0; i < tileCount; ++i)
     {
-        TileSetRecord record;
+        // Empty unless the walk finds a whole record.
+        TileSetRecord record{};
         NextRecord(set, size, offset, record);
         if (record.empty())
             continue;
