@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -118,9 +119,11 @@ void SleepMs(unsigned ms)
 std::string Address::ToString(bool withPort) const
 {
     const uint8_t* b = reinterpret_cast<const uint8_t*>(&ip);
-    std::string text = std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." + std::to_string(b[3]);
+    char text[24];
     if (withPort)
-        text += ":" + std::to_string(port);
+        std::snprintf(text, sizeof text, "%u.%u.%u.%u:%u", b[0], b[1], b[2], b[3], unsigned(port));
+    else
+        std::snprintf(text, sizeof text, "%u.%u.%u.%u", b[0], b[1], b[2], b[3]);
     return text;
 }
 
@@ -916,8 +919,9 @@ int Peer::Intercept(ENetHost* host, ENetEvent* event)
         Packet* packet = new Packet;
         packet->address = FromEnet(host->receivedAddress);
         packet->kitEvent = true;
-        packet->bytes.push_back(kIdPong);
-        packet->bytes.insert(packet->bytes.end(), data + 5, data + 13);
+        // The pong's id, then its eight bytes: the raw pong with its marker byte replaced.
+        packet->bytes.assign(data + 4, data + 13);
+        packet->bytes[0] = kIdPong;
         self->Queue(packet);
     }
     return 1;

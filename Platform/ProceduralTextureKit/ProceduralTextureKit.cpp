@@ -387,8 +387,7 @@ int substanceLinkerHandleLink(SubstanceLinkerHandle* handle, const void** data, 
         return kSubstanceErrorNoOutputs;
 
     std::vector<uint8_t>& out = handle->linked;
-    out.clear();
-    out.insert(out.end(), {'V', 'L', 'N', 'K'});
+    out.assign({'V', 'L', 'N', 'K'});
     PutU32(out, 0);
     PutU32(out, uint32_t(handle->inputs.size()));
     PutU32(out, uint32_t(kept.size()));
@@ -605,7 +604,10 @@ int PushOutputs(SubstanceHandle* handle, unsigned flags, const uint32_t* uids, u
 {
     std::string args = Args({flags});
     for (unsigned i = 0; uids && i < count; ++i)
-        args += " " + std::to_string(uids[i]);
+    {
+        args += ' ';
+        args += std::to_string(uids[i]);
+    }
     if (int fail = Enter("SubstanceEngineApi::PushOutputs", args))
         return fail;
     if (handle == nullptr || (uids == nullptr && count > 0))

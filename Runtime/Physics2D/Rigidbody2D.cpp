@@ -346,7 +346,9 @@ void Rigidbody2D::BeginMovePosition(const Vector2f& target)
 {
     if (m_Body == nullptr)
         return;
-    const b2Vec2 velocity = (1.0f / FixedDeltaTime2D()) * (ToBox2D(target) - m_Body->GetPosition());
+    // Scaled in place: GCC 12 takes the product's temporary for a dangling pointer in Box2D's setter.
+    b2Vec2 velocity = ToBox2D(target) - m_Body->GetPosition();
+    velocity *= 1.0f / FixedDeltaTime2D();
     if (!m_MovePositionPending)
         m_SavedVelocity = FromBox2D(m_Body->GetLinearVelocity());
     if (m_Body->GetType() != b2_staticBody)

@@ -80,7 +80,10 @@ std::string CacheEntryName(const std::string& url, int version)
     if (query != std::string::npos)
         name.erase(query);
     if (version != 0)
-        name += "@" + std::to_string(version);
+    {
+        name += '@';
+        name += std::to_string(version);
+    }
     std::string hex;
     SHA1HexOfString(hex, name.data(), name.size());
     return hex;

@@ -55,7 +55,6 @@ bool TextGenerator::Populate_Internal(const std::u16string& text, Font* font, Co
     // Lays out at size i (as a scale of the requested size); with firstLineOnly it stops when one line does not fit.
     auto layOut = [&](int size, bool firstLineOnly) {
         settings.scale = requested != 0 ? float(size) / float(requested) : 1.0f;
-        attempt.formatter.reset();
         attempt.formatter.emplace(units, length, settings, laidOut);
         attempt.firstLineFits = attempt.formatter->Begin();
         attempt.complete = false;
