@@ -57,6 +57,8 @@ std::vector<uint8_t> ToneWavBytes(float frequency, float amplitude, float second
 std::vector<uint8_t> StoredAudioClipBytes(const std::string& name, const std::vector<uint8_t>& wav)
 {
     std::vector<uint8_t> bytes;
+    // Room for the whole record up front; GCC 12 also reads the growing pushes as overflows without it.
+    bytes.reserve(128 + name.size() + wav.size());
     PutLittleEndian(bytes, uint32_t(name.size()), 4);
     bytes.insert(bytes.end(), name.begin(), name.end());
     Align(bytes);

@@ -4,6 +4,8 @@ std::vector<uint8_t> StoredTexture2DBytes(const std::string& name, int width, in
                                           const std::vector<uint8_t>& pixels)
 {
     std::vector<uint8_t> bytes;
+    // Room for the whole record up front; GCC 12 also reads the growing pushes as overflows without it.
+    bytes.reserve(128 + name.size() + pixels.size());
     auto int32 = [&bytes](int32_t v) {
         for (int i = 0; i < 4; ++i)
             bytes.push_back(uint8_t(uint32_t(v) >> (8 * i)));

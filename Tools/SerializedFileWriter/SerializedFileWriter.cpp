@@ -195,6 +195,8 @@ std::vector<uint8_t> SerializedFileWriter::Build(SerializedFileLayout* layout)
         meta.PutString("");
 
     std::vector<uint8_t> file(20, 0);
+    // Room for the whole file up front; GCC 12 also reads the inserts after the header as overflows without it.
+    file.reserve(20 + meta.Bytes().size() + 16 + data.size());
     SerializedFileLayout result;
     if (version >= 9)
     {
