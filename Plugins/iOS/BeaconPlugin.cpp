@@ -6,6 +6,7 @@
 
 #include "Classes/SendMessageQueue.h"
 #include "Platform/HostKit/Log.h"
+#include "Runtime/Core/Logging/DebugLines.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 namespace
@@ -17,8 +18,12 @@ void PluginNote(const char* format, ...)
     __attribute__((format(printf, 1, 2)))
 #endif
     ;
+// The plugin's notes of its work (on a machine without beacons, that it is outside every region)
+// are for the engine's developers: written only when they ask for them.
 void PluginNote(const char* format, ...)
 {
+    if (!DebugLinesWanted())
+        return;
     va_list args;
     va_start(args, format);
     std::vfprintf(stdout, format, args);

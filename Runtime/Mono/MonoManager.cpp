@@ -8,6 +8,7 @@
 #include "Runtime/Core/Files/DirectoryOperations.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/Core/Logging/DebugLines.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Modules/EngineModules.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
@@ -421,13 +422,17 @@ bool IsPlatformAssembly(const char* path)
     ConvertBackslashesToSlashes(copy);
     const size_t slash = copy.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : copy.substr(0, slash);
+    // Harmless by their own words: lines for the engine's developers only.
+    const bool told = DebugLinesWanted();
     for (const std::string& searchPath : SearchPaths())
         if (folder == searchPath)
         {
-            ConsolePrintf("Platform assembly: %s (this message is harmless)\n", copy.c_str());
+            if (told)
+                ConsolePrintf("Platform assembly: %s (this message is harmless)\n", copy.c_str());
             return true;
         }
-    ConsolePrintf("Non platform assembly: %s (this message is harmless)\n", copy.c_str());
+    if (told)
+        ConsolePrintf("Non platform assembly: %s (this message is harmless)\n", copy.c_str());
     return false;
 }
 

@@ -1,9 +1,11 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/ConsoleEntryStream.h"
+#include "Runtime/Core/Logging/DebugLines.h"
 
 #include "Runtime/Core/Threads/ThreadUtility.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -127,7 +129,11 @@ void LogMessageOutput(const char* message, const char* stackTrace, const char* f
     const int level = ConsoleLevelFromMode(mode);
     t_EntryStream = type == LogType_Log ? nullptr : stderr;
     const long errorLong = errorNum, lineLong = line;
-    if (errorNum != 0 && hasLineFeed)
+    // An entry that knows neither its source nor a stack (a script's line whose caller is not
+    // known) is its text alone: a trailer naming no place and its padding lines tell a user nothing.
+    if (errorNum == 0 && *file == '\0' && line <= 0 && *fullStack == '\0')
+        PrintAtLevel(level, "%s\n", message);
+    else if (errorNum != 0 && hasLineFeed)
         PrintAtLevel(level, "%s \n(Error: %li Filename: %s Line: %li)\n\n", text.c_str(), errorLong, file, lineLong);
     else if (errorNum != 0)
         PrintAtLevel(level, "%s (Error: %li Filename: %s Line: %li)\n", text.c_str(), errorLong, file, lineLong);
@@ -247,4 +253,10 @@ void ClearLogListeners()
 std::string GetConsoleLogPath()
 {
     return std::string();
+}
+
+bool DebugLinesWanted()
+{
+    const char* wanted = std::getenv("VARAV_DEBUG_LOG");
+    return wanted != nullptr && *wanted != '\0' && std::strcmp(wanted, "0") != 0;
 }

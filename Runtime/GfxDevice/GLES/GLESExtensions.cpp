@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 
 #include "Platform/Shell/DeviceInfo.h"
+#include "Runtime/Core/Logging/DebugLines.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Platform/GLES/GLDispatch.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -223,8 +224,12 @@ void DetectGLESRendererAndVendor(GraphicsCaps& caps)
     ConsolePrintf("Renderer: %s\n", caps.rendererName.c_str());
     ConsolePrintf("Vendor:   %s\n", caps.vendorName.c_str());
     ConsolePrintf("Version:  %s\n", caps.glVersionName.c_str());
+    // The driver's extension list is long and tells a user nothing; its developers ask for it.
     if (const char* extensions = GetGLExtensionString())
-        PrintLongTextInLines(extensions);
+    {
+        if (DebugLinesWanted())
+            PrintLongTextInLines(extensions);
+    }
     else
         ConsolePrintf("glGetString(GL_EXTENSIONS) - failure");
 }

@@ -16,8 +16,10 @@
 
 namespace
 {
-const char kDebugFile[] = "VaravEngineDebug";
-const int kDebugLine = 49;
+// The wrapper knows no caller's place itself: the log's preprocess hook names the calling script's
+// file and line where the stack holds them, and the entry is its text alone where it does not.
+const char kDebugFile[] = "";
+const int kDebugLine = 0;
 const int kLogModeScriptException = 0x20000;
 
 int ModeForLevel(int level)

@@ -19,8 +19,8 @@ namespace VaravTests.Services
             Assert.AreEqual(1, LogCapture.Count());
             Assert.AreEqual(mode, LogCapture.Mode(0));
             Assert.AreEqual(message, LogCapture.Message(0));
-            Assert.AreEqual("VaravEngineDebug", LogCapture.File(0));
-            Assert.AreEqual(49, LogCapture.Line(0));
+            Assert.AreEqual("", LogCapture.File(0));
+            Assert.AreEqual(0, LogCapture.Line(0));
             Assert.AreEqual(0, LogCapture.Context(0));
         }
 

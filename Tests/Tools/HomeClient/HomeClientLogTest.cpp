@@ -63,30 +63,21 @@ TEST_F(HomeClientLog, ARunThatShowsThePlanLogsNothingANewcomerCannotUse)
     }
     for (const char* unwanted : {"Not a JPEG", "Choice: a button was added", "weekly schedule widget:", "registered mono modules"})
         EXPECT_EQ(std::string::npos, log.find(unwanted)) << unwanted << "\n" << log;
+    // Each line tells a user something: no pointer, no trailer naming the managed wrapper's own
+    // line nor its padding line, none of the chatter only the developers ask for (the driver's
+    // extension list, the runtime's assemblies, the beacon plugin on a machine without beacons,
+    // the label's own lines beside the home's); a few dozen lines in all.
     const std::regex pointer("0x[0-9a-fA-F]{8,}");
-    const std::regex extension("GL_[A-Za-z0-9]+_[A-Za-z0-9_]+");
-    // The driver's extension list comes between its version line and the device's creation,
-    // split at spaces: every word on its lines is a whole name.
-    size_t extensionLines = 0;
-    bool inList = false;
-    for (const std::string& line : LogLines(log))
+    const std::vector<std::string> lines = LogLines(log);
+    for (const std::string& line : lines)
     {
         EXPECT_FALSE(std::regex_search(line, pointer)) << line;
-        if (line.rfind("Version:", 0) == 0)
-        {
-            inList = true;
-            continue;
-        }
-        if (line.rfind("Creating OpenGLES", 0) == 0)
-            inList = false;
-        if (!inList || line.empty())
-            continue;
-        ++extensionLines;
-        std::istringstream words(line);
-        for (std::string word; words >> word;)
-            EXPECT_TRUE(std::regex_match(word, extension)) << word << " in\n" << line;
+        EXPECT_NE(" ", line) << "the padding line of a trailer in\n" << log;
+        EXPECT_NE(0u, line.rfind("(Filename:", 0)) << line;
+        for (const char* chatter : {"GL_EXT_", "Non platform assembly", "I am outside of any region", "Session: status label shows"})
+            EXPECT_EQ(std::string::npos, line.find(chatter)) << line;
     }
-    EXPECT_GT(extensionLines, 1u) << "the list is long enough to be split";
+    EXPECT_LE(lines.size(), 60u) << log;
 }
 
 // With nothing listening at the profile's address the session's state line gives the reason.

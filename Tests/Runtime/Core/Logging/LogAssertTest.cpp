@@ -72,16 +72,20 @@ TEST_F(LogMessageTest, ConsoleFormsWithAndWithoutErrorNumber)
     {
         int errorNum;
         const char* file;
+        int line;
         const char* expected;
     } cases[] = {
-        {0, "", "Boom\n \n(Filename:  Line: 12)\n\n"},
-        {5, "", "Boom\n \n(Error: 5 Filename:  Line: 12)\n\n"},
-        {-3, "a.cpp", "Boom\n \n(Error: -3 Filename: a.cpp Line: 12)\n\n"},
+        {0, "", 12, "Boom\n \n(Filename:  Line: 12)\n\n"},
+        {5, "", 12, "Boom\n \n(Error: 5 Filename:  Line: 12)\n\n"},
+        {-3, "a.cpp", 12, "Boom\n \n(Error: -3 Filename: a.cpp Line: 12)\n\n"},
+        // Neither a place nor a stack: the text alone, without a trailer or padding lines.
+        {0, "", 0, "Boom\n"},
+        {5, "", 0, "Boom\n \n(Error: 5 Filename:  Line: 0)\n\n"},
     };
     for (const Case& c : cases)
     {
         console.Clear();
-        LogMessage("Boom", c.errorNum, c.file, 12, kLogModeError);
+        LogMessage("Boom", c.errorNum, c.file, c.line, kLogModeError);
         auto lines = console.Lines();
         ASSERT_EQ(1u, lines.size());
         EXPECT_EQ(c.expected, lines[0].text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 #include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
@@ -259,14 +260,20 @@ TEST(MonoManagerStartUp, PlatformAssemblyTestComparesTheFolderWithSlashes)
         {"x.dll", false},
         {searchPath, false},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.path);
-        BridgeCapture capture;
-        EXPECT_EQ(c.platform, IsPlatformAssembly(c.path.c_str()));
-        ASSERT_EQ(1u, capture.console().size());
-        EXPECT_EQ(0u, capture.console()[0].find(c.platform ? "Platform assembly: " : "Non platform assembly: "));
-    }
+    // The lines are the developers': told only when they ask, and then one a call.
+    for (const bool debugLines : {false, true})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.path);
+            if (debugLines)
+                setenv("VARAV_DEBUG_LOG", "1", 1);
+            BridgeCapture capture;
+            EXPECT_EQ(c.platform, IsPlatformAssembly(c.path.c_str()));
+            unsetenv("VARAV_DEBUG_LOG");
+            ASSERT_EQ(debugLines ? 1u : 0u, capture.console().size());
+            if (debugLines)
+                EXPECT_EQ(0u, capture.console()[0].find(c.platform ? "Platform assembly: " : "Non platform assembly: "));
+        }
 }
 
 TEST(MonoManagerStoredForm, TypeTreeDescribesTheScriptSetAndAssemblyNames)

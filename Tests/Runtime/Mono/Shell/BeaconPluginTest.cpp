@@ -36,8 +36,17 @@ CLBeacon MakeBeacon(const char* uuid, int major, int minor, int proximity, long 
 class BeaconPluginTest : public ::testing::Test
 {
 protected:
-    BeaconPluginTest() { Reset(); }
-    ~BeaconPluginTest() override { Reset(); }
+    // The plugin's notes are developers' lines: these cases read them.
+    BeaconPluginTest()
+    {
+        setenv("VARAV_DEBUG_LOG", "1", 1);
+        Reset();
+    }
+    ~BeaconPluginTest() override
+    {
+        Reset();
+        unsetenv("VARAV_DEBUG_LOG");
+    }
 
     static void Reset()
     {
