@@ -57,6 +57,19 @@ struct ScriptedState
     TouchView screenView;
 };
 ScriptedState gScripted;
+std::string gUnmetWait;
+
+// The text of a wait of the next tick that the log has not shown yet; empty when none.
+std::string CurrentUnmetWait()
+{
+    if (gScripted.next >= gScripted.needs.size())
+        return std::string();
+    std::lock_guard<std::mutex> lock(gAwaited.mutex);
+    for (const auto& [text, count] : gScripted.needs[gScripted.next])
+        if (text < gAwaited.seen.size() && gAwaited.seen[text] < count)
+            return gAwaited.texts[text];
+    return std::string();
+}
 
 const TouchView* TargetView()
 {
@@ -168,6 +181,7 @@ void StartScriptedInputTicks(const std::vector<ScriptedInputTick>& ticks)
 void StartScriptedInputTicks(const std::vector<ScriptedInputTick>& ticks, const std::vector<ScriptedBeaconSighting>& sightings)
 {
     StopScriptedInput();
+    gUnmetWait.clear();
     gScripted.ticks = ticks;
     gScripted.sightings = sightings;
     std::vector<std::string> texts;
@@ -202,6 +216,7 @@ void StartScriptedInputTicks(const std::vector<ScriptedInputTick>& ticks, const 
 
 void StopScriptedInput()
 {
+    gUnmetWait = CurrentUnmetWait();
     SetTickInputSource(nullptr);
     RemoveLogListener(&HearLogMessage);
     {
@@ -249,4 +264,10 @@ void DeliverScriptedInputTick()
         case ScriptedInputEvent::kLifecycle: DeliverLifecycle(event.lifecycle); break;
         }
     }
+}
+
+std::string ScriptedInputUnmetWait()
+{
+    const std::string now = CurrentUnmetWait();
+    return now.empty() ? gUnmetWait : now;
 }

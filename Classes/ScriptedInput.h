@@ -19,5 +19,8 @@ bool StartScriptedInput(const std::string& path, std::string& error);
 void StartScriptedInputTicks(const std::vector<ScriptedInputTick>& ticks);
 void StartScriptedInputTicks(const std::vector<ScriptedInputTick>& ticks, const std::vector<ScriptedBeaconSighting>& sightings);
 void StopScriptedInput();
+// The text of the wait the script is held at (the last one it was held at when stopped there):
+// a run that ended there did not do what its script asked. Empty when no wait holds it.
+std::string ScriptedInputUnmetWait();
 // The source itself: delivers the next tick of the file, if any is left.
 void DeliverScriptedInputTick();

@@ -7,14 +7,15 @@
 //
 // Without -datafolder the player reads the "Data" folder beside the executable; without -frames
 // it runs 60 frames. When DISPLAY names an X11 display that opens, the main display shows in a
-// window of the screen's size; without one, or with -headless, everything stays offscreen. A quit request from a script ends the process after its frame, and SIGINT or
-// SIGTERM after the application resigned active and terminated, each with status 0.
+// window of the screen's size; without one, or with -headless, everything stays offscreen. A quit request from a script ends the process after its frame with
+// status 0, and SIGINT or SIGTERM after the application resigned active and terminated, with 130 or 143 as shells expect.
 // -stagetimes writes the main thread's CPU time of each frame by stage (scripts, culling,
 // batching, device submission, the rest of rendering, the rest) to the file and prints the means.
 // -help prints the switches; a switch the player does not know, a word that is no switch's value
 // or a bad frame count ends it with status 2 and the usage on stderr. A -screenshot or -stagetimes
 // file that cannot be written ends it with status 1 before the run, or after it when the file was
-// not written after all; either is written whole or not at all. A switch given twice counts as
+// not written after all; either is written whole or not at all. A run that ends while its -input
+// file's "wait" still holds it ends with a line naming the text and status 1. A switch given twice counts as
 // given last, and path values are read against the folder the player was started in. A damaged or missing file of the data folder stops the start with one
 // line on stderr naming it and status 1.
 
@@ -34,15 +35,18 @@
 #include <utility>
 #include <vector>
 
+#include "Classes/ScriptedInput.h"
 #include "Classes/ShellEnvironment.h"
 #include "Classes/UI/VaravAppController.h"
 #include "Classes/Varav/DisplayManager.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/EAGL/HostWindow.h"
+#include "Runtime/Core/Logging/DebugLines.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/Word.h"
 #include "Platform/HostKit/Application.h"
 #include "Platform/HostKit/Log.h"
+#include "Platform/HostKit/RunLoop.h"
 #include "Platform/HostKit/Screen.h"
 #include "Classes/Host/ScreenManagerLinux.h"
 #include "Runtime/Animation/AnimationModule.h"
@@ -188,6 +192,23 @@ std::string WhyNotWritable(const std::string& path)
     return access(folder.c_str(), W_OK | X_OK) == 0 ? std::string() : std::strerror(errno);
 }
 
+// Why the folder cannot be the root of the application's folders; empty when it can (it may not
+// be there yet: it is made with them).
+std::string WhyNoAppDataRoot(const std::string& root)
+{
+    struct stat status;
+    if (stat(root.c_str(), &status) != 0)
+        return std::string();
+    if (!S_ISDIR(status.st_mode))
+        return "not a folder";
+    if (access(root.c_str(), W_OK | X_OK) == 0)
+        return std::string();
+    const std::string documents = root + "/Documents";
+    if (stat(documents.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        return std::string();
+    return "a folder that takes no writes, without a Documents folder";
+}
+
 // The switch an argument names ("-frames", in any case), or null.
 const Switch* FindSwitch(const char* argument)
 {
@@ -205,6 +226,7 @@ const Switch* FindSwitch(const char* argument)
 int CheckCommandLine(int argc, char** argv)
 {
     std::vector<std::pair<const char*, std::string>> written;
+    std::string appDataRoot;
     for (int i = 1; i < argc; ++i)
     {
         const char* argument = argv[i];
@@ -233,6 +255,20 @@ int CheckCommandLine(int argc, char** argv)
             return UsageError(std::string(argument) + " " + value + ": not a frame rate (1 to 1000)");
         if (StrICmp(found->name, "screenshot") == 0 || StrICmp(found->name, "stagetimes") == 0)
             written.emplace_back(found->name, value);
+        if (StrICmp(found->name, "appdataroot") == 0)
+            appDataRoot = value;
+    }
+    // The application's folders go under the root: one that is a file, or a read-only folder
+    // without them, would leave every profile and plan unsaved with nothing said. A read-only root
+    // that holds them is run on as it is (the client opens what it holds and says it saves nothing).
+    if (!appDataRoot.empty())
+    {
+        const std::string why = WhyNoAppDataRoot(appDataRoot);
+        if (!why.empty())
+        {
+            std::fprintf(stderr, "varav-player: -appdataroot %s: %s\n", appDataRoot.c_str(), why.c_str());
+            return 1;
+        }
     }
     // The files a run writes at its end: refused now, not after the whole run.
     for (const auto& [name, path] : written)
@@ -307,11 +343,6 @@ bool WrittenSince(const std::string& path, time_t start)
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_mtime >= start;
 }
 
-bool DebugLinesWanted()
-{
-    const char* wanted = std::getenv("VARAV_DEBUG_LOG");
-    return wanted != nullptr && *wanted != '\0' && std::strcmp(wanted, "0") != 0;
-}
 // With -stagetimes every GL call goes through a table of wrappers that time it as device
 // submission and forward it to the loaded function; a null function stays null, so the callers'
 // tests for optional functions still answer.
@@ -425,8 +456,20 @@ int main(int argc, char** givenArgv)
         g_GLES = &g_GLESEntryPointsTable;
         stageTimesFailure = WriteFrameStageTimes();
     }
-    // A run asked to leave a file that it did not write has failed, whatever its frames did.
+    // A run asked to leave a file that it did not write has failed, whatever its frames did; one
+    // ended by a signal says so, as shells expect (128 and the signal's number).
     int status = 0;
+    if (const int signal = HostRunLoop::TerminationSignal())
+        status = 128 + signal;
+    // A script held at a wait when the frames ran out did not get what it waited for.
+    const std::string unmet = HasCommandLineArgument("input") ? ScriptedInputUnmetWait() : std::string();
+    if (!unmet.empty())
+    {
+        std::fprintf(stderr, "varav-player: -input %s: the run ended waiting for \"%s\"\n", GetCommandLineValue("input").c_str(),
+                     unmet.c_str());
+        if (status == 0)
+            status = 1;
+    }
     for (const char* name : {"screenshot", "stagetimes"})
     {
         if (!HasCommandLineArgument(name))

@@ -67,9 +67,9 @@ void Wake()
     }
 }
 
-void OnTerminationSignal(int)
+void OnTerminationSignal(int signal)
 {
-    gSignalled = 1;
+    gSignalled = signal;
     const int saved = errno;
     Wake();
     errno = saved;
@@ -276,6 +276,8 @@ void InstallTerminationSignals()
 void SetTerminationHandler(Work handler) { gTerminationHandler = std::move(handler); }
 
 bool TerminationRequested() { return gSignalled != 0; }
+
+int TerminationSignal() { return gSignalled; }
 
 void Reset()
 {

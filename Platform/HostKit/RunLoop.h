@@ -37,6 +37,8 @@ void Stop();
 void InstallTerminationSignals();
 void SetTerminationHandler(Work handler);
 bool TerminationRequested();
+// The signal that asked for the termination; 0 when none did.
+int TerminationSignal();
 
 // Drops every queued item, timer and input source (between tests).
 void Reset();

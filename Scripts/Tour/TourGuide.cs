@@ -137,12 +137,17 @@ public class TourGuide : MonoBehaviour
         return "(" + Format(value.x) + ", " + Format(value.y) + ", " + Format(value.z) + ")";
     }
 
+    // Whether the per-frame positions are logged: only for the tour's own test, which sets
+    // VARAV_TOUR_POSITIONS; a user's log keeps the arrival lines, not nine positions a frame.
+    static readonly bool s_LogPositions = !string.IsNullOrEmpty(System.Environment.GetEnvironmentVariable("VARAV_TOUR_POSITIONS")) &&
+                                          System.Environment.GetEnvironmentVariable("VARAV_TOUR_POSITIONS") != "0";
+
     // Where a point of the scene lands in the picture, with y counted from the top as a picture's
     // rows are, for the run's checks of the last frame.
     public static void LogOnScreen(string what, Vector3 position)
     {
         Camera camera = view;
-        if (camera == null)
+        if (!s_LogPositions || camera == null)
             return;
         Vector3 point = camera.WorldToScreenPoint(position);
         Debug.Log("Tour: on screen " + what + " " + Mathf.RoundToInt(point.x) + " " +

@@ -285,14 +285,15 @@ TEST_F(PlayerProgramTest, AScriptsQuitEndsTheProcessWithZeroAfterItsFrame)
     EXPECT_EQ(run.output.find("Ran "), std::string::npos) << run.output;
 }
 
-// SIGINT and SIGTERM resign active (the scripts are told of the pause) and terminate, with status 0.
-TEST_F(PlayerProgramTest, ATerminationSignalPausesShutsDownAndExitsWithZero)
+// SIGINT and SIGTERM resign active (the scripts are told of the pause) and terminate, with the
+// status a shell gives a process its signal ended: 128 and the signal's number.
+TEST_F(PlayerProgramTest, ATerminationSignalPausesShutsDownAndExitsWithTheSignalsStatus)
 {
     WriteScriptedData("PauseLogger");
     for (int signal : {SIGTERM, SIGINT})
     {
         const RunResult run = RunPlayer(Arguments("-frames 100000 -batchmode"), false, signal, "frames running");
-        EXPECT_EQ(run.status, 0) << signal << run.output;
+        EXPECT_EQ(run.status, 128 + signal) << signal << run.output;
         const size_t resigned = run.output.find("-> applicationWillResignActive()\n");
         const size_t paused = run.output.find("OnApplicationPause True\n");
         const size_t terminated = run.output.find("-> applicationWillTerminate()\n");
@@ -508,6 +509,31 @@ TEST_F(PlayerProgramTest, ARefusedInputFileExitsWithOneAndItsLine)
     const RunResult played = RunPlayer(Arguments("-frames 2 -nopacing -batchmode -input " + input));
     EXPECT_EQ(played.status, 0) << played.output;
     EXPECT_NE(played.output.find("Ran 2 frames"), std::string::npos) << played.output;
+}
+
+// A script whose wait is never met did not do what it asked: the run says which text it waited
+// for and ends with 1 (the whole-client runs meet theirs and end with 0).
+TEST_F(PlayerProgramTest, AWaitThatIsNeverMetEndsTheRunWithItsLineAndOne)
+{
+    WriteData();
+    const std::string input = appData.Path() + "/input.txt";
+    std::ofstream(input) << "tick 0\nwait a line nobody logs\ntick 0.1\n";
+    const RunResult run = RunPlayer(Arguments("-frames 3 -nopacing -batchmode -input " + input));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.errors.find("varav-player: -input " + input + ": the run ended waiting for \"a line nobody logs\"\n"), std::string::npos)
+        << run.errors;
+}
+
+// The application's folders cannot go under a file: one line naming it, and 1, before the run.
+TEST_F(PlayerProgramTest, AnAppDataRootThatIsAFileExitsWithOneAndItsLine)
+{
+    WriteData();
+    const std::string file = appData.Path() + "/not-a-folder";
+    std::ofstream(file) << "x";
+    const RunResult run = RunPlayer(Arguments("-frames 2 -nopacing -batchmode -appdataroot " + file));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.errors.find("varav-player: -appdataroot " + file + ": not a folder\n"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.output.find("Ran "), std::string::npos) << run.output;
 }
 }
 

@@ -137,7 +137,7 @@ const TourRun& RunTourOnce()
         return run;
     // The captured frame rate makes the 300 frames ten seconds of game time on any machine.
     // Standard error joined: the engine's errors and warnings go there.
-    const std::string command = "cd " + std::string(build) + " && VARAV_TOUR_PORT=" + std::to_string(run.port) +
+    const std::string command = "cd " + std::string(build) + " && VARAV_TOUR_POSITIONS=1 VARAV_TOUR_PORT=" + std::to_string(run.port) +
                                 " ./varav-player -datafolder TourData -frames 300 -nopacing -captureframerate 30 -screenshot " +
                                 run.screenshot + " 2>&1";
     // The far peer quits once it has heard the tour; its frames are paced, so the 900 only bound
@@ -185,7 +185,7 @@ std::string GroundProblem(const std::string& build)
         return "no free port";
     const std::string screenshot =
         (std::filesystem::temp_directory_path() / ("varav-tour-ground-" + std::to_string(getpid()) + ".png")).string();
-    const std::string command = "cd " + build + " && VARAV_TOUR_PORT=" + std::to_string(port) +
+    const std::string command = "cd " + build + " && VARAV_TOUR_POSITIONS=1 VARAV_TOUR_PORT=" + std::to_string(port) +
                                 " ./varav-player -datafolder TourData -frames 300 -nopacing -captureframerate 30 -screenshot " +
                                 screenshot + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
@@ -461,3 +461,26 @@ TEST(TourRun, EveryRunDrawsTheGroundInItsStoredLayerInThisBuildAndTheRelease)
             EXPECT_EQ(GroundProblem(player), "") << player << ", run " << run + 1 << " of this case";
 }
 } // namespace tour_run
+
+namespace tour_copy
+{
+// A data folder copied with `cp -r` is whole: its assemblies are in the copy, not behind a link
+// into the build that the copy names relatively and leaves dangling.
+TEST(DataFolderCopy, TheDemoAndTourFoldersCopyWholeWithCpR)
+{
+    const char* build = std::getenv("VARAV_BUILD_DIR");
+    ASSERT_NE(build, nullptr);
+    const std::filesystem::path copies = std::filesystem::temp_directory_path() / ("varav-data-copy-" + std::to_string(getpid()));
+    std::filesystem::create_directories(copies);
+    for (const char* folder : {"DemoData", "TourData"})
+    {
+        const std::filesystem::path copy = copies / folder;
+        const std::string command = "cp -r '" + std::string(build) + "/" + folder + "' '" + copy.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        EXPECT_FALSE(std::filesystem::is_symlink(copy / "Managed")) << folder;
+        for (const char* assembly : {"Scripts.dll", "VaravEngine.dll"})
+            EXPECT_TRUE(std::filesystem::is_regular_file(copy / "Managed" / assembly)) << folder << "/Managed/" << assembly;
+    }
+    std::filesystem::remove_all(copies);
+}
+} // namespace tour_copy
