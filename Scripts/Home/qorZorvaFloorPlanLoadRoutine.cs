@@ -184,7 +184,7 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
                 return;
             }
         }
-        throw Failure(NoPlanText + Quote + controller.PlanName + Quote + qorZorvaFloorPlanController.MissingImageEnd);
+        throw Failure(NoPlanText + Quote + controller.PlanName + qorZorvaFloorPlanController.MissingImageEnd);
     }
 
     void BuildResourceTable()

@@ -884,6 +884,10 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::st
 }
 
 bool BuildDemoInstallation(int revision, std::vector<uint8_t>* bytes, std::string* error) {
+  return BuildDemoInstallation(revision, std::string(kDemoUser), bytes, error);
+}
+
+bool BuildDemoInstallation(int revision, const std::string& planName, std::vector<uint8_t>* bytes, std::string* error) {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/varav-demo-installation-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
@@ -895,7 +899,7 @@ bool BuildDemoInstallation(int revision, std::vector<uint8_t>* bytes, std::strin
   }
   ::close(fd);
   const std::string path(name.data());
-  bool ok = WriteConfigurationDatabase(path, DemoPlanJson(revision), DemoImages(), error) &&
+  bool ok = WriteConfigurationDatabase(path, DemoPlanJson(revision, planName), DemoImages(), error) &&
             ReadWholeFile(path, bytes, error);
   std::remove(path.c_str());
   return ok;

@@ -153,6 +153,9 @@ bool WriteConfigurationDatabase(const std::string& path, const std::string& plan
 
 // The demo installation's file as bytes, built in a temporary file that is removed again.
 bool BuildDemoInstallation(int revision, std::vector<uint8_t>* bytes, std::string* error);
+// The same with its plan named for the user the server serves: the client opens the plan named
+// after the user it logged in as, so the demo home shows for whichever user the server is given.
+bool BuildDemoInstallation(int revision, const std::string& planName, std::vector<uint8_t>* bytes, std::string* error);
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error);
 

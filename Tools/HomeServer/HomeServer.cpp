@@ -155,7 +155,8 @@ struct HomeServer::Impl {
 
   bool LoadConfiguration(int revision, std::string* error) {
     std::vector<uint8_t> bytes;
-    bool ok = options.configurationFile.empty() ? BuildDemoInstallation(revision, &bytes, error)
+    const std::string planName = options.user.empty() ? std::string(kDemoUser) : options.user;
+    bool ok = options.configurationFile.empty() ? BuildDemoInstallation(revision, planName, &bytes, error)
                                                 : ReadWholeFile(options.configurationFile, &bytes, error);
     if (!ok) return false;
     std::string digest = Md5Hex(bytes);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,31 @@ TEST(DemoInstallationTest, RevisionsDifferAndEachBuildIsTheSame) {
   EXPECT_NE(Md5Hex(a), Md5Hex(c));
 }
 
+
+// The client opens the plan named after the user it logs in as: the file served to a user holds
+// that user's plan; the demo user's is the file built without a name.
+TEST(DemoInstallationTest, ThePlanIsNamedForTheUserServed) {
+  std::vector<uint8_t> plain, demo, anna;
+  std::string error;
+  ASSERT_TRUE(BuildDemoInstallation(1, &plain, &error)) << error;
+  ASSERT_TRUE(BuildDemoInstallation(1, std::string(kDemoUser), &demo, &error)) << error;
+  ASSERT_TRUE(BuildDemoInstallation(1, "anna", &anna, &error)) << error;
+  EXPECT_EQ(Md5Hex(plain), Md5Hex(demo));
+  const std::string path = TempPath("anna");
+  {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(anna.data()), std::streamsize(anna.size()));
+  }
+  {
+    Reader r(path);
+    auto plans = r.Column("SELECT " + std::string(link::ConfigurationPlanColumn) + " FROM " +
+                          std::string(link::ConfigurationPlanTable));
+    ASSERT_EQ(plans.size(), 1u);
+    const std::string json(plans[0].begin(), plans[0].end());
+    EXPECT_EQ(json, DemoPlanJson(1, "anna"));
+    EXPECT_NE(json.find("\"" + std::string(link::PlanKeyName) + "\":\"anna\""), std::string::npos);
+  }
+  std::remove(path.c_str());
+}
 
 // Every kind of element stands on the plan once at least, each with a definition of its own id,
 // and each parameter a widget asks for is in the table with the type its widget reads.

@@ -73,7 +73,8 @@ const char* const kFlags[] = {
     "--help                     print this and exit",
     "--port N                   listen on port N of 127.0.0.1 (default 18000; 0: a free one)",
     "--max-seconds S            stop after S seconds (1-86400)",
-    "--user U                   the user a hello must name",
+    "--user U                   the user a hello must name; the demo installation's plan is that user's "
+    "(without --user any hello is taken, and the plan is user demo's)",
     "--password P               the password a hello must give",
     "--fault NAME               handshake fault: none, reject, refuse, wrong-id or silent",
     "--fault-count N            the fault applies to the first N hellos (0: all)",
