@@ -215,6 +215,13 @@ void NetworkManager::ProcessDisconnection(int id, const Packet& packet)
         PlayerDisconnected(packet.address);
         return;
     }
+    // A link that never was the server's (a stranger's connect this peer closed, a facilitator it
+    // moved away from) ends without ending the game.
+    if (packet.address != m_ServerAddress && packet.address != m_FacilitatorAddress)
+    {
+        Full("Connection to " + packet.address.ToString() + " closed");
+        return;
+    }
     LogString("The server has disconnected from the client. Most likely the server has shut down.");
     SendNetworkMessage("OnDisconnectedFromServer", id, true);
     m_PeerType = kNetworkDisconnected;

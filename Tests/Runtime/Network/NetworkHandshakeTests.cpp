@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/GameCode/ManagerContext.h"
@@ -202,6 +204,46 @@ TEST_F(NetworkHandshakeTest, PlayerIndicesCountUpAndScopeSlotsAreReusedLowestFir
     ASSERT_EQ(server->GetPlayers().size(), 3u);
     EXPECT_EQ(server->GetPlayers()[2].playerIndex, 4);
     EXPECT_EQ(server->GetPlayers()[2].scopeSlot, 1);
+}
+
+TEST_F(NetworkHandshakeTest, AStrangersLinkToAClientEndsWithoutEndingItsGame)
+{
+    // The client closes the stranger's link, or the stranger leaves before the client has run a
+    // frame; either way the link ends on the client.
+    for (bool strangerLeaves : {false, true})
+    {
+        NetworkManager* server = StartServer();
+        NetworkManager* client = ConnectClient(server);
+        // Room for incoming connections, as a client's scripts may leave it.
+        client->SetMaxConnections(2);
+        NetworkTestEvents().clear();
+        BarePeer* stranger = NewBarePeer();
+        ASSERT_TRUE(stranger->Peer().Connect("127.0.0.1", static_cast<uint16_t>(client->GetLocalPort()), ""));
+        if (strangerLeaves)
+        {
+            for (int i = 0; i < 2500 && stranger->Received(NetworkKit::kIdConnectionRequestAccepted).empty(); ++i)
+            {
+                stranger->Drain();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            ASSERT_FALSE(stranger->Received(NetworkKit::kIdConnectionRequestAccepted).empty());
+            stranger->Peer().CloseConnection(AddressOf(client), true);
+            ASSERT_TRUE(PumpUntil([&] { return Count("New incoming connection but not a server.") == 1; }));
+        }
+        else
+            ASSERT_TRUE(PumpUntil([&] {
+                return !stranger->Received(NetworkKit::kIdDisconnectionNotification).empty() &&
+                       Count("New incoming connection but not a server.") == 1;
+            }));
+        // The frames in which the client would take the link's end for its server's.
+        PumpUntil([] { return false; }, 20);
+        EXPECT_TRUE(client->IsClient()) << strangerLeaves;
+        EXPECT_EQ(client->GetPlayers().size(), 1u) << strangerLeaves;
+        EXPECT_EQ(Count("message: OnDisconnectedFromServer"), 0) << strangerLeaves;
+        EXPECT_EQ(server->GetPlayers().size(), 1u) << strangerLeaves;
+        client->Disconnect(0, true);
+        server->Disconnect(0, true);
+    }
 }
 
 TEST_F(NetworkHandshakeTest, AnInitReplyWhoseBatchCountPassesItsBytesIsDropped)
