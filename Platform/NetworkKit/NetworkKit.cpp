@@ -448,17 +448,20 @@ void Peer::CloseConnection(const Address& address, bool notify)
     Link* link = FindLink(address);
     if (link == nullptr || link->peer == nullptr)
         return;
+    // A connection the caller was told of ends with a notice on this side too, whoever ends it:
+    // a server closing a player's link must see the player go like any other. The far side hears
+    // of it from the notification, or without one when its own time-out runs out.
+    const bool announced = link->state == Link::kConnected;
     if (notify)
-    {
         enet_peer_disconnect_later(link->peer, kIdDisconnectionNotification);
-        link->state = Link::kClosing;
-    }
     else
     {
         enet_peer_reset(link->peer);
         link->peer = nullptr;
-        link->state = Link::kClosing;
     }
+    link->state = Link::kClosing;
+    if (announced)
+        Raise(kIdDisconnectionNotification, link->address, link->guid);
 }
 
 bool Peer::Ping(const std::string& host, uint16_t port)

@@ -332,6 +332,8 @@ public:
     // connected.
     bool Connect(const std::string& host, uint16_t port, const std::string& password);
     bool IsConnected(const Address& address) const;
+    // Ends a connection at once; the far side is sent a disconnection notification (19) when
+    // notify is set. An accepted connection (14 or 17) raises 19 here as well.
     void CloseConnection(const Address& address, bool notify);
     // An unconnected ping; every started host answers with a pong (28).
     bool Ping(const std::string& host, uint16_t port);

@@ -318,6 +318,52 @@ TEST(NetworkKitPeer, HandshakeRaisesAcceptedAndNewConnectionThenCarriesMessagesA
     EXPECT_TRUE(WaitForId(server, kIdDisconnectionNotification));
 }
 
+TEST(NetworkKitPeer, ClosingAConnectionRaisesItsEndOnBothSidesOnce)
+{
+    PinnedClock clock;
+    struct Case
+    {
+        bool notify;
+        // What the far side sees: the notification, or its own time-out running out without one.
+        uint8_t farSide;
+    };
+    for (const Case& c : {Case{true, kIdDisconnectionNotification}, Case{false, kIdConnectionLost}})
+    {
+        Peer server, client;
+        client.Settings().peerTimeoutMs = 300;
+        ASSERT_TRUE(server.Startup(4, 0));
+        server.SetMaximumIncomingConnections(4);
+        ASSERT_TRUE(client.Startup(2, 0));
+        ASSERT_TRUE(client.Connect("127.0.0.1", PortOf(server), ""));
+        ASSERT_TRUE(WaitForId(client, kIdConnectionRequestAccepted));
+        Packet incoming;
+        ASSERT_TRUE(WaitForId(server, kIdNewIncomingConnection, &incoming));
+
+        server.CloseConnection(incoming.address, c.notify);
+        EXPECT_FALSE(server.IsConnected(incoming.address)) << c.notify;
+        Packet closed;
+        ASSERT_TRUE(WaitForId(server, kIdDisconnectionNotification, &closed, 500)) << c.notify;
+        EXPECT_TRUE(closed.kitEvent);
+        EXPECT_EQ(closed.address, incoming.address);
+        EXPECT_EQ(closed.guid, incoming.guid);
+        // Closing what is already closed raises nothing more.
+        server.CloseConnection(incoming.address, c.notify);
+        EXPECT_TRUE(WaitForId(client, c.farSide, nullptr, 5000)) << c.notify;
+        // Nor does the far side's end reaching this side.
+        std::vector<int> later;
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300); std::chrono::steady_clock::now() < end;)
+            if (Packet* p = server.Receive())
+            {
+                later.push_back(p->data()[0]);
+                server.Deallocate(p);
+            }
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_TRUE(later.empty()) << c.notify << ": " << later.size() << " more, the first " << (later.empty() ? 0 : later[0]);
+        EXPECT_EQ(server.GetConnectionCount(), 0u) << c.notify;
+    }
+}
+
 TEST(NetworkKitPeer, RefusalsArriveAsTheirIds)
 {
     PinnedClock clock;

@@ -206,6 +206,50 @@ TEST_F(NetworkHandshakeTest, PlayerIndicesCountUpAndScopeSlotsAreReusedLowestFir
     EXPECT_EQ(server->GetPlayers()[2].scopeSlot, 1);
 }
 
+TEST_F(NetworkHandshakeTest, AConnectionTheServerClosesTakesThePlayersRowAndTellsBothSides)
+{
+    struct Case
+    {
+        bool notify;
+        // The notification, or the client's own time-out running out without one.
+        int clientHears;
+    };
+    for (const Case& c : {Case{true, NetworkKit::kIdDisconnectionNotification}, Case{false, NetworkKit::kIdConnectionLost}})
+    {
+        NetworkManager* server = StartServer();
+        NetworkManager* closed = NewManager();
+        closed->GetPeer().Settings().peerTimeoutMs = 300;
+        ASSERT_EQ(closed->Connect("127.0.0.1", server->GetLocalPort(), 0, ""), 0);
+        ASSERT_TRUE(PumpUntil([&] { return closed->IsClient() && server->GetPlayers().size() == 1; }));
+        NetworkManager* other = ConnectClient(server);
+        ASSERT_EQ(server->GetPlayers().size(), 2u);
+        const NetworkKit::Address link = server->GetPlayers()[0].address;
+        NetworkTestEvents().clear();
+
+        server->CloseConnection(1, c.notify);
+        ASSERT_TRUE(PumpUntil([&] { return server->GetPlayers().size() == 1; })) << c.notify;
+        EXPECT_EQ(server->GetPlayers()[0].playerIndex, 2) << c.notify;
+        EXPECT_EQ(CountMessage("OnPlayerDisconnected", 1), 1) << c.notify;
+        EXPECT_EQ(Count("A client has disconnected from this server. Player ID 1, IP " + link.ToString()), 1) << c.notify;
+        EXPECT_FALSE(server->GetPeer().IsConnected(link)) << c.notify;
+
+        ASSERT_TRUE(PumpUntil([&] { return !closed->IsClient(); }, 2000)) << c.notify;
+        EXPECT_EQ(CountMessage("OnDisconnectedFromServer", c.clientHears), 1) << c.notify;
+        EXPECT_TRUE(closed->GetPlayers().empty()) << c.notify;
+        // The server hears of the player once, and the other player stays.
+        EXPECT_EQ(Count("message: OnPlayerDisconnected"), 1) << c.notify;
+        EXPECT_EQ(Count("not in the connected player list"), 0) << c.notify;
+        EXPECT_TRUE(other->IsClient()) << c.notify;
+        EXPECT_EQ(Count("message: OnDisconnectedFromServer"), 1) << c.notify;
+        server->CloseConnection(1, c.notify);
+        EXPECT_EQ(Count("Couldn't close connection because the player is not connected."), 1) << c.notify;
+
+        other->Disconnect(0, true);
+        closed->Disconnect(0, true);
+        server->Disconnect(0, true);
+    }
+}
+
 TEST_F(NetworkHandshakeTest, AStrangersLinkToAClientEndsWithoutEndingItsGame)
 {
     // The client closes the stranger's link, or the stranger leaves before the client has run a

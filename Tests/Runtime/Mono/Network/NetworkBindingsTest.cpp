@@ -307,6 +307,9 @@ TEST_F(NetworkBindingsTest, TheServerClosesAPlayersConnectionByThePlayerGiven)
     Run(server, "CloseConnection", {&player});
     // The player's own connection ends, with the notification it was asked to get.
     EXPECT_TRUE(PumpUntil([&] { return !client.manager->IsClient() && CountMessages("OnDisconnectedFromServer", 19) == 1; }));
+    // And the server's own scripts hear the player leave, its row gone.
+    EXPECT_TRUE(PumpUntil([&] { return server.manager->GetPlayers().empty() && CountMessages("OnPlayerDisconnected", 1) == 1; }));
+    EXPECT_EQ(Run(server, "Role"), "Server True False 0 []");
 }
 
 TEST_F(NetworkBindingsTest, AServerStartsThroughTheProxyAndThePasswordStaysOutOfTheLog)
