@@ -11,7 +11,8 @@
 #
 # VARAV_FRAMES frames are run (default 300, five seconds at 60 frames a second: login, download and
 # plan); VARAV_SCREENSHOT names a PNG file that receives the last frame; VARAV_PLAYER_ARGS holds
-# further player switches (e.g. "-stagetimes times.txt"); VARAV_CACHES names a folder kept as the
+# further player switches (e.g. "-stagetimes times.txt"); VARAV_PLAYER_WRAPPER a command the player
+# runs under (e.g. "heaptrack -o client.heaptrack"); VARAV_CACHES names a folder kept as the
 # player's cache folder from run to run (its shader binaries and start-up compile record), as a
 # resident's is on every start after the first. Without a display the player draws offscreen.
 # Everything else the run made is removed at the end.
@@ -74,6 +75,8 @@ args=(-appdataroot "$work/root" -frames "$frames")
 # shellcheck disable=SC2206
 [[ -n ${VARAV_PLAYER_ARGS:-} ]] && args+=(${VARAV_PLAYER_ARGS})
 status=0
-"$player" "${args[@]}" || status=$?
+# shellcheck disable=SC2206
+wrapper=(${VARAV_PLAYER_WRAPPER:-})
+"${wrapper[@]}" "$player" "${args[@]}" || status=$?
 [[ -n $screenshot && -e $screenshot ]] && echo "last frame in $screenshot"
 exit $status
