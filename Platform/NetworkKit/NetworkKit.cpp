@@ -540,39 +540,56 @@ std::unique_lock<std::mutex> LockAsCaller(std::mutex& mutex, std::atomic<int>& w
 
 Packet* Peer::Receive()
 {
-    std::deque<Packet*> one;
-    return Receive(one, 1) == 1 ? one.front() : nullptr;
+    std::unique_lock<std::mutex> lock(m_Mutex, std::defer_lock);
+    return LockToReceive(lock) ? PopLocked() : nullptr;
 }
 
 size_t Peer::Receive(std::deque<Packet*>& out, size_t max)
 {
     std::unique_lock<std::mutex> lock(m_Mutex, std::defer_lock);
-    if (m_Queued.load(std::memory_order_acquire) != 0)
-        lock = LockAsCaller(m_Mutex, m_CallersWaiting);
-    else
-    {
-        // Nothing queued: take in what has arrived here rather than wait for the service thread
-        // to be woken and scheduled. A caller polling an empty queue never waits for the lock:
-        // whoever holds it is servicing the host or about to fill the queue.
-        if (!lock.try_lock() || m_Host == nullptr)
-            return 0;
-        ServiceLocked();
-    }
+    if (!LockToReceive(lock))
+        return 0;
     size_t taken = 0;
-    for (; taken < max && !m_Queue.empty(); ++taken)
+    for (; taken < max; ++taken)
     {
-        Packet* packet = m_Queue.front();
-        m_Queue.pop_front();
-        if (!packet->kitEvent)
-        {
-            auto it = m_QueuedFrom.find(packet->address);
-            if (it != m_QueuedFrom.end() && --it->second == 0)
-                m_QueuedFrom.erase(it);
-        }
+        Packet* packet = PopLocked();
+        if (packet == nullptr)
+            break;
         out.push_back(packet);
     }
-    m_Queued.store(m_Queue.size(), std::memory_order_release);
     return taken;
+}
+
+bool Peer::LockToReceive(std::unique_lock<std::mutex>& lock)
+{
+    if (m_Queued.load(std::memory_order_acquire) != 0)
+    {
+        lock = LockAsCaller(m_Mutex, m_CallersWaiting);
+        return true;
+    }
+    // Nothing queued: take in what has arrived here rather than wait for the service thread to be
+    // woken and scheduled. A caller polling an empty queue never waits for the lock: whoever holds
+    // it is servicing the host or about to fill the queue.
+    if (!lock.try_lock() || m_Host == nullptr)
+        return false;
+    ServiceLocked();
+    return true;
+}
+
+Packet* Peer::PopLocked()
+{
+    if (m_Queue.empty())
+        return nullptr;
+    Packet* packet = m_Queue.front();
+    m_Queue.pop_front();
+    m_Queued.store(m_Queue.size(), std::memory_order_release);
+    if (!packet->kitEvent)
+    {
+        auto it = m_QueuedFrom.find(packet->address);
+        if (it != m_QueuedFrom.end() && --it->second == 0)
+            m_QueuedFrom.erase(it);
+    }
+    return packet;
 }
 
 std::vector<PeerNotice> Peer::TakeNotices()

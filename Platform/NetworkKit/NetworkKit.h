@@ -377,6 +377,10 @@ private:
     struct Link;
     void ServiceLoop();
     void ServiceLocked();
+    // Takes the lock to receive (or services the host itself when nothing is queued and the lock
+    // is free); false when there is nothing to take.
+    bool LockToReceive(std::unique_lock<std::mutex>& lock);
+    Packet* PopLocked();
     void HandleEvent(_ENetEvent& event);
     void HandleHandshake(Link& link, const uint8_t* data, size_t length);
     void Raise(uint8_t id, const Address& address, uint64_t guid);
