@@ -11,9 +11,11 @@
 // Seeds: run once with VARAV_FUZZ_SEED_DIR=<folder> set to write a small level of every one of
 // those classes there; the saved corpus adds the tour's and the demo's main data.
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -141,13 +143,28 @@ void WriteSeeds(const std::string& folder)
     DeleteObject(&data);
 }
 
-void DeleteLoaded(const std::vector<int32_t>& ids)
+std::vector<int32_t> LiveObjects()
 {
-    // Game objects first, as a level goes: with their components and children.
-    for (int32_t id : ids)
-        if (Varav::GameObject* gameObject = dynamic_cast<Varav::GameObject*>(Object::FindLoadedObject(id)))
-            DestroyGameObjectHierarchy(*gameObject);
-    for (int32_t id : ids)
+    std::vector<int32_t> ids;
+    for (InstanceIDMap::iterator it = Object::GetIDToPointerMap()->begin(); it != Object::GetIDToPointerMap()->end(); ++it)
+        ids.push_back(it->first);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// Everything the input brought or made (the level's objects and what their awake made for them,
+// alphamaps and base maps among them), so that no run leaves anything to the next. Game objects go
+// first with their hierarchies, as the player's end takes them, unless the level never woke.
+void DeleteObjectsSince(const std::vector<int32_t>& before, bool woken)
+{
+    std::vector<int32_t> made;
+    const std::vector<int32_t> now = LiveObjects();
+    std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(made));
+    if (woken)
+        for (int32_t id : made)
+            if (Varav::GameObject* gameObject = dynamic_cast<Varav::GameObject*>(Object::FindLoadedObject(id)))
+                DestroyGameObjectHierarchy(*gameObject);
+    for (int32_t id : made)
         if (Object* object = Object::FindLoadedObject(id))
             DeleteObject(object);
 }
@@ -185,35 +202,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PersistentManager& manager = GetPersistentManager();
     if (!manager.LoadFileFromMemory("level0", blocks, 0, size))
         return 0;
-    std::vector<int32_t> loaded;
+    const std::vector<int32_t> before = LiveObjects();
     ClearFileReadFailures();
+    bool woken = false;
     if (!manager.LoadFileCompletelyThreaded("level0", nullptr, nullptr, -1, true, nullptr))
     {
         LoadedObjectAwakeQueue queue(kMemTempAlloc);
         manager.ExtractObjectsToIntegrate(queue);
         queue.RegisterAll();
-        for (int bucket = 0; bucket < LoadedObjectAwakeQueue::kBucketCount; ++bucket)
-            for (size_t i = 0; i < queue.GetBucketSize(bucket); ++i)
-                loaded.push_back(queue.GetItem(bucket, i).instanceID);
         manager.UnloadFile("level0");
         // A file whose objects do not read as stored stops the player's start before any of them
         // runs a frame; the rest is the player's level: woken, stepped and, at the end, destroyed.
-        if (!AnyFileReadFailure())
+        woken = !AnyFileReadFailure();
+        if (woken)
         {
             queue.AwakeForLoad();
             gScope->Manager().StepFixed(0.02f);
             gScope->Manager().StepFixed(0.02f);
             if (NavMeshManager* navigation = GetNavMeshManagerPtr())
                 navigation->Update();
-            DeleteLoaded(loaded);
         }
-        else
-            for (int32_t id : loaded)
-                if (Object* object = Object::FindLoadedObject(id))
-                    DeleteObject(object);
     }
     else
         manager.UnloadFile("level0");
+    DeleteObjectsSince(before, woken);
     manager.ForgetFileObjects("level0");
     return 0;
 }
