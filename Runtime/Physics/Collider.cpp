@@ -317,7 +317,8 @@ Rigidbody* Collider::FindAttachedRigidbody(Rigidbody* ignore)
             if (!IsDerivedFromClassID(gameObject->GetComponentClassIDAtIndex(i), Rigidbody::kClassID))
                 continue;
             Rigidbody* body = static_cast<Rigidbody*>(gameObject->GetComponentPtrAtIndex(i));
-            if (body != nullptr && body != ignore && gameObject->IsActive())
+            // Damaged data may list a body that names another game object (or none) as its own.
+            if (body != nullptr && body != ignore && gameObject->IsActive() && body->GetGameObjectPtr() == gameObject)
                 return body;
             break;
         }
