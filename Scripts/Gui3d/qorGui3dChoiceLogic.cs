@@ -107,6 +107,42 @@ public class qorGui3dChoiceLogic : qorIGui3dChoiceLogic
         return button;
     }
 
+    public void NameButton(int index, string name)
+    {
+        if (index < 0 || index >= buttons.Count)
+            return;
+        qorIGui3dTextRenderer text = buttons[index].GetTextRenderer();
+        string shown = name ?? string.Empty;
+        text.SetText(shown);
+        text.SetAnchor(TextAnchor.LowerCenter);
+        text.SetTextColor(qorGui3dFactory.TextColor);
+        // Below the picture, on the list's own surface: a clipped name would keep to the picture.
+        text.SetUnclipped(true);
+        text.Apply();
+        while (shown.Length > 1 && text.GetBounds().Size.x > buttonSize)
+        {
+            shown = shown.Substring(0, shown.Length - 1);
+            text.SetText(shown);
+            text.Apply();
+        }
+        text.SetOffset(new Vector3(0f, -text.GetBounds().Size.y, 0f));
+        text.Apply();
+        UpdatePreferredSize();
+    }
+
+    // The height of the names' line below the pictures; none when no button is named.
+    float NameHeight()
+    {
+        float height = 0f;
+        foreach (qorIGui3dButtonController button in buttons)
+        {
+            qorIGui3dTextRenderer text = button.GetTextRenderer();
+            if (!string.IsNullOrEmpty(text.GetText()))
+                height = Mathf.Max(height, text.GetBounds().Size.y);
+        }
+        return height;
+    }
+
     // With buttons, an index past the last is the last and one below the first the first.
     int Clamp(int index)
     {
@@ -191,7 +227,7 @@ public class qorGui3dChoiceLogic : qorIGui3dChoiceLogic
         float h = CaptionHeight();
         int n = buttons.Count;
         preferredSize.x = (buttonSize + gap) * n + gap + r;
-        preferredSize.y = r + 2f * h + (gap + buttonSize) * 1f + (r - gap);
+        preferredSize.y = r + 2f * h + (gap + buttonSize) * 1f + (r - gap) + NameHeight();
     }
 
     /// <summary>Squares of that edge, from half a corner radius in, one caption height below the caption.</summary>

@@ -21,6 +21,8 @@ public interface qorIGui3dChoiceLogic : qorIGui3dController
     int GetButtonCount();
     /// <summary>A new button at the end of the row, neither placed nor sized until the next <see cref="Arrange"/>.</summary>
     qorIGui3dButtonController AddButton();
+    /// <summary>Writes the name below the button's picture, cut to its width; the row grows by a line of names.</summary>
+    void NameButton(int index, string name);
     /// <summary>Makes the button current after raising its own deselection; the one current before keeps its tint.</summary>
     qorIGui3dButtonController SetCurrent(int index);
     /// <summary>Deselects the current button, then selects this one (again, when it is the current one).</summary>

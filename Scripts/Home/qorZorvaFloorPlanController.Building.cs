@@ -273,7 +273,7 @@ public partial class qorZorvaFloorPlanController
     {
         parts.Support.Mode = mode;
         Bind(parts.Binding, definition, id, button);
-        CaptureStates(parts, resources, button, states, beforeCapture);
+        CaptureStates(parts, resources, button, states, beforeCapture, definition);
     }
 
     void Bind(qorIZorvaParameterController binding, JSONNode definition, int id, qorIGui3dButtonController button)
@@ -285,16 +285,21 @@ public partial class qorZorvaFloorPlanController
         RegisterBinding(binding);
     }
 
+    // Each state's look captured; a list entry of a state whose definition names it (its state
+    // text, as the state labels have theirs) shows that name below its picture, so that entries of
+    // one picture can be told apart.
     void CaptureStates(WidgetParts parts, Dictionary<string, string> resources, qorIGui3dButtonController button, List<JSONNode> states,
-                       Action<int> beforeCapture)
+                       Action<int> beforeCapture, JSONNode definition)
     {
         for (int i = 0; i < states.Count; i++)
         {
             ApplyStyle(resources, states[i], button);
             if (beforeCapture != null)
                 beforeCapture(i);
+            parts.Support.EntryText = qorZorvaPlanReading.Text(definition, ServerLinkConstants.PlanStateTextPrefix + i.ToString(CultureInfo.InvariantCulture));
             parts.Support.CaptureState(i);
         }
+        parts.Support.EntryText = null;
     }
 
     // A state label's text and text colour for state i, from its definition.
@@ -376,7 +381,7 @@ public partial class qorZorvaFloorPlanController
         }
         else
             return;
-        CaptureStates(parts, resources, button, states, null);
+        CaptureStates(parts, resources, button, states, null, definition);
     }
 
     static int EntryNumber(JSONNode entry)

@@ -128,7 +128,7 @@ public abstract class qorZorvaParameterListWidget<TLook> : MonoBehaviour where T
 
     public object CaptureState(int key)
     {
-        return qorZorvaParameterPopups.CaptureEntry<TLook>(carrier, list);
+        return qorZorvaParameterPopups.CaptureEntry<TLook>(carrier, list, support.EntryText);
     }
 
     /// <summary>The key of the look the current state shows: the state itself unless the widget counts otherwise.</summary>

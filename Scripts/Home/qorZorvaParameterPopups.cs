@@ -176,6 +176,15 @@ public static class qorZorvaParameterPopups
         item.SetActive(false);
     }
 
+    /// <summary>The carrier's look as a snapshot, and one new list entry drawn in it, named below its picture when a name is given.</summary>
+    public static T CaptureEntry<T>(qorIGui3dButtonController carrier, qorIGui3dChoiceLogic list, string name) where T : qorZorvaParameterLook, new()
+    {
+        T look = CaptureEntry<T>(carrier, list);
+        if (carrier != null && !string.IsNullOrEmpty(name))
+            list.NameButton(list.GetButtonCount() - 1, name);
+        return look;
+    }
+
     /// <summary>The carrier's look as a snapshot, and one new list entry drawn in it.</summary>
     public static T CaptureEntry<T>(qorIGui3dButtonController carrier, qorIGui3dChoiceLogic list) where T : qorZorvaParameterLook, new()
     {

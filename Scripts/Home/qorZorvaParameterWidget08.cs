@@ -232,7 +232,7 @@ public class qorZorvaParameterWidget08 : MonoBehaviour
 
     public object CaptureState(int key)
     {
-        return qorZorvaParameterPopups.CaptureEntry<qorZorvaParameterState08>(carrier, list);
+        return qorZorvaParameterPopups.CaptureEntry<qorZorvaParameterState08>(carrier, list, support.EntryText);
     }
 
     public void Refresh()

@@ -107,7 +107,7 @@ public class qorZorvaParameterWidget10 : MonoBehaviour
 
     public object CaptureState(int key)
     {
-        return qorZorvaParameterPopups.CaptureEntry<qorZorvaParameterState10>(carrier, list);
+        return qorZorvaParameterPopups.CaptureEntry<qorZorvaParameterState10>(carrier, list, support.EntryText);
     }
 
     public void Refresh()

@@ -18,6 +18,12 @@ public class qorZorvaParameterWidgetSupport : qorIZorvaParameterWidgetSupport
 
     public int Mode { get { return mode; } set { mode = value; } }
 
+    /// <summary>
+    /// The name the state captured next shows on its list entry (its definition's state text);
+    /// null or empty for an entry that shows its look alone.
+    /// </summary>
+    public string EntryText { get; set; }
+
     public object GetState(int key)
     {
         object state;

@@ -637,6 +637,13 @@ std::vector<DemoElement> DemoElements() {
   for (DemoElement& e : all) {
     const std::string_view kind = e.kind;
     if (kind == link::PlanKindCodeSwitch) e.extras.push_back({std::string(link::PlanKeyAccessCode), Q("2468")});
+    // The states a list offers are named, so that its entries of one picture can be told apart.
+    const std::vector<std::string> named = e.name == "Television" ? std::vector<std::string>{"On", "Off"}
+                                           : e.name == "Evening"  ? std::vector<std::string>{"Morning", "Evening", "Night"}
+                                           : e.name == "Blinds"   ? std::vector<std::string>{"Up", "Half", "Down"}
+                                                                  : std::vector<std::string>{};
+    for (size_t i = 0; i < named.size(); ++i)
+      e.extras.push_back({std::string(link::PlanStateTextPrefix) + std::to_string(i), Q(named[i])});
     if (kind == link::PlanKindStateLabel) {
       e.extras.push_back({std::string(link::PlanStateTextPrefix) + "0", Q("Closed")});
       e.extras.push_back({std::string(link::PlanStateColourPrefix) + "0", Q(std::string(link::PlanColourMark) + "FFFFFF")});

@@ -483,6 +483,49 @@ TEST_F(HomeClientDimmerPanelRun, TheButtonsNamesReadOnThePanel)
     }
 }
 
+// The resident opens the evening scene's list in the living room: its three entries share one
+// picture, and each shows its state's name below it, so that they can be told apart.
+class HomeClientSceneListRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        run = RunTaps({{kStart, TabCentre(1, 3)}, {kStart + 60, ElementCentre(ElementNamed("Evening"), kScreenHeight)}},
+                      kStart + 100 + kTail);
+    }
+    static void TearDownTestSuite() { RemoveRun(run); }
+    static RunResults* run;
+};
+RunResults* HomeClientSceneListRun::run = nullptr;
+
+TEST_F(HomeClientSceneListRun, EachEntryShowsItsNameAndTheyDiffer)
+{
+    ASSERT_NE(nullptr, run);
+    ASSERT_EQ(0, run->playerStatus) << run->playerOutput;
+    ASSERT_TRUE(run->pictureRead);
+    const Picture& p = run->picture;
+    // The list opens with its current entry at the carrier: entries 51 pixels apart, each name in
+    // the rows below its picture.
+    const Spot carrier = ElementCentre(ElementNamed("Evening"), kScreenHeight);
+    std::vector<Box> names;
+    for (int i = 0; i < 3; ++i)
+    {
+        const int centre = carrier.x + (i - 1) * 51;
+        names.push_back({centre - 24, carrier.y + 19, centre + 24, carrier.y + 33});
+        EXPECT_GE(InkContrast(p, names.back()), 4.5) << "entry " << i << " has no name";
+    }
+    // Names of other lengths and letters: the boxes differ in many pixels, pairwise.
+    for (size_t a = 0; a < names.size(); ++a)
+        for (size_t b = a + 1; b < names.size(); ++b)
+        {
+            int differ = 0;
+            for (int y = 0; y < names[a].bottom - names[a].top; ++y)
+                for (int x = 0; x < names[a].right - names[a].left; ++x)
+                    differ += Apart(p.At(names[a].left + x, names[a].top + y), p.At(names[b].left + x, names[b].top + y)) > 150;
+            EXPECT_GT(differ, 20) << "entries " << a << " and " << b << " look alike";
+        }
+}
+
 // The bath's picture names its level: the ink of "FIRST FLOOR" above the room, below the tab bar,
 // as wide as those words (the ground floor's name is a letter wider).
 TEST_F(HomeClientWhereAmIRun, TheBathShowsItsOwnLevelsName)
