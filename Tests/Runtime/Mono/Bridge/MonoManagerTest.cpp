@@ -272,7 +272,9 @@ TEST(MonoManagerStartUp, PlatformAssemblyTestComparesTheFolderWithSlashes)
             unsetenv("VARAV_DEBUG_LOG");
             ASSERT_EQ(debugLines ? 1u : 0u, capture.console().size());
             if (debugLines)
+            {
                 EXPECT_EQ(0u, capture.console()[0].find(c.platform ? "Platform assembly: " : "Non platform assembly: "));
+            }
         }
 }
 
