@@ -155,7 +155,7 @@ void PreloadOperationQueue::UpdatePreloadingStep(bool force)
     {
         m_IntegratingOperation.store(nullptr, std::memory_order_seq_cst);
         integrating->IntegrateMainThread();
-        std::atomic_thread_fence(std::memory_order_seq_cst);
+        MemoryBarrier();
         m_IntegrationSemaphore->Signal();
     }
 

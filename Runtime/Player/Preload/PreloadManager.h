@@ -18,6 +18,7 @@
 
 #include "Runtime/Core/Misc/AsyncOperation.h"
 #include "Runtime/Core/Scene/AwakeFromLoadQueue.h"
+#include "Runtime/Core/Threads/AtomicOps.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -57,7 +58,7 @@ protected:
     void Complete(float progress = 1.0f)
     {
         __atomic_store(&m_Progress, &progress, __ATOMIC_SEQ_CST);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
+        MemoryBarrier();
         m_Complete.store(true, std::memory_order_seq_cst);
     }
     // The loading progress record writes into this float.
