@@ -526,7 +526,9 @@ void BulletActor::BeforeStep()
 {
     if (m_Body == nullptr)
         return;
-    m_StepStart = m_Body->getWorldTransform().getOrigin();
+    // Only the swept check looks at where the step started; the body is not read for nothing.
+    if (m_SweptRadius > 0)
+        m_StepStart = m_Body->getWorldTransform().getOrigin();
     if (!IsKinematic() || !m_HasTarget)
         return;
     // Bullet derives the kinematic body's velocity from where it was and where it is now.

@@ -298,33 +298,35 @@ private:
     uint16_t m_Group;
     bool m_Dynamic;
     float m_Mass;
+    // What every step reads or writes of every body, together: a scene of thousands of bodies
+    // walks them all twice a step, and each cache line more is a line more per body.
+    uint32_t m_BodyFlags = 0;
+    float m_MaxAngularVelocity = -1;
+    float m_SweptRadius = 0;
+    float m_SweptThreshold = 0;
+    int m_MovedSlot = -1;
+    bool m_HasTarget = false;
+    btVector3 m_StepStart{0, 0, 0};
+    Pose m_MassLocal;
+    KitArray<ShapeCore*> m_Cores;
+    std::unique_ptr<btEmptyShape> m_Empty;
+    std::unique_ptr<btCompoundShape> m_Compound;
+    std::unique_ptr<KitBody> m_Body;
     float m_WakeCounter = 0;
     KitArray<Shape*> m_Shapes;
-    KitArray<ShapeCore*> m_Cores;
     KitArray<const ShapeCore*> m_SolidCores;
-    uint32_t m_BodyFlags = 0;
     uint32_t m_ActorFlags = 0;
-    Pose m_MassLocal;
     Vec3 m_Inertia{1, 1, 1};
     float m_LinearDamping = 0;
     float m_AngularDamping = 0.05f;
-    float m_MaxAngularVelocity = -1;
     float m_SleepLinearVelocity = -1;
     float m_SleepAngularVelocity = -1;
     float m_CCDMotionThreshold = 0;
     uint32_t m_SolverIterations = 4;
     Pose m_Target;
-    bool m_HasTarget = false;
     bool m_Releasing = false;
     bool m_InWorld = false;
-    int m_MovedSlot = -1;
-    btVector3 m_StepStart{0, 0, 0};
-    float m_SweptRadius = 0;
-    float m_SweptThreshold = 0;
     uint32_t m_SweptFlags = 0;
-    std::unique_ptr<btEmptyShape> m_Empty;
-    std::unique_ptr<btCompoundShape> m_Compound;
-    std::unique_ptr<KitBody> m_Body;
 };
 
 inline void NotifyShapesChanged(BulletActor& actor)

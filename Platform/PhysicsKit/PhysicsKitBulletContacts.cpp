@@ -206,12 +206,16 @@ void BulletScene::GatherTriggers()
 {
     m_PendingTriggers.clear();
     // A trigger meets only what a body carries, its own or the other's: without a body in the
-    // scene the triggers of static actors (a GUI's touch boxes) have nothing to look for.
-    const bool anyBody = std::any_of(m_Actors.begin(), m_Actors.end(), [](const Actor* actor) { return actor->isDynamic(); });
-    for (Actor* actor : m_Actors)
+    // scene the triggers of static actors (a GUI's touch boxes) have nothing to look for, and
+    // without a trigger the shapes are not read at all.
+    const bool anyBody = m_TriggerShapes != 0 &&
+                         std::any_of(m_Actors.begin(), m_Actors.end(), [](const Actor* actor) { return actor->isDynamic(); });
+    for (size_t a = 0; anyBody && a < m_Actors.size(); ++a)
+    {
+        Actor* actor = m_Actors[a];
         for (const ShapeCore* trigger : static_cast<BulletActor*>(actor)->Cores())
         {
-            if (!anyBody || (trigger->flags & kShapeTriggerEnable) == 0 || trigger->shape == nullptr)
+            if ((trigger->flags & kShapeTriggerEnable) == 0 || trigger->shape == nullptr)
                 continue;
             btVector3 min, max;
             trigger->shape->getAabb(trigger->object.getWorldTransform(), min, max);
@@ -230,6 +234,7 @@ void BulletScene::GatherTriggers()
                     m_PendingTriggers.push_back(PendingTrigger{trigger, &other, status});
             });
         }
+    }
     for (auto it = m_TriggerPairs.begin(); it != m_TriggerPairs.end();)
     {
         if (it->second == m_StepNumber)

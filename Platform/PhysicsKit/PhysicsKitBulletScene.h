@@ -309,6 +309,7 @@ public:
     }
     void ForgetShapeCore(const ShapeCore& core);
     void WheelShapeAdded() { ++m_WheelShapes; }
+    void TriggerShapesChanged(int change) { m_TriggerShapes = size_t(ptrdiff_t(m_TriggerShapes) + change); }
 
     Shape* raycastClosestShape(const Ray& ray, uint32_t shapesType, RaycastHit& hit, uint32_t activeGroups,
                                float maxDistance, uint32_t hintFlags) const override
@@ -876,6 +877,9 @@ private:
     int m_PendingSettles = 0;
     // Without wheels the step and a shape's release skip looking for them.
     size_t m_WheelShapes = 0;
+    // Without triggers the step skips looking for them, which would read every shape of every
+    // actor.
+    size_t m_TriggerShapes = 0;
     KitArray<BulletActor*> m_MovedBodies;
     mutable std::atomic<bool> m_QueryObjectsStale{false};
     std::mutex m_RefreshLock;

@@ -14,12 +14,23 @@ ShapeCore::ShapeCore(BulletActor& a, const ShapeDesc& desc, Shape& o)
     object.setUserPointer(this);
     object.setCollisionFlags(object.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK |
                              (a.isDynamic() ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
+    if (flags & kShapeTriggerEnable)
+        actor.KitScene().TriggerShapesChanged(1);
 }
 
 ShapeCore::~ShapeCore()
 {
+    if (flags & kShapeTriggerEnable)
+        actor.KitScene().TriggerShapesChanged(-1);
     if (shape != nullptr)
         actor.KitScene().ShapeWorld(actor).removeCollisionObject(&object);
+}
+
+void CountTriggerChange(ShapeCore& core, uint32_t before)
+{
+    const bool was = (before & kShapeTriggerEnable) != 0, is = (core.flags & kShapeTriggerEnable) != 0;
+    if (was != is)
+        core.actor.KitScene().TriggerShapesChanged(is ? 1 : -1);
 }
 
 void ShapeCore::ReplaceBulletShape(std::unique_ptr<btCollisionShape> replacement)

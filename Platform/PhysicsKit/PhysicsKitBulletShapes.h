@@ -81,6 +81,9 @@ public:
     std::unique_ptr<btCollisionShape> ownedShape;
 };
 
+// Keeps the scene's count of trigger shapes after the core's flags changed from `before`.
+void CountTriggerChange(ShapeCore& core, uint32_t before);
+
 template <class Base>
 class BulletShape : public Base, public KitAllocated
 {
@@ -92,7 +95,9 @@ public:
     uint16_t getGroup() const override { return m_Core.group; }
     void setFlag(uint32_t flag, bool value) override
     {
+        const uint32_t before = m_Core.flags;
         m_Core.flags = value ? (m_Core.flags | flag) : (m_Core.flags & ~flag);
+        CountTriggerChange(m_Core, before);
         UpdateResponse();
         NotifyShapesChanged(m_Core.actor);
     }

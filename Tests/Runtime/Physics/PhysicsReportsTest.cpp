@@ -419,6 +419,30 @@ TEST_F(BulletReportTest, ABodyFallingThroughATriggerEntersStaysAndLeavesOnce)
     EXPECT_EQ("Ball OnTriggerExit Trigger", ReceivedMessages().back());
 }
 
+// The step looks for trigger contacts only while the scene holds a trigger: switching one off
+// and on again, and a second trigger going away, leave the first one found.
+TEST_F(BulletReportTest, ATriggerSwitchedOffAndOnAgainStillMeetsABodyWhenAnotherTriggerGoes)
+{
+    GameObject& trigger = MakePhysicsGameObject("Trigger");
+    Listen(trigger);
+    BoxCollider& box = AddBox(trigger, true);
+    box.SetSize(Vector3f(4, 1, 4));
+    GameObject& other = MakePhysicsGameObject("Other");
+    TransformOf(other).SetPosition(Vector3f(20, 0, 0));
+    AddBox(other, true);
+    GameObject& ball = MakePhysicsGameObject("Ball");
+    TransformOf(ball).SetPosition(Vector3f(0, 2, 0));
+    AddPhysicsComponent<SphereCollider>(ball).SetRadius(0.1f);
+    AddPhysicsComponent<Rigidbody>(ball);
+    box.SetIsTrigger(false);
+    Steps(1);
+    box.SetIsTrigger(true);
+    DestroyObjectImmediateChecked(&other, false);
+    Steps(60);
+    EXPECT_EQ(1, Count("Trigger OnTriggerEnter Ball"));
+    EXPECT_EQ(1, Count("Trigger OnTriggerExit Ball"));
+}
+
 TEST_F(BulletReportTest, ThePausedStepReportsOncePerCallAndMovesNothing)
 {
     GameObject& trigger = MakePhysicsGameObject("Trigger");
