@@ -535,6 +535,25 @@ TEST_F(PlayerProgramTest, AnAppDataRootThatIsAFileExitsWithOneAndItsLine)
     EXPECT_NE(run.errors.find("varav-player: -appdataroot " + file + ": not a folder\n"), std::string::npos) << run.errors;
     EXPECT_EQ(run.output.find("Ran "), std::string::npos) << run.output;
 }
+
+// A folder that takes no writes and holds no Documents folder would run with nothing saved and
+// nothing said: refused alike. (A read-only bind mount: file modes would not stop a test running
+// as root.)
+TEST_F(PlayerProgramTest, AReadOnlyAppDataRootWithoutDocumentsExitsWithOneAndItsLine)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a read-only bind mount needs root";
+    WriteData();
+    const std::string root = appData.Path() + "/read-only";
+    std::filesystem::create_directories(root);
+    ASSERT_EQ(std::system(("mount --bind '" + root + "' '" + root + "' && mount -o remount,bind,ro '" + root + "'").c_str()), 0);
+    const RunResult run = RunPlayer(Arguments("-frames 2 -nopacing -batchmode -appdataroot " + root));
+    (void)!std::system(("umount '" + root + "'").c_str());
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.errors.find("varav-player: -appdataroot " + root + ": a folder that takes no writes, without a Documents folder\n"),
+              std::string::npos)
+        << run.errors;
+}
 }
 
 namespace
