@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Camera/WindZone.h"
@@ -205,7 +206,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<int32_t> before = LiveObjects();
     ClearFileReadFailures();
     bool woken = false;
-    if (!manager.LoadFileCompletelyThreaded("level0", nullptr, nullptr, -1, true, nullptr))
+    // On a thread of its own, as the player's loading thread reads a level: objects that the load
+    // reaches through references while it runs are then read as the player reads them.
+    bool notOpened = true;
+    std::thread loading([&] { notOpened = manager.LoadFileCompletelyThreaded("level0", nullptr, nullptr, -1, true, nullptr); });
+    loading.join();
+    if (!notOpened)
     {
         LoadedObjectAwakeQueue queue(kMemTempAlloc);
         manager.ExtractObjectsToIntegrate(queue);
