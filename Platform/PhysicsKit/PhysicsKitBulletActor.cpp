@@ -59,6 +59,11 @@ Shape* BulletActor::createShape(const ShapeDesc& desc)
     return shape;
 }
 
+void ReleaseBody(BulletScene& scene, KitBody* body)
+{
+    scene.DeleteBody(body);
+}
+
 BulletActor::BulletActor(BulletScene& scene, const ActorDesc& desc)
     : m_Scene(scene), m_Pose(desc.globalPose), m_Group(desc.group), m_Dynamic(desc.body != nullptr),
       m_Mass(desc.body != nullptr ? desc.body->mass : 0)
@@ -80,7 +85,7 @@ BulletActor::BulletActor(BulletScene& scene, const ActorDesc& desc)
     m_BodyFlags = body.flags;
     m_Empty.reset(new btEmptyShape());
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, m_Empty.get());
-    m_Body.reset(new KitBody(info, *this));
+    m_Body = std::unique_ptr<KitBody, BodyRelease>(m_Scene.NewBody(info, *this), BodyRelease{&m_Scene});
     m_Body->setCollisionFlags(m_Body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     m_Body->setCenterOfMassTransform(BodyTransform());
     m_Body->setDamping(m_LinearDamping, m_AngularDamping);

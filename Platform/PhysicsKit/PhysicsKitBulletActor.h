@@ -20,6 +20,14 @@ struct KitBody : btRigidBody
     BulletActor& actor;
 };
 
+// A body goes back to the scene's slots it came from (BulletScene::NewBody).
+void ReleaseBody(BulletScene& scene, KitBody* body);
+struct BodyRelease
+{
+    BulletScene* scene;
+    void operator()(KitBody* body) const { ReleaseBody(*scene, body); }
+};
+
 // A dynamic actor simulates as one Bullet rigid body whose compound shape holds its solid
 // primitive and convex shapes, placed relative to the centre of mass; the body's origin is the
 // centre of mass. The shapes' own collision objects follow the body after every step and serve
@@ -311,7 +319,7 @@ private:
     KitArray<ShapeCore*> m_Cores;
     std::unique_ptr<btEmptyShape> m_Empty;
     std::unique_ptr<btCompoundShape> m_Compound;
-    std::unique_ptr<KitBody> m_Body;
+    std::unique_ptr<KitBody, BodyRelease> m_Body{nullptr, BodyRelease{nullptr}};
     float m_WakeCounter = 0;
     KitArray<Shape*> m_Shapes;
     KitArray<const ShapeCore*> m_SolidCores;

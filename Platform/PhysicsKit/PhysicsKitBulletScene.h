@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <new>
 
 #include "Platform/PhysicsKit/PhysicsKitBulletActor.h"
 #include "Platform/PhysicsKit/PhysicsKitBulletCloth.h"
@@ -131,6 +132,36 @@ public:
             releaseActor(*m_Actors.back());
         for (BulletMaterial* material : m_Materials)
             delete material;
+        for (void* block : m_BodyBlocks)
+            FreeKitMemory(block);
+    }
+
+    // The bodies lie side by side in blocks of the scene's, in the order they were made, as
+    // Bullet's step walks them: each from a heap block of its own, between its actor's and its
+    // shapes' blocks, they made the step at thousands of bodies half as slow again.
+    KitBody* NewBody(const btRigidBody::btRigidBodyConstructionInfo& info, BulletActor& actor)
+    {
+        if (m_FreeBodySlots.empty())
+        {
+            const size_t slot = (sizeof(KitBody) + 15) & ~size_t(15);
+            void* block = AllocateKitMemory(slot * kBodiesABlock, 16);
+            if (block == nullptr)
+                throw std::bad_alloc();
+            m_BodyBlocks.push_back(block);
+            for (size_t i = kBodiesABlock; i-- > 0;)
+                m_FreeBodySlots.push_back(static_cast<char*>(block) + i * slot);
+        }
+        void* place = m_FreeBodySlots.back();
+        KitBody* body = new (place) KitBody(info, actor);
+        m_FreeBodySlots.pop_back();
+        return body;
+    }
+    void DeleteBody(KitBody* body)
+    {
+        if (body == nullptr)
+            return;
+        body->~KitBody();
+        m_FreeBodySlots.push_back(body);
     }
 
     void setGravity(const Vec3& gravity) override
@@ -880,6 +911,9 @@ private:
     // Without triggers the step skips looking for them, which would read every shape of every
     // actor.
     size_t m_TriggerShapes = 0;
+    static const size_t kBodiesABlock = 32;
+    KitArray<void*> m_BodyBlocks;
+    KitArray<void*> m_FreeBodySlots;
     KitArray<BulletActor*> m_MovedBodies;
     mutable std::atomic<bool> m_QueryObjectsStale{false};
     std::mutex m_RefreshLock;

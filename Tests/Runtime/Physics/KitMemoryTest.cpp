@@ -245,6 +245,48 @@ TEST(KitMemory, AClothScenesStepsTakeMemoryOnlyFromItsSDKsAllocatorAndReturnItAl
         GTEST_SKIP() << "without the sanitizer's malloc hooks the C library's heap was not watched";
 }
 
+// The scene keeps its bodies in blocks of its own: a body made in the place of a released one
+// falls exactly as one in a fresh place, more bodies than a block holds take another, and every
+// block goes back with the scene.
+TEST(KitMemory, BodiesInReleasedPlacesAndBeyondABlockFallAlikeAndGoBackWithTheScene)
+{
+    CountingAllocator allocator;
+    PhysicsKit::PhysicsSDK* sdk = MakeSDK(allocator);
+    PhysicsKit::Scene* scene = MakeScene(*sdk);
+    PhysicsKit::SphereShapeDesc sphere;
+    sphere.radius = 0.5f;
+    PhysicsKit::BodyDesc body;
+    body.mass = 1;
+    body.massSpaceInertia = PhysicsKit::Vec3(0.1f, 0.1f, 0.1f);
+    auto make = [&](int i) {
+        PhysicsKit::ActorDesc desc;
+        desc.shapes.push_back(&sphere);
+        desc.body = &body;
+        desc.globalPose = At(float(i) * 3, 10, 0);
+        return scene->createActor(desc);
+    };
+    std::vector<PhysicsKit::Actor*> actors;
+    for (int i = 0; i < 40; ++i)
+        actors.push_back(make(i));
+    for (int i = 0; i < 40; i += 4)
+    {
+        scene->releaseActor(*actors[size_t(i)]);
+        actors[size_t(i)] = make(40 + i);
+    }
+    for (int i = 40; i < 80; ++i)
+        actors.push_back(make(40 + i));
+    Step(*scene, 10);
+    for (size_t i = 0; i < actors.size(); ++i)
+    {
+        ASSERT_NE(nullptr, actors[i]);
+        const PhysicsKit::Vec3 at = actors[i]->getGlobalPose().t;
+        EXPECT_LT(at.y, 10.0f) << i;
+        EXPECT_EQ(actors[0]->getGlobalPose().t.y, at.y) << i;
+    }
+    sdk->release();
+    EXPECT_EQ(0, allocator.live.load());
+}
+
 TEST(KitMemory, EachSDKsBlocksGoBackToItsOwnAllocatorWhateverSDKIsNewer)
 {
     CountingAllocator first, second;
