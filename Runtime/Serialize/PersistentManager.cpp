@@ -377,11 +377,12 @@ int PersistentManager::ClassIDForPathAndLocalID(const std::string& path, int32_t
     return stream->GetClassID(localIdentifier);
 }
 
-bool PersistentManager::IsObjectAvailable(int32_t instanceID)
+bool PersistentManager::FindStoredObject(int32_t instanceID, int& classID)
 {
     Mutex::AutoLock lock(m_Mutex);
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
+        classID = -1;
         if (m_ThreadedRecordIndex.count(instanceID) != 0 || m_BeingLoaded.count(instanceID) != 0)
             return true;
     }
@@ -391,8 +392,26 @@ bool PersistentManager::IsObjectAvailable(int32_t instanceID)
     SerializedFile* stream = GetStream(identifier.serializedFileIndex);
     if (stream == nullptr || !stream->HasObject(identifier.localIdentifierInFile))
         return false;
-    const ClassInfo* info = Object::FindClassInfo(stream->GetClassID(identifier.localIdentifierInFile));
+    classID = stream->GetClassID(identifier.localIdentifierInFile);
+    return true;
+}
+
+bool PersistentManager::IsObjectAvailable(int32_t instanceID)
+{
+    int classID;
+    if (!FindStoredObject(instanceID, classID))
+        return false;
+    // One that a loading thread holds is being made already.
+    if (classID == -1)
+        return true;
+    const ClassInfo* info = Object::FindClassInfo(classID);
     return info != nullptr && info->factory != nullptr && !info->isAbstract;
+}
+
+bool PersistentManager::IsObjectStored(int32_t instanceID)
+{
+    int classID;
+    return FindStoredObject(instanceID, classID);
 }
 
 void PersistentManager::GetInstanceIDsOfFile(const std::string& path, std::set<int32_t>& out)

@@ -89,6 +89,7 @@ public:
     // The index of that file in the path table, -1 for none.
     int FileIndexOfObject(int32_t instanceID);
     bool IsObjectAvailable(int32_t instanceID) override;
+    bool IsObjectStored(int32_t instanceID) override;
     void GetInstanceIDsOfFile(const std::string& path, std::set<int32_t>& out);
     bool ForgetFileObjects(const std::string& path);
     void DetachObjectFromFile(int32_t instanceID, bool markDestroyed) override;
@@ -120,6 +121,9 @@ public:
     static double s_IntegrationPollSeconds;
 
 protected:
+    // The object's file has it: its class as stored, or -1 while a loading thread holds it.
+    bool FindStoredObject(int32_t instanceID, int& classID);
+
     struct StreamNameSpace
     {
         SerializedFile* stream;

@@ -27,6 +27,8 @@ public:
     virtual void DetachObjectFromFile(int32_t instanceID, bool markDestroyedInFile) = 0;
     // The object's file has it, it is not marked destroyed and its class is registered.
     virtual bool IsObjectAvailable(int32_t instanceID) = 0;
+    // The object's file has it, whether or not this build registers its class.
+    virtual bool IsObjectStored(int32_t instanceID) { return IsObjectAvailable(instanceID); }
     virtual void InstanceIDToFileIDInActiveStream(int32_t instanceID, FileIDAndPathID& out) = 0;
     virtual void FileIDToInstanceIDInActiveStream(const FileIDAndPathID& in, int32_t& outInstanceID) = 0;
     // The path of the file the object lives in, for the errors that name it; empty for none.

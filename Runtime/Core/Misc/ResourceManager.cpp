@@ -70,7 +70,7 @@ void ResourceManager::AwakeAfterLoad(int awakeMode)
             firstCapital = firstCapital != nullptr ? firstCapital : &entry;
         }
         const int32_t id = entry.second.GetInstanceID();
-        if (id == 0 || (Object::FindLoadedObject(id) == nullptr && (files == nullptr || !files->IsObjectAvailable(id))))
+        if (id == 0 || (Object::FindLoadedObject(id) == nullptr && (files == nullptr || !files->IsObjectStored(id))))
         {
             ++missing;
             firstMissing = firstMissing != nullptr ? firstMissing : &entry;
