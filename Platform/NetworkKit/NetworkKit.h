@@ -203,6 +203,95 @@ public:
         return true;
     }
 
+    // A run of writes whose position and bytes stay in locals: room for the run's most bits is
+    // made once, and the position goes back to the stream when the writer goes. Writes through
+    // the stream itself would reload its position after every byte stored, since a byte store
+    // may touch anything. Nothing else may write to the stream while one lives.
+    class LocalWriter
+    {
+    public:
+        LocalWriter(BitStream& stream, size_t mostBits) : m_Stream(stream)
+        {
+            const size_t more = mostBits / 8 + 9;
+            if ((stream.m_WriteBits >> 3) + more > stream.m_Data.size())
+                stream.Grow(more);
+            m_Data = stream.m_Data.data();
+            m_At = stream.m_WriteBits;
+        }
+        ~LocalWriter() { m_Stream.m_WriteBits = m_At; }
+        LocalWriter(const LocalWriter&) = delete;
+        LocalWriter& operator=(const LocalWriter&) = delete;
+
+        // As BitStream::WriteValue, within the bits asked for.
+        void Write(uint64_t v, unsigned count)
+        {
+            if (count == 0)
+                return;
+            uint8_t* at = m_Data + (m_At >> 3);
+            const uint64_t window = (v << (64 - count)) >> (m_At & 7);
+            uint64_t word;
+            std::memcpy(&word, at, 8);
+            word = __builtin_bswap64(__builtin_bswap64(word) | window);
+            std::memcpy(at, &word, 8);
+            m_At += count;
+        }
+
+    private:
+        BitStream& m_Stream;
+        uint8_t* m_Data;
+        size_t m_At;
+    };
+
+    // A run of reads whose position stays in a local, put back when the reader goes. Nothing else
+    // may read from or write to the stream while one lives.
+    class LocalReader
+    {
+    public:
+        explicit LocalReader(BitStream& stream)
+            : m_Stream(stream), m_Data(stream.m_Data.data()), m_Size(stream.m_Data.size()), m_End(stream.m_WriteBits), m_At(stream.m_ReadBits)
+        {
+        }
+        ~LocalReader() { m_Stream.m_ReadBits = m_At; }
+        LocalReader(const LocalReader&) = delete;
+        LocalReader& operator=(const LocalReader&) = delete;
+
+        size_t Unread() const { return m_End - m_At; }
+        // As BitStream::ReadValue.
+        bool Read(uint64_t& v, unsigned count)
+        {
+            if (Unread() < count)
+                return false;
+            v = Peek(count);
+            m_At += count;
+            return true;
+        }
+        // The next count (0 to 57) bits, read but not taken; at least count must be unread.
+        uint64_t Peek(unsigned count) const
+        {
+            if (count == 0)
+                return 0;
+            const size_t first = m_At >> 3;
+            uint64_t word = 0;
+            if (first + 8 <= m_Size)
+            {
+                std::memcpy(&word, m_Data + first, 8);
+                word = __builtin_bswap64(word);
+            }
+            else
+                for (size_t k = 0; first + k < m_Size; ++k)
+                    word |= uint64_t(m_Data[first + k]) << (56 - 8 * k);
+            return (word << (m_At & 7)) >> (64 - count);
+        }
+        void Skip(unsigned count) { m_At += count; }
+
+    private:
+        BitStream& m_Stream;
+        const uint8_t* m_Data;
+        size_t m_Size;
+        size_t m_End;
+        size_t m_At;
+    };
+
 private:
     // Makes room for at least `more` bytes from the byte the next write starts in.
     void Grow(size_t more);

@@ -214,85 +214,117 @@ void StatePacker::SerializeFloat(float& value, float maxDelta)
     SerializeFloats<1>(values, maxDelta);
 }
 
-// Floats in turn, as many single floats would go, with the new state's record appended once.
+// Floats in turn, as many single floats would go, with the new state's record appended once. The
+// stream's position stays in a local writer or reader for the run, and the record's floats go
+// straight to the new state as each is decided. Kept in its callers: a call more a vector or
+// rotation was a tenth of a view's time.
 template <int count>
-void StatePacker::SerializeFloats(float* const* values, float maxDelta)
+[[gnu::always_inline]] inline void StatePacker::SerializeFloats(float* const* values, float maxDelta)
 {
     if (m_NewState == nullptr)
     {
-        for (int i = 0; i < count; ++i)
+        if (m_Reading)
         {
-            if (m_Reading)
+            BitStream::LocalReader reader(m_Stream);
+            for (int i = 0; i < count; ++i)
             {
-                uint32_t bits = 0;
-                if (m_Stream.ReadUInt32(bits))
-                    *values[i] = BitsFloat(bits);
+                uint64_t bits = 0;
+                if (reader.Read(bits, 32))
+                    *values[i] = BitsFloat(uint32_t(bits));
                 else
                     m_Ok = false;
             }
-            else
-            {
-                m_Stream.WriteUInt32(FloatBits(*values[i]));
-                m_Changed = true;
-            }
+        }
+        else
+        {
+            BitStream::LocalWriter writer(m_Stream, 32 * count);
+            for (int i = 0; i < count; ++i)
+                writer.Write(FloatBits(*values[i]), 32);
+            m_Changed = true;
         }
         return;
     }
-    float record[count];
+    float previous[count];
+    if (m_ReferencePosition + sizeof previous <= m_ReferenceLength)
+    {
+        std::memcpy(previous, m_Reference + m_ReferencePosition, sizeof previous);
+        m_ReferencePosition += sizeof previous;
+    }
+    else
+        for (int i = 0; i < count; ++i)
+            previous[i] = Previous<float>();
+    const size_t at = m_NewState->size();
+    m_NewState->resize(at + count * sizeof(float));
+    uint8_t* const record = m_NewState->data() + at;
     if (m_Reading)
+    {
+        BitStream::LocalReader reader(m_Stream);
+        bool ok = true;
         for (int i = 0; i < count; ++i)
         {
-            const float previous = Previous<float>();
-            bool sent = false;
-            float got = previous;
-            uint32_t bits = 0;
-            if (!m_Stream.ReadBit(sent))
-                m_Ok = false;
-            else if (sent)
+            float got = previous[i];
+            if (reader.Unread() >= 33)
             {
-                if (m_Stream.ReadUInt32(bits))
-                    got = BitsFloat(bits);
+                // The change bit and the value it may announce in one look.
+                const uint64_t next = reader.Peek(33);
+                if ((next >> 32) != 0)
+                {
+                    got = BitsFloat(uint32_t(next));
+                    reader.Skip(33);
+                }
                 else
-                    m_Ok = false;
+                    reader.Skip(1);
+            }
+            else
+            {
+                uint64_t sent = 0, bits = 0;
+                if (!reader.Read(sent, 1))
+                    ok = false;
+                else if (sent != 0)
+                {
+                    if (reader.Read(bits, 32))
+                        got = BitsFloat(uint32_t(bits));
+                    else
+                        ok = false;
+                }
             }
             *values[i] = got;
-            record[i] = got;
+            std::memcpy(record + i * sizeof(float), &got, sizeof(float));
         }
-    else
-    {
-        // The change bits and the values that moved, gathered in a word and written when it
-        // fills: floats that did not move cost one write between them.
-        uint64_t pending = 0;
-        unsigned pendingBits = 0;
-        for (int i = 0; i < count; ++i)
-        {
-            const float previous = Previous<float>();
-            if (std::fabs(*values[i] - previous) < maxDelta)
-            {
-                pending <<= 1;
-                ++pendingBits;
-                record[i] = previous;
-                continue;
-            }
-            if (pendingBits + 33 > 57)
-            {
-                m_Stream.WriteValue(pending, pendingBits);
-                pending = 0;
-                pendingBits = 0;
-            }
-            pending = (pending << 33) | (uint64_t(1) << 32) | FloatBits(*values[i]);
-            pendingBits += 33;
-            record[i] = *values[i];
-            m_Changed = true;
-        }
-        m_Stream.WriteValue(pending, pendingBits);
+        if (!ok)
+            m_Ok = false;
+        return;
     }
-    // One float at a time: a copy of the whole record would read back, in wider pieces, the floats
-    // just stored one by one, which the processor cannot forward and waits for.
-    const size_t at = m_NewState->size();
-    m_NewState->resize(at + sizeof record);
+    // The change bits and the values that moved, gathered in a word and written when it fills:
+    // floats that did not move cost one write between them.
+    BitStream::LocalWriter writer(m_Stream, 33 * count);
+    uint64_t pending = 0;
+    unsigned pendingBits = 0;
+    bool changed = false;
     for (int i = 0; i < count; ++i)
-        std::memcpy(m_NewState->data() + at + i * sizeof(float), &record[i], sizeof(float));
+    {
+        const float value = *values[i];
+        if (std::fabs(value - previous[i]) < maxDelta)
+        {
+            pending <<= 1;
+            ++pendingBits;
+            std::memcpy(record + i * sizeof(float), &previous[i], sizeof(float));
+            continue;
+        }
+        if (pendingBits + 33 > 57)
+        {
+            writer.Write(pending, pendingBits);
+            pending = 0;
+            pendingBits = 0;
+        }
+        pending = (pending << 33) | (uint64_t(1) << 32) | FloatBits(value);
+        pendingBits += 33;
+        std::memcpy(record + i * sizeof(float), &value, sizeof(float));
+        changed = true;
+    }
+    writer.Write(pending, pendingBits);
+    if (changed)
+        m_Changed = true;
 }
 
 void StatePacker::SerializeVector3(Vector3f& value, float maxDelta)

@@ -222,6 +222,49 @@ TEST(StatePacker, AShortDeltaReadFallsBackToTheReference)
     EXPECT_EQ(state, reference.state);
 }
 
+// A vector whose x and z moved and y did not, cut at every bit: what arrived whole is taken, every
+// float from the cut on keeps the reference, and the record holds what the floats ended as.
+TEST(StatePacker, AVectorCutAtAnyBitKeepsWhatArrivedWholeAndTheReferenceForTheRest)
+{
+    const float delta = 0.001f;
+    const Vector3f before(1.0f, 2.0f, 3.0f), after(-4.0f, 2.0f, 6.5f);
+    std::vector<uint8_t> reference;
+    {
+        BitStream stream;
+        Vector3f value = before;
+        StatePacker packer(stream, &reference, nullptr, 0, false);
+        packer.SerializeVector3(value, delta);
+    }
+    BitStream full;
+    {
+        std::vector<uint8_t> next;
+        Vector3f value = after;
+        StatePacker packer(full, &next, reference.data(), uint32_t(reference.size()), false);
+        packer.SerializeVector3(value, delta);
+    }
+    ASSERT_EQ(full.GetNumberOfBitsUsed(), 33u + 1u + 33u);
+    // The bits each float needs to have arrived whole.
+    const size_t ends[3] = {33, 34, 67};
+    for (size_t cut = 0; cut <= full.GetNumberOfBitsUsed(); ++cut)
+    {
+        SCOPED_TRACE(cut);
+        BitStream in;
+        in.WriteBits(full.GetData(), cut);
+        std::vector<uint8_t> state;
+        Vector3f got(9.0f, 9.0f, 9.0f);
+        StatePacker packer(in, &state, reference.data(), uint32_t(reference.size()), true);
+        packer.SerializeVector3(got, delta);
+        EXPECT_EQ(packer.IsOk(), cut == full.GetNumberOfBitsUsed());
+        const float want[3] = {cut >= ends[0] ? after.x : before.x, cut >= ends[1] ? after.y : before.y,
+                               cut >= ends[2] ? after.z : before.z};
+        EXPECT_EQ(got.x, want[0]);
+        EXPECT_EQ(got.y, want[1]);
+        EXPECT_EQ(got.z, want[2]);
+        ASSERT_EQ(state.size(), sizeof want);
+        EXPECT_EQ(std::memcmp(state.data(), want, sizeof want), 0);
+    }
+}
+
 TEST(StatePacker, StringsPastTheLimitAreCutToIt)
 {
     BitStream stream;
