@@ -26,14 +26,6 @@ template <class T>
 bool Same(const T& a, const T& b) { return a == b; }
 } // namespace
 
-StatePacker::StatePacker(BitStream& stream, std::vector<uint8_t>* newState, const uint8_t* reference, uint32_t referenceLength, bool reading)
-    : m_Stream(stream), m_Reference(reference), m_ReferenceLength(reference != nullptr ? referenceLength : 0), m_NewState(newState),
-      m_Reading(reading)
-{
-}
-
-StatePacker::StatePacker(BitStream& stream, bool reading) : m_Stream(stream), m_Reading(reading) {}
-
 template <class T>
 T StatePacker::Previous()
 {

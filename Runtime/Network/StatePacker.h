@@ -16,9 +16,14 @@
 class StatePacker
 {
 public:
+    // In the header: a packer is made for every view's state every tick.
     StatePacker(NetworkKit::BitStream& stream, std::vector<uint8_t>* newState, const uint8_t* reference, uint32_t referenceLength,
-                bool reading);
-    StatePacker(NetworkKit::BitStream& stream, bool reading);
+                bool reading)
+        : m_Stream(stream), m_Reference(reference), m_ReferenceLength(reference != nullptr ? referenceLength : 0), m_NewState(newState),
+          m_Reading(reading)
+    {
+    }
+    StatePacker(NetworkKit::BitStream& stream, bool reading) : m_Stream(stream), m_Reading(reading) {}
 
     bool IsReading() const { return m_Reading; }
     bool IsWriting() const { return !m_Reading; }
