@@ -251,21 +251,66 @@ public partial class qorZorvaFloorPlanController
             pressed(this);
     }
 
-    public void FinishLoading()
+    /// <summary>
+    /// The area shown first is built: the plan is ready and shows it, while the rest of the plan
+    /// may still be building.
+    /// </summary>
+    public void ShowPlan()
     {
+        planShown = true;
         if (beaconReceiver != null)
+        {
             beaconReceiver.StartRanging();
+            rangingStarted = true;
+        }
         if (!screenSubscribed)
         {
             qorSystem.OnScreenChanged = (qorSystem.ScreenChangedHandler)Delegate.Combine(qorSystem.OnScreenChanged,
                 new qorSystem.ScreenChangedHandler(OnScreenResized));
             screenSubscribed = true;
         }
+        JoinCellReport();
         levelList.Refresh();
         ScenePlanCallback ready = planReady;
         if (ready != null)
             ready(this);
         GoToCell(0, 0);
+    }
+
+    /// <summary>Every level is built, after the plan showed: what was built after it joins in.</summary>
+    public void FinishLoading()
+    {
+        if (beaconReceiver != null && !rangingStarted)
+        {
+            beaconReceiver.StartRanging();
+            rangingStarted = true;
+        }
+        JoinCellReport();
+        if (levelList != null)
+            levelList.Refresh();
+    }
+
+    /// <summary>A level's areas are built: the tab bar shown is laid out again with its new tabs.</summary>
+    public void LevelBuilt(qorIGui3dTabListController tabs)
+    {
+        if (planShown && tabs != null && tabs == currentTabs)
+            LayoutTabs(tabs);
+    }
+
+    // A controller loaded again keeps its chain: the report joins it once, or every cell would go out twice.
+    void JoinCellReport()
+    {
+        if (positionIds.Count > 0)
+            cellChanged = (ScenePlanCellCallback)Delegate.Combine(Delegate.Remove(cellChanged, new ScenePlanCellCallback(ReportCell)),
+                                                                  new ScenePlanCellCallback(ReportCell));
+    }
+
+    /// <summary>A plan that failed before it showed leaves nothing on the screen.</summary>
+    public void HideUnshownPlan()
+    {
+        foreach (qorIGui3dTabListController tabs in tabsByLevel.Values)
+            tabs.GetItem().GetGameObject().SetActive(false);
+        currentTabs = null;
     }
 
     public void ResetView()

@@ -74,6 +74,14 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
     // the session is down, each until a value of its parameters comes again.
     readonly Dictionary<qorIZorvaParameterController, GameObject> elementOfBinding = new Dictionary<qorIZorvaParameterController, GameObject>();
     readonly HashSet<GameObject> staleElements = new HashSet<GameObject>();
+    // Once the plan shows, the rest of it is still being built: the bindings registered since are
+    // asked for their values (or drawn as out of date) after each call of the build, as the ones
+    // built before were when the plan showed.
+    bool planShown;
+    bool rangingStarted;
+    bool valuesAsked;
+    bool valuesStale;
+    readonly List<qorIZorvaParameterController> lateBindings = new List<qorIZorvaParameterController>();
 
     public ScenePlanCellCallback CellChanged { get { return cellChanged; } set { cellChanged = value; } }
     public ScenePlanCallback LayoutReady { get { return layoutReady; } set { layoutReady = value; } }
@@ -167,15 +175,51 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         qorZorvaFloorPlanLoadRoutine running = routine;
         if (running == null)
             return;
-        if (!running.MoveNext())
+        bool more = running.MoveNext();
+        if (routine == running)
+            CatchUpLateBindings();
+        if (!more)
         {
             if (routine == running)
                 routine = null;
             return;
         }
+        // Once the plan shows, the label has other things to say than how far the build is.
         ScenePlanCallback progress = planProgress;
-        if (progress != null && routine == running && running.Building)
+        if (progress != null && routine == running && running.Building && !running.Shown)
             progress(this);
+    }
+
+    // The bindings built since the plan showed: each entry asked for its value as the plan's
+    // entries were, or drawn as out of date while the session is down.
+    void CatchUpLateBindings()
+    {
+        if (lateBindings.Count == 0)
+            return;
+        qorIZorvaParameterController[] late = lateBindings.ToArray();
+        lateBindings.Clear();
+        try
+        {
+            DriverUqam driver = valuesAsked ? ConnectedDriver() : null;
+            foreach (qorIZorvaParameterController binding in late)
+            {
+                if (driver != null)
+                    driver.SessionClient.QueryValue((uint)binding.ParameterId);
+                else if (valuesStale)
+                {
+                    qorZorvaParameterBinding parameter = binding as qorZorvaParameterBinding;
+                    if (parameter != null)
+                        parameter.RestoreIfUnanswered();
+                    GameObject element;
+                    if (elementOfBinding.TryGetValue(binding, out element) && staleElements.Add(element))
+                        qorZorvaParameterStaleLook.Show(element, true);
+                }
+            }
+        }
+        catch (Exception e)
+        {
+            qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
+        }
     }
 
     /// <summary>
@@ -240,6 +284,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
     {
         try
         {
+            valuesStale = true;
             int marked = 0;
             foreach (KeyValuePair<qorIZorvaParameterController, GameObject> entry in
                      new List<KeyValuePair<qorIZorvaParameterController, GameObject>>(elementOfBinding))
@@ -292,6 +337,9 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
             DriverUqam driver = ConnectedDriver();
             if (driver == null)
                 return;
+            valuesAsked = true;
+            valuesStale = false;
+            lateBindings.Clear();
             foreach (int id in valueIds.ToArray())
                 driver.SessionClient.QueryValue((uint)id);
         }
@@ -324,6 +372,8 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         }
         list.Add(binding);
         valueIds.Add(id);
+        if (planShown)
+            lateBindings.Add(binding);
     }
 
     /// <summary>The bindings registered under the id, in build order; empty for an unknown id.</summary>
@@ -381,6 +431,11 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
             bindingsById.Clear();
             elementOfBinding.Clear();
             staleElements.Clear();
+            lateBindings.Clear();
+            planShown = false;
+            rangingStarted = false;
+            valuesAsked = false;
+            valuesStale = false;
             valueIds.Clear();
             positionIds.Clear();
             planDescription = "";

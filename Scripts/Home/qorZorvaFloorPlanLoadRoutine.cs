@@ -9,11 +9,14 @@ using VaravEngine;
 
 /// <summary>
 /// Builds a floor plan one step per call: the description, the plan, the resource table, the
-/// definitions and the layout, then the levels, their areas and their elements, one level a call
-/// or less where a level takes longer than the time budget of a call
-/// (<see cref="BuildBudgetMilliseconds"/>), and the finish: a plan of L small levels takes L + 6
-/// calls, a large one as many as its build needs, so that no frame waits for the whole plan. Each
-/// step is guarded: a failure is logged and ends loading where it stands, without <c>PlanReady</c>.
+/// definitions and the layout, then the images of every level's and area's style and the areas'
+/// pictures, then the levels, their areas and their elements, one level a call or less where a
+/// level takes longer than the time budget of a call (<see cref="BuildBudgetMilliseconds"/>), and
+/// the finish: a plan of L small levels takes L + 6 calls, a large one as many as its build needs,
+/// so that no frame waits for the whole plan. The plan is shown (<c>PlanReady</c>) as soon as the
+/// area shown first is built, and the rest is built in the calls after. Each step is guarded: a
+/// failure is logged and ends loading where it stands; every image a style or an area names is
+/// found before anything is built, so that a plan which fails does so before it shows.
 /// </summary>
 public class qorZorvaFloorPlanLoadRoutine : IEnumerator
 {
@@ -50,6 +53,11 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
     List<qorIGui3dButtonController> placed;
     int elementsTotal;
     int elementsBuilt;
+    // The images the build will take, in the order it takes them (a picture of an area is decoded
+    // at its shown size, any other image as stored), and how many of them are decoded.
+    readonly List<KeyValuePair<string, bool>> images = new List<KeyValuePair<string, bool>>();
+    int imagesDecoded = -1;
+    bool shown;
 
     // More tabs than any bar shows at once, each at least as wide as the bar is high.
     const int FarTab = 64;
@@ -78,6 +86,9 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
 
     /// <summary>Whether the levels, areas and elements are being built.</summary>
     public bool Building { get { return step >= 7 && !finished; } }
+
+    /// <summary>Whether the plan is shown: its first area is built, the rest may still be building.</summary>
+    public bool Shown { get { return shown; } }
 
     /// <summary>The share of the plan's elements built so far, 0 to 1; 1 once there are none left.</summary>
     public float Progress
@@ -121,6 +132,10 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
             finished = true;
             // The plan's own failures say what went wrong; anything else keeps its whole story.
             qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
+            // Nothing of a plan that never showed stays on the screen: the first level's tabs were
+            // switched on as they were built.
+            if (!shown)
+                controller.HideUnshownPlan();
             return false;
         }
     }
@@ -150,7 +165,9 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
                 LayOut();
                 break;
             case 6:
-                controller.PlanDescription = qorZorvaFloorPlanController.DescriptionStart;
+                if (!DecodeImagesForAWhile())
+                    return true;
+                controller.PlanDescription = Description();
                 levelIndex = 0;
                 step = 7;
                 return BuildForAWhile();
@@ -239,6 +256,67 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         levels = qorZorvaPlanReading.Entries(levelsNode);
     }
 
+    // The images every level's and area's style names and the areas' pictures, each once, in the
+    // order the build takes them; then as many decoded as the budget allows, at least one. True once
+    // every one is. A name no resource holds ends loading here, before anything is built.
+    bool DecodeImagesForAWhile()
+    {
+        if (imagesDecoded < 0)
+        {
+            HashSet<string> seen = new HashSet<string>();
+            foreach (JSONNode level in levels)
+            {
+                Want(seen, StoredName(StyleImage(level)), false);
+                foreach (JSONNode area in qorZorvaPlanReading.List(level, ServerLinkConstants.PlanKeyAreas))
+                {
+                    Want(seen, StoredName(StyleImage(area)), false);
+                    string image = qorZorvaPlanReading.Text(area, ServerLinkConstants.PlanKeyAreaImage);
+                    string stored;
+                    if (image.Length > 0 && resourceTable.TryGetValue(image, out stored) && stored.Length > 0)
+                        Want(seen, stored, true);
+                }
+            }
+            if (planButtonStyle != null)
+                Want(seen, StoredName(qorZorvaFloorPlanStyle.Read(planButtonStyle).Image), false);
+            imagesDecoded = 0;
+        }
+        Stopwatch watch = Stopwatch.StartNew();
+        while (imagesDecoded < images.Count)
+        {
+            KeyValuePair<string, bool> image = images[imagesDecoded++];
+            if (image.Value)
+                controller.AreaPictureNamed(image.Key);
+            else
+                controller.TextureNamed(image.Key);
+            if (watch.ElapsedMilliseconds >= buildBudgetMilliseconds)
+                break;
+        }
+        return imagesDecoded >= images.Count;
+    }
+
+    static string StyleImage(JSONNode node)
+    {
+        return qorZorvaFloorPlanStyle.Read(qorZorvaPlanReading.Member(node, ServerLinkConstants.PlanKeyStyle)).Image;
+    }
+
+    void Want(HashSet<string> seen, string stored, bool picture)
+    {
+        if (seen.Add(stored))
+            images.Add(new KeyValuePair<string, bool>(stored, picture));
+    }
+
+    // The plan's description for the cell reports, whole from the start: a cell picked while later
+    // levels are still being built names every level.
+    string Description()
+    {
+        string text = qorZorvaFloorPlanController.DescriptionStart;
+        for (int i = 0; i < levels.Count; i++)
+            text += (i + 1).ToString(CultureInfo.InvariantCulture) + qorZorvaFloorPlanController.DescriptionLevelEnd +
+                    qorZorvaPlanReading.List(levels[i], ServerLinkConstants.PlanKeyAreas).Count.ToString(CultureInfo.InvariantCulture) +
+                    qorZorvaFloorPlanController.DescriptionAreasEnd;
+        return text;
+    }
+
     /// <summary>The stored name of a style's image; an image that no resource names ends loading.</summary>
     string StoredName(string image)
     {
@@ -262,8 +340,19 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
                 Finish();
                 return false;
             }
+            if (!shown && ShownAreaBuilt())
+            {
+                shown = true;
+                controller.ShowPlan();
+            }
         } while (levelIndex == level && watch.ElapsedMilliseconds < buildBudgetMilliseconds);
         return true;
+    }
+
+    // The area the plan shows first, the first level's first, is built (or there is none).
+    bool ShownAreaBuilt()
+    {
+        return levelIndex > 0 || (levelAreas != null && areaIndex >= 1 && areaElements == null);
     }
 
     // One piece of the build: a level's button and tabs, an area's tab and frame, an element, or an
@@ -288,8 +377,7 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
                 BeginArea(levelTabs, levelAreas[areaIndex++]);
             else
             {
-                controller.PlanDescription += levelAreas.Count.ToString(CultureInfo.InvariantCulture) +
-                                              qorZorvaFloorPlanController.DescriptionAreasEnd;
+                controller.LevelBuilt(levelTabs);
                 levelAreas = null;
                 levelTabs = null;
                 levelIndex++;
@@ -308,7 +396,6 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
             foreach (JSONNode each in levels)
                 foreach (JSONNode area in qorZorvaPlanReading.List(each, ServerLinkConstants.PlanKeyAreas))
                     elementsTotal += qorZorvaPlanReading.List(area, ServerLinkConstants.PlanKeyElements).Count;
-        controller.PlanDescription += (levelIndex + 1).ToString(CultureInfo.InvariantCulture) + qorZorvaFloorPlanController.DescriptionLevelEnd;
         string name = qorZorvaPlanReading.Text(level, ServerLinkConstants.PlanKeyName);
         qorZorvaFloorPlanStyle style = qorZorvaFloorPlanStyle.Read(qorZorvaPlanReading.Member(level, ServerLinkConstants.PlanKeyStyle));
         Texture2D texture = controller.TextureNamed(StoredName(style.Image));
@@ -394,11 +481,11 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
             qorIGui3dButtonController button = controller.CreatePlanButton("", new Vector3(style.Scale, style.Scale, 0f), style.Color, texture);
             controller.PlaceTexture(button.GetItem().GetMaterialRenderer(), texture, style);
         }
-        // A controller loaded again keeps its chain: the report joins it once, or every cell would go out twice.
-        if (controller.PositionIds.Count > 0)
-            controller.CellChanged = (ScenePlanCellCallback)Delegate.Combine(
-                Delegate.Remove(controller.CellChanged, new ScenePlanCellCallback(controller.ReportCell)),
-                new ScenePlanCellCallback(controller.ReportCell));
+        if (!shown)
+        {
+            shown = true;
+            controller.ShowPlan();
+        }
         controller.FinishLoading();
     }
 }

@@ -277,9 +277,10 @@ TEST_F(FloorPlan, ABuildWhoseBudgetIsSpentGoesOnInTheNextCallsWhereItStands)
                                                                       Element("C", "8", 200, 0)) +
                                                           "," + Area("Hall")));
     Call("FloorPlanCases", "Budget", "0");
-    // Five steps; from the sixth call the level, two areas, three elements, two area ends and the
-    // level's end, one a call; and the finish.
-    EXPECT_EQ("15 layout ready cell False 0 0", Load(json));
+    // Five steps; the sixth and seventh decode the two images the styles name, one a call; from the
+    // seventh the level, two areas, three elements, two area ends and the level's end, one a call;
+    // and the finish.
+    EXPECT_EQ("16 layout ready cell False 0 0", Load(json));
     EXPECT_EQ("1", F("Progress"));
     const std::string slow = F("State") + " " + F("Description") + " " + F("VisibleTabLists");
     Call("FloorPlanCases", "Create");
@@ -316,11 +317,13 @@ TEST_F(FloorPlan, AFailingStepEndsLoadingWithoutPlanReadyAndKeepsWhatWasBuilt)
         EXPECT_NE(std::string::npos, logs.find(c.log)) << c.what << ": " << logs;
         EXPECT_EQ("False", F("Loading")) << c.what;
     }
-    // Built so far stays: the level whose tab's style failed is there, the second level was never made.
+    // Every style's image is found before anything is built: a later level's missing image ends
+    // loading before the first level's tabs, switched on as they are built, could show.
     Call("FloorPlanCases", "Create");
-    EXPECT_EQ("7 layout", Load(Document(Level("G", Area("K")) + "," + Level("H", Area("L"), Style("gone")))));
-    EXPECT_NE("none", F("Element", "G"));
+    EXPECT_EQ("6 layout", Load(Document(Level("G", Area("K")) + "," + Level("H", Area("L"), Style("gone")))));
+    EXPECT_EQ("none", F("Element", "G"));
     EXPECT_EQ("none", F("Element", "H"));
+    EXPECT_EQ("", F("VisibleTabLists"));
     Logs();
 }
 
@@ -477,6 +480,52 @@ TEST_F(FloorPlan, ValuesAreAskedForPerEntryAndCellsTheUserPicksAreReported)
     F("RequestValues");
     Frames(30);
     EXPECT_EQ(2u, Received(4660).size());
+    Logs();
+}
+
+// The plan is ready once the area it shows first is built; the rest is built in the frames after.
+// Each entry built after it is asked for its value as the ones before were, once, and while the
+// session is down it is drawn as out of date like them.
+TEST_F(FloorPlan, ThePlanShowsWithItsFirstAreaAndTheRestIsBuiltAfterAndAskedForItsValues)
+{
+    Connect();
+    const std::string json = Document(Level("G", Area("K", Element("First", "4660", 0, 0) + "," + Element("Second", "4660", 50, 0)) + "," +
+                                                     Area("M", Element("Third", "4660", 0, 0))) +
+                                          "," + Level("H", Area("X", Element("Fourth", "4660", 0, 0) + "," + Element("Door", "4661", 50, 0))),
+                                      Definition("4660", "state display") + "," + Definition("4661", "state display"), 400, 200);
+    for (const bool connected : {true, false})
+    {
+        SCOPED_TRACE(connected ? "connected" : "session down");
+        Call("FloorPlanCases", "Create");
+        Call("FloorPlanCases", "Budget", "0");
+        std::string events = Call("FloorPlanCases", "Begin", Db(json) + "|home|1");
+        ASSERT_TRUE(FramesUntil([&] {
+            events += Call("FloorPlanCases", "TakeEvents");
+            return events.find("ready") != std::string::npos;
+        }));
+        // What the home does when the plan is ready.
+        F(connected ? "RequestValues" : "Stale");
+        EXPECT_EQ("True", F("Loading"));
+        EXPECT_EQ("Areas G", F("VisibleTabLists"));
+        EXPECT_NE("none", F("Element", "Second"));
+        EXPECT_EQ("none", F("Element", "Third"));
+        EXPECT_EQ("none", F("Element", "Door"));
+        EXPECT_EQ("plan1:2,2:1,", F("Description"));
+        ASSERT_TRUE(FramesUntil([&] { return F("Loading") == "False"; }));
+        EXPECT_NE("none", F("Element", "Door"));
+        if (connected)
+        {
+            ASSERT_TRUE(FramesUntil([&] { return Received(4660).size() >= 4 && Received(4661).size() >= 1; }));
+            Frames(30);
+            EXPECT_EQ(4u, Received(4660).size());
+            EXPECT_EQ(1u, Received(4661).size());
+        }
+        else
+        {
+            EXPECT_EQ("True 1/1 1/1", F("StaleLook", "First"));
+            EXPECT_EQ("True 1/1 1/1", F("StaleLook", "Door"));
+        }
+    }
     Logs();
 }
 
