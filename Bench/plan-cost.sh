@@ -3,8 +3,9 @@
 # first area, and with 1,000 and 8,000 areas on its first level (Bench/plan-cost.py makes them from
 # the demo installation's file). Each runs through Tools/run-client.sh (simulator serving the plan,
 # login, download, check, plan) for FRAMES frames with -stagetimes, pinned when cpus are given; the
-# line of each gives the time from the process's start to "Home: plan ready", the longest frame
-# (CPU and time off the processor, ms) and its number, the mean of the last LATER frames, the peak
+# line of each gives the time from the process's start to "Home: plan ready" and to the end of the
+# build (a large plan goes on building after it shows), the longest frame (CPU and time off the
+# processor, ms) and its number, the mean of the LATER frames after the build's end, the peak
 # resident memory, and the plan's size.
 #
 #   Bench/plan-cost.sh <build folder> [cpus]      e.g. Bench/plan-cost.sh build/dev 6,7
@@ -35,16 +36,18 @@ XDG_CONFIG_HOME=$out/config VARAV_CLIENT_PASSWORD=demo mono "$build/Data/Managed
 eval "exec ${SIM[1]}>&-"
 wait "$SIM_PID" 2>/dev/null || true
 
-# A tick, the wait for the plan, then the later frames and the end.
+# A tick, the wait for the plan and for the end of its build, then the later frames and the end.
 {
   echo "tick 0"
   echo "wait Home: plan ready"
+  echo "wait floor plan: every level built"
   for ((i = 1; i <= later; i++)); do printf "tick %d.%02d\n" $((i / 100)) $((i % 100)); done
   echo quit
 } >"$out/input.txt"
 
-export VARAV_PLAN_MAX_AREA_ELEMENTS=1000000 VARAV_PLAN_MAX_AREAS=1000000
-printf '%-6s %-36s %10s %10s %7s %10s %9s\n' case plan ready_s longest_ms frame later_ms peak_MB
+# The build's end is a developer's line.
+export VARAV_PLAN_MAX_AREA_ELEMENTS=1000000 VARAV_PLAN_MAX_AREAS=1000000 VARAV_DEBUG_LOG=1
+printf '%-6s %-36s %10s %10s %10s %7s %10s %9s\n' case plan ready_s built_s longest_ms frame later_ms peak_MB
 for c in $cases; do
   plan=$out/case-$c.db
   case $c in
@@ -61,8 +64,9 @@ for c in $cases; do
     timeout -k 10 "$limit" "$here/Tools/run-client.sh" "$build" --config-file "$plan" 2>&1 |
     python3 "$here/Bench/start-up-watch.py" "$build/varav-player" "$out/times.txt") || true
   ready=$(sed -n 's/.*plan ready \([0-9.na]*\) s after.*/\1/p' <<<"$line")
+  built=$(sed -n 's/.*plan built \([0-9.na]*\) s after.*/\1/p' <<<"$line")
   peak=$(sed -n 's/.*peak resident \([0-9.]*\) MB.*/\1/p' <<<"$line")
   longest=frozen at=- mean=-
   [[ -s $out/times.txt ]] && read -r longest at mean < <(python3 "$here/Bench/plan-cost.py" frames "$out/times.txt" "$later")
-  printf '%-6s %-36s %10s %10s %7s %10s %9s\n' "$c" "$size" "${ready:-never}" "$longest" "$at" "$mean" "${peak:--}"
+  printf '%-6s %-36s %10s %10s %10s %7s %10s %9s\n' "$c" "$size" "${ready:-never}" "${built:-never}" "$longest" "$at" "$mean" "${peak:--}"
 done

@@ -43,11 +43,15 @@ def watch():
 
 threading.Thread(target=watch, daemon=True).start()
 plan_ready = None
+plan_built = None
 # Where the stage times' clock started, after the process did (the player's last words).
 origin = float("nan")
 for line in sys.stdin:
     if plan_ready is None and "Home: plan ready" in line:
         plan_ready = time.clock_gettime(time.CLOCK_BOOTTIME)
+    # A large plan goes on building after it shows; its end is a developer's line (VARAV_DEBUG_LOG).
+    if plan_built is None and "floor plan: every level built" in line:
+        plan_built = time.clock_gettime(time.CLOCK_BOOTTIME)
     if "Stage times: their clock started" in line:
         origin = float(line.split("started")[1].split()[0])
 rows = [l.split() for l in open(times_path)]
@@ -59,4 +63,6 @@ first_shown = float(rows[2][start]) / 1000.0 if len(rows) > 2 else float("nan")
 ready = plan_ready - state["start"] if plan_ready is not None and state["start"] is not None else float("nan")
 print("first frame %.3f s after main, shown at %.3f s (%.3f s after the process started); plan ready %.3f s after "
       "the process started (10 ms ticks); peak resident %.1f MB"
-      % (first_frame, first_shown, origin + first_shown, ready, state["hwm"] / 1024.0))
+      % (first_frame, first_shown, origin + first_shown, ready, state["hwm"] / 1024.0)
+      + ("; plan built %.3f s after the process started" % (plan_built - state["start"])
+         if plan_built is not None and state["start"] is not None else ""))

@@ -277,6 +277,9 @@ public partial class qorZorvaFloorPlanController
         GoToCell(0, 0);
     }
 
+    // A large plan goes on building after it shows: its end, for whoever measures it.
+    public const string BuiltLog = "floor plan: every level built";
+
     /// <summary>Every level is built, after the plan showed: what was built after it joins in.</summary>
     public void FinishLoading()
     {
@@ -288,6 +291,7 @@ public partial class qorZorvaFloorPlanController
         JoinCellReport();
         if (levelList != null)
             levelList.Refresh();
+        qorDebugLog.Line(BuiltLog);
     }
 
     /// <summary>A level's areas are built: the tab bar shown is laid out again with its new tabs.</summary>

@@ -78,6 +78,10 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
     // asked for their values (or drawn as out of date) after each call of the build, as the ones
     // built before were when the plan showed.
     bool planShown;
+    // A cell command for an area not built yet.
+    bool cellWanted;
+    int wantedArea;
+    int wantedLevel;
     bool rangingStarted;
     bool valuesAsked;
     bool valuesStale;
@@ -177,7 +181,17 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
             return;
         bool more = running.MoveNext();
         if (routine == running)
+        {
             CatchUpLateBindings();
+            // A cell the server asked for before its area was built is shown once it is, or once
+            // the build ends (the nearest cell there is, then).
+            if (cellWanted && (!more || running.CellBuilt(wantedArea, wantedLevel)))
+            {
+                cellWanted = false;
+                if (running.Shown)
+                    GoToCell(wantedArea, wantedLevel);
+            }
+        }
         if (!more)
         {
             if (routine == running)
@@ -261,7 +275,18 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
                         throw new qorZorvaException(CodeLoading, NotACellCommandText);
                     int area = qorZorvaPlanReading.Integer(command, ServerLinkConstants.PlanKeyX);
                     int level = qorZorvaPlanReading.Integer(command, ServerLinkConstants.PlanKeyY);
-                    GoToCell(area - 1, level - 1);
+                    qorZorvaFloorPlanLoadRoutine running = routine;
+                    if (running != null && !running.CellBuilt(area - 1, level - 1))
+                    {
+                        cellWanted = true;
+                        wantedArea = area - 1;
+                        wantedLevel = level - 1;
+                    }
+                    else
+                    {
+                        cellWanted = false;
+                        GoToCell(area - 1, level - 1);
+                    }
                 }
                 catch (Exception e)
                 {
@@ -433,6 +458,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
             staleElements.Clear();
             lateBindings.Clear();
             planShown = false;
+            cellWanted = false;
             rangingStarted = false;
             valuesAsked = false;
             valuesStale = false;

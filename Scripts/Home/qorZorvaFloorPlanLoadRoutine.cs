@@ -349,6 +349,16 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         return true;
     }
 
+    /// <summary>Whether the cell's area is built, once the plan shows; a cell the plan lacks never is.</summary>
+    public bool CellBuilt(int area, int level)
+    {
+        if (!shown || area < 0 || level < 0)
+            return false;
+        if (level < levelIndex)
+            return true;
+        return level == levelIndex && levelAreas != null && (area < areaIndex - 1 || (area == areaIndex - 1 && areaElements == null));
+    }
+
     // The area the plan shows first, the first level's first, is built (or there is none).
     bool ShownAreaBuilt()
     {
