@@ -255,7 +255,7 @@ function(varav_managed_assembly target)
   add_custom_command(
     OUTPUT ${A_OUTPUT}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${outdir}
-    COMMAND ${MCS_PROGRAM} -nologo -target:${A_TARGET_KIND} -debug -optimize+ -unsafe -nowarn:1591
+    COMMAND ${MCS_PROGRAM} -nologo -target:${A_TARGET_KIND} -debug -optimize+ -unsafe -nowarn:1591 ${VARAV_MCS_WARNINGS}
             ${defargs} ${refargs} -out:${A_OUTPUT} ${srcs}
     COMMAND ${PYTHON3_PROGRAM} ${PROJECT_SOURCE_DIR}/Tools/stamp-assembly-checksum.py ${A_OUTPUT}
     DEPENDS ${srcs} ${refdeps} ${PROJECT_SOURCE_DIR}/Tools/stamp-assembly-checksum.py
