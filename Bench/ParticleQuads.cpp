@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <glm/glm.hpp>
-#include <glm/gtc/type_ptr.hpp>
 
 #include <cmath>
 #include <cstring>
@@ -143,8 +142,8 @@ void BM_GlmBillboards(benchmark::State& state)
                 const glm::vec3 position = P + d[j] * h;
                 const glm::vec3 normal = base + inverse3 * d[j] * bend;
                 ParticleQuadVertex& v = out[j];
-                std::memcpy(&v.position, glm::value_ptr(position), 12);
-                std::memcpy(&v.normal, glm::value_ptr(normal), 12);
+                v.position = Vector3f(position.x, position.y, position.z);
+                v.normal = Vector3f(normal.x, normal.y, normal.z);
                 v.color = s.colors[i];
                 v.uv = Vector2f(uv[j].x, uv[j].y);
                 v.nextUV = v.uv;
