@@ -8,6 +8,7 @@
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/MeshFilter.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Terrain/LoadingThreadDeref.h"
 #include "Runtime/Terrain/TerrainData.h"
 
 namespace
@@ -390,7 +391,7 @@ void DetailDatabase::SetupPreloadTextureAtlasData()
     std::vector<Texture2D*> textures;
     for (PPtr<Texture2D>& entry : m_PreloadTextureAtlasData)
     {
-        Texture2D* texture = entry.Deref();
+        Texture2D* texture = DerefOnAnyThread(entry);
         if (texture == nullptr)
             return;
         textures.push_back(texture);

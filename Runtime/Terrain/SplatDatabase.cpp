@@ -8,6 +8,7 @@
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Serialize/StoredFileNote.h"
+#include "Runtime/Terrain/LoadingThreadDeref.h"
 #include "Runtime/Terrain/TerrainData.h"
 
 namespace
@@ -150,7 +151,7 @@ void SplatDatabase::GetAlphamaps(int x, int y, int width, int height, float* out
     std::vector<ColorRGBAf> texels(size_t(width) * height);
     for (int t = 0; t < GetAlphamapTextureCount(); ++t)
     {
-        Texture2D* texture = m_AlphaTextures[size_t(t)].Deref();
+        Texture2D* texture = DerefOnAnyThread(m_AlphaTextures[size_t(t)]);
         if (texture == nullptr || !texture->GetPixels(x, y, width, height, 0, texels.data(), 0))
         {
             if (texture == nullptr)
@@ -173,7 +174,7 @@ void SplatDatabase::SetAlphamaps(int x, int y, int width, int height, const floa
     std::vector<ColorRGBAf> texels(size_t(width) * height);
     for (int t = 0; t < GetAlphamapTextureCount(); ++t)
     {
-        Texture2D* texture = m_AlphaTextures[size_t(t)].Deref();
+        Texture2D* texture = DerefOnAnyThread(m_AlphaTextures[size_t(t)]);
         if (texture == nullptr)
         {
             ErrorStringObject(FormatString("splatdatabase alphamap %d is null", t), GetContextID());
@@ -196,7 +197,7 @@ void SplatDatabase::SetAlphamapResolution(int resolution)
     m_AlphamapResolution = std::min(std::max(resolution, int(kMinResolution)), int(kMaxResolution));
     for (int t = 0; t < GetAlphamapTextureCount(); ++t)
     {
-        Texture2D* texture = m_AlphaTextures[size_t(t)].Deref();
+        Texture2D* texture = DerefOnAnyThread(m_AlphaTextures[size_t(t)]);
         if (texture == nullptr)
             continue;
         texture->Resize(m_AlphamapResolution, m_AlphamapResolution, kTexFormatARGB32, true);
@@ -278,7 +279,7 @@ void SplatDatabase::GetAlphamapsAsBytes(std::vector<uint8_t>& bytes)
     const int count = GetAlphamapTextureCount();
     for (int t = 0; t < count; ++t)
     {
-        Texture2D* texture = m_AlphaTextures[size_t(t)].Deref();
+        Texture2D* texture = DerefOnAnyThread(m_AlphaTextures[size_t(t)]);
         if (texture == nullptr)
             ErrorStringObject(FormatString("splatdatabase alphamap %d is null", t), GetContextID());
         else if (texture->GetDataWidth() != m_AlphamapResolution)
@@ -303,7 +304,7 @@ void SplatDatabase::GetAlphamapsAsBytes(std::vector<uint8_t>& bytes)
     std::vector<ColorRGBA32> texels;
     for (int t = 0; t < count; ++t)
     {
-        Texture2D* texture = m_AlphaTextures[size_t(t)].Deref();
+        Texture2D* texture = DerefOnAnyThread(m_AlphaTextures[size_t(t)]);
         const bool valid = texture != nullptr && size_t(texture->GetDataWidth()) == res &&
                            size_t(texture->GetDataHeight()) == res && texture->GetPixels32(0, texels) &&
                            texels.size() == res * res;
@@ -349,7 +350,7 @@ void SplatDatabase::RecalculateBasemap(bool registerBasemap)
         {
             const SplatPrototype& layer = m_Splats[size_t(l)];
             LayerSampler& s = samplers[size_t(l)];
-            Texture2D* texture = layer.texture.Deref();
+            Texture2D* texture = DerefOnAnyThread(layer.texture);
             if (texture == nullptr)
             {
                 ErrorStringObject(FormatString("Terrain splat %d is null.", l), GetContextID());
@@ -367,12 +368,15 @@ void SplatDatabase::RecalculateBasemap(bool registerBasemap)
             const int mipCount = texture->GetMipmapCount();
             const int level = std::min(std::max(int(0.5 * std::log2(double(std::max<int64_t>(q, 1)))), 0), mipCount - 1);
             const int block = GetTextureFormatBlockSize(texture->GetTextureFormat());
-            const uint32_t w = uint32_t(std::max(texture->GetDataWidth() >> level, block));
-            const uint32_t h = uint32_t(std::max(texture->GetDataHeight() >> level, block));
+            uint32_t w = uint32_t(std::max(texture->GetDataWidth() >> level, block));
+            uint32_t h = uint32_t(std::max(texture->GetDataHeight() >> level, block));
             if (!texture->GetPixels32(level, s.texels))
             {
                 ErrorStringObject("Failed to get pixels of splat texture", GetContextID());
-                s.texels.assign(size_t(w) * h, ColorRGBA32(0, 0, 0, 0));
+                // One black texel tiles as a black level of any size would; a damaged texture's
+                // stored size may be far larger than anything it holds.
+                w = h = 1;
+                s.texels.assign(1, ColorRGBA32(0, 0, 0, 0));
             }
             s.width = w;
             s.maskX = w * 65536u - 1u;
