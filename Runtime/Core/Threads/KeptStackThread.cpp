@@ -16,8 +16,13 @@
 namespace
 {
 // Address space only: nothing is committed until a thread touches its stack. At the default
-// size this is room for 8192 threads over the process's life.
+// size this is room for about 5000 threads over the process's life.
 constexpr size_t kKeptRangeSize = size_t(16) << 30;
+// On a stack the caller gives, the C library puts the thread's static TLS and its own record at
+// the top of it, so the thread has less than it asked for; with a sanitizer runtime the static TLS
+// alone is near a megabyte, and a smaller stack fails to start at all. Room for them is added, as
+// address space that costs nothing until touched.
+constexpr size_t kThreadRecordRoom = size_t(1) << 20;
 
 std::mutex gRangeLock;
 uint8_t* gRange = nullptr;
@@ -58,8 +63,9 @@ void NoteFallback()
 {
     const int count = gFallbacks.fetch_add(1) + 1;
     if (count == 1)
-        ErrorString("Thread stacks: the engine's kept stack range is used up or could not be reserved; threads that "
-                    "attach to the scripting runtime now start on ordinary stacks (1 so far)");
+        ErrorString("Thread stacks: the engine's kept stack range is used up, could not be reserved or its stack "
+                    "did not start a thread; threads that attach to the scripting runtime now start on ordinary "
+                    "stacks (1 so far)");
 }
 
 struct Body
@@ -82,14 +88,22 @@ int CreateThreadOnKeptStack(pthread_t* thread, size_t stackSize, void* (*entry)(
     const size_t size = stackSize != 0 ? std::max<size_t>(stackSize, size_t(PTHREAD_STACK_MIN)) : kKeptStackDefaultSize;
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
-    if (TakeStack(size, stack))
+    int result = -1;
+    if (TakeStack(size + kThreadRecordRoom, stack))
+    {
         pthread_attr_setstack(&attributes, stack.base, stack.size);
-    else
+        result = pthread_create(thread, &attributes, entry, argument);
+        if (result != 0)
+            ReleaseKeptStackPages(stack);
+        pthread_attr_destroy(&attributes);
+        pthread_attr_init(&attributes);
+    }
+    if (result != 0)
     {
         NoteFallback();
         pthread_attr_setstacksize(&attributes, size);
+        result = pthread_create(thread, &attributes, entry, argument);
     }
-    const int result = pthread_create(thread, &attributes, entry, argument);
     pthread_attr_destroy(&attributes);
     return result;
 }

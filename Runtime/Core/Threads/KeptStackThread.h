@@ -23,7 +23,8 @@ constexpr size_t kKeptStackDefaultSize = 2u << 20;
 
 // Starts `entry(argument)` on a fresh stack of at least `stackSize` bytes (0: the default) from
 // the kept range. Returns pthread_create's result; when the range is used up (or cannot be
-// reserved) the thread starts on an ordinary stack, and that is logged once with a count.
+// reserved, or a thread does not start on its stack) the thread starts on an ordinary stack, and
+// that is logged once with a count.
 int CreateThreadOnKeptStack(pthread_t* thread, size_t stackSize, void* (*entry)(void*), void* argument, KeptStack& stack);
 
 // After the thread on it was joined: its pages go back to the system, its addresses stay taken.
