@@ -284,7 +284,14 @@ void SplatDatabase::GetAlphamapsAsBytes(std::vector<uint8_t>& bytes)
             ErrorStringObject(FormatString("splatdatabase alphamap %d is null", t), GetContextID());
         else if (texture->GetDataWidth() != m_AlphamapResolution)
         {
-            if (t > 0)
+            // A damaged texture's width would size the weights of every layer: the setting's own
+            // bounds hold for it too, and one outside them is left out below as invalid.
+            const int width = texture->GetDataWidth();
+            if (width < int(kMinResolution) || width > int(kMaxResolution))
+                ErrorStringObject(FormatString("splatdatabase alphamap %d is %d texels wide, outside %d..%d; it is left out.",
+                                               t, width, int(kMinResolution), int(kMaxResolution)),
+                                  GetContextID());
+            else if (t > 0)
                 ErrorStringObject(
                     FormatString("splatdatabase alphamap %d texture size doesn't match to other alphamap textures.", t),
                     GetContextID());
