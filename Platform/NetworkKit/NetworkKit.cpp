@@ -1046,7 +1046,7 @@ void Peer::HandleEvent(ENetEvent& event)
             {
                 const uint8_t* data = event.packet->data;
                 const size_t length = event.packet->dataLength;
-                const uint8_t id = data[0] == kIdTimestamp && length >= 10 ? data[9] : data[0];
+                const uint8_t id = MessageIdOf(data, length);
                 if (IsKitEventId(id))
                     Notice(kNoticePosingPacket, link->address,
                            "Dropped a packet from " + link->address.ToString() + " posing as the kit's own event " + std::to_string(id));

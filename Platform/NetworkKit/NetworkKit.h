@@ -57,6 +57,13 @@ enum MessageId : uint8_t
 // packet may not start with, with or without a timestamp before them.
 bool IsKitEventId(uint8_t id);
 
+// A message's id: its first byte, or the one after a timestamp's eight bytes when it starts with one
+// (the timestamp's own id when it is cut short). `length` is at least 1.
+inline uint8_t MessageIdOf(const uint8_t* data, size_t length)
+{
+    return data[0] == kIdTimestamp && length >= 10 ? data[9] : data[0];
+}
+
 enum Reliability
 {
     kUnreliableSequenced = 1,

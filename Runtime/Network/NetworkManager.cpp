@@ -534,9 +534,7 @@ void NetworkManager::HandleReceivedPacket(const NetworkKit::Packet& packet)
 {
     if (packet.length() == 0)
         return;
-    int id = packet.data()[0];
-    if (id == NetworkKit::kIdTimestamp)
-        id = packet.length() >= 10 ? packet.data()[9] : int(NetworkKit::kIdTimestamp);
+    int id = NetworkKit::MessageIdOf(packet.data(), packet.length());
     // One posing as the kit's own event goes to the dispatch, which drops it, never to the services.
     if (!packet.kitEvent && NetworkKit::IsKitEventId(static_cast<uint8_t>(id)))
         ProcessPacket(packet);

@@ -68,9 +68,7 @@ void NetworkManager::ProcessPacket(const Packet& packet)
 {
     if (packet.length() == 0)
         return;
-    int id = packet.data()[0];
-    if (id == NetworkKit::kIdTimestamp)
-        id = packet.length() >= 10 ? packet.data()[9] : int(NetworkKit::kIdTimestamp);
+    int id = NetworkKit::MessageIdOf(packet.data(), packet.length());
     // Connection notices come from the kit only; a peer's packet that starts like one is a
     // malformed message, whatever it would have done.
     if (!packet.kitEvent && NetworkKit::IsKitEventId(static_cast<uint8_t>(id)))

@@ -47,6 +47,7 @@
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/Tree.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tests/Fuzz/FuzzMemoryBlocks.h"
 #include "Tests/Runtime/GfxDevice/Shared/RecordingGfxDevice.h"
 #include "Tests/Runtime/Physics/PhysicsTestScope.h"
 #include "Tools/NavMeshTileWriter/NavMeshTileWriter.h"
@@ -191,14 +192,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Copied so that the provider's blocks are exactly the input's bytes, with nothing after them.
-    std::vector<uint8_t> bytes(data, data + size);
-    uint8_t* blocks[64];
-    const size_t blockCount = (size + kSerializedFileMemoryBlockSize - 1) / kSerializedFileMemoryBlockSize;
-    if (blockCount > 64)
+    FuzzMemoryBlocks input;
+    if (!input.Take(data, size))
         return 0;
-    for (size_t i = 0; i < blockCount; ++i)
-        blocks[i] = bytes.data() + i * kSerializedFileMemoryBlockSize;
+    uint8_t** blocks = input.blocks;
 
     PersistentManager& manager = GetPersistentManager();
     if (!manager.LoadFileFromMemory("level0", blocks, 0, size))

@@ -22,6 +22,7 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Tests/Fuzz/FuzzMemoryBlocks.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -228,14 +229,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Copied so that the provider's blocks are exactly the input's bytes, with nothing after them.
-    std::vector<uint8_t> bytes(data, data + size);
-    uint8_t* blocks[64];
-    const size_t blockCount = (size + kSerializedFileMemoryBlockSize - 1) / kSerializedFileMemoryBlockSize;
-    if (blockCount > 64)
+    FuzzMemoryBlocks input;
+    if (!input.Take(data, size))
         return 0;
-    for (size_t i = 0; i < blockCount; ++i)
-        blocks[i] = bytes.data() + i * kSerializedFileMemoryBlockSize;
+    uint8_t** blocks = input.blocks;
 
     {
         SerializedFile file;

@@ -45,16 +45,6 @@ size_t Requests(const RunResults& run, unsigned id)
     return count;
 }
 
-std::vector<std::string> FilesStartingWith(const std::string& folder, const std::string& prefix)
-{
-    std::vector<std::string> found;
-    std::error_code error;
-    for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator(); it.increment(error))
-        if (it->path().filename().string().rfind(prefix, 0) == 0)
-            found.push_back(it->path().string());
-    return found;
-}
-
 class HomeClientCraftedConfigurationRun : public ::testing::Test
 {
 protected:

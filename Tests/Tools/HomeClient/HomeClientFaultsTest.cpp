@@ -59,16 +59,6 @@ long long QueryNumber(const std::string& path, const std::string& statement)
     return value;
 }
 
-std::vector<std::string> FilesStartingWith(const std::string& folder, const std::string& prefix)
-{
-    std::vector<std::string> found;
-    std::error_code error;
-    for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator(); it.increment(error))
-        if (it->path().filename().string().rfind(prefix, 0) == 0)
-            found.push_back(it->path().string());
-    return found;
-}
-
 // Elements of the kitchen, the room the plan opens on; the look the demo's values select (the switch
 // off, the trigger's only look, the colour light's look of a colour that is set, the window closed)
 // and the look when every value is 0, as the simulator answers them when it serves a file of its

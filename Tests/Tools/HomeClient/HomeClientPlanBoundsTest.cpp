@@ -44,16 +44,6 @@ std::string PlanWithCopies(int copies)
     return plan;
 }
 
-std::vector<std::string> FilesStartingWith(const std::string& folder, const std::string& prefix)
-{
-    std::vector<std::string> found;
-    std::error_code error;
-    for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator(); it.increment(error))
-        if (it->path().filename().string().rfind(prefix, 0) == 0)
-            found.push_back(it->path().string());
-    return found;
-}
-
 // One run: the demo with its copies served, what was installed before, and the bound of elements in one area.
 struct BoundsCase
 {

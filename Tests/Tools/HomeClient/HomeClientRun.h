@@ -51,6 +51,17 @@ inline size_t CountFolderEntries(const std::string& folder)
     return count;
 }
 
+// The paths of a folder's entries whose names start with `prefix`.
+inline std::vector<std::string> FilesStartingWith(const std::string& folder, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    std::error_code error;
+    for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator(); it.increment(error))
+        if (it->path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(it->path().string());
+    return found;
+}
+
 // The sockets among a process's descriptors, and its thread count.
 inline size_t CountSockets(pid_t pid)
 {
