@@ -217,10 +217,23 @@ void AnimationClip::MendStoredKeys()
                         GetInstanceID());
 }
 
+void AnimationClip::TellRefusedMuscleClip()
+{
+    if (m_RefusedMuscleClip.what == nullptr)
+        return;
+    WarningStringObject(FormatString("The animation clip '%s'%s has %u time(s) or value(s) it cannot play, the first %s of %g; "
+                                     "it is left without its muscle clip and moves nothing",
+                                     GetName(), m_StoredFile.InFilePhrase().c_str(), m_RefusedMuscleClip.count,
+                                     m_RefusedMuscleClip.what, double(m_RefusedMuscleClip.value)),
+                        GetInstanceID());
+    m_RefusedMuscleClip = rezizuv::UnplayableClipValue();
+}
+
 void AnimationClip::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
     MendStoredKeys();
+    TellRefusedMuscleClip();
     ResetRangeAndTell();
 }
 

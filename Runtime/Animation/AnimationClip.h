@@ -17,6 +17,7 @@
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Animation/OwnedListNode.h"
 #include "Runtime/Animation/Rezizuv/ChainedAllocator.h"
+#include "Runtime/Animation/Rezizuv/Clip.h"
 #include "Runtime/Core/Geometry/AABB.h"
 #include "Runtime/Serialize/StoredFileNote.h"
 
@@ -148,6 +149,8 @@ private:
     // evaluate are left out, keys out of time order put in order, with one warning naming the clip
     // and its file.
     void MendStoredKeys();
+    // The one line for a muscle clip left out at its read.
+    void TellRefusedMuscleClip();
     void DropMuscleClip();
     void CallModifiedCallback(AnimationClip* clip);
     template <class TransferFunction>
@@ -170,6 +173,8 @@ private:
     Events m_Events;
     int32_t m_AnimationType;
     ClipMuscleConstant* m_MuscleClip;
+    // What the last read found unplayable in the stored muscle clip, until the clip wakes.
+    rezizuv::UnplayableClipValue m_RefusedMuscleClip;
     uint32_t m_MuscleClipSize;
     AnimationClipBindingConstant m_ClipBindingConstant;
     std::pair<float, float> m_CachedRange;

@@ -143,6 +143,11 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
             const rezizuv::Clip* clip = m_MuscleClip->m_Clip.Get();
             if (clip != nullptr && !rezizuv::CheckClip(*clip))
                 rezizuv::RefuseStoredData(transfer);
+            // A number evaluation cannot use would move the animated object to nowhere: the clip
+            // keeps no playable form, and says so when it wakes.
+            m_RefusedMuscleClip = rezizuv::FindUnplayableValue(*m_MuscleClip);
+            if (m_RefusedMuscleClip.what != nullptr)
+                DropMuscleClip();
         }
     }
 }

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Runtime/Animation/Rezizuv/ClipMuscleConstant.h"
+#include "Runtime/Animation/Rezizuv/HumanPose.h"
+#include "Runtime/Animation/Rezizuv/Maths.h"
 
 namespace rezizuv
 {
@@ -132,6 +135,141 @@ bool CheckClip(const Clip& clip)
     }
     const uint64_t total = uint64_t(streamed.curveCount) + dense.m_CurveCount + clip.m_ConstantClip.dataSize;
     return total <= UINT32_MAX;
+}
+
+namespace clip_detail
+{
+// Counts every unusable number, keeping the first for the clip's line.
+struct ValueScan
+{
+    UnplayableClipValue found;
+
+    void Fault(const char* what, float value)
+    {
+        if (found.what == nullptr)
+        {
+            found.what = what;
+            found.value = value;
+        }
+        ++found.count;
+    }
+    void Time(const char* what, float time)
+    {
+        if (!(std::fabs(time) <= kFarthestClipTime))
+            Fault(what, time);
+    }
+    void Value(const char* what, float value)
+    {
+        if (!(std::fabs(value) <= kLargestClipValue))
+            Fault(what, value);
+    }
+    void Values(const char* what, const float* values, uint32_t count)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+            Value(what, values[i]);
+    }
+    void Vector(const char* what, const float4& v)
+    {
+        float lanes[4];
+        _mm_storeu_ps(lanes, v.v);
+        Values(what, lanes, 4);
+    }
+    void Transform(const char* what, const xform& x)
+    {
+        Vector(what, x.t);
+        Vector(what, x.q);
+        Vector(what, x.s);
+    }
+    void Hand(const HandPose& hand)
+    {
+        Transform("a hand's grab pose value", hand.m_GrabX);
+        Values("a finger muscle value", hand.m_DoFArray, HandPose::kMuscleCount);
+        const float rest[4] = {hand.m_Override, hand.m_CloseOpen, hand.m_InOut, hand.m_Grab};
+        Values("a hand pose value", rest, 4);
+    }
+};
+} // namespace clip_detail
+
+UnplayableClipValue FindUnplayableValue(const Clip& clip)
+{
+    using namespace clip_detail;
+    ValueScan scan;
+    // The stream as a seek walks it, to its end or the first key frame no time reaches.
+    const StreamedClip& streamed = clip.m_StreamedClip;
+    const uint32_t* words = streamed.data.Get();
+    const uint32_t wordCount = StreamWordCount(streamed);
+    for (uint32_t at = 0; at < wordCount && wordCount - at >= kKeyFrameHeaderWords;)
+    {
+        const float keyTime = WordAsFloat(words[at]);
+        if (keyTime > kFarthestClipTime)
+            break;
+        scan.Time("a key frame time", keyTime);
+        const uint32_t entries = words[at + 1];
+        if (entries > (wordCount - at - kKeyFrameHeaderWords) / kEntryWords)
+            break;
+        const uint32_t* entry = words + at + kKeyFrameHeaderWords;
+        for (uint32_t e = 0; e < entries; ++e, entry += kEntryWords)
+            if (entry[0] < streamed.curveCount)
+                for (int c = 1; c <= 4; ++c)
+                    scan.Value("a key value", WordAsFloat(entry[c]));
+        at += kKeyFrameHeaderWords + entries * kEntryWords;
+    }
+    const DenseClip& dense = clip.m_DenseClip;
+    const int32_t frames = UsableFrames(dense);
+    if (frames != 0)
+    {
+        // A rate of 0 holds the first frame, which a clip of one frame may store.
+        if (!(dense.m_SampleRate >= 0.0f && dense.m_SampleRate <= std::numeric_limits<float>::max()))
+            scan.Fault("a frame rate", dense.m_SampleRate);
+        scan.Time("a first frame time", dense.m_BeginTime);
+        scan.Values("a frame value", dense.m_SampleArray.Get(), uint32_t(frames) * dense.m_CurveCount);
+    }
+    scan.Values("a constant value", clip.m_ConstantClip.data.Get(), UsableConstants(clip.m_ConstantClip));
+    return scan.found;
+}
+
+UnplayableClipValue FindUnplayableValue(const ClipMuscleConstant& constant)
+{
+    using namespace clip_detail;
+    ValueScan scan;
+    scan.Time("a start time", constant.m_StartTime);
+    scan.Time("a stop time", constant.m_StopTime);
+    if (constant.m_StopTime < constant.m_StartTime)
+        scan.Fault("a stop time before the start time", constant.m_StopTime);
+    const HumanPose& pose = constant.m_DeltaPose;
+    scan.Transform("a pose value", pose.m_RootX);
+    scan.Vector("a pose value", pose.m_LookAtPosition);
+    scan.Vector("a pose value", pose.m_LookAtWeight);
+    for (const HumanGoal& goal : pose.m_GoalArray)
+    {
+        scan.Transform("a pose value", goal.m_X);
+        scan.Value("a pose value", goal.m_WeightT);
+        scan.Value("a pose value", goal.m_WeightR);
+    }
+    scan.Hand(pose.m_LeftHandPose);
+    scan.Hand(pose.m_RightHandPose);
+    scan.Values("a muscle value", pose.m_DoFArray, HumanTables::kMuscleCount);
+    for (const xform* x : {&constant.m_StartX, &constant.m_LeftFootStartX, &constant.m_RightFootStartX,
+                           &constant.m_MotionStartX, &constant.m_MotionStopX})
+        scan.Transform("a start or stop pose value", *x);
+    scan.Vector("an average speed", constant.m_AverageSpeed);
+    const float rest[4] = {constant.m_OrientationOffsetY, constant.m_Level, constant.m_CycleOffset,
+                           constant.m_AverageAngularSpeed};
+    scan.Values("a loop or offset value", rest, 4);
+    const ValueDelta* deltas = constant.m_ValueArrayDelta.Get();
+    for (uint32_t i = 0; deltas != nullptr && i < constant.m_ValueArrayDeltaCount; ++i)
+    {
+        scan.Value("a value delta", deltas[i].m_Start);
+        scan.Value("a value delta", deltas[i].m_Stop);
+    }
+    if (const Clip* clip = constant.m_Clip.Get())
+    {
+        const UnplayableClipValue inClip = FindUnplayableValue(*clip);
+        if (inClip.what != nullptr)
+            scan.Fault(inClip.what, inClip.value);
+        scan.found.count += inClip.count - (inClip.what != nullptr ? 1 : 0);
+    }
+    return scan.found;
 }
 
 uint32_t GetClipCurveCount(const Clip& clip)

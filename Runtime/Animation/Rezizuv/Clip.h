@@ -134,6 +134,27 @@ struct ClipInput
 // Memory for a clip is sized by its counts, so a loader refuses a clip that fails this.
 bool CheckClip(const Clip& clip);
 
+// Times further from 0 than this, and values larger, are taken for damage: evaluating them, or a
+// cubic over so long a span, passes the largest float and gives infinities and NaN.
+constexpr float kFarthestClipTime = 1e12f;
+constexpr float kLargestClipValue = 1e12f;
+
+// The first time or value of a clip read from a file that its evaluation cannot use, in a player's
+// words: a time (a key frame's, the first dense frame's, the clip's start or stop) that is no number
+// or further than kFarthestClipTime from 0, a frame rate that is no number or below 0, a stop before
+// the start, a value (a key's cubic, a dense frame's, a constant, the start pose's) that is no number
+// or larger than kLargestClipValue. A key frame past kFarthestClipTime is the stream's end, as no
+// evaluated time reaches it. `what` is null when every one is usable; `count` counts them all.
+struct UnplayableClipValue
+{
+    const char* what = nullptr;
+    float value = 0.0f;
+    uint32_t count = 0;
+};
+// Walks only as far as the clip's counts and arrays reach, as evaluation does.
+UnplayableClipValue FindUnplayableValue(const Clip& clip);
+UnplayableClipValue FindUnplayableValue(const ClipMuscleConstant& constant);
+
 // valueCount is normally the clip's curve count; fewer evaluates fewer constants. Null when the
 // allocator has no memory.
 ClipMemory* CreateClipMemory(const Clip& clip, int32_t valueCount, memory::Allocator& allocator);

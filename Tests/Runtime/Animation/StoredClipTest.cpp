@@ -7,10 +7,14 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/Rezizuv/Clip.h"
 #include "Runtime/Animation/Rezizuv/ClipMuscleConstant.h"
+#include "Runtime/Animation/Rezizuv/Maths.h"
+#include "Runtime/Animation/Rezizuv/RezizuvAllocator.h"
 #include "Runtime/Core/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
 #include "Runtime/Core/Transfer/MemoryCacheReader.h"
@@ -616,3 +620,115 @@ TEST_F(StoredClipTest, TheReferenceWalkVisitsScriptsKeysBindingsAndEventsInOrder
     EXPECT_EQ(clip.GetFloatCurves()[0].script.GetInstanceID(), 1011);
 }
 } // namespace
+
+// A humanoid clip's times and values come from the file too: one that evaluation would turn into
+// an infinity or NaN (a stop time of 3.4e38 s, a key frame from before time began, a frame that is
+// no number) would put the animated body nowhere. The clip keeps no muscle clip and says so once,
+// naming the first such number; a stream's closing key frame past every time is no damage.
+TEST_F(StoredClipTest, HumanoidClipTimesAndValuesEvaluationCannotUseLeaveTheClipWithoutItsMuscleClip)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    // One streamed curve keyed at 0 s as the cubic t (closed by a key frame at +inf), two dense
+    // curves over three frames at 2 a second, one constant.
+    struct Stored
+    {
+        ClipMuscleConstant* muscle;
+        rezizuv::Clip* data;
+        uint32_t* stream;
+        float* samples;
+        float* constants;
+    };
+    auto make = [&](AnimationClip& clip) {
+        Stored s{clip.GetMuscleClip(), nullptr, nullptr, nullptr, nullptr};
+        s.data = s.muscle->m_Clip.Get();
+        rezizuv::memory::Allocator& allocator = clip.GetMuscleAllocator();
+        const float streamWords[9] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, inf, 0.0f};
+        s.stream = rezizuv::memory::ConstructArray<uint32_t>(allocator, 9, 4);
+        std::memcpy(s.stream, streamWords, sizeof streamWords);
+        s.stream[1] = 1; // entries of the first key frame
+        s.stream[8] = 0; // and of the closing one
+        s.data->m_StreamedClip.data.Set(s.stream);
+        s.data->m_StreamedClip.dataSize = 9;
+        s.data->m_StreamedClip.curveCount = 1;
+        s.samples = rezizuv::memory::ConstructArray<float>(allocator, 6, 4);
+        for (int i = 0; i < 6; ++i)
+            s.samples[i] = 0.1f * float(i);
+        s.data->m_DenseClip.m_SampleArray.Set(s.samples);
+        s.data->m_DenseClip.m_SampleArraySize = 6;
+        s.data->m_DenseClip.m_FrameCount = 3;
+        s.data->m_DenseClip.m_CurveCount = 2;
+        s.data->m_DenseClip.m_SampleRate = 2.0f;
+        s.constants = rezizuv::memory::ConstructArray<float>(allocator, 1, 4);
+        s.constants[0] = 0.5f;
+        s.data->m_ConstantClip.data.Set(s.constants);
+        s.data->m_ConstantClip.dataSize = 1;
+        s.muscle->m_StopTime = 1.0f;
+        return s;
+    };
+    auto put = [](uint32_t* word, float value) { std::memcpy(word, &value, 4); };
+    const struct
+    {
+        const char* name;
+        std::function<void(Stored&)> damage;
+        // The first number named; null for a clip that plays.
+        const char* first;
+    } cases[] = {
+        {"intact", [](Stored&) {}, nullptr},
+        {"a closing key frame at 3.4e38 s", [&](Stored& s) { put(&s.stream[7], 3.4e38f); }, nullptr},
+        {"a frame rate of 0", [&](Stored& s) { s.data->m_DenseClip.m_SampleRate = 0.0f; }, nullptr},
+        {"a stop time of 3.4e38 s", [&](Stored& s) { s.muscle->m_StopTime = 3.4e38f; }, "a stop time of 3.4e+38"},
+        {"a start time that is no number", [&](Stored& s) { s.muscle->m_StartTime = nan; }, "a start time of nan"},
+        {"a stop before the start", [&](Stored& s) { s.muscle->m_StartTime = 2.0f; }, "a stop time before the start time of 1"},
+        {"a key frame at -3.4e38 s", [&](Stored& s) { put(&s.stream[0], -3.4e38f); }, "a key frame time of -3.4e+38"},
+        {"a key frame time that is no number", [&](Stored& s) { put(&s.stream[0], nan); }, "a key frame time of nan"},
+        {"an infinite key coefficient", [&](Stored& s) { put(&s.stream[3], inf); }, "a key value of inf"},
+        {"a frame rate that is no number", [&](Stored& s) { s.data->m_DenseClip.m_SampleRate = nan; }, "a frame rate of nan"},
+        {"a first frame at 3.4e38 s", [&](Stored& s) { s.data->m_DenseClip.m_BeginTime = 3.4e38f; }, "a first frame time of 3.4e+38"},
+        {"a frame value that is no number", [&](Stored& s) { s.samples[5] = nan; }, "a frame value of nan"},
+        {"a constant of 3.4e38", [&](Stored& s) { s.constants[0] = 3.4e38f; }, "a constant value of 3.4e+38"},
+        {"a start pose that is no number", [&](Stored& s) { s.muscle->m_StartX.t = rezizuv::float4(nan, 0, 0, 0); },
+         "a start or stop pose value of nan"},
+        {"an infinite muscle of the pose", [&](Stored& s) { s.muscle->m_DeltaPose.m_DoFArray[3] = -inf; }, "a muscle value of -inf"},
+    };
+    for (const auto& c : cases)
+    {
+        AnimationClip& source = AnimatorClip();
+        Stored stored = make(source);
+        c.damage(stored);
+        scope.ClearLog();
+        AnimationClip& read = Clip("walk");
+        ASSERT_TRUE(ReadClip(read, StoredClipBytes(source))) << c.name;
+        read.SetName("walk");
+        read.AwakeAfterLoad(0);
+        if (c.first == nullptr)
+        {
+            EXPECT_TRUE(scope.Log().empty()) << c.name << ": " << scope.Log().front();
+            ClipMuscleConstant* muscle = read.GetMuscleClip();
+            ASSERT_NE(muscle, nullptr) << c.name;
+            const rezizuv::Clip& data = *muscle->m_Clip.Get();
+            rezizuv::memory::RezizuvAllocator allocator(kMemAnimation);
+            rezizuv::ClipMemory* memory = rezizuv::CreateClipMemory(data, 4, allocator);
+            rezizuv::ClipOutput* output = rezizuv::CreateClipOutput(4, allocator);
+            for (float t : {0.0f, 0.25f, 1.0f})
+            {
+                rezizuv::ClipInput input;
+                input.m_Time = t;
+                rezizuv::EvaluateClip(data, input, *memory, *output);
+                EXPECT_FLOAT_EQ(output->m_Values[0], t) << c.name;
+                for (int i = 0; i < 4; ++i)
+                    EXPECT_TRUE(std::isfinite(output->m_Values[i])) << c.name << " " << t << " " << i;
+            }
+            rezizuv::DestroyClipOutput(output, allocator);
+            rezizuv::DestroyClipMemory(memory, allocator);
+            continue;
+        }
+        EXPECT_EQ(read.GetMuscleClip(), nullptr) << c.name;
+        EXPECT_EQ(scope.Log(), std::vector<std::string>{std::string("The animation clip 'walk' has 1 time(s) or value(s) it cannot play, the first ") +
+                                                        c.first + "; it is left without its muscle clip and moves nothing"})
+            << c.name;
+        // Told once: a second wake has nothing more to say.
+        scope.ClearLog();
+        read.AwakeAfterLoad(0);
+        EXPECT_TRUE(scope.Log().empty()) << c.name;
+    }
+}
