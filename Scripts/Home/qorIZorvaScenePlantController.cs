@@ -15,12 +15,15 @@ public interface qorIZorvaScenePlantController
     ScenePlanCellCallback CellChanged { get; set; }
     /// <summary>The layout is computed and the level column exists.</summary>
     ScenePlanCallback LayoutReady { get; set; }
-    /// <summary>The whole plan is built.</summary>
+    /// <summary>The plan shows: the area shown first is built.</summary>
     ScenePlanCallback PlanReady { get; set; }
     ScenePlanCallback PlanButtonPressed { get; set; }
-    /// <summary>Raised after each frame's share of the build while levels, areas and elements are built.</summary>
+    /// <summary>
+    /// Raised after each frame's share of the build until the plan shows, and of an area's build
+    /// when it is first shown and takes more than a frame, the last time with a progress of 1.
+    /// </summary>
     ScenePlanCallback PlanProgress { get; set; }
-    /// <summary>The share of the plan's elements built, 0 to 1.</summary>
+    /// <summary>The share built of what is being built to be shown, 0 to 1.</summary>
     float BuildProgress { get; }
     void Load(qorIZorvaSessionController session, string databasePath, string planName);
     void Unload();

@@ -391,13 +391,30 @@ public partial class qorZorvaFloorPlanController
         return entry.IntegerValue;
     }
 
-    // The definition's configuration text: a presence detector ranges its beacon, a position
-    // parameter receives cell commands and reports.
-    void BuildSettings(JSONNode definition, qorIGui3dButtonController button, int id)
+    // What a definition's configuration text sets up: the mode of its settings, and a presence
+    // detector's beacon. Read once a definition.
+    sealed class ElementSettings
     {
+        public string Mode = "";
+        public string Uuid = "";
+        public string Region = "";
+        public int Minor;
+        public int Major;
+    }
+
+    readonly Dictionary<string, ElementSettings> settingsOfDefinition = new Dictionary<string, ElementSettings>();
+
+    ElementSettings SettingsOf(JSONNode definition)
+    {
+        string key = qorZorvaPlanReading.Text(definition, ServerLinkConstants.PlanKeyId);
+        ElementSettings found;
+        if (settingsOfDefinition.TryGetValue(key, out found))
+            return found;
+        found = new ElementSettings();
+        settingsOfDefinition[key] = found;
         string configuration = qorZorvaPlanReading.Text(definition, ServerLinkConstants.PlanKeyConfiguration);
         if (configuration.Length == 0)
-            return;
+            return found;
         JSONNode settings;
         try
         {
@@ -405,26 +422,49 @@ public partial class qorZorvaFloorPlanController
         }
         catch (Exception)
         {
-            return;
+            return found;
         }
-        string mode = qorZorvaPlanReading.Text(settings, ServerLinkConstants.PlanKeyMode);
-        if (mode == ServerLinkConstants.PlanModePresence)
+        found.Mode = qorZorvaPlanReading.Text(settings, ServerLinkConstants.PlanKeyMode);
+        found.Uuid = qorZorvaPlanReading.Text(settings, ServerLinkConstants.PlanKeyUuid);
+        found.Region = qorZorvaPlanReading.Text(settings, ServerLinkConstants.PlanKeyRegion);
+        found.Minor = qorZorvaPlanReading.Integer(settings, ServerLinkConstants.PlanKeyMinor);
+        found.Major = qorZorvaPlanReading.Integer(settings, ServerLinkConstants.PlanKeyMajor);
+        return found;
+    }
+
+    // A presence detector with everything its beacon needs.
+    static bool RangesBeacon(ElementSettings settings)
+    {
+        return settings.Mode == ServerLinkConstants.PlanModePresence && settings.Uuid.Length > 0 && settings.Region.Length > 0 &&
+               settings.Minor > 0 && settings.Major > 0;
+    }
+
+    /// <summary>
+    /// What an element's definition sets up beside its widget, for each element of the plan as its
+    /// area's tab is made, whether the area is built or not: a presence detector ranges its beacon,
+    /// a position parameter receives cell commands and reports.
+    /// </summary>
+    public void RegisterSettings(JSONNode definition)
+    {
+        ElementSettings settings = SettingsOf(definition);
+        int id = qorZorvaPlanReading.Integer(definition, ServerLinkConstants.PlanKeyId);
+        if (RangesBeacon(settings))
         {
-            string uuid = qorZorvaPlanReading.Text(settings, ServerLinkConstants.PlanKeyUuid);
-            string region = qorZorvaPlanReading.Text(settings, ServerLinkConstants.PlanKeyRegion);
-            int minor = qorZorvaPlanReading.Integer(settings, ServerLinkConstants.PlanKeyMinor);
-            int major = qorZorvaPlanReading.Integer(settings, ServerLinkConstants.PlanKeyMajor);
-            if (uuid.Length == 0 || region.Length == 0 || minor <= 0 || major <= 0)
-                return;
-            qorBeaconReceiverComponent shared = qorVaravUtility.CreateSingleton(uuid, region);
+            qorBeaconReceiverComponent shared = qorVaravUtility.CreateSingleton(settings.Uuid, settings.Region);
             qorIIBeaconReceiverController receiver = shared.Controller;
             beaconReceiver = receiver;
-            button.GetItem().SetEnabled(false);
-            qorZorvaFloorPlanBeaconScope beacon = new qorZorvaFloorPlanBeaconScope(this, id, uuid, major, minor);
+            qorZorvaFloorPlanBeaconScope beacon = new qorZorvaFloorPlanBeaconScope(this, id, settings.Uuid, settings.Major, settings.Minor);
             receiver.RangedHandler = (Action<qorIIBeaconReceiverController, List<Beacon>>)Delegate.Combine(receiver.RangedHandler,
                 new Action<qorIIBeaconReceiverController, List<Beacon>>(beacon.OnBeaconsRanged));
         }
-        else if (mode == ServerLinkConstants.PlanModePosition)
+        else if (settings.Mode == ServerLinkConstants.PlanModePosition)
             AddPositionId(id);
+    }
+
+    // A presence detector's element takes no touches: it only reports its beacon.
+    void BuildSettings(JSONNode definition, qorIGui3dButtonController button, int id)
+    {
+        if (RangesBeacon(SettingsOf(definition)))
+            button.GetItem().SetEnabled(false);
     }
 }

@@ -271,6 +271,10 @@ public partial class qorZorvaFloorPlanController
         qorIGui3dScrollListLogic bar = tabs.GetTabBar();
         bar.GetItem().GetMaterialRenderer().SetColor(panelColor);
         bar.SetScrollX(true);
+        // Before the tab list's own handler, which shows the chosen tab's page: an area is built
+        // when it is first chosen.
+        bar.SelectionChanged = (qorGui3dSelectionChangedHandler)Delegate.Combine(new qorGui3dSelectionChangedHandler(OnTabChosen),
+                                                                                bar.SelectionChanged);
         Transform barTransform = bar.GetItem().GetTransform();
         Vector3 barPosition = barTransform.position;
         // In front of the area pictures, which a drag or a pinch can carry under the bar: the tabs

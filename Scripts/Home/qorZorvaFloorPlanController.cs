@@ -86,13 +86,20 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
     bool valuesAsked;
     bool valuesStale;
     readonly List<qorIZorvaParameterController> lateBindings = new List<qorIZorvaParameterController>();
+    // The plan's routine, kept once it has loaded: it builds each area when first shown. The areas
+    // by their tabs, and those asked for and not yet built, the one asked for last built first.
+    qorZorvaFloorPlanLoadRoutine builder;
+    readonly Dictionary<qorIGui3dItem, qorZorvaFloorPlanArea> areaOfTab = new Dictionary<qorIGui3dItem, qorZorvaFloorPlanArea>();
+    readonly List<qorZorvaFloorPlanArea> areasWanted = new List<qorZorvaFloorPlanArea>();
+    // The share of the area being built for showing, while the label counts it up; below 0 else.
+    float areaProgress = -1f;
 
     public ScenePlanCellCallback CellChanged { get { return cellChanged; } set { cellChanged = value; } }
     public ScenePlanCallback LayoutReady { get { return layoutReady; } set { layoutReady = value; } }
     public ScenePlanCallback PlanReady { get { return planReady; } set { planReady = value; } }
     public ScenePlanCallback PlanButtonPressed { get { return planButtonPressed; } set { planButtonPressed = value; } }
     public ScenePlanCallback PlanProgress { get { return planProgress; } set { planProgress = value; } }
-    public float BuildProgress { get { return routine != null ? routine.Progress : 1f; } }
+    public float BuildProgress { get { return areaProgress >= 0f ? areaProgress : routine != null ? routine.Progress : 1f; } }
 
     public qorIZorvaSessionController SessionController { get { return sessionController; } }
     public string DatabasePath { get { return databasePath; } }
@@ -138,6 +145,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
             this.databasePath = databasePath ?? "";
             this.planName = planName ?? "";
             routine = new qorZorvaFloorPlanLoadRoutine(this);
+            builder = routine;
             if (!routine.MoveNext())
                 routine = null;
         }
@@ -152,6 +160,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         try
         {
             routine = null;
+            builder = null;
             Clear();
         }
         catch (Exception e)
@@ -173,9 +182,17 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         }
     }
 
-    /// <summary>One loading step, while loading runs; the routine guards its own steps.</summary>
+    /// <summary>
+    /// One loading step, while loading runs, or a share of the build of an area asked for; the
+    /// routine guards its own steps. An area asked for comes first: it is the one to be shown.
+    /// </summary>
     public void Step()
     {
+        if (areasWanted.Count > 0)
+        {
+            BuildWantedAreas();
+            return;
+        }
         qorZorvaFloorPlanLoadRoutine running = routine;
         if (running == null)
             return;
@@ -183,7 +200,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         if (routine == running)
         {
             CatchUpLateBindings();
-            // A cell the server asked for before its area was built is shown once it is, or once
+            // A cell the server asked for before its tab was made is shown once it is, or once
             // the build ends (the nearest cell there is, then).
             if (cellWanted && (!more || running.CellBuilt(wantedArea, wantedLevel)))
             {
@@ -202,6 +219,84 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         ScenePlanCallback progress = planProgress;
         if (progress != null && routine == running && running.Building && !running.Shown)
             progress(this);
+    }
+
+    /// <summary>An area's tab is made: the area is built when its tab is first chosen.</summary>
+    public void AddArea(qorZorvaFloorPlanArea area)
+    {
+        areaOfTab[area.Tab.GetItem()] = area;
+    }
+
+    /// <summary>The area of a tab, or none.</summary>
+    public qorZorvaFloorPlanArea AreaOf(qorIGui3dItem tab)
+    {
+        qorZorvaFloorPlanArea area;
+        return tab != null && areaOfTab.TryGetValue(tab, out area) ? area : null;
+    }
+
+    /// <summary>
+    /// A tab bar's first handler, before the tab list shows the chosen tab's page: the page of an
+    /// area not built yet is begun, and shown whole when it fits the budget. A larger one is shown
+    /// while its elements are built in the frames after, the label counting them up.
+    /// </summary>
+    public void OnTabChosen(qorIGui3dItem selected, qorIGui3dItem previous)
+    {
+        qorZorvaFloorPlanArea area = AreaOf(selected);
+        if (area == null || area.Built || builder == null)
+            return;
+        areasWanted.Remove(area);
+        try
+        {
+            if (builder.BuildArea(area, System.Diagnostics.Stopwatch.StartNew()))
+                return;
+            // The tab list shows the page now: its later elements are switched on as they are
+            // built, not all at once when it is done.
+            areasWanted.Add(area);
+            ShowAreaProgress(area.Progress);
+        }
+        catch (Exception e)
+        {
+            // What was built of it stays; it is not begun again.
+            area.Built = true;
+            qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
+        }
+    }
+
+    // The areas asked for and not yet built, the last asked for first, within a call's budget.
+    void BuildWantedAreas()
+    {
+        System.Diagnostics.Stopwatch watch = System.Diagnostics.Stopwatch.StartNew();
+        qorZorvaFloorPlanArea area = areasWanted[areasWanted.Count - 1];
+        bool built;
+        try
+        {
+            built = builder == null || builder.BuildArea(area, watch);
+        }
+        catch (Exception e)
+        {
+            built = true;
+            area.Built = true;
+            qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
+        }
+        if (built)
+            areasWanted.Remove(area);
+        CatchUpLateBindings();
+        ShowAreaProgress(built && areasWanted.Count == 0 ? 1f : area.Progress);
+    }
+
+    void ShowAreaProgress(float share)
+    {
+        ScenePlanCallback progress = planProgress;
+        areaProgress = share;
+        try
+        {
+            if (progress != null)
+                progress(this);
+        }
+        finally
+        {
+            areaProgress = -1f;
+        }
     }
 
     // The bindings built since the plan showed: each entry asked for its value as the plan's
@@ -457,6 +552,9 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
             elementOfBinding.Clear();
             staleElements.Clear();
             lateBindings.Clear();
+            areaOfTab.Clear();
+            areasWanted.Clear();
+            settingsOfDefinition.Clear();
             planShown = false;
             cellWanted = false;
             rangingStarted = false;

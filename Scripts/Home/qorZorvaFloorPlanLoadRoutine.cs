@@ -13,8 +13,12 @@ using VaravEngine;
 /// pictures, then the levels, their areas and their elements, one level a call or less where a
 /// level takes longer than the time budget of a call (<see cref="BuildBudgetMilliseconds"/>), and
 /// the finish: a plan of L small levels takes L + 6 calls, a large one as many as its build needs,
-/// so that no frame waits for the whole plan. The plan is shown (<c>PlanReady</c>) as soon as the
-/// area shown first is built, and the rest is built in the calls after. Each step is guarded: a
+/// so that no frame waits for the whole plan. Of the areas, the tabs are made with their levels, and
+/// the frame, picture and elements of the first level's first area only, the one shown first: the
+/// plan is shown (<c>PlanReady</c>) as soon as it is built, the other tabs made in the calls after.
+/// Every other area is built when it is first to be shown (<see cref="BuildArea"/>), under the same
+/// budget a call, so that a frame's work and the plan's memory follow what is shown, not the whole
+/// plan. Each step is guarded: a
 /// failure is logged and ends loading where it stands; every image a style or an area names is
 /// found before anything is built, so that a plan which fails does so before it shows.
 /// </summary>
@@ -41,18 +45,12 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
     JSONNode planButtonStyle;
     List<JSONNode> levels = new List<JSONNode>();
     int levelIndex;
-    // Where the build of the levels stands: the level's tabs and areas, the area's frame, elements
-    // and what of them is placed.
+    // Where the build of the levels stands: the level's tabs and areas, and the next area's tab.
+    // Of the areas only the first level's first is built with the plan; the others when first shown.
     qorIGui3dTabListController levelTabs;
     List<JSONNode> levelAreas;
     int areaIndex;
-    qorIGui3dItem areaFrame;
-    List<JSONNode> areaElements;
-    int elementIndex;
-    float depth;
-    List<qorIGui3dButtonController> placed;
-    int elementsTotal;
-    int elementsBuilt;
+    qorZorvaFloorPlanArea firstArea;
     // The images the build will take, in the order it takes them (a picture of an area is decoded
     // at its shown size, any other image as stored), and how many of them are decoded.
     readonly List<KeyValuePair<string, bool>> images = new List<KeyValuePair<string, bool>>();
@@ -90,10 +88,10 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
     /// <summary>Whether the plan is shown: its first area is built, the rest may still be building.</summary>
     public bool Shown { get { return shown; } }
 
-    /// <summary>The share of the plan's elements built so far, 0 to 1; 1 once there are none left.</summary>
+    /// <summary>The share of the elements of the area shown first built so far, 0 to 1; 1 once it is built.</summary>
     public float Progress
     {
-        get { return elementsTotal > 0 ? (float)elementsBuilt / elementsTotal : (step > 6 ? 1f : 0f); }
+        get { return firstArea != null ? firstArea.Progress : (step > 6 ? 1f : 0f); }
     }
 
     public qorZorvaFloorPlanLoadRoutine(qorZorvaFloorPlanController controller)
@@ -349,42 +347,38 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         return true;
     }
 
-    /// <summary>Whether the cell's area is built, once the plan shows; a cell the plan lacks never is.</summary>
+    /// <summary>Whether the cell's tab is made, once the plan shows; a cell the plan lacks never is.</summary>
     public bool CellBuilt(int area, int level)
     {
         if (!shown || area < 0 || level < 0)
             return false;
         if (level < levelIndex)
             return true;
-        return level == levelIndex && levelAreas != null && (area < areaIndex - 1 || (area == areaIndex - 1 && areaElements == null));
+        return level == levelIndex && levelAreas != null && area < areaIndex;
     }
 
     // The area the plan shows first, the first level's first, is built (or there is none).
     bool ShownAreaBuilt()
     {
-        return levelIndex > 0 || (levelAreas != null && areaIndex >= 1 && areaElements == null);
+        return levelIndex > 0 || (firstArea != null && firstArea.Built);
     }
 
-    // One piece of the build: a level's button and tabs, an area's tab and frame, an element, or an
-    // area's or a level's end. False when every level is built.
+    // One piece of the build: a level's button and tabs, an area's tab, an element of the area shown
+    // first, or a level's end. False when every level is built.
     bool BuildNext()
     {
-        if (areaElements != null)
+        if (firstArea != null && !firstArea.Built)
         {
-            if (elementIndex < areaElements.Count)
-                BuildElement(areaElements[elementIndex++]);
-            else
-            {
-                controller.OrderElementDrawing(placed);
-                areaElements = null;
-                placed = null;
-            }
+            BuildAreaPiece(firstArea);
             return true;
         }
         if (levelAreas != null)
         {
             if (areaIndex < levelAreas.Count)
-                BeginArea(levelTabs, levelAreas[areaIndex++]);
+            {
+                CreateTab(levelTabs, levelAreas[areaIndex]);
+                areaIndex++;
+            }
             else
             {
                 controller.LevelBuilt(levelTabs);
@@ -402,10 +396,6 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
 
     void BeginLevel(JSONNode level)
     {
-        if (levelIndex == 0)
-            foreach (JSONNode each in levels)
-                foreach (JSONNode area in qorZorvaPlanReading.List(each, ServerLinkConstants.PlanKeyAreas))
-                    elementsTotal += qorZorvaPlanReading.List(area, ServerLinkConstants.PlanKeyElements).Count;
         string name = qorZorvaPlanReading.Text(level, ServerLinkConstants.PlanKeyName);
         qorZorvaFloorPlanStyle style = qorZorvaFloorPlanStyle.Read(qorZorvaPlanReading.Member(level, ServerLinkConstants.PlanKeyStyle));
         Texture2D texture = controller.TextureNamed(StoredName(style.Image));
@@ -420,13 +410,12 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         areaIndex = 0;
     }
 
-    void BeginArea(qorIGui3dTabListController tabs, JSONNode area)
+    // An area's tab, and what its elements' definitions set up beside their widgets (the cell
+    // reports' parameters, the beacons ranged), so that these do not wait for the area to show.
+    // The first level's first area is begun at once: it is the one shown first.
+    void CreateTab(qorIGui3dTabListController tabs, JSONNode area)
     {
         string name = qorZorvaPlanReading.Text(area, ServerLinkConstants.PlanKeyName);
-        string image = qorZorvaPlanReading.Text(area, ServerLinkConstants.PlanKeyAreaImage);
-        bool plain = qorZorvaPlanReading.Boolean(area, ServerLinkConstants.PlanKeyAreaPlain);
-        bool pictureBackground = qorZorvaPlanReading.Boolean(area, ServerLinkConstants.PlanKeyAreaPictureBackground);
-        Color color = qorZorvaFloorPlanStyle.ReadColor(qorZorvaPlanReading.Member(area, ServerLinkConstants.PlanKeyColour));
         qorZorvaFloorPlanStyle style = qorZorvaFloorPlanStyle.Read(qorZorvaPlanReading.Member(area, ServerLinkConstants.PlanKeyStyle));
         Texture2D tabTexture = controller.TextureNamed(StoredName(style.Image));
         qorIGui3dButtonController tab = controller.CreateAreaButton(tabs, name, style.Scale, style.Color, tabTexture);
@@ -435,7 +424,48 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         if (areaIndex > FarTab)
             tab.GetItem().GetGameObject().SetActive(false);
         controller.PlaceTexture(tab.GetItem().GetMaterialRenderer(), tabTexture, style);
+        foreach (JSONNode element in qorZorvaPlanReading.List(area, ServerLinkConstants.PlanKeyElements))
+        {
+            JSONNode definition;
+            if (definitions.TryGetValue(qorZorvaPlanReading.Text(element, ServerLinkConstants.PlanKeyDefinitionReference), out definition))
+                controller.RegisterSettings(definition);
+        }
+        qorZorvaFloorPlanArea built = new qorZorvaFloorPlanArea(area, tabs, tab, levelIndex, areaIndex);
+        controller.AddArea(built);
+        if (levelIndex == 0 && areaIndex == 0)
+        {
+            firstArea = built;
+            BeginFrame(built);
+            built.Frame.GetGameObject().SetActive(true);
+        }
+    }
 
+    /// <summary>
+    /// Builds the area's frame, picture and elements as far as the budget allows from the watch's
+    /// start, at least one piece; true once the area is built. The frame is made at the first call,
+    /// among its tab list's pages and hidden, as every page is until its tab is chosen.
+    /// </summary>
+    public bool BuildArea(qorZorvaFloorPlanArea area, Stopwatch watch)
+    {
+        if (area.Frame == null)
+            BeginFrame(area);
+        while (!area.Built)
+        {
+            BuildAreaPiece(area);
+            if (watch.ElapsedMilliseconds >= buildBudgetMilliseconds)
+                break;
+        }
+        return area.Built;
+    }
+
+    void BeginFrame(qorZorvaFloorPlanArea area)
+    {
+        JSONNode description = area.Description;
+        string name = qorZorvaPlanReading.Text(description, ServerLinkConstants.PlanKeyName);
+        string image = qorZorvaPlanReading.Text(description, ServerLinkConstants.PlanKeyAreaImage);
+        bool plain = qorZorvaPlanReading.Boolean(description, ServerLinkConstants.PlanKeyAreaPlain);
+        bool pictureBackground = qorZorvaPlanReading.Boolean(description, ServerLinkConstants.PlanKeyAreaPictureBackground);
+        Color color = qorZorvaFloorPlanStyle.ReadColor(qorZorvaPlanReading.Member(description, ServerLinkConstants.PlanKeyColour));
         Texture2D picture = null;
         string stored;
         if (image.Length > 0 && resourceTable.TryGetValue(image, out stored) && stored.Length > 0)
@@ -443,18 +473,29 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
             picture = controller.AreaPictureNamed(stored);
             picture.wrapMode = TextureWrapMode.Clamp;
         }
-        areaFrame = controller.CreateAreaView(tabs, tab, name, color, plain, pictureBackground, picture);
-        if (levelIndex == 0 && areaIndex == 1)
-            areaFrame.GetGameObject().SetActive(true);
-        depth = -1f;
-        placed = new List<qorIGui3dButtonController>();
-        areaElements = qorZorvaPlanReading.List(area, ServerLinkConstants.PlanKeyElements);
-        elementIndex = 0;
+        area.Frame = controller.CreateAreaView(area.Tabs, area.Tab, name, color, plain, pictureBackground, picture);
+        area.Depth = -1f;
+        area.Placed = new List<qorIGui3dButtonController>();
+        area.Elements = qorZorvaPlanReading.List(description, ServerLinkConstants.PlanKeyElements);
+        area.Next = 0;
     }
 
-    void BuildElement(JSONNode element)
+    // An element of the area, or once they are all built the order of their drawing.
+    void BuildAreaPiece(qorZorvaFloorPlanArea area)
     {
-        elementsBuilt++;
+        if (area.Next < area.Elements.Count)
+        {
+            BuildElement(area, area.Elements[area.Next++]);
+            return;
+        }
+        controller.OrderElementDrawing(area.Placed);
+        area.Placed = null;
+        area.Elements = null;
+        area.Built = true;
+    }
+
+    void BuildElement(qorZorvaFloorPlanArea area, JSONNode element)
+    {
         string elementName = qorZorvaPlanReading.Text(element, ServerLinkConstants.PlanKeyName);
         float scale = qorZorvaPlanReading.Float(element, ServerLinkConstants.PlanKeyScale);
         float factorX = qorZorvaPlanReading.Float(element, ServerLinkConstants.PlanKeyFactorX);
@@ -477,9 +518,9 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
                                                                     elementColor, scale, factorX, factorY, mode);
         if (button == null)
             return;
-        controller.PlaceElement(areaFrame, button, at, size, scale, factorX, factorY, depth);
-        placed.Add(button);
-        depth -= 1f;
+        controller.PlaceElement(area.Frame, button, at, size, scale, factorX, factorY, area.Depth);
+        area.Placed.Add(button);
+        area.Depth -= 1f;
     }
 
     void Finish()

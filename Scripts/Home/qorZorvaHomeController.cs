@@ -418,10 +418,17 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     {
     }
 
+    // The plan's build, and later an area's built when first shown, is counted up on the label
+    // until it is done.
     public void OnPlanProgress(qorIZorvaScenePlantController plan)
     {
-        if (session != null)
-            session.ShowPlanProgress(plan.BuildProgress);
+        if (session == null)
+            return;
+        float progress = plan.BuildProgress;
+        if (progress < 1f)
+            session.ShowPlanProgress(progress);
+        else
+            session.EndPlanProgress();
     }
 
     public void OnPlanReady(qorIZorvaScenePlantController plan)

@@ -269,8 +269,9 @@ TEST_F(FloorPlan, APlanOfLLevelsTakesLPlusSixCallsAndDescribesItsLevels)
 }
 
 // A call whose budget is spent stops where the build stands and the next goes on from there: with
-// no budget at all, each call builds one piece (a level's button and tabs, an area's tab and page,
-// one element, an area's end, a level's end), and the plan is the same as when built at once.
+// no budget at all, each call builds one piece (a level's button and tabs, an area's tab, and for
+// the area shown first its page with it, one element, that area's end, a level's end), and the
+// plan is the same as when built at once.
 TEST_F(FloorPlan, ABuildWhoseBudgetIsSpentGoesOnInTheNextCallsWhereItStands)
 {
     const std::string json = Document(Level("Ground", Area("Kitchen", Element("A", "8", 0, 0) + "," + Element("B", "8", 100, 0) + "," +
@@ -278,9 +279,9 @@ TEST_F(FloorPlan, ABuildWhoseBudgetIsSpentGoesOnInTheNextCallsWhereItStands)
                                                           "," + Area("Hall")));
     Call("FloorPlanCases", "Budget", "0");
     // Five steps; the sixth and seventh decode the two images the styles name, one a call; from the
-    // seventh the level, two areas, three elements, two area ends and the level's end, one a call;
-    // and the finish.
-    EXPECT_EQ("16 layout ready cell False 0 0", Load(json));
+    // seventh the level, the kitchen's tab and page, its three elements and its end, the hall's tab
+    // and the level's end, one a call; and the finish.
+    EXPECT_EQ("15 layout ready cell False 0 0", Load(json));
     EXPECT_EQ("1", F("Progress"));
     const std::string slow = F("State") + " " + F("Description") + " " + F("VisibleTabLists");
     Call("FloorPlanCases", "Create");
@@ -395,7 +396,11 @@ TEST_F(FloorPlan, FramesReachEveryBindingOfTheirIdInBuildOrderEachUnderItsOwnGua
     EXPECT_NE(std::string::npos, Logs().find("widget fault"));
     // A cell command on a position id that is also bound: the bindings first, then the move to
     // area 3, level 2, raised without notify.
+    EXPECT_EQ("none", F("Page", "Z"));
     EXPECT_EQ("cell False 2 1", F("Feed", "4660 3 12 {\"x\":3,\"y\":2}"));
+    // The area the command shows is built by it.
+    EXPECT_EQ("built", F("Page", "Z"));
+    EXPECT_EQ("none", F("Page", "X"));
     EXPECT_EQ("binding1 3", world.TakeTrace());
     Logs();
     EXPECT_EQ("2 (3.4,1.7) | 2 1 | 4660,4660 | 4660,4660", F("State"));
@@ -483,10 +488,11 @@ TEST_F(FloorPlan, ValuesAreAskedForPerEntryAndCellsTheUserPicksAreReported)
     Logs();
 }
 
-// The plan is ready once the area it shows first is built; the rest is built in the frames after.
-// Each entry built after it is asked for its value as the ones before were, once, and while the
-// session is down it is drawn as out of date like them.
-TEST_F(FloorPlan, ThePlanShowsWithItsFirstAreaAndTheRestIsBuiltAfterAndAskedForItsValues)
+// The plan is ready once the area it shows first is built; the other areas only have their tabs
+// until each is first shown: a tab or a level chosen builds its area, a piece a call with no budget
+// at all. Each entry built later is asked for its value as the ones before were, once, and while
+// the session is down it is drawn as out of date like them; an area not shown asks for nothing.
+TEST_F(FloorPlan, ThePlanShowsWithItsFirstAreaAndEachOtherAreaIsBuiltWhenFirstShownAndAskedForItsValues)
 {
     Connect();
     const std::string json = Document(Level("G", Area("K", Element("First", "4660", 0, 0) + "," + Element("Second", "4660", 50, 0)) + "," +
@@ -508,11 +514,27 @@ TEST_F(FloorPlan, ThePlanShowsWithItsFirstAreaAndTheRestIsBuiltAfterAndAskedForI
         EXPECT_EQ("True", F("Loading"));
         EXPECT_EQ("Areas G", F("VisibleTabLists"));
         EXPECT_NE("none", F("Element", "Second"));
-        EXPECT_EQ("none", F("Element", "Third"));
-        EXPECT_EQ("none", F("Element", "Door"));
         EXPECT_EQ("plan1:2,2:1,", F("Description"));
         ASSERT_TRUE(FramesUntil([&] { return F("Loading") == "False"; }));
-        EXPECT_NE("none", F("Element", "Door"));
+        Frames(10);
+        EXPECT_EQ("built", F("Page", "K"));
+        for (const char* unshown : {"M", "X"})
+            EXPECT_EQ("none", F("Page", unshown)) << unshown;
+        for (const char* unshown : {"Third", "Door"})
+            EXPECT_EQ("none", F("Element", unshown)) << unshown;
+        if (connected)
+        {
+            ASSERT_TRUE(FramesUntil([&] { return Received(4660).size() >= 2; }));
+            Frames(10);
+            EXPECT_EQ(2u, Received(4660).size());
+        }
+        // The resident chooses the kitchen's neighbour, then the upper level.
+        EXPECT_EQ("cell True 1 0", F("TapTab", "1"));
+        ASSERT_TRUE(FramesUntil([&] { return F("Element", "Third") != "none"; }));
+        EXPECT_EQ("none", F("Element", "Door"));
+        EXPECT_EQ("cell True 0 1", F("TapLevel", "1"));
+        ASSERT_TRUE(FramesUntil([&] { return F("Element", "Door") != "none"; }));
+        Frames(10);
         if (connected)
         {
             ASSERT_TRUE(FramesUntil([&] { return Received(4660).size() >= 4 && Received(4661).size() >= 1; }));
@@ -523,6 +545,7 @@ TEST_F(FloorPlan, ThePlanShowsWithItsFirstAreaAndTheRestIsBuiltAfterAndAskedForI
         else
         {
             EXPECT_EQ("True 1/1 1/1", F("StaleLook", "First"));
+            EXPECT_EQ("True 1/1 1/1", F("StaleLook", "Third"));
             EXPECT_EQ("True 1/1 1/1", F("StaleLook", "Door"));
         }
     }

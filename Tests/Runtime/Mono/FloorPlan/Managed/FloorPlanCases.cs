@@ -142,6 +142,15 @@ namespace InteractionCases
                    HomeRig.C(textColor);
         }
 
+        // "name": whether an area's page of that name is built (its tab has the same name).
+        public static string Page(string name)
+        {
+            foreach (GameObject o in All())
+                if (o.name == name && o.GetComponent<qorGui3dPanelWidget>() != null)
+                    return "built";
+            return "none";
+        }
+
         // "name": texture scale and offset of the object's surface.
         public static string Surface(string name)
         {

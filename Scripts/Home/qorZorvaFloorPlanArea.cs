@@ -1,0 +1,52 @@
+using System.Collections.Generic;
+using qor;
+using qor.Zorva;
+
+/// <summary>
+/// One area of the plan. Its tab is made with the plan, since the resident sees the tabs; its
+/// frame, picture and elements only once the area is first to be shown, a piece at a time, so
+/// that a plan of thousands of areas holds the widgets of those shown and nothing of the others.
+/// </summary>
+public class qorZorvaFloorPlanArea
+{
+    public qorZorvaFloorPlanArea(JSONNode description, qorIGui3dTabListController tabs, qorIGui3dButtonController tab, int level, int index)
+    {
+        Description = description;
+        Tabs = tabs;
+        Tab = tab;
+        Level = level;
+        Index = index;
+    }
+
+    public JSONNode Description { get; private set; }
+    public qorIGui3dTabListController Tabs { get; private set; }
+    public qorIGui3dButtonController Tab { get; private set; }
+    public int Level { get; private set; }
+    public int Index { get; private set; }
+
+    /// <summary>The area's frame once its build has begun, else none.</summary>
+    public qorIGui3dItem Frame { get; set; }
+    /// <summary>Its elements' descriptions, once its build has begun.</summary>
+    public List<JSONNode> Elements { get; set; }
+    /// <summary>The next element to build.</summary>
+    public int Next { get; set; }
+    /// <summary>The depth the next element stands at: each later one is drawn over the ones before.</summary>
+    public float Depth { get; set; }
+    /// <summary>The elements placed so far, in order.</summary>
+    public List<qorIGui3dButtonController> Placed { get; set; }
+    /// <summary>Every element is built and their drawing ordered.</summary>
+    public bool Built { get; set; }
+
+    /// <summary>The share of its elements built, 0 to 1.</summary>
+    public float Progress
+    {
+        get
+        {
+            if (Built)
+                return 1f;
+            if (Elements == null || Elements.Count == 0)
+                return 0f;
+            return (float)Next / Elements.Count;
+        }
+    }
+}
