@@ -177,7 +177,7 @@ TEST_F(HomeClientRun, TheClientHoldsItsDatabaseTheProfileAndTheConfiguration)
 
 // The plan named after the login user is shown once, then every registered parameter is asked for
 // once, in the order the plan registered them.
-TEST_F(HomeClientRun, ThePlanOfTheUserIsReadyOnceAndAsksForEveryValueInOrder)
+TEST_F(HomeClientRun, ThePlanOfTheUserIsReadyOnceAndAsksForTheValuesOfTheAreaShownInOrder)
 {
     EXPECT_EQ(1u, Count(run->playerOutput, "Home: plan ready")) << run->playerOutput;
     std::vector<unsigned> queried;
@@ -187,11 +187,12 @@ TEST_F(HomeClientRun, ThePlanOfTheUserIsReadyOnceAndAsksForEveryValueInOrder)
             EXPECT_EQ(r.id, r.value);
             queried.push_back(r.id);
         }
-    // The ids in the order the plan builds its elements; the groups register two each.
+    // The ids in the order the plan builds its elements; the groups register two each. The run
+    // shows the kitchen only, and the other areas are built, and ask, when first shown.
     std::vector<unsigned> expected;
     for (const DemoElement& e : DemoElements())
     {
-        if (e.kind == link::PlanKindText || e.kind == link::PlanKindLink)
+        if (e.kind == link::PlanKindText || e.kind == link::PlanKindLink || e.area != 0)
             continue;
         if (e.kind == link::PlanKindGauge)
             expected.push_back(3001);
@@ -208,7 +209,7 @@ TEST_F(HomeClientRun, ThePlanOfTheUserIsReadyOnceAndAsksForEveryValueInOrder)
         if (std::find(queried.begin(), queried.end(), id) != queried.end())
             present.push_back(id);
     EXPECT_EQ(present, queried);
-    EXPECT_GE(queried.size(), expected.size() - 4);
+    EXPECT_GE(queried.size(), expected.size() - 1);
 }
 
 // The last frame: the kitchen, the area shown first. Each of its elements shows its look's colour
