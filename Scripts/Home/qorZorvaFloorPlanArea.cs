@@ -34,6 +34,8 @@ public class qorZorvaFloorPlanArea
     public float Depth { get; set; }
     /// <summary>The elements placed so far, in order.</summary>
     public List<qorIGui3dButtonController> Placed { get; set; }
+    /// <summary>The elements placed on it.</summary>
+    public int ElementCount { get; set; }
     /// <summary>Every element is built and their drawing ordered.</summary>
     public bool Built { get; set; }
 

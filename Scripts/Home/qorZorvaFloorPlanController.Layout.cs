@@ -381,6 +381,19 @@ public partial class qorZorvaFloorPlanController
         }
         tabs.AddPage(frame, tab.GetItem());
         pageOfTab[tab.GetItem()] = frame;
+        // The page is given the size and the place it is shown at, and its picture fitted, before
+        // its elements stand on it: fitting or placing it afterwards moved every one of them, in
+        // the frame that first shows it.
+        Vector2 pageSize = tabs.GetPageSize();
+        if (pageSize.x != 0f && pageSize.y != 0f)
+        {
+            frame.SetSize(new Vector3(pageSize.x, pageSize.y, 0f));
+            qorIGui3dItem fitted;
+            if (imageByFrame.TryGetValue(frame, out fitted))
+                FitImage(frame, fitted);
+            if (qorGui3dFactory.GuiCamera != null)
+                PlaceAtRightEdge(frame);
+        }
         return frame;
     }
 

@@ -171,6 +171,20 @@ public partial class qorZorvaFloorPlanController
         float left = camera.GetVisibleMin().x;
         float right = camera.GetVisibleMax().x;
         bool toLowerTab = previous > current;
+        // A page of many elements is switched over in place: sliding it moved each of them, and
+        // their touch boxes, in every frame of the slide.
+        if (hidden != null && ElementsOn(hidden) > MostElementsSlid)
+        {
+            hidden.GetGameObject().SetActive(false);
+            hidden = null;
+        }
+        if (shown != null && ElementsOn(shown) > MostElementsSlid)
+        {
+            PlaceAtRightEdge(shown);
+            shown.GetGameObject().SetActive(true);
+            OrderShownPages();
+            shown = null;
+        }
         if (hidden != null)
         {
             hidden.GetGameObject().SetActive(true);
@@ -190,6 +204,16 @@ public partial class qorZorvaFloorPlanController
             float x = toLowerTab ? left - shown.GetSize().x : right;
             Slide(shown, new Vector3(x, to.y, to.z), to, null);
         }
+    }
+
+    // The most elements a page slides in or out with; more are switched over in place.
+    const int MostElementsSlid = 200;
+
+    // The elements built on an area's page so far.
+    int ElementsOn(qorIGui3dItem page)
+    {
+        qorZorvaFloorPlanArea area;
+        return page != null && areaOfFrame.TryGetValue(page, out area) ? area.ElementCount : 0;
     }
 
     static void Slide(qorIGui3dItem item, Vector3 from, Vector3 to, qorMoveAnimatorHandler finished)
@@ -330,6 +354,7 @@ public partial class qorZorvaFloorPlanController
         pageOfTab.Clear();
         unorderedPages.Clear();
         tabsOfList.Clear();
+        areaOfFrame.Clear();
         planButtonRow = null;
     }
 
@@ -353,8 +378,13 @@ public partial class qorZorvaFloorPlanController
         float view = qorGui3dFactory.GuiCamera.GetVisibleSize().x;
         Transform contentTransform = content.GetTransform();
         float x = Mathf.Max(0f, view / 2f - levelColumnSize.x - content.GetSize().x / 2f);
-        contentTransform.localPosition = new Vector3(x, 0f, contentTransform.localPosition.z);
-        contentTransform.localScale = new Vector3(1f, 1f, 1f);
+        // A move of the page moves every element on it: one where it stands already is left out.
+        Vector3 place = new Vector3(x, 0f, contentTransform.localPosition.z);
+        if (contentTransform.localPosition != place)
+            contentTransform.localPosition = place;
+        Vector3 unscaled = new Vector3(1f, 1f, 1f);
+        if (contentTransform.localScale != unscaled)
+            contentTransform.localScale = unscaled;
     }
 
     /// <summary>The picture keeps its aspect inside its frame, centred along the side it does not fill.</summary>
@@ -374,6 +404,8 @@ public partial class qorZorvaFloorPlanController
             local.y = -(frameSize.y - fitted.y) / 2f;
         image.SetSize(new Vector3(fitted.x, fitted.y, 0f));
         Vector3 shift = local - imageTransform.localPosition;
+        if (shift.x == 0f && shift.y == 0f && shift.z == 0f)
+            return;
         imageTransform.localPosition = local;
         // Fitting centres the picture in its frame, but the elements on it keep their places on the
         // frame, where the plan puts them.

@@ -90,6 +90,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
     // by their tabs, and those asked for and not yet built, the one asked for last built first.
     qorZorvaFloorPlanLoadRoutine builder;
     readonly Dictionary<qorIGui3dItem, qorZorvaFloorPlanArea> areaOfTab = new Dictionary<qorIGui3dItem, qorZorvaFloorPlanArea>();
+    readonly Dictionary<qorIGui3dItem, qorZorvaFloorPlanArea> areaOfFrame = new Dictionary<qorIGui3dItem, qorZorvaFloorPlanArea>();
     readonly List<qorZorvaFloorPlanArea> areasWanted = new List<qorZorvaFloorPlanArea>();
     // The share of the area being built for showing, while the label counts it up; below 0 else.
     float areaProgress = -1f;
@@ -225,6 +226,12 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
     public void AddArea(qorZorvaFloorPlanArea area)
     {
         areaOfTab[area.Tab.GetItem()] = area;
+    }
+
+    /// <summary>An area's frame is made: its page is known by it.</summary>
+    public void AddAreaFrame(qorZorvaFloorPlanArea area)
+    {
+        areaOfFrame[area.Frame] = area;
     }
 
     /// <summary>The area of a tab, or none.</summary>

@@ -474,6 +474,7 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
             picture.wrapMode = TextureWrapMode.Clamp;
         }
         area.Frame = controller.CreateAreaView(area.Tabs, area.Tab, name, color, plain, pictureBackground, picture);
+        controller.AddAreaFrame(area);
         area.Depth = -1f;
         area.Placed = new List<qorIGui3dButtonController>();
         area.Elements = qorZorvaPlanReading.List(description, ServerLinkConstants.PlanKeyElements);
@@ -520,6 +521,7 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
             return;
         controller.PlaceElement(area.Frame, button, at, size, scale, factorX, factorY, area.Depth);
         area.Placed.Add(button);
+        area.ElementCount++;
         area.Depth -= 1f;
     }
 
