@@ -4,6 +4,8 @@
 #include "Runtime/Navigation/Mesh/NavGeometry.h"
 #include "Runtime/Navigation/Mesh/NavMeshQuery.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr float kPortalByteScale = 0.003921569f; // 1 / 255
@@ -27,7 +29,9 @@ void LinkEdgePortal(const dtMeshTile* fromTile, const NavPolygon* fromPoly, cons
 {
     const int nv = fromPoly->vertCount;
     const float* v0 = &fromTile->verts[fromPoly->verts[link.edge] * 3];
-    const float* v1 = &fromTile->verts[fromPoly->verts[(link.edge + 1) % nv] * 3];
+    // The edge's end without a division for the usual edge that is not the last.
+    const int next = link.edge + 1 < nv ? link.edge + 1 : (link.edge + 1) % nv;
+    const float* v1 = &fromTile->verts[fromPoly->verts[next] * 3];
     if (link.side == kNavInsideTile || (link.bmin == 0 && link.bmax == 255))
     {
         navCopy(left, v0);
@@ -180,10 +184,10 @@ NavStatus dtNavMeshQuery::continuePathSearch(int maxIterations, int* iterationsD
                                                                        : m_search.filter->polygonCost(*m_mesh, bestRef);
         const SearchPlace current = {bestRef, tile, poly, cost, best};
         for (const NavLink* l = m_mesh->firstExtraLink(tile, bestRef); l; l = m_mesh->nextExtraLink(tile, l))
-            expandNeighbour(*l, parentRef, current);
+            expandNeighbour(*l, false, parentRef, current);
         if (poly)
             for (uint32_t i = poly->firstLink; i != kNavNullLink; i = tile->links[i].next)
-                expandNeighbour(tile->links[i], parentRef, current);
+                expandNeighbour(tile->links[i], true, parentRef, current);
     }
     if (m_openList->empty())
         m_search.status = (m_search.status & kNavDetailMask) | kNavSuccess;
@@ -192,7 +196,8 @@ NavStatus dtNavMeshQuery::continuePathSearch(int maxIterations, int* iterationsD
     return m_search.status;
 }
 
-void dtNavMeshQuery::expandNeighbour(const NavLink& link, NavPolyRef parentRef, const SearchPlace& current)
+void dtNavMeshQuery::expandNeighbour(const NavLink& link, bool polygonLink, NavPolyRef parentRef,
+                                     const SearchPlace& current)
 {
     const NavPolyRef neighbourRef = link.ref;
     if (neighbourRef == 0 || neighbourRef == parentRef)
@@ -204,8 +209,18 @@ void dtNavMeshQuery::expandNeighbour(const NavLink& link, NavPolyRef parentRef, 
     NavNode* node = m_nodePool->findNode(neighbourRef, bucket);
     if (node && m_heuristicStamps[m_nodePool->nodeIndex(node) - 1] == m_sliceStamp)
     {
-        const float cost = from->cost + navDistance(from->pos, node->pos) * current.cost;
-        improveNeighbour(neighbourRef, node, from, cost, m_heuristics[m_nodePool->nodeIndex(node) - 1]);
+        const float heuristic = m_heuristics[m_nodePool->nodeIndex(node) - 1];
+        const float step = navDistanceSquared(from->pos, node->pos);
+        // Most neighbours met again are not improved. The step adds a finite amount not below 0 to
+        // a cost not below 0, and rounding keeps order, so when the total without the step already
+        // fails the test the one with it fails too, and its square root is left out. (The node is
+        // open or closed since its heuristic was worked out, and that heuristic cannot be below the
+        // last best one, which has only fallen since.)
+        if (step <= kNavFloatMax && current.cost >= 0.0f && current.cost <= kNavFloatMax && from->cost >= 0.0f &&
+            (node->state & (NavNode::kOpen | NavNode::kClosed)) != 0 && from->cost + heuristic >= node->total)
+            return;
+        const float cost = from->cost + std::sqrt(step) * current.cost;
+        improveNeighbour(neighbourRef, node, from, cost, heuristic);
         return;
     }
     // The neighbour is resolved once for the filter, the portal and the heuristic; a reference
@@ -224,7 +239,7 @@ void dtNavMeshQuery::expandNeighbour(const NavLink& link, NavPolyRef parentRef, 
             return;
     }
     if (node == nullptr)
-        node = m_nodePool->getNode(neighbourRef, bucket);
+        node = m_nodePool->addNode(neighbourRef, bucket);
     if (node == nullptr)
     {
         m_search.status |= kNavOutOfNodes;
@@ -236,7 +251,11 @@ void dtNavMeshQuery::expandNeighbour(const NavLink& link, NavPolyRef parentRef, 
         if (current.poly && neighbourPoly && current.poly->type() != kNavPolyTypeOffMesh &&
             neighbourPoly->type() != kNavPolyTypeOffMesh)
         {
-            if (!edgePortal(current.tile, current.poly, neighbourRef, left, right))
+            // A link of the polygon's own list that gets here is its first to the neighbour (an
+            // earlier one would have opened the node), the one the portal is taken from.
+            if (polygonLink)
+                LinkEdgePortal(current.tile, current.poly, link, left, right);
+            else if (!edgePortal(current.tile, current.poly, neighbourRef, left, right))
                 return;
         }
         else

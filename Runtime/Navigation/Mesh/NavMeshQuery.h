@@ -130,7 +130,10 @@ private:
     };
 
     void clearSearch();
-    void expandNeighbour(const NavLink& link, NavPolyRef parentRef, const SearchPlace& current);
+    // The height of a ground polygon at a point of it, as the closest-point queries take it.
+    void groundHeight(const dtMeshTile* tile, const NavPolygon* poly, float* point) const;
+    // polygonLink: the link is one of the current polygon's own list, not an extra link.
+    void expandNeighbour(const NavLink& link, bool polygonLink, NavPolyRef parentRef, const SearchPlace& current);
     float neighbourHeuristic(NavPolyRef ref, const dtMeshTile* tile, const NavPolygon* poly, const NavNode* node);
     void improveNeighbour(NavPolyRef neighbourRef, NavNode* node, NavNode* from, float cost, float heuristic);
     bool edgePortal(const dtMeshTile* fromTile, const NavPolygon* fromPoly, NavPolyRef to, float* left,

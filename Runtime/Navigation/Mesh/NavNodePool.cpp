@@ -61,6 +61,11 @@ NavNode* NavNodePool::getNode(NavPolyRef ref, uint32_t bucket)
     for (uint16_t i = m_first[bucket]; i != kNullIndex; i = m_next[i])
         if (m_nodes[i].ref == ref)
             return &m_nodes[i];
+    return addNode(ref, bucket);
+}
+
+NavNode* NavNodePool::addNode(NavPolyRef ref, uint32_t bucket)
+{
     if (m_nodeCount >= m_capacity)
         return nullptr;
     const uint16_t i = uint16_t(m_nodeCount++);
@@ -149,15 +154,22 @@ void NavNodeQueue::bubbleUp(int i, NavNode* node)
 
 void NavNodeQueue::trickleDown(int i, NavNode* node)
 {
+    // The smaller child is picked without a branch: which one it is is a coin toss the branch
+    // predictor loses half the time. Equal totals keep the left child, as before.
     int child = i * 2 + 1;
-    while (child < m_count)
+    while (child + 1 < m_count)
     {
-        if (child + 1 < m_count && m_totals[child + 1] < m_totals[child])
-            ++child;
+        child += int(m_totals[child + 1] < m_totals[child]);
         m_heap[i] = m_heap[child];
         m_totals[i] = m_totals[child];
         i = child;
         child = i * 2 + 1;
+    }
+    if (child < m_count)
+    {
+        m_heap[i] = m_heap[child];
+        m_totals[i] = m_totals[child];
+        i = child;
     }
     bubbleUp(i, node);
 }

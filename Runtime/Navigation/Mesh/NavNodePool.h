@@ -41,6 +41,9 @@ public:
     uint32_t bucketOf(NavPolyRef ref) const { return hashReference(ref) & uint32_t(m_bucketCount - 1); }
     NavNode* findNode(NavPolyRef ref, uint32_t bucket) const;
     NavNode* getNode(NavPolyRef ref, uint32_t bucket);
+    // A fresh node for a reference that findNode has just not found in its bucket; null when the
+    // pool is full.
+    NavNode* addNode(NavPolyRef ref, uint32_t bucket);
 
     uint32_t nodeIndex(const NavNode* node) const { return node ? uint32_t(node - m_nodes) + 1 : 0; }
     NavNode* nodeAtIndex(uint32_t index) const { return index ? &m_nodes[index - 1] : nullptr; }
