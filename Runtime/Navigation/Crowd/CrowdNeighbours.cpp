@@ -36,6 +36,29 @@ void InsertNeighbour(CrowdNeighbour* list, int& count, int32_t id, float time)
     if (count < NavMeshCrowdAgent::kMaxNeighbours)
         ++count;
 }
+
+// Adds the other agent or obstacle when it stands within this agent's height and the two could
+// meet within the horizon.
+inline void testNeighbour(NavMeshCrowdAgent& agent, int& count, int32_t id, const float* o, float wx, float wz,
+                          float otherRadius, float otherHeight)
+{
+    const float* p = agent.position;
+    const float* v = agent.velocity;
+    // Strictly below: a neighbour standing exactly on this agent's head still counts.
+    if (p[1] + agent.height < o[1] || o[1] + otherHeight < p[1])
+        return;
+    const float dx = o[0] - p[0], dz = o[2] - p[2];
+    const float d = std::sqrt(dx * dx + dz * dz);
+    const float gap = d - otherRadius - agent.radius;
+    if (gap <= 0.00001f)
+    {
+        InsertNeighbour(agent.neighbours, count, id, 0.0f);
+        return;
+    }
+    const float t = (d * gap) / (dx * (v[0] - wx) + dz * (v[2] - wz));
+    if (t >= 0.0f && t <= kNeighbourHorizon)
+        InsertNeighbour(agent.neighbours, count, id, t);
+}
 } // namespace
 
 void rebuildCrowdGrid(CrowdGrid& grid, const CrowdFrameData& frame, float levelExtent)
@@ -74,6 +97,27 @@ void rebuildCrowdGrid(CrowdGrid& grid, const CrowdFrameData& frame, float levelE
         SweptBox(o.position, o.velocity, o.radius, box);
         grid.insert(uint16_t(agents + i), box[0], box[1], box[2], box[3]);
     }
+    grid.sortByCell();
+    // The bodies by id, when the grid has room for every id (its capacity is at least the
+    // number of agents and obstacles in a crowd, four cells to each).
+    CrowdGrid::Body* bodies = grid.bodyStorage();
+    if (bodies == nullptr || agents + obstacles > grid.capacity() || agents != frame.activeAgentCount ||
+        obstacles != frame.activeObstacleCount)
+        return;
+    for (int i = 0; i < agents; ++i)
+    {
+        const NavMeshCrowdAgent& a = frame.agents[frame.activeAgents[i]];
+        bodies[i] = {{a.position[0], a.position[1], a.position[2]}, a.velocity[0], a.velocity[2], a.radius, a.height,
+                     a.priority};
+    }
+    for (int i = 0; i < obstacles; ++i)
+    {
+        const CrowdObstacle& o = frame.obstacles[frame.activeObstacles[i]];
+        // Obstacles are never passed over for priority: theirs is not read.
+        bodies[agents + i] = {{o.position[0], o.position[1], o.position[2]}, o.velocity[0], o.velocity[2], o.radius,
+                              o.height, 0};
+    }
+    grid.setBodiesComplete(true);
 }
 
 void collectNeighbours(NavMeshCrowdAgent& agent, const CrowdFrameData& frame)
@@ -86,6 +130,27 @@ void collectNeighbours(NavMeshCrowdAgent& agent, const CrowdFrameData& frame)
     uint16_t ids[kMaxGridIds];
     const int found = frame.grid->query(box[0], box[1], box[2], box[3], ids, kMaxGridIds, flags);
     int count = 0;
+    // The bodies the grid keeps were taken from the same records when it was built (nothing
+    // moves between the grid and this phase); they are one small array instead of whole agents.
+    if (const CrowdGrid::Body* bodies = frame.grid->bodies())
+    {
+        for (int i = 0; i < found; ++i)
+        {
+            const int32_t id = ids[i];
+            const CrowdGrid::Body& other = bodies[id];
+            if (id < frame.activeAgentCount)
+            {
+                if (frame.agents + frame.activeAgents[id] == &agent || other.priority < agent.priority)
+                    continue;
+            }
+            else if (id - frame.activeAgentCount >= frame.activeObstacleCount)
+                continue;
+            testNeighbour(agent, count, id, other.position, other.velocityX, other.velocityZ, other.radius,
+                          other.height);
+        }
+        agent.neighbourCount = count;
+        return;
+    }
     for (int i = 0; i < found; ++i)
     {
         const int32_t id = ids[i];
@@ -113,20 +178,7 @@ void collectNeighbours(NavMeshCrowdAgent& agent, const CrowdFrameData& frame)
             otherRadius = other.radius;
             otherHeight = other.height;
         }
-        // Strictly below: a neighbour standing exactly on this agent's head still counts.
-        if (p[1] + agent.height < o[1] || o[1] + otherHeight < p[1])
-            continue;
-        const float dx = o[0] - p[0], dz = o[2] - p[2];
-        const float d = std::sqrt(dx * dx + dz * dz);
-        const float gap = d - otherRadius - agent.radius;
-        if (gap <= 0.00001f)
-        {
-            InsertNeighbour(agent.neighbours, count, id, 0.0f);
-            continue;
-        }
-        const float t = (d * gap) / (dx * (v[0] - w[0]) + dz * (v[2] - w[2]));
-        if (t >= 0.0f && t <= kNeighbourHorizon)
-            InsertNeighbour(agent.neighbours, count, id, t);
+        testNeighbour(agent, count, id, o, w[0], w[2], otherRadius, otherHeight);
     }
     agent.neighbourCount = count;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -102,6 +103,78 @@ TEST(CrowdGrid, Grid)
         CrowdGrid* grid = CrowdGrid::create();
         ASSERT_NE(grid, nullptr);
         c.check(*grid);
+        CrowdGrid::destroy(grid);
+    }
+}
+} // namespace
+
+namespace
+{
+// The same boxes and queries answered along the bucket chains and from the layout by cell.
+TEST(CrowdGrid, LayoutByCellAnswersAsTheChains)
+{
+    struct LayoutCase
+    {
+        std::string name;
+        int capacity;
+        float cell;
+        bool repeatAnId;
+        bool farBox;
+        bool sorted;
+    };
+    const std::vector<LayoutCase> cases = {
+        {"boxes over one to nine cells", 4000, 1.0f, false, false, true},
+        {"the capacity reached part way through a box", 700, 1.0f, false, false, false},
+        {"an id inserted twice", 4000, 1.0f, true, false, false},
+        {"bounds too wide for a table", 4000, 1.0f, false, true, false},
+    };
+    for (const LayoutCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CrowdGrid* grid = CrowdGrid::create();
+        ASSERT_TRUE(grid->init(c.capacity));
+        grid->reset(c.cell, c.cell);
+        uint32_t seed = 7;
+        auto next = [&seed](float range) {
+            seed = seed * 1664525u + 1013904223u;
+            return float(seed >> 8) / float(1u << 24) * range;
+        };
+        for (int i = 0; i < 400; ++i)
+        {
+            const float x = next(40.0f), z = next(40.0f), w = next(3.0f), h = next(3.0f);
+            grid->insert(uint16_t(i), x, z, x + w, z + h);
+        }
+        if (c.repeatAnId)
+            grid->insert(3, 10.0f, 10.0f, 12.5f, 11.5f);
+        if (c.farBox)
+            grid->insert(400, 9000.0f, 9000.0f, 9000.5f, 9000.5f);
+        std::vector<std::vector<uint16_t>> chains;
+        std::vector<float> boxes;
+        for (int q = 0; q < 300; ++q)
+        {
+            const float x = next(44.0f) - 2.0f, z = next(44.0f) - 2.0f, w = next(5.0f), h = next(5.0f);
+            boxes.insert(boxes.end(), {x, z, x + w, z + h});
+        }
+        const int limits[3] = {64, 5, 1};
+        for (size_t q = 0; q < boxes.size(); q += 4)
+            for (unsigned flags = 0; flags < 4; ++flags)
+                for (int limit : limits)
+                    chains.push_back(Query(*grid, boxes[q], boxes[q + 1], boxes[q + 2], boxes[q + 3], flags, limit));
+        grid->sortByCell();
+        EXPECT_EQ(grid->sortedByCell(), c.sorted);
+        size_t k = 0;
+        for (size_t q = 0; q < boxes.size(); q += 4)
+            for (unsigned flags = 0; flags < 4; ++flags)
+                for (int limit : limits)
+                    ASSERT_EQ(Query(*grid, boxes[q], boxes[q + 1], boxes[q + 2], boxes[q + 3], flags, limit),
+                              chains[k++])
+                        << "query " << q / 4 << " flags " << flags << " limit " << limit;
+        // An insert after the layout goes back to the chains, which see it (when it has room).
+        const bool room = grid->itemCount() < grid->capacity();
+        grid->insert(401, 20.0f, 20.0f, 20.5f, 20.5f);
+        EXPECT_FALSE(grid->sortedByCell());
+        const std::vector<uint16_t> found = Query(*grid, 20.1f, 20.1f, 20.4f, 20.4f, 0);
+        EXPECT_EQ(std::find(found.begin(), found.end(), uint16_t(401)) != found.end(), room);
         CrowdGrid::destroy(grid);
     }
 }
