@@ -264,8 +264,14 @@ public class qorZorvaSession : MonoBehaviour
         planProgressText = qorZorvaClientConstants.StatusPlanBuildText +
                            ((int)(Mathf.Max(0f, Mathf.Min(progress, 1f)) * 100f)).ToString(CultureInfo.InvariantCulture) +
                            qorZorvaClientConstants.StatusPercentSuffix;
-        if (planProgressText != shown)
-            Restore(planProgressText);
+        if (planProgressText == shown)
+            return;
+        // As wide as its text: on the resting label's patch "plan 73 %" was cut by the screen's corner.
+        LabelText.SetText(planProgressText);
+        Vector3 size = controller.StatusSize;
+        float needed = LabelText.MeasureText(planProgressText).x / TextWidthShare;
+        PlaceAt(new Vector3(Mathf.Max(size.x, needed), size.y, size.z));
+        LabelText.Apply();
     }
 
     /// <summary>The plan is built: its progress leaves the label.</summary>
