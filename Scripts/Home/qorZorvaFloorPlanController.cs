@@ -251,11 +251,16 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         qorZorvaFloorPlanArea area = AreaOf(selected);
         if (area == null || area.Built || builder == null)
             return;
-        areasWanted.Remove(area);
+        // An area begun before was counted up on the label, which now says it is done.
+        bool begun = areasWanted.Remove(area);
         try
         {
             if (builder.BuildArea(area, System.Diagnostics.Stopwatch.StartNew()))
+            {
+                if (begun && areasWanted.Count == 0)
+                    ShowAreaProgress(1f);
                 return;
+            }
             // The tab list shows the page now: its later elements are switched on as they are
             // built, not all at once when it is done.
             areasWanted.Add(area);
