@@ -3,6 +3,7 @@
 
 #include "Runtime/Navigation/Mesh/NavGeometry.h"
 #include "Runtime/Navigation/Mesh/NavMeshQuery.h"
+#include "Runtime/Navigation/Mesh/NavPolygonOutline.h"
 
 #include <cmath>
 
@@ -11,7 +12,8 @@ namespace
 constexpr float kPortalByteScale = 0.003921569f; // 1 / 255
 
 // The point of segment a-b nearest to p in three dimensions, kept off the segment's ends.
-void ClampedPortalPoint(const float* p, const float* a, const float* b, float* out)
+[[gnu::always_inline]] inline void ClampedPortalPoint(const float* p, const float* a, const float* b,
+                                                      float* out)
 {
     const float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
     const float len = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
@@ -24,13 +26,14 @@ void ClampedPortalPoint(const float* p, const float* a, const float* b, float* o
 }
 // The portal of a link between two ground polygons: the from polygon's edge the link names, or
 // the part of it the link covers.
-void LinkEdgePortal(const dtMeshTile* fromTile, const NavPolygon* fromPoly, const NavLink& link, float* left,
-                    float* right)
+[[gnu::always_inline]] inline void LinkEdgePortal(const dtMeshTile* fromTile, const NavPolygon* fromPoly,
+                                                  const NavLink& link, float* left, float* right)
 {
     const int nv = fromPoly->vertCount;
     const float* v0 = &fromTile->verts[fromPoly->verts[link.edge] * 3];
-    // The edge's end without a division for the usual edge that is not the last.
-    const int next = link.edge + 1 < nv ? link.edge + 1 : (link.edge + 1) % nv;
+    // The edge's end without a division, and without a branch on whether the edge is the last.
+    const int edge = link.edge < nv ? link.edge : link.edge % nv;
+    const int next = edge + 1 == nv ? 0 : edge + 1;
     const float* v1 = &fromTile->verts[fromPoly->verts[next] * 3];
     if (link.side == kNavInsideTile || (link.bmin == 0 && link.bmax == 255))
     {
@@ -152,7 +155,13 @@ NavStatus dtNavMeshQuery::continuePathSearch(int maxIterations, int* iterationsD
 
         const dtMeshTile* tile = nullptr;
         const NavPolygon* poly = nullptr;
-        if (NavFailed(m_mesh->resolveReference(bestRef, &tile, &poly)))
+        const uint32_t bestIndex = m_nodePool->nodeIndex(best) - 1;
+        if (m_heuristicStamps[bestIndex] == m_sliceStamp && m_nodePlaces[bestIndex].poly != nullptr)
+        {
+            tile = m_nodePlaces[bestIndex].tile;
+            poly = m_nodePlaces[bestIndex].poly;
+        }
+        else if (NavFailed(m_mesh->resolveReference(bestRef, &tile, &poly)))
         {
             // Not a polygon: a dynamic off-mesh link, which has only its tile.
             poly = nullptr;
@@ -170,7 +179,10 @@ NavStatus dtNavMeshQuery::continuePathSearch(int maxIterations, int* iterationsD
         if (const NavNode* parent = m_nodePool->nodeAtIndex(best->parent()))
         {
             parentRef = parent->ref;
-            if (!m_mesh->isValidReference(parentRef) && m_mesh->findDynamicOffMeshLink(parentRef) == nullptr)
+            // A parent met in this call was resolved then, and the mesh does not change within a call.
+            const bool metInThisCall = m_heuristicStamps[best->parent() - 1] == m_sliceStamp;
+            if (!metInThisCall && !m_mesh->isValidReference(parentRef) &&
+                m_mesh->findDynamicOffMeshLink(parentRef) == nullptr)
             {
                 m_search.status = kNavFailure;
                 if (iterationsDone)
@@ -194,6 +206,37 @@ NavStatus dtNavMeshQuery::continuePathSearch(int maxIterations, int* iterationsD
     if (iterationsDone)
         *iterationsDone = iterations;
     return m_search.status;
+}
+
+// With the search, so that it and the closest point's steps are inlined into it.
+[[gnu::always_inline]] inline float dtNavMeshQuery::neighbourHeuristic(NavPolyRef ref, const dtMeshTile* tile,
+                                                                      const NavPolygon* poly, const NavNode* node)
+{
+    const uint32_t index = m_nodePool->nodeIndex(node) - 1;
+    if (m_heuristicStamps[index] == m_sliceStamp)
+        return m_heuristics[index];
+    float heuristic = 0.0f;
+    float closest[3];
+    if (poly && poly->type() != kNavPolyTypeOffMesh)
+    {
+        // The same point as closestPointOnGroundPolygon's.
+        if (!navClosestOnOutline(tile, poly, m_search.endPos, closest) || m_heightSource != nullptr ||
+            !navLevelPolygon(tile, poly, closest[1]))
+            groundHeight(tile, poly, closest);
+        heuristic = navDistance(m_search.endPos, closest) * kPathHeuristicScale;
+    }
+    else if (!NavFailed(closestPointOnPolygon(ref, m_search.endPos, closest)))
+        heuristic = navDistance(m_search.endPos, closest) * kPathHeuristicScale;
+    else if (const dtDynamicOffMeshLink* dynamic = m_mesh->findDynamicOffMeshLink(ref))
+    {
+        const float toStart = navDistance(m_search.endPos, dynamic->start);
+        const float toEnd = navDistance(m_search.endPos, dynamic->end);
+        heuristic = toStart < toEnd ? toStart : toEnd;
+    }
+    m_heuristics[index] = heuristic;
+    m_heuristicStamps[index] = m_sliceStamp;
+    m_nodePlaces[index] = {tile, poly};
+    return heuristic;
 }
 
 void dtNavMeshQuery::expandNeighbour(const NavLink& link, bool polygonLink, NavPolyRef parentRef,
@@ -279,7 +322,8 @@ void dtNavMeshQuery::expandNeighbour(const NavLink& link, bool polygonLink, NavP
     improveNeighbour(neighbourRef, node, from, cost, heuristic);
 }
 
-void dtNavMeshQuery::improveNeighbour(NavPolyRef neighbourRef, NavNode* node, NavNode* from, float cost,
+[[gnu::always_inline]] inline void dtNavMeshQuery::improveNeighbour(NavPolyRef neighbourRef, NavNode* node,
+                                                                    NavNode* from, float cost,
                                       float heuristic)
 {
     // Before the improvement test: a node that is not improved can still become the last best.

@@ -150,6 +150,14 @@ private:
     // it: valid while its stamp equals the call's (the mesh may change between calls).
     float* m_heuristics;
     uint32_t* m_heuristicStamps;
+    // With the heuristic: the node's polygon and its tile as resolved then (a null polygon for a
+    // dynamic link), so that expanding the node does not resolve its reference again.
+    struct NodePlace
+    {
+        const dtMeshTile* tile;
+        const NavPolygon* poly;
+    };
+    NodePlace* m_nodePlaces;
     uint32_t m_sliceStamp;
 };
 

@@ -48,14 +48,6 @@ void NavNodePool::clear()
     m_nodeCount = 0;
 }
 
-NavNode* NavNodePool::findNode(NavPolyRef ref, uint32_t bucket) const
-{
-    for (uint16_t i = m_first[bucket]; i != kNullIndex; i = m_next[i])
-        if (m_nodes[i].ref == ref)
-            return &m_nodes[i];
-    return nullptr;
-}
-
 NavNode* NavNodePool::getNode(NavPolyRef ref, uint32_t bucket)
 {
     for (uint16_t i = m_first[bucket]; i != kNullIndex; i = m_next[i])
@@ -108,22 +100,6 @@ void NavNodeQueue::destroy(NavNodeQueue* queue)
     NavFree(queue);
 }
 
-void NavNodeQueue::push(NavNode* node)
-{
-    if (m_count > m_capacity)
-        return;
-    ++m_count;
-    bubbleUp(m_count - 1, node);
-}
-
-NavNode* NavNodeQueue::pop()
-{
-    NavNode* result = m_heap[0];
-    --m_count;
-    trickleDown(0, m_heap[m_count]);
-    return result;
-}
-
 void NavNodeQueue::modify(NavNode* node)
 {
     for (int i = 0; i < m_count; ++i)
@@ -134,42 +110,4 @@ void NavNodeQueue::modify(NavNode* node)
             return;
         }
     }
-}
-
-void NavNodeQueue::bubbleUp(int i, NavNode* node)
-{
-    const float total = node->total;
-    int parent = (i - 1) / 2;
-    // Strictly greater: a node never passes one of equal total.
-    while (i > 0 && m_totals[parent] > total)
-    {
-        m_heap[i] = m_heap[parent];
-        m_totals[i] = m_totals[parent];
-        i = parent;
-        parent = (i - 1) / 2;
-    }
-    m_heap[i] = node;
-    m_totals[i] = total;
-}
-
-void NavNodeQueue::trickleDown(int i, NavNode* node)
-{
-    // The smaller child is picked without a branch: which one it is is a coin toss the branch
-    // predictor loses half the time. Equal totals keep the left child, as before.
-    int child = i * 2 + 1;
-    while (child + 1 < m_count)
-    {
-        child += int(m_totals[child + 1] < m_totals[child]);
-        m_heap[i] = m_heap[child];
-        m_totals[i] = m_totals[child];
-        i = child;
-        child = i * 2 + 1;
-    }
-    if (child < m_count)
-    {
-        m_heap[i] = m_heap[child];
-        m_totals[i] = m_totals[child];
-        i = child;
-    }
-    bubbleUp(i, node);
 }

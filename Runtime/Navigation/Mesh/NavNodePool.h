@@ -39,7 +39,14 @@ public:
     NavNode* getNode(NavPolyRef ref) { return getNode(ref, bucketOf(ref)); }
     // The same with the reference's bucket worked out once, for a find that may be followed by a get.
     uint32_t bucketOf(NavPolyRef ref) const { return hashReference(ref) & uint32_t(m_bucketCount - 1); }
-    NavNode* findNode(NavPolyRef ref, uint32_t bucket) const;
+    // Inline: the path search looks up every neighbour it meets.
+    NavNode* findNode(NavPolyRef ref, uint32_t bucket) const
+    {
+        for (uint16_t i = m_first[bucket]; i != kNullIndex; i = m_next[i])
+            if (m_nodes[i].ref == ref)
+                return &m_nodes[i];
+        return nullptr;
+    }
     NavNode* getNode(NavPolyRef ref, uint32_t bucket);
     // A fresh node for a reference that findNode has just not found in its bucket; null when the
     // pool is full.
@@ -103,3 +110,58 @@ private:
     int32_t m_capacity = 0;
     int32_t m_count = 0;
 };
+
+// Inline: the path search pushes and pops a node for nearly every polygon it meets.
+inline void NavNodeQueue::bubbleUp(int i, NavNode* node)
+{
+    const float total = node->total;
+    int parent = (i - 1) / 2;
+    // Strictly greater: a node never passes one of equal total.
+    while (i > 0 && m_totals[parent] > total)
+    {
+        m_heap[i] = m_heap[parent];
+        m_totals[i] = m_totals[parent];
+        i = parent;
+        parent = (i - 1) / 2;
+    }
+    m_heap[i] = node;
+    m_totals[i] = total;
+}
+
+inline void NavNodeQueue::trickleDown(int i, NavNode* node)
+{
+    // The smaller child is picked without a branch: which one it is is a coin toss the branch
+    // predictor loses half the time. Equal totals keep the left child, as before.
+    int child = i * 2 + 1;
+    while (child + 1 < m_count)
+    {
+        child += int(m_totals[child + 1] < m_totals[child]);
+        m_heap[i] = m_heap[child];
+        m_totals[i] = m_totals[child];
+        i = child;
+        child = i * 2 + 1;
+    }
+    if (child < m_count)
+    {
+        m_heap[i] = m_heap[child];
+        m_totals[i] = m_totals[child];
+        i = child;
+    }
+    bubbleUp(i, node);
+}
+
+inline void NavNodeQueue::push(NavNode* node)
+{
+    if (m_count > m_capacity)
+        return;
+    ++m_count;
+    bubbleUp(m_count - 1, node);
+}
+
+inline NavNode* NavNodeQueue::pop()
+{
+    NavNode* result = m_heap[0];
+    --m_count;
+    trickleDown(0, m_heap[m_count]);
+    return result;
+}
