@@ -12,6 +12,31 @@
 // The point of a polygon's outline nearest to pos in x-z, or pos itself when inside; true when the
 // point is on the outline.
 #if defined(__SSE2__)
+// Edges k to k + 3 (from p to q, lane by lane): the crossings of the ray from pos towards +x among
+// the lanes asked for, and each edge's squared distance and clamped parameter.
+inline int navOutlineEdgesOfFour(__m128 px, __m128 pz, __m128 qx, __m128 qz, const float* pos, int lanes,
+                                 float* distances, float* params)
+{
+    const __m128 ptx = _mm_set1_ps(pos[0]), ptz = _mm_set1_ps(pos[2]);
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    const __m128 straddles = _mm_xor_ps(_mm_cmplt_ps(ptz, pz), _mm_cmplt_ps(ptz, qz));
+    const __m128 crossX =
+        _mm_add_ps(qx, _mm_div_ps(_mm_mul_ps(_mm_sub_ps(ptz, qz), _mm_sub_ps(px, qx)), _mm_sub_ps(pz, qz)));
+    const int crossing = _mm_movemask_ps(_mm_and_ps(straddles, _mm_cmplt_ps(ptx, crossX))) & lanes;
+    const __m128 dx = _mm_sub_ps(qx, px), dz = _mm_sub_ps(qz, pz);
+    const __m128 d = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
+    __m128 t = _mm_div_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(ptx, px), dx), _mm_mul_ps(_mm_sub_ps(ptz, pz), dz)), d);
+    t = _mm_andnot_ps(_mm_cmplt_ps(t, zero), t);
+    const __m128 above = _mm_cmpgt_ps(t, one);
+    t = _mm_or_ps(_mm_and_ps(above, one), _mm_andnot_ps(above, t));
+    t = _mm_andnot_ps(_mm_cmpeq_ps(d, zero), t);
+    const __m128 ex = _mm_sub_ps(_mm_add_ps(px, _mm_mul_ps(t, dx)), ptx);
+    const __m128 ez = _mm_sub_ps(_mm_add_ps(pz, _mm_mul_ps(t, dz)), ptz);
+    _mm_store_ps(distances, _mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ez, ez)));
+    _mm_store_ps(params, t);
+    return __builtin_popcount(unsigned(crossing));
+}
+
 // Four edges at a time: the same operations in the same order as distancePointPolygonEdges2D's
 // (crossing test, clamped segment parameter, squared distance), lane by lane, so the same floats;
 // the edge is then picked in the same order.
@@ -23,52 +48,34 @@ inline bool navClosestOnOutline(const dtMeshTile* tile, const NavPolygon* poly, 
         navCopy(closest, pos);
         return false;
     }
-    // x and z of the vertices, then the first again so that edge k runs from k to k + 1; lanes
-    // past the last edge repeat vertex 0 and are not read.
-    float vx[kNavMaxPolyVerts + 3], vz[kNavMaxPolyVerts + 3];
-    for (int i = 0; i < nv; ++i)
-    {
-        const float* v = &tile->verts[poly->verts[i] * 3];
-        vx[i] = v[0];
-        vz[i] = v[2];
-    }
-    const int filled = nv <= 4 ? 5 : kNavMaxPolyVerts + 3;
-    for (int i = nv; i < filled; ++i)
-    {
-        vx[i] = vx[0];
-        vz[i] = vz[0];
-    }
     alignas(16) float edgeDistance[8], edgeParam[8];
-    const __m128 ptx = _mm_set1_ps(pos[0]), ptz = _mm_set1_ps(pos[2]);
-    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
     int crossings = 0;
-    for (int k = 0; k < nv; k += 4)
+    if (nv == 4)
     {
-        // Gathered lane by lane: a vector load of floats just stored one by one would wait for
-        // the stores to reach the cache.
-        const __m128 px = _mm_setr_ps(vx[k], vx[k + 1], vx[k + 2], vx[k + 3]);
-        const __m128 pz = _mm_setr_ps(vz[k], vz[k + 1], vz[k + 2], vz[k + 3]);
-        const __m128 qx = _mm_setr_ps(vx[k + 1], vx[k + 2], vx[k + 3], vx[k + 4]);
-        const __m128 qz = _mm_setr_ps(vz[k + 1], vz[k + 2], vz[k + 3], vz[k + 4]);
-        // Crossing of the edge by the ray from pos towards +x.
-        const __m128 straddles = _mm_xor_ps(_mm_cmplt_ps(ptz, pz), _mm_cmplt_ps(ptz, qz));
-        const __m128 crossX =
-            _mm_add_ps(qx, _mm_div_ps(_mm_mul_ps(_mm_sub_ps(ptz, qz), _mm_sub_ps(px, qx)), _mm_sub_ps(pz, qz)));
-        const int lanes = nv - k >= 4 ? 0xF : (1 << (nv - k)) - 1;
-        const int crossing = _mm_movemask_ps(_mm_and_ps(straddles, _mm_cmplt_ps(ptx, crossX))) & lanes;
-        crossings += __builtin_popcount(unsigned(crossing));
-        // Nearest point of the edge.
-        const __m128 dx = _mm_sub_ps(qx, px), dz = _mm_sub_ps(qz, pz);
-        const __m128 d = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
-        __m128 t = _mm_div_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(ptx, px), dx), _mm_mul_ps(_mm_sub_ps(ptz, pz), dz)), d);
-        t = _mm_andnot_ps(_mm_cmplt_ps(t, zero), t);
-        const __m128 above = _mm_cmpgt_ps(t, one);
-        t = _mm_or_ps(_mm_and_ps(above, one), _mm_andnot_ps(above, t));
-        t = _mm_andnot_ps(_mm_cmpeq_ps(d, zero), t);
-        const __m128 ex = _mm_sub_ps(_mm_add_ps(px, _mm_mul_ps(t, dx)), ptx);
-        const __m128 ez = _mm_sub_ps(_mm_add_ps(pz, _mm_mul_ps(t, dz)), ptz);
-        _mm_store_ps(&edgeDistance[k], _mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ez, ez)));
-        _mm_store_ps(&edgeParam[k], t);
+        // A quad's vertices go straight into the lanes, its edges' ends are the same turned by one.
+        const float* a = &tile->verts[poly->verts[0] * 3];
+        const float* b = &tile->verts[poly->verts[1] * 3];
+        const float* c = &tile->verts[poly->verts[2] * 3];
+        const float* d = &tile->verts[poly->verts[3] * 3];
+        const __m128 px = _mm_setr_ps(a[0], b[0], c[0], d[0]);
+        const __m128 pz = _mm_setr_ps(a[2], b[2], c[2], d[2]);
+        crossings = navOutlineEdgesOfFour(px, pz, _mm_shuffle_ps(px, px, _MM_SHUFFLE(0, 3, 2, 1)),
+                                          _mm_shuffle_ps(pz, pz, _MM_SHUFFLE(0, 3, 2, 1)), pos, 0xF, edgeDistance,
+                                          edgeParam);
+    }
+    else
+    {
+        // Straight from the tile too: vertex i for lane i, vertex 0 again past the last (so that
+        // edge k runs from lane k to lane k + 1), in lanes that are not read otherwise.
+        const float* verts = tile->verts;
+        auto at = [&](int i, int axis) { return verts[poly->verts[i < nv ? i : 0] * 3 + axis]; };
+        for (int k = 0; k < nv; k += 4)
+            crossings += navOutlineEdgesOfFour(
+                _mm_setr_ps(at(k, 0), at(k + 1, 0), at(k + 2, 0), at(k + 3, 0)),
+                _mm_setr_ps(at(k, 2), at(k + 1, 2), at(k + 2, 2), at(k + 3, 2)),
+                _mm_setr_ps(at(k + 1, 0), at(k + 2, 0), at(k + 3, 0), at(k + 4, 0)),
+                _mm_setr_ps(at(k + 1, 2), at(k + 2, 2), at(k + 3, 2), at(k + 4, 2)), pos,
+                nv - k >= 4 ? 0xF : (1 << (nv - k)) - 1, &edgeDistance[k], &edgeParam[k]);
     }
     if ((crossings & 1) != 0)
     {

@@ -1,7 +1,10 @@
 #include "Runtime/Navigation/Mesh/NavGeometry.h"
+#include "Runtime/Navigation/Mesh/NavPolygonOutline.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -127,5 +130,76 @@ TEST(NavGeometry, Helpers)
         SCOPED_TRACE(c.name);
         c.check();
     }
+}
+} // namespace
+
+namespace
+{
+// The outline's closest point as the edge helpers give it, one edge at a time.
+bool OutlineByEdges(const float* verts, int nv, const float* pos, float* closest)
+{
+    float distances[kNavMaxPolyVerts], params[kNavMaxPolyVerts];
+    if (distancePointPolygonEdges2D(pos, verts, nv, distances, params))
+    {
+        navCopy(closest, pos);
+        return false;
+    }
+    int best = 0;
+    for (int i = 1; i < nv; ++i)
+        if (distances[i] < distances[best])
+            best = i;
+    navLerp(closest, &verts[best * 3], &verts[((best + 1) % nv) * 3], params[best]);
+    return true;
+}
+
+// The search's closest point of an outline takes several edges at a time; it must give the same
+// floats as the edges one by one, for every vertex count, inside, outside, on an edge or a vertex,
+// and for a polygon with repeated vertices.
+TEST(NavGeometry, OutlineClosestPointIsTheEdgesOneByOne)
+{
+    uint32_t seed = 3;
+    auto next = [&seed](float range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (float(seed >> 8) / float(1u << 24) - 0.5f) * range;
+    };
+    float verts[kNavMaxPolyVerts * 3];
+    dtMeshTile tile{};
+    tile.verts = verts;
+    NavPolygon poly{};
+    for (int i = 0; i < kNavMaxPolyVerts; ++i)
+        poly.verts[i] = uint16_t(kNavMaxPolyVerts - 1 - i);
+    for (int nv = 1; nv <= kNavMaxPolyVerts; ++nv)
+        for (int shape = 0; shape < 200; ++shape)
+        {
+            // A convex polygon wound as tiles store it, round a random centre, sometimes with a
+            // vertex repeated (a zero-length edge).
+            const float cx = next(20.0f), cz = next(20.0f), r = 0.5f + next(4.0f) + 2.0f;
+            float stored[kNavMaxPolyVerts * 3];
+            for (int i = 0; i < nv; ++i)
+            {
+                const int k = (shape % 5 == 0 && i == 1) ? 0 : i;
+                const float angle = -6.2831853f * float(k) / float(nv) + 0.3f * float(shape);
+                stored[i * 3] = cx + r * std::cos(angle);
+                stored[i * 3 + 1] = next(2.0f);
+                stored[i * 3 + 2] = cz + r * std::sin(angle);
+            }
+            for (int i = 0; i < nv; ++i)
+                navCopy(&verts[poly.verts[i] * 3], &stored[i * 3]);
+            poly.vertCount = uint8_t(nv);
+            for (int q = 0; q < 20; ++q)
+            {
+                float pos[3] = {cx + next(3.0f * r), next(4.0f), cz + next(3.0f * r)};
+                if (q == 0)
+                    navCopy(pos, &stored[0]);
+                if (q == 1 && nv > 1)
+                    navLerp(pos, &stored[0], &stored[3], 0.5f);
+                float expected[3], found[3];
+                const bool outside = OutlineByEdges(stored, nv, pos, expected);
+                ASSERT_EQ(navClosestOnOutline(&tile, &poly, pos, found), outside) << nv << " " << shape << " " << q;
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_EQ(std::memcmp(&found[k], &expected[k], sizeof(float)), 0)
+                        << "vertices " << nv << " shape " << shape << " point " << q << " axis " << k;
+            }
+        }
 }
 } // namespace
