@@ -104,10 +104,10 @@ public partial class qorZorvaFloorPlanController
         int y = (int)cell.y;
         switch (gesture)
         {
-            case qorGestureCallbacks.EGesture.Up: GoToCell(x, y + 1); break;
-            case qorGestureCallbacks.EGesture.Down: GoToCell(x, y - 1); break;
-            case qorGestureCallbacks.EGesture.Right: GoToCell(x - 1, y); break;
-            case qorGestureCallbacks.EGesture.Left: GoToCell(x + 1, y); break;
+            case qorGestureCallbacks.EGesture.Up: RequestCell(x, y + 1); break;
+            case qorGestureCallbacks.EGesture.Down: RequestCell(x, y - 1); break;
+            case qorGestureCallbacks.EGesture.Right: RequestCell(x - 1, y); break;
+            case qorGestureCallbacks.EGesture.Left: RequestCell(x + 1, y); break;
         }
     }
 
@@ -319,8 +319,11 @@ public partial class qorZorvaFloorPlanController
     }
 
     /// <summary>A level's areas are built: the tab bar shown is laid out again with its new tabs.</summary>
-    public void LevelBuilt(qorIGui3dTabListController tabs)
+    public void LevelBuilt(qorZorvaFloorPlanLevelTabs level)
     {
+        qorIGui3dTabListController tabs = level.Tabs;
+        if (!level.Done)
+            tabsToMake[tabs] = level;
         if (planShown && tabs != null && tabs == currentTabs)
             LayoutTabs(tabs);
     }
@@ -355,6 +358,7 @@ public partial class qorZorvaFloorPlanController
         unorderedPages.Clear();
         tabsOfList.Clear();
         areaOfFrame.Clear();
+        tabsToMake.Clear();
         planButtonRow = null;
     }
 

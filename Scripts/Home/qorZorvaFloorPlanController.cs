@@ -92,6 +92,9 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
     readonly Dictionary<qorIGui3dItem, qorZorvaFloorPlanArea> areaOfTab = new Dictionary<qorIGui3dItem, qorZorvaFloorPlanArea>();
     readonly Dictionary<qorIGui3dItem, qorZorvaFloorPlanArea> areaOfFrame = new Dictionary<qorIGui3dItem, qorZorvaFloorPlanArea>();
     readonly List<qorZorvaFloorPlanArea> areasWanted = new List<qorZorvaFloorPlanArea>();
+    // The levels whose tabs are not all made, by their tab lists.
+    readonly Dictionary<qorIGui3dTabListController, qorZorvaFloorPlanLevelTabs> tabsToMake =
+        new Dictionary<qorIGui3dTabListController, qorZorvaFloorPlanLevelTabs>();
     // The share of the area being built for showing, while the label counts it up; below 0 else.
     float areaProgress = -1f;
 
@@ -194,20 +197,24 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
             BuildWantedAreas();
             return;
         }
+        if (cellWanted && MakeTabsForWantedCell())
+            return;
         qorZorvaFloorPlanLoadRoutine running = routine;
         if (running == null)
+        {
+            MakeTabsNearView();
             return;
+        }
         bool more = running.MoveNext();
         if (routine == running)
         {
             CatchUpLateBindings();
             // A cell the server asked for before its tab was made is shown once it is, or once
             // the build ends (the nearest cell there is, then).
-            if (cellWanted && (!more || running.CellBuilt(wantedArea, wantedLevel)))
+            if (cellWanted && running.Shown && CellReady(wantedArea, wantedLevel, !more))
             {
                 cellWanted = false;
-                if (running.Shown)
-                    GoToCell(wantedArea, wantedLevel);
+                GoToCell(wantedArea, wantedLevel);
             }
         }
         if (!more)
@@ -220,6 +227,113 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         ScenePlanCallback progress = planProgress;
         if (progress != null && routine == running && running.Building && !running.Shown)
             progress(this);
+    }
+
+    /// <summary>
+    /// Goes to the cell at once when its tab is made, else once it is: a cell command, or a swipe,
+    /// to an area whose tab the build has not reached, or that its bar has not been scrolled near.
+    /// </summary>
+    public void RequestCell(int area, int level)
+    {
+        if (CellReady(area, level, false))
+        {
+            cellWanted = false;
+            GoToCell(area, level);
+            return;
+        }
+        cellWanted = true;
+        wantedArea = area;
+        wantedLevel = level;
+    }
+
+    // The tab list of the level shown for the index, clamped as a cell's level is; none without levels.
+    qorIGui3dTabListController TabsOfLevel(int level)
+    {
+        if (levelList == null || LevelCount == 0)
+            return null;
+        qorIGui3dItem row = levelList.GetRows()[Math.Max(0, Math.Min(level, LevelCount - 1))];
+        qorIGui3dTabListController tabs;
+        return tabsByLevel.TryGetValue(row.GetGameObject(), out tabs) ? tabs : null;
+    }
+
+    // Whether the cell can be gone to now: the build has come past it (or, loaded, past every
+    // level: a cell the plan lacks is then the nearest there is) and its tab is made.
+    bool CellReady(int area, int level, bool loaded)
+    {
+        qorZorvaFloorPlanLoadRoutine running = routine;
+        if (running != null && !loaded && !running.CellBuilt(area, level))
+            return false;
+        if (running != null && !running.Shown)
+            return false;
+        qorIGui3dTabListController tabs = TabsOfLevel(level);
+        qorZorvaFloorPlanLevelTabs pending;
+        return tabs == null || !tabsToMake.TryGetValue(tabs, out pending) || area < TabsOf(tabs).Count;
+    }
+
+    // Makes tabs of the wanted cell's level up to its own, within a call's budget; true while this
+    // call went to it. Once the tab is made, the cell is gone to.
+    bool MakeTabsForWantedCell()
+    {
+        qorZorvaFloorPlanLoadRoutine running = routine;
+        if (running != null && (!running.Shown || !running.CellBuilt(wantedArea, wantedLevel)))
+            return false;
+        qorIGui3dTabListController tabs = TabsOfLevel(wantedLevel);
+        qorZorvaFloorPlanLevelTabs pending;
+        if (tabs != null && builder != null && tabsToMake.TryGetValue(tabs, out pending))
+        {
+            System.Diagnostics.Stopwatch watch = System.Diagnostics.Stopwatch.StartNew();
+            try
+            {
+                while (!pending.Done && TabsOf(tabs).Count <= wantedArea)
+                {
+                    builder.MakeTab(pending);
+                    if (watch.ElapsedMilliseconds >= qorZorvaFloorPlanLoadRoutine.BuildBudgetMilliseconds)
+                        break;
+                }
+            }
+            catch (Exception e)
+            {
+                qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
+                tabsToMake.Remove(tabs);
+            }
+            if (pending.Done)
+                tabsToMake.Remove(tabs);
+            if (!pending.Done && TabsOf(tabs).Count <= wantedArea)
+                return true;
+        }
+        cellWanted = false;
+        GoToCell(wantedArea, wantedLevel);
+        return true;
+    }
+
+    // The tabs of the level shown are made ahead of its bar's view, a view's width beyond it, as
+    // the resident scrolls the bar towards them.
+    void MakeTabsNearView()
+    {
+        qorIGui3dTabListController tabs = currentTabs;
+        qorZorvaFloorPlanLevelTabs pending;
+        if (tabs == null || builder == null || !tabsToMake.TryGetValue(tabs, out pending))
+            return;
+        qorIGui3dScrollListLogic bar = tabs.GetTabBar();
+        float view = bar.GetViewSize().x;
+        float ahead = -bar.GetContent().transform.localPosition.x + 2f * view;
+        if (bar.GetExtent().x > ahead)
+            return;
+        System.Diagnostics.Stopwatch watch = System.Diagnostics.Stopwatch.StartNew();
+        try
+        {
+            do
+                builder.MakeTab(pending);
+            while (!pending.Done && bar.GetExtent().x <= ahead &&
+                   watch.ElapsedMilliseconds < qorZorvaFloorPlanLoadRoutine.BuildBudgetMilliseconds);
+        }
+        catch (Exception e)
+        {
+            qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
+            tabsToMake.Remove(tabs);
+        }
+        if (pending.Done)
+            tabsToMake.Remove(tabs);
     }
 
     /// <summary>An area's tab is made: the area is built when its tab is first chosen.</summary>
@@ -382,18 +496,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
                         throw new qorZorvaException(CodeLoading, NotACellCommandText);
                     int area = qorZorvaPlanReading.Integer(command, ServerLinkConstants.PlanKeyX);
                     int level = qorZorvaPlanReading.Integer(command, ServerLinkConstants.PlanKeyY);
-                    qorZorvaFloorPlanLoadRoutine running = routine;
-                    if (running != null && !running.CellBuilt(area - 1, level - 1))
-                    {
-                        cellWanted = true;
-                        wantedArea = area - 1;
-                        wantedLevel = level - 1;
-                    }
-                    else
-                    {
-                        cellWanted = false;
-                        GoToCell(area - 1, level - 1);
-                    }
+                    RequestCell(area - 1, level - 1);
                 }
                 catch (Exception e)
                 {

@@ -13,9 +13,10 @@ using VaravEngine;
 /// pictures, then the levels, their areas and their elements, one level a call or less where a
 /// level takes longer than the time budget of a call (<see cref="BuildBudgetMilliseconds"/>), and
 /// the finish: a plan of L small levels takes L + 6 calls, a large one as many as its build needs,
-/// so that no frame waits for the whole plan. Of the areas, the tabs are made with their levels, and
+/// so that no frame waits for the whole plan. Of the areas, as many tabs as a bar shows at once are
+/// made with their levels (the others as the bar is scrolled near them, or a cell needs them), and
 /// the frame, picture and elements of the first level's first area only, the one shown first: the
-/// plan is shown (<c>PlanReady</c>) as soon as it is built, the other tabs made in the calls after.
+/// plan is shown (<c>PlanReady</c>) as soon as it is built, the other levels made in the calls after.
 /// Every other area is built when it is first to be shown (<see cref="BuildArea"/>), under the same
 /// budget a call, so that a frame's work and the plan's memory follow what is shown, not the whole
 /// plan. Each step is guarded: a
@@ -57,8 +58,9 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
     int imagesDecoded = -1;
     bool shown;
 
-    // More tabs than any bar shows at once, each at least as wide as the bar is high.
-    const int FarTab = 64;
+    // More tabs than any bar shows at once, each at least as wide as the bar is high: the tabs a
+    // level makes with the plan. Its other tabs are made as the bar is scrolled near them.
+    const int FirstTabs = 65;
 
     public const string BuildBudgetVariable = "VARAV_PLAN_BUILD_MS";
     public const int DefaultBuildBudgetMilliseconds = 8;
@@ -347,14 +349,17 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         return true;
     }
 
-    /// <summary>Whether the cell's tab is made, once the plan shows; a cell the plan lacks never is.</summary>
+    /// <summary>
+    /// Whether the build has come past the cell, once the plan shows: its level is built, or its
+    /// tab is one of those made with it. A cell the plan lacks never is.
+    /// </summary>
     public bool CellBuilt(int area, int level)
     {
         if (!shown || area < 0 || level < 0)
             return false;
         if (level < levelIndex)
             return true;
-        return level == levelIndex && levelAreas != null && area < areaIndex;
+        return level == levelIndex && levelAreas != null && area < Math.Min(areaIndex, FirstTabs);
     }
 
     // The area the plan shows first, the first level's first, is built (or there is none).
@@ -376,12 +381,14 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         {
             if (areaIndex < levelAreas.Count)
             {
-                CreateTab(levelTabs, levelAreas[areaIndex]);
+                if (areaIndex < FirstTabs)
+                    CreateTab(levelTabs, levelAreas[areaIndex], levelIndex, areaIndex);
+                RegisterSettings(levelAreas[areaIndex]);
                 areaIndex++;
             }
             else
             {
-                controller.LevelBuilt(levelTabs);
+                controller.LevelBuilt(new qorZorvaFloorPlanLevelTabs(levelTabs, levelAreas, levelIndex, Math.Min(levelAreas.Count, FirstTabs)));
                 levelAreas = null;
                 levelTabs = null;
                 levelIndex++;
@@ -410,29 +417,39 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         areaIndex = 0;
     }
 
-    // An area's tab, and what its elements' definitions set up beside their widgets (the cell
-    // reports' parameters, the beacons ranged), so that these do not wait for the area to show.
-    // The first level's first area is begun at once: it is the one shown first.
-    void CreateTab(qorIGui3dTabListController tabs, JSONNode area)
+    // What the area's elements' definitions set up beside their widgets (the cell reports'
+    // parameters, the beacons ranged), for every area of the plan, so that these do not wait for
+    // the area to show or for its tab.
+    void RegisterSettings(JSONNode area)
     {
-        string name = qorZorvaPlanReading.Text(area, ServerLinkConstants.PlanKeyName);
-        qorZorvaFloorPlanStyle style = qorZorvaFloorPlanStyle.Read(qorZorvaPlanReading.Member(area, ServerLinkConstants.PlanKeyStyle));
-        Texture2D tabTexture = controller.TextureNamed(StoredName(style.Image));
-        qorIGui3dButtonController tab = controller.CreateAreaButton(tabs, name, style.Scale, style.Color, tabTexture);
-        // A tab this far along the bar stands well outside its view, where the bar's first
-        // refresh would switch it off; switched off now, it is never switched on in between.
-        if (areaIndex > FarTab)
-            tab.GetItem().GetGameObject().SetActive(false);
-        controller.PlaceTexture(tab.GetItem().GetMaterialRenderer(), tabTexture, style);
         foreach (JSONNode element in qorZorvaPlanReading.List(area, ServerLinkConstants.PlanKeyElements))
         {
             JSONNode definition;
             if (definitions.TryGetValue(qorZorvaPlanReading.Text(element, ServerLinkConstants.PlanKeyDefinitionReference), out definition))
                 controller.RegisterSettings(definition);
         }
-        qorZorvaFloorPlanArea built = new qorZorvaFloorPlanArea(area, tabs, tab, levelIndex, areaIndex);
+    }
+
+    /// <summary>Makes the next tab of a level whose tabs are not all made.</summary>
+    public void MakeTab(qorZorvaFloorPlanLevelTabs pending)
+    {
+        if (pending.Done)
+            return;
+        int index = pending.Next++;
+        CreateTab(pending.Tabs, pending.Areas[index], pending.Level, index);
+    }
+
+    // An area's tab. The first level's first area is begun at once: it is the one shown first.
+    void CreateTab(qorIGui3dTabListController tabs, JSONNode area, int level, int index)
+    {
+        string name = qorZorvaPlanReading.Text(area, ServerLinkConstants.PlanKeyName);
+        qorZorvaFloorPlanStyle style = qorZorvaFloorPlanStyle.Read(qorZorvaPlanReading.Member(area, ServerLinkConstants.PlanKeyStyle));
+        Texture2D tabTexture = controller.TextureNamed(StoredName(style.Image));
+        qorIGui3dButtonController tab = controller.CreateAreaButton(tabs, name, style.Scale, style.Color, tabTexture);
+        controller.PlaceTexture(tab.GetItem().GetMaterialRenderer(), tabTexture, style);
+        qorZorvaFloorPlanArea built = new qorZorvaFloorPlanArea(area, tabs, tab, level, index);
         controller.AddArea(built);
-        if (levelIndex == 0 && areaIndex == 0)
+        if (level == 0 && index == 0)
         {
             firstArea = built;
             BeginFrame(built);

@@ -552,6 +552,43 @@ TEST_F(FloorPlan, ThePlanShowsWithItsFirstAreaAndEachOtherAreaIsBuiltWhenFirstSh
     Logs();
 }
 
+// A level of more areas than its bar shows at once makes the tabs it can show with the plan; a
+// cell command or a swipe to an area further along makes the tabs up to it first, then goes there
+// and builds its area.
+TEST_F(FloorPlan, ALevelOfManyAreasMakesTheTabsItShowsAndTheOthersWhenACellNeedsThem)
+{
+    std::string areas = Area("K", Element("P", "77", 1, 1));
+    for (int i = 1; i < 90; ++i)
+        areas += "," + Area("A" + std::to_string(i));
+    const std::string json = Document(Level("G", areas) + "," + Level("H", Area("X")), Definition("77", "text", kPosition));
+    EXPECT_EQ("8 layout ready cell False 0 0", Load(json));
+    EXPECT_EQ("65", F("TabCount"));
+    // Nothing more while the bar shows its first tabs.
+    Frames(5);
+    EXPECT_EQ("65", F("TabCount"));
+    EXPECT_EQ("plan1:90,2:1,", F("Description"));
+    EXPECT_EQ("2 (3.4,1.7) | 0 0 |  | 77", F("State"));
+    // Area 81 of level 1: its tab is made first, within the budget of a call.
+    EXPECT_EQ("", F("Feed", "77 3 12 {\"x\":81,\"y\":1}"));
+    ASSERT_TRUE(FramesUntil([&] { return F("State").find("| 80 0 |") != std::string::npos; }));
+    EXPECT_EQ("81", F("TabCount"));
+    EXPECT_EQ("built", F("Page", "A80"));
+    EXPECT_EQ("none", F("Page", "A79"));
+    // A swipe to the next area makes its tab.
+    F("Swipe", "4");
+    ASSERT_TRUE(FramesUntil([&] { return F("State").find("| 81 0 |") != std::string::npos; }));
+    EXPECT_EQ("82", F("TabCount"));
+    // The bar dragged towards its end: the tabs ahead of its view are made.
+    F("ScrollTabs", "28");
+    ASSERT_TRUE(FramesUntil([&] { return F("TabCount") != "82"; }));
+    // Past the level's last area: every tab is made, and the last is the nearest cell.
+    F("Feed", "77 3 12 {\"x\":500,\"y\":1}");
+    ASSERT_TRUE(FramesUntil([&] { return F("State").find("| 89 0 |") != std::string::npos; }));
+    EXPECT_EQ("90", F("TabCount"));
+    F("TakeEvents");
+    Logs();
+}
+
 TEST_F(FloorPlan, APlanLoadedAgainReportsEachCellOnce)
 {
     Connect();

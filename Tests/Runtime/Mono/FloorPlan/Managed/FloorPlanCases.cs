@@ -151,6 +151,21 @@ namespace InteractionCases
             return "none";
         }
 
+        // How many tabs the current tab list has made.
+        public static string TabCount()
+        {
+            return Plan.CurrentTabs == null ? "none" : Plan.TabsOf(Plan.CurrentTabs).Count.ToString(CultureInfo.InvariantCulture);
+        }
+
+        // "x": the current tab bar's content moved x units to the left, as a drag along it does.
+        public static string ScrollTabs(string x)
+        {
+            Transform content = Plan.CurrentTabs.GetTabBar().GetContent().transform;
+            Vector3 at = content.localPosition;
+            content.localPosition = new Vector3(at.x - float.Parse(x, CultureInfo.InvariantCulture), at.y, at.z);
+            return null;
+        }
+
         // "name": texture scale and offset of the object's surface.
         public static string Surface(string name)
         {
