@@ -4,7 +4,7 @@
 # the demo installation's file). Each runs through Tools/run-client.sh (simulator serving the plan,
 # login, download, check, plan) for FRAMES frames with -stagetimes, pinned when cpus are given; the
 # line of each gives the time from the process's start to "Home: plan ready" and to the end of the
-# build (the tabs of a large plan are made after it shows; its areas are built when first shown), the longest frame (CPU and time off the
+# build (a large plan's other levels are made after it shows, its areas when first shown), the longest frame (CPU and time off the
 # processor, ms) and its number, the mean of the LATER frames after the build's end, the peak
 # resident memory, and the plan's size.
 #
