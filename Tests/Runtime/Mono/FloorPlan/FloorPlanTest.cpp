@@ -589,6 +589,32 @@ TEST_F(FloorPlan, ALevelOfManyAreasMakesTheTabsItShowsAndTheOthersWhenACellNeeds
     Logs();
 }
 
+// A page of a few elements slides in when its tab is chosen; one of more than 200 stands where it
+// rests at once, since sliding it moved every one of its elements in every frame of the slide.
+TEST_F(FloorPlan, APageOfManyElementsIsShownInPlaceAndAFewSlideIn)
+{
+    std::string many;
+    for (int i = 0; i < 201; ++i)
+        many += (i ? "," : "") + Element("E" + std::to_string(i), "8", i % 20 * 20, i / 20 * 20);
+    const std::string json =
+        Document(Level("G", Area("K", Element("A", "8", 0, 0)) + "," + Area("M", many) + "," + Area("N", Element("B", "8", 0, 0))),
+                 Definition("8", "state display"));
+    EXPECT_EQ("7 layout ready cell False 0 0", Load(json));
+    Frames(60);
+    EXPECT_EQ("cell True 1 0", F("TapTab", "1"));
+    EXPECT_EQ("built", F("Page", "M"));
+    const std::string at = F("CurrentTabs");
+    EXPECT_NE("none", F("Element", "E200"));
+    Frames(60);
+    EXPECT_EQ(at, F("CurrentTabs")) << "the page of many elements slid";
+    EXPECT_EQ("cell True 2 0", F("TapTab", "2"));
+    const std::string sliding = F("CurrentTabs");
+    Frames(60);
+    EXPECT_NE(sliding, F("CurrentTabs")) << "the page of a few did not slide";
+    F("TakeEvents");
+    Logs();
+}
+
 TEST_F(FloorPlan, APlanLoadedAgainReportsEachCellOnce)
 {
     Connect();
