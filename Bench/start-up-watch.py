@@ -5,6 +5,9 @@ import os, sys, threading, time
 player, times_path = sys.argv[1], sys.argv[2]
 ticks = os.sysconf("SC_CLK_TCK")
 state = {"pid": None, "start": None, "hwm": 0}
+# The peak when the player says its frames are done, before its quit: the quit's own work (the
+# runtime's threads finishing theirs) can add to the peak of the whole start.
+running_hwm = None
 
 
 def find_player():
@@ -52,6 +55,12 @@ for line in sys.stdin:
     # A large plan goes on building after it shows; its end is a developer's line (VARAV_DEBUG_LOG).
     if plan_built is None and "floor plan: every level built" in line:
         plan_built = time.clock_gettime(time.CLOCK_BOOTTIME)
+    if running_hwm is None and line.startswith("Ran ") and " frames" in line and state["pid"] is not None:
+        try:
+            with open("/proc/%d/status" % state["pid"]) as f:
+                running_hwm = max(int(l.split()[1]) for l in f if l.startswith("VmHWM:"))
+        except (OSError, ValueError):
+            pass
     if "Stage times: their clock started" in line:
         origin = float(line.split("started")[1].split()[0])
 rows = [l.split() for l in open(times_path)]
@@ -65,4 +74,5 @@ print("first frame %.3f s after main, shown at %.3f s (%.3f s after the process 
       "the process started (10 ms ticks); peak resident %.1f MB"
       % (first_frame, first_shown, origin + first_shown, ready, state["hwm"] / 1024.0)
       + ("; plan built %.3f s after the process started" % (plan_built - state["start"])
-         if plan_built is not None and state["start"] is not None else ""))
+         if plan_built is not None and state["start"] is not None else "")
+      + ("; peak before the quit %.1f MB" % (running_hwm / 1024.0) if running_hwm is not None else ""))
