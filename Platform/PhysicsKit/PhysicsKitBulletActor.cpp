@@ -106,7 +106,6 @@ BulletActor::~BulletActor()
     RemoveBodyFromWorld();
     while (!m_Shapes.empty())
         releaseShape(*m_Shapes.back());
-    m_Scene.ForgetMovedBody(*this);
 }
 
 bool BulletActor::IsSolid(const ShapeCore& core)

@@ -269,14 +269,6 @@ public:
     void ShapesChanged();
     void BeforeStep();
     void AfterStep();
-    // Where the scene lists this body among those whose query objects wait to move; -1 if not.
-    int& MovedSlot() { return m_MovedSlot; }
-    void RefreshQueryObjects(btCollisionWorld& queryWorld)
-    {
-        for (ShapeCore* core : m_Cores)
-            if (core->shape != nullptr && core->object.getBroadphaseHandle() != nullptr)
-                queryWorld.updateSingleAabb(&core->object);
-    }
 
 private:
     bool IsKinematic() const { return (m_BodyFlags & kBodyKinematic) != 0; }
@@ -312,7 +304,6 @@ private:
     float m_MaxAngularVelocity = -1;
     float m_SweptRadius = 0;
     float m_SweptThreshold = 0;
-    int m_MovedSlot = -1;
     bool m_HasTarget = false;
     btVector3 m_StepStart{0, 0, 0};
     Pose m_MassLocal;

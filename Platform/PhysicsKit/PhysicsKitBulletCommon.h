@@ -19,6 +19,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <utility>
 
@@ -95,6 +96,46 @@ inline Mat33 FromBt(const btMatrix3x3& basis)
             rotation.m[r][c] = basis[r][c];
     return rotation;
 }
+
+// Places for objects of one size side by side, in blocks of `kPlacesABlock` taken from the kit's
+// blocks, handed out in the order they lie; a given-back place is the next one handed out.
+class KitPlaces
+{
+public:
+    static const size_t kPlacesABlock = 32;
+    explicit KitPlaces(size_t size) : m_Size((size + 15) & ~size_t(15)) {}
+    KitPlaces(const KitPlaces&) = delete;
+    KitPlaces& operator=(const KitPlaces&) = delete;
+    // Every place must have been given back, or its object be one that needs no destructor.
+    ~KitPlaces()
+    {
+        for (void* block : m_Blocks)
+            FreeKitMemory(block);
+    }
+    void* Take()
+    {
+        if (m_Free.empty())
+        {
+            void* block = AllocateKitMemory(m_Size * kPlacesABlock, 16);
+            if (block == nullptr)
+                throw std::bad_alloc();
+            m_Blocks.push_back(block);
+            // Giving back never grows the list, so a destructor that gives back cannot fail.
+            m_Free.reserve(m_Blocks.size() * kPlacesABlock);
+            for (size_t i = kPlacesABlock; i-- > 0;)
+                m_Free.push_back(static_cast<char*>(block) + i * m_Size);
+        }
+        void* place = m_Free.back();
+        m_Free.pop_back();
+        return place;
+    }
+    void Give(void* place) { m_Free.push_back(place); }
+
+private:
+    size_t m_Size;
+    KitArray<void*> m_Blocks;
+    KitArray<void*> m_Free;
+};
 
 class BulletScene;
 class BulletActor;

@@ -49,13 +49,16 @@ inline btDefaultCollisionConstructionInfo ScenePools()
 class QueryBroadphase final : public btDbvtBroadphase
 {
 public:
-    // A moving object's leaf is stretched half its size the way it went, so that a body that keeps
-    // falling or sliding fits its leaf for a few steps instead of being taken out of the tree and
-    // put back after every one. The tree only picks candidates: every query tests them exactly.
+    // A moving object's leaf is stretched its own size the way it went, so that a body that keeps
+    // falling or sliding fits its leaf for several steps instead of being taken out of the tree
+    // and put back after every one or two (at 3,000 falling bodies that took half the time of
+    // bringing the tree up to date; stretched twice as far again, the rays meet so many more
+    // leaves that they lose more than the tree gains). The tree only picks candidates: every
+    // query tests them exactly.
     explicit QueryBroadphase(btOverlappingPairCache* pairs) : btDbvtBroadphase(pairs)
     {
         m_deferedcollide = true;
-        m_prediction = 0.5f;
+        m_prediction = 2.0f;
     }
     void calculateOverlappingPairs(btDispatcher*) override { Settle(); }
     void Settle()
@@ -132,8 +135,6 @@ public:
             releaseActor(*m_Actors.back());
         for (BulletMaterial* material : m_Materials)
             delete material;
-        for (void* block : m_BodyBlocks)
-            FreeKitMemory(block);
     }
 
     // The bodies lie side by side in blocks of the scene's, in the order they were made, as
@@ -141,29 +142,24 @@ public:
     // shapes' blocks, they made the step at thousands of bodies half as slow again.
     KitBody* NewBody(const btRigidBody::btRigidBodyConstructionInfo& info, BulletActor& actor)
     {
-        if (m_FreeBodySlots.empty())
+        void* place = m_BodyPlaces.Take();
+        try
         {
-            const size_t slot = (sizeof(KitBody) + 15) & ~size_t(15);
-            void* block = AllocateKitMemory(slot * kBodiesABlock, 16);
-            if (block == nullptr)
-                throw std::bad_alloc();
-            m_BodyBlocks.push_back(block);
-            for (size_t i = kBodiesABlock; i-- > 0;)
-                m_FreeBodySlots.push_back(static_cast<char*>(block) + i * slot);
+            return new (place) KitBody(info, actor);
         }
-        void* place = m_FreeBodySlots.back();
-        KitBody* body = new (place) KitBody(info, actor);
-        m_FreeBodySlots.pop_back();
-        return body;
+        catch (...)
+        {
+            m_BodyPlaces.Give(place);
+            throw;
+        }
     }
     void DeleteBody(KitBody* body)
     {
         if (body == nullptr)
             return;
         body->~KitBody();
-        m_FreeBodySlots.push_back(body);
+        m_BodyPlaces.Give(body);
     }
-
     void setGravity(const Vec3& gravity) override
     {
         m_World.setGravity(ToBt(gravity));
@@ -564,26 +560,26 @@ public:
     {
         return actor.isDynamic() ? static_cast<btCollisionWorld&>(m_QueryWorld) : m_World;
     }
-    // A body's shapes took new poses: their query objects follow before the next query.
-    void QueryObjectsMoved(BulletActor& actor)
+    // A body's shape took a new pose: its query object follows before the next query. The list
+    // holds the shapes themselves, so that bringing them up to date reads nothing of their actors.
+    void QueryObjectMoved(ShapeCore& core)
     {
-        int& slot = actor.MovedSlot();
-        if (slot >= 0)
+        if (core.movedSlot >= 0)
             return;
-        slot = int(m_MovedBodies.size());
-        m_MovedBodies.push_back(&actor);
+        core.movedSlot = int(m_MovedShapes.size());
+        m_MovedShapes.push_back(&core);
         m_QueryObjectsStale.store(true, std::memory_order_release);
     }
-    void ForgetMovedBody(BulletActor& actor)
+    void ForgetMovedShape(ShapeCore& core)
     {
-        int& slot = actor.MovedSlot();
+        const int slot = core.movedSlot;
         if (slot < 0)
             return;
-        BulletActor* last = m_MovedBodies.back();
-        m_MovedBodies[size_t(slot)] = last;
-        last->MovedSlot() = slot;
-        m_MovedBodies.pop_back();
-        slot = -1;
+        ShapeCore* last = m_MovedShapes.back();
+        m_MovedShapes[size_t(slot)] = last;
+        last->movedSlot = slot;
+        m_MovedShapes.pop_back();
+        core.movedSlot = -1;
     }
 
 private:
@@ -678,13 +674,53 @@ private:
             return;
         for (; self.m_PendingSettles > 0; --self.m_PendingSettles)
             self.m_QueryBroadphase.Settle();
-        for (BulletActor* actor : self.m_MovedBodies)
+        ShapeCore* const* moved = self.m_MovedShapes.data();
+        const size_t count = self.m_MovedShapes.size();
+        for (size_t i = 0; i < count; ++i)
         {
-            actor->MovedSlot() = -1;
-            actor->RefreshQueryObjects(self.m_QueryWorld);
+            // Each update follows pointers from the shape to its Bullet shape, its proxy and the
+            // proxy's leaf, all out of the cache after a step of thousands of bodies; asked for
+            // ahead, a few shapes' worth are on their way at once instead of one line at a time.
+            if (i + kRefreshAhead * 4 < count)
+                PrefetchObject(moved[i + kRefreshAhead * 4]->object);
+            if (i + kRefreshAhead * 2 < count)
+                PrefetchShapeAndProxy(*moved[i + kRefreshAhead * 2]);
+            if (i + kRefreshAhead < count)
+                PrefetchLeaf(*moved[i + kRefreshAhead]);
+            ShapeCore& core = *moved[i];
+            core.movedSlot = -1;
+            if (core.shape != nullptr && core.object.getBroadphaseHandle() != nullptr)
+                self.m_QueryWorld.updateSingleAabb(&core.object);
         }
-        self.m_MovedBodies.clear();
+        self.m_MovedShapes.clear();
         m_QueryObjectsStale.store(false, std::memory_order_release);
+    }
+
+    // Each pointer is followed a few shapes after the line that holds it was asked for, when it
+    // has come in.
+    static constexpr size_t kRefreshAhead = 2;
+    // The lines of a collision object that an update of its bounds reads: its pose, and its
+    // proxy, shape and flags.
+    static void PrefetchObject(const btCollisionObject& object)
+    {
+        const char* start = reinterpret_cast<const char*>(&object);
+        for (size_t offset = 0; offset < sizeof(btCollisionObject); offset += 64)
+            __builtin_prefetch(start + offset);
+    }
+    static void PrefetchShapeAndProxy(const ShapeCore& core)
+    {
+        if (core.shape != nullptr)
+            __builtin_prefetch(core.shape);
+        if (const btBroadphaseProxy* proxy = core.object.getBroadphaseHandle())
+        {
+            __builtin_prefetch(proxy);
+            __builtin_prefetch(reinterpret_cast<const char*>(proxy) + sizeof(btDbvtProxy) - 1);
+        }
+    }
+    static void PrefetchLeaf(const ShapeCore& core)
+    {
+        if (const btBroadphaseProxy* proxy = core.object.getBroadphaseHandle())
+            __builtin_prefetch(static_cast<const btDbvtProxy*>(proxy)->leaf);
     }
 
     // The bounds of every object of both broadphases; false when there is none.
@@ -911,10 +947,8 @@ private:
     // Without triggers the step skips looking for them, which would read every shape of every
     // actor.
     size_t m_TriggerShapes = 0;
-    static const size_t kBodiesABlock = 32;
-    KitArray<void*> m_BodyBlocks;
-    KitArray<void*> m_FreeBodySlots;
-    KitArray<BulletActor*> m_MovedBodies;
+    KitPlaces m_BodyPlaces{sizeof(KitBody)};
+    KitArray<ShapeCore*> m_MovedShapes;
     mutable std::atomic<bool> m_QueryObjectsStale{false};
     std::mutex m_RefreshLock;
     btAlignedObjectArray<ClothActor*> m_Cloths;

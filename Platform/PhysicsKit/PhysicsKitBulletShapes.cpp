@@ -22,6 +22,7 @@ ShapeCore::~ShapeCore()
 {
     if (flags & kShapeTriggerEnable)
         actor.KitScene().TriggerShapesChanged(-1);
+    actor.KitScene().ForgetMovedShape(*this);
     if (shape != nullptr)
         actor.KitScene().ShapeWorld(actor).removeCollisionObject(&object);
 }
@@ -59,7 +60,7 @@ void ShapeCore::UpdateWorldTransform()
     if (shape == nullptr || object.getBroadphaseHandle() == nullptr)
         return;
     if (actor.isDynamic())
-        actor.KitScene().QueryObjectsMoved(actor);
+        actor.KitScene().QueryObjectMoved(*this);
     else
         actor.KitScene().ShapeWorld(actor).updateSingleAabb(&object);
 }

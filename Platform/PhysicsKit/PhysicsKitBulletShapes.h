@@ -76,8 +76,11 @@ public:
     uint16_t group;
     uint16_t material;
     CCDSkeleton* skeleton;
-    btCollisionObject object;
+    // Where the scene lists this body shape among those whose query objects wait to move; -1 if
+    // not.
+    int movedSlot = -1;
     btCollisionShape* shape = nullptr;
+    btCollisionObject object;
     std::unique_ptr<btCollisionShape> ownedShape;
 };
 

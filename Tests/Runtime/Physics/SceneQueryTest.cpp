@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Runtime/Core/Geometry/Ray.h"
+#include "Runtime/Core/Misc/EngineServices.h"
+#include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/Collider.h"
@@ -346,6 +348,56 @@ TEST(SceneQueryBodyTest, QueriesFindABodyWhereAStepOrATeleportTookIt)
                                                 10, hit, kSceneQueryAllLayers));
         EXPECT_EQ(&sphere, hit.collider);
         EXPECT_NEAR(2.0f, hit.distance, 0.01f);
+    }
+}
+
+// The shapes a step moved wait for the next query in a list of the scene's: a shape, or a whole
+// body, that goes before that query must leave the list (the body listed after it taking its
+// place), and the query answer with what is left where the step took it.
+TEST(SceneQueryBodyTest, AShapeOrABodyThatGoesBetweenAStepAndTheNextQueryLeavesTheOthersWhereTheStepTookThem)
+{
+    for (bool wholeBody : {false, true})
+    {
+        SCOPED_TRACE(wholeBody);
+        PhysicsTestScope fresh;
+        GameObject& ball = MakePhysicsGameObject("ball");
+        SphereCollider& sphere = AddPhysicsComponent<SphereCollider>(ball);
+        BoxCollider& box = AddPhysicsComponent<BoxCollider>(ball);
+        box.SetCenter(Vector3f(0, 0, 3));
+        Rigidbody& body = AddPhysicsComponent<Rigidbody>(ball);
+        body.SetUseGravity(false);
+        GameObject& other = MakePhysicsGameObject("other");
+        TransformOf(other).SetLocalPosition(Vector3f(0, 0, -3));
+        SphereCollider& otherSphere = AddPhysicsComponent<SphereCollider>(other);
+        Rigidbody& otherBody = AddPhysicsComponent<Rigidbody>(other);
+        otherBody.SetUseGravity(false);
+        // 250 units a second for a step of 0.02: 5 units along x, both bodies.
+        body.SetVelocity(Vector3f(250, 0, 0));
+        otherBody.SetVelocity(Vector3f(250, 0, 0));
+        fresh.Manager().StepFixed(0.02f);
+        if (wholeBody)
+            DestroyGameObjectHierarchy(ball);
+        else
+            DestroyObjectImmediateChecked(&box, false);
+
+        const Vector3f down(0, -1, 0);
+        RaycastHit hit;
+        ASSERT_TRUE(fresh.Manager().Raycast(Ray(Vector3f(5, 5, -3), down), 10, hit, kSceneQueryAllLayers));
+        EXPECT_EQ(&otherSphere, hit.collider);
+        EXPECT_NEAR(4.5f, hit.distance, 1e-3f);
+        if (wholeBody)
+        {
+            EXPECT_FALSE(fresh.Manager().RaycastTest(Ray(Vector3f(5, 5, 0), down), 10, kSceneQueryAllLayers));
+        }
+        else
+        {
+            ASSERT_TRUE(fresh.Manager().Raycast(Ray(Vector3f(5, 5, 0), down), 10, hit, kSceneQueryAllLayers));
+            EXPECT_EQ(&sphere, hit.collider);
+            EXPECT_NEAR(4.5f, hit.distance, 1e-3f);
+        }
+        for (float x : {0.0f, 5.0f})
+            EXPECT_FALSE(fresh.Manager().RaycastTest(Ray(Vector3f(x, 5, 3), down), 10, kSceneQueryAllLayers)) << x;
+        EXPECT_FALSE(fresh.Manager().RaycastTest(Ray(Vector3f(0, 5, -3), down), 10, kSceneQueryAllLayers));
     }
 }
 
