@@ -1,0 +1,396 @@
+// The player program on a small level of its own, one stored value damaged at a time: the data-folder
+// tool writes the managers and a navigation floor with an agent, the serialized-file writer adds a
+// terrain with its collider, a box and a humanoid clip to the same main data. Each damage gives its
+// one line naming the object or asset and the file; the player runs its frames and exits 0.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Motion.h"
+#include "Runtime/Animation/Rezizuv/ClipMuscleConstant.h"
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/BaseClasses/MessageRegistry.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Modules/EngineModules.h"
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Navigation/NavigationClassRegistration.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/PhysicsClassRegistration.h"
+#include "Runtime/Physics/TerrainCollider.h"
+#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Tests/Runtime/Core/Files/TemporaryFolder.h"
+#include "Tests/Runtime/Core/Shared/ScopedEngineClassRecords.h"
+#include "Tools/AnimationDataWriter/AnimatorClipWriter.h"
+#include "Tools/PlayerDataFolder/PlayerDataFolder.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace damaged_level_player
+{
+typedef std::vector<uint8_t> Bytes;
+
+Bytes FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+template <class T>
+T Get(const Bytes& bytes, size_t at)
+{
+    T value;
+    std::memcpy(&value, &bytes[at], sizeof value);
+    return value;
+}
+
+template <class T>
+void Put(Bytes& bytes, size_t at, T value)
+{
+    std::memcpy(&bytes[at], &value, sizeof value);
+}
+
+std::string CString(const Bytes& bytes, size_t& at)
+{
+    const size_t end = std::find(bytes.begin() + long(at), bytes.end(), 0) - bytes.begin();
+    std::string text(bytes.begin() + long(at), bytes.begin() + long(end));
+    at = end + 1;
+    return text;
+}
+
+// The tool's main data read back into a writer of the same file: its objects as stored bytes under
+// their path IDs, its externals in their order (so that their file IDs hold). The layout the tool
+// writes: version 9, little-endian, no type trees, short IDs.
+int32_t CopyInto(const Bytes& file, SerializedFileWriter& writer)
+{
+    size_t at = 20;
+    writer.Options().engineVersion = CString(file, at);
+    writer.Options().buildTarget = Get<int32_t>(file, at);
+    at += 4 + 4 + 4; // the type-tree count and the long-ID flag, both 0
+    const uint32_t dataOffset = SerializedFileWriter::GetBigEndian32(file, 12);
+    const int32_t count = Get<int32_t>(file, at);
+    at += 4;
+    int32_t highest = 0;
+    for (int32_t i = 0; i < count; ++i, at += 20)
+    {
+        const int32_t pathID = Get<int32_t>(file, at);
+        const uint32_t offset = Get<uint32_t>(file, at + 4), size = Get<uint32_t>(file, at + 8);
+        Bytes bytes(file.begin() + long(dataOffset + offset), file.begin() + long(dataOffset + offset + size));
+        const uint16_t classID = Get<uint16_t>(file, at + 16);
+        // Without the shader classes the tool writes the graphics settings without their list of
+        // always-included shaders, which the player reads: an empty list stands in.
+        if (classID == kGraphicsSettingsClassID && bytes.empty())
+            bytes.assign(4, 0);
+        writer.AddObjectData(pathID, classID, bytes, Get<uint32_t>(file, at + 12), Get<uint16_t>(file, at + 18) != 0);
+        highest = std::max(highest, pathID);
+    }
+    const int32_t externals = Get<int32_t>(file, at);
+    at += 4;
+    for (int32_t i = 0; i < externals; ++i)
+    {
+        CString(file, at);
+        at += 16 + 4;
+        writer.AddExternal(CString(file, at));
+    }
+    return highest;
+}
+
+// Where one stored object's bytes lie in the built file.
+struct StoredObject
+{
+    size_t offset = 0;
+    size_t size = 0;
+};
+
+StoredObject Find(const Bytes& file, const SerializedFileLayout& layout, int32_t pathID)
+{
+    for (uint32_t entry : layout.entryOffsets)
+        if (Get<int32_t>(file, entry) == pathID)
+            return StoredObject{layout.dataOffset + Get<uint32_t>(file, entry + 4), Get<uint32_t>(file, entry + 8)};
+    ADD_FAILURE() << "no object " << pathID;
+    return StoredObject();
+}
+
+// The first place at or after `from` in the object where the bytes of `pattern` lie.
+size_t FindIn(const Bytes& file, const StoredObject& object, const void* pattern, size_t size)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(pattern);
+    const auto begin = file.begin() + long(object.offset), end = begin + long(object.size);
+    const auto found = std::search(begin, end, p, p + size);
+    EXPECT_NE(found, end) << "pattern not found";
+    return size_t(found - file.begin());
+}
+
+struct Level
+{
+    Bytes mainData;
+    StoredObject terrainData, box, floor, clip;
+};
+
+template <class T>
+T& Make(std::vector<Object*>& made)
+{
+    T* object = static_cast<T*>(Object::CreateByClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    object->ResetToDefaults();
+    made.push_back(object);
+    return *object;
+}
+
+Varav::GameObject& MakeGameObject(const char* name, const Vector3f& position, std::vector<Object*>& made)
+{
+    Varav::GameObject* gameObject = Varav::GameObject::Allocate(0);
+    gameObject->SetName(name);
+    Transform* transform = static_cast<Transform*>(Object::CreateByClassID(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject->AddComponentInternal(transform);
+    transform->ResetToDefaults();
+    transform->SetPosition(position);
+    made.push_back(gameObject);
+    return *gameObject;
+}
+
+// The stored clip's stop time, 1.25 s after a start of 0.
+const float kClipStop = 1.25f;
+
+// What is written here of the terrain and animation modules: their data classes, whose modules'
+// own entries come with their scripting.
+void RegisterStoredClasses()
+{
+    RegisterClassCallbacks(TerrainData::kClassID, &TerrainData::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(Motion::kClassID, &Motion::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(AnimationClip::kClassID, &AnimationClip::RegisterClassWithFieldRenames, nullptr, nullptr, nullptr);
+}
+
+// With the classes of the level's modules for this engine start only, as the player program knows
+// them all.
+Level WriteLevel(const std::string& folder)
+{
+    Level level;
+    ScopedEngineClassRecords records;
+    InstallPlayerClassRecords();
+    SetBuiltinEngineModule(kNavigationEngineModule, EngineModule{&RegisterNavigationClasses, nullptr});
+    SetBuiltinEngineModule(kPhysicsEngineModule, EngineModule{&RegisterPhysicsClasses, nullptr});
+    SetBuiltinEngineModule(kTerrainEngineModule, EngineModule{&RegisterStoredClasses, nullptr});
+    Object::StaticInitialize();
+    InitializeEngine();
+    GetMessageRegistry().Initialize();
+    PlayerDataFolderOptions options;
+    options.demoScriptClass.clear();
+    options.animatedCubeName.clear();
+    const bool written = WritePlayerDataFolder(folder, options);
+    EXPECT_TRUE(written);
+
+    SerializedFileWriter writer("mainData");
+    int32_t pathID = written ? CopyInto(FileBytes(folder + "/mainData"), writer) + 1 : 1;
+    std::vector<Object*> made;
+    TerrainData& data = Make<TerrainData>(made);
+    data.SetName("Ground Data");
+    data.GetHeightmap().SetResolution(33);
+    data.GetHeightmap().SetSize(Vector3f(20, 2, 20));
+    Varav::GameObject& ground = MakeGameObject("Ground", Vector3f(-10, 0, -10), made);
+    TerrainCollider& terrainCollider = Make<TerrainCollider>(made);
+    ground.AddComponentInternal(&terrainCollider);
+    terrainCollider.SetTerrainData(PPtr<Object>(&data));
+    Varav::GameObject& crate = MakeGameObject("Crate", Vector3f(0, 3, 0), made);
+    BoxCollider& box = Make<BoxCollider>(made);
+    crate.AddComponentInternal(&box);
+    ground.SetActiveFlagRecursively(true);
+    crate.SetActiveFlagRecursively(true);
+    AnimationClip& clip = Make<AnimationClip>(made);
+    clip.SetName("Stride");
+    animation_data::AnimatorClipLayout curves;
+    curves.denseCurves = 2;
+    curves.denseSamples = {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f};
+    curves.sampleRate = 2.0f;
+    curves.stopTime = kClipStop;
+    EXPECT_TRUE(animation_data::MakeAnimatorClip(clip, curves));
+    clip.SetAnimationType(AnimationClip::kHumanoid);
+
+    // The collider before the data it reads, so that it may wake first.
+    const int32_t groundPathID = pathID;
+    for (Object* object : std::vector<Object*>{&ground, ground.GetTransformPtr(), &terrainCollider, &crate, crate.GetTransformPtr(), &box,
+                                               &data, &clip})
+        writer.AddObject(pathID++, *object);
+    SerializedFileLayout layout;
+    level.mainData = writer.Build(&layout);
+    level.terrainData = Find(level.mainData, layout, groundPathID + 6);
+    level.box = Find(level.mainData, layout, groundPathID + 5);
+    level.clip = Find(level.mainData, layout, groundPathID + 7);
+    // The tool's floor: the one navigation mesh of the file, named as the tool names it.
+    const char kFloorName[] = "Floor NavMesh";
+    for (uint32_t entry : layout.entryOffsets)
+    {
+        const StoredObject object{layout.dataOffset + Get<uint32_t>(level.mainData, entry + 4), Get<uint32_t>(level.mainData, entry + 8)};
+        if (object.size > 24 && Get<int32_t>(level.mainData, object.offset) == int32_t(sizeof kFloorName - 1) &&
+            std::memcmp(&level.mainData[object.offset + 4], kFloorName, sizeof kFloorName - 1) == 0)
+            level.floor = object;
+    }
+    EXPECT_NE(level.floor.size, 0u) << "no floor mesh";
+
+    DeleteObject(&ground);
+    DeleteObject(&crate);
+    DeleteObject(&data);
+    DeleteObject(&clip);
+    CleanupEngine();
+    Object::StaticDestroy();
+    for (BuiltinEngineModule slot : {kNavigationEngineModule, kPhysicsEngineModule, kTerrainEngineModule})
+        SetBuiltinEngineModule(slot, EngineModule{nullptr, nullptr});
+    return level;
+}
+
+// The heightmap's stored form ends with width, height, levels and the scale; the box's with its
+// size and centre.
+size_t HeightmapTail(const StoredObject& data) { return data.offset + data.size - 24; }
+
+size_t FirstSample(const Bytes& file, const StoredObject& data)
+{
+    const int32_t count = 33 * 33;
+    return FindIn(file, data, &count, 4) + 4;
+}
+
+// The tile set follows the mesh's name (a length and its letters, aligned to 4) and its byte count.
+size_t TileSet(const Bytes& file, const StoredObject& mesh)
+{
+    const uint32_t nameLength = Get<uint32_t>(file, mesh.offset);
+    return mesh.offset + 4 + ((nameLength + 3) & ~3u) + 4;
+}
+
+size_t StopTime(const Bytes& file, const StoredObject& clip)
+{
+    const float startAndStop[2] = {0.0f, kClipStop};
+    return FindIn(file, clip, startAndStop, 8) + 4;
+}
+
+// A path of the resource catalogue the tool writes, for the GUI toolkit's assets.
+const char kCataloguePath[] = "gui3d/colorwheel";
+
+size_t CataloguePath(const Bytes& file)
+{
+    const auto found = std::search(file.begin(), file.end(), kCataloguePath, kCataloguePath + sizeof kCataloguePath - 1);
+    EXPECT_NE(found, file.end()) << "no catalogue path";
+    return size_t(found - file.begin());
+}
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+struct PlayerRun
+{
+    int status = -1;
+    std::string output;
+};
+
+// Standard output and error together, where the engine's lines go.
+PlayerRun RunPlayer(const std::string& dataFolder, const std::string& appData)
+{
+    PlayerRun run;
+    const char* build = std::getenv("VARAV_BUILD_DIR");
+    if (build == nullptr)
+        return run;
+    const std::string log = appData + "/player.log";
+    const std::string command = "timeout 120 " + std::string(build) + "/varav-player -datafolder " + dataFolder + " -appdataroot " + appData +
+                                " -frames 5 -nopacing -batchmode >" + log + " 2>&1";
+    const int status = std::system(command.c_str());
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const Bytes text = FileBytes(log);
+    run.output.assign(text.begin(), text.end());
+    return run;
+}
+} // namespace damaged_level_player
+
+using namespace damaged_level_player;
+
+TEST(DamagedLevelPlayer, EachDamageGivesItsLineAndThePlayerRunsItsFramesAndExitsZero)
+{
+    TemporaryFolder data, appData;
+    const Level level = WriteLevel(data.Path());
+    ASSERT_FALSE(HasFailure());
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::string reset = "Terrain data 'Ground Data' in 'mainData' has a damaged heightmap (";
+    const std::string noMesh = "Creating NavMesh failed: NavMesh 'Floor NavMesh' in 'mainData' is damaged (";
+    const StoredObject terrain = level.terrainData, box = level.box, floor = level.floor, clip = level.clip;
+    const struct
+    {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+        std::string line;
+    } cases[] = {
+        {"intact", [](Bytes&) {}, ""},
+        {"heightmap width 100000", [&](Bytes& f) { Put<int32_t>(f, HeightmapTail(terrain), 100000); },
+         reset + "100000 x 33 samples, 1 levels, 1089 samples stored); it is reset to 33 x 33 zeros."},
+        {"heightmap width -1", [&](Bytes& f) { Put<int32_t>(f, HeightmapTail(terrain), -1); },
+         reset + "-1 x 33 samples, 1 levels, 1089 samples stored); it is reset to 33 x 33 zeros."},
+        {"heightmap scale y NaN", [&](Bytes& f) { Put(f, HeightmapTail(terrain) + 16, nan); },
+         reset + "scale (0.625, nan, 0.625), where the spacing must be finite and above 0 and the height range finite "
+                 "and not negative); it is reset to 33 x 33 zeros."},
+        {"box size NaN", [&](Bytes& f) { Put(f, box.offset + box.size - 24, nan); },
+         "The BoxCollider of game object 'Crate' in 'mainData' has illegal parameters (its size (nan, 1, 1) is not "
+         "finite and at least 0); it has no shape and nothing collides with it."},
+        {"height samples out of range",
+         [&](Bytes& f) {
+             Put<int16_t>(f, FirstSample(f, terrain), -5);
+             Put<int16_t>(f, FirstSample(f, terrain) + 2, 32767);
+         },
+         "Terrain data 'Ground Data' in 'mainData' has 2 height samples outside 0..32766; they are clamped into that range."},
+        {"tile set magic", [&](Bytes& f) { f[TileSet(f, floor)] ^= 0xFF; },
+         noMesh + "its tile set does not start with the tile set's magic number); agents find no mesh in this level."},
+        {"tile count 0x7fffffff", [&](Bytes& f) { Put<int32_t>(f, TileSet(f, floor) + 8, 0x7fffffff); },
+         noMesh + "the counts and sizes of its tiles do not fit its " +
+             std::to_string(Get<uint32_t>(level.mainData, TileSet(level.mainData, floor) - 4)) +
+             " bytes); agents find no mesh in this level."},
+        // One flipped bit makes a letter a capital, which no lookup by path finds.
+        {"catalogue path bit 5", [](Bytes& f) { f[CataloguePath(f) + 6] ^= 0x20; },
+         "The resource catalogue in 'mainData' holds 1 path(s) with capital letters, which no lookup finds "
+         "('gui3d/Colorwheel' first)."},
+        {"clip stop time 3.4e38", [&](Bytes& f) { Put(f, StopTime(f, clip), 3.4e38f); },
+         "The animation clip 'Stride' in 'mainData' has 1 time(s) or value(s) it cannot play, the first a stop time of "
+         "3.4e+38; it is left without its muscle clip and moves nothing"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = level.mainData;
+        c.damage(bytes);
+        WriteFile(data / "mainData", bytes);
+        const PlayerRun run = RunPlayer(data.Path(), appData.Path());
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(Count(run.output, "Ran 5 frames"), 1u) << run.output;
+        EXPECT_EQ(Count(run.output, "is corrupted"), 0u) << run.output;
+        if (!c.line.empty())
+        {
+            EXPECT_EQ(Count(run.output, c.line), 1u) << run.output;
+        }
+        // No other line of the kinds a damage gives, but the agent's one follow-up error on a
+        // floor without its mesh.
+        const bool noFloor = c.line.find("Creating NavMesh failed") != std::string::npos;
+        EXPECT_EQ(Count(run.output, "Failed to create agent because there is no valid NavMesh"), noFloor ? 1u : 0u) << run.output;
+        for (const char* kind : {"a damaged heightmap", "illegal parameters", "height samples outside", "Creating NavMesh failed",
+                                 "cannot play", "resource catalogue"})
+            if (c.line.find(kind) == std::string::npos)
+            {
+                EXPECT_EQ(Count(run.output, kind), 0u) << kind << "\n" << run.output;
+            }
+    }
+}
