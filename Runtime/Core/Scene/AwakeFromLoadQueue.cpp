@@ -1,10 +1,12 @@
 #include "Runtime/Core/Scene/AwakeFromLoadQueue.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Scene/SceneServices.h"
+#include "Runtime/Core/Transform/Transform.h"
 
 namespace
 {
@@ -104,6 +106,14 @@ void LoadedObjectAwakeQueue::AwakeBucketSortedByID(int bucket, int awakeMode)
 
 void LoadedObjectAwakeQueue::AwakeAllSortedByID(int awakeMode)
 {
+    // A loaded hierarchy is whole before anything in it wakes: activation and the transforms'
+    // own awake walk it.
+    std::vector<Transform*> transforms;
+    for (LabelledGrowableArray<Item>& bucket : m_Buckets)
+        for (const Item& item : bucket)
+            if (Transform* transform = dynamic_cast<Transform*>(Object::FindLoadedObject(item.instanceID)))
+                transforms.push_back(transform);
+    Transform::MendLoadedHierarchy(transforms.data(), transforms.size());
     for (int i = 0; i < kBucketCount; ++i)
         AwakeBucketSortedByID(i, awakeMode);
 }

@@ -34,6 +34,7 @@ public:
     // Enters every queued object in the registry under one hold of its lock.
     void RegisterAll();
 
+    // The loaded transforms' hierarchy mended first (Transform::MendLoadedHierarchy).
     void AwakeAllSortedByID(int awakeMode);
     void AwakeBucketSortedByID(int bucket, int awakeMode);
     // Scripts by execution order (equal orders: the higher instance ID first); the other buckets

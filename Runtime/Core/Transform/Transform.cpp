@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Scene/SceneServices.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Utilities/Word.h"
 
 namespace
 {
@@ -424,6 +427,111 @@ void Transform::DropRepeatedChildLinks()
     m_Children.resize(kept);
     LogMessage("A Transform lists the same child more than once; the repeated links are removed.", 0, "", __LINE__,
                kLogModeError, GetInstanceID());
+}
+
+namespace
+{
+// A loaded transform by instance ID; null for none, for one not loaded and for another class.
+Transform* LoadedTransform(int32_t instanceID)
+{
+    return instanceID == 0 ? nullptr : dynamic_cast<Transform*>(Object::FindLoadedObject(instanceID));
+}
+
+bool IsLoadedNonTransform(int32_t instanceID)
+{
+    Object* object = instanceID == 0 ? nullptr : Object::FindLoadedObject(instanceID);
+    return object != nullptr && dynamic_cast<Transform*>(object) == nullptr;
+}
+} // namespace
+
+void Transform::MendLoadedHierarchy(Transform* const* loaded, size_t count)
+{
+    size_t dropped = 0, added = 0, cut = 0;
+    Transform* first = nullptr;
+    auto mended = [&first](Transform* t) {
+        if (first == nullptr)
+            first = t;
+    };
+    for (size_t i = 0; i < count; ++i)
+    {
+        Transform& parent = *loaded[i];
+        const int32_t parentID = parent.GetInstanceID();
+        Container& children = parent.m_Children;
+        size_t kept = 0;
+        for (size_t c = 0; c < children.size(); ++c)
+        {
+            const int32_t childID = children[c].GetInstanceID();
+            const Transform* child = LoadedTransform(childID);
+            // A child not loaded yet may come with a later file: its link stays.
+            const bool foreign = child != nullptr ? child->m_Father.GetInstanceID() != parentID : IsLoadedNonTransform(childID);
+            if (foreign)
+            {
+                ++dropped;
+                mended(&parent);
+                continue;
+            }
+            children[kept++] = children[c];
+        }
+        children.resize(kept);
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        Transform& child = *loaded[i];
+        const int32_t parentID = child.m_Father.GetInstanceID();
+        Transform* parent = LoadedTransform(parentID);
+        if (parent == &child || IsLoadedNonTransform(parentID))
+        {
+            child.m_Father.SetInstanceID(0);
+            ++cut;
+            mended(&child);
+            continue;
+        }
+        if (parent == nullptr)
+            continue;
+        const int32_t childID = child.GetInstanceID();
+        bool listed = false;
+        for (const LazyObjectPtr<Transform>& link : parent->m_Children)
+            listed = listed || link.GetInstanceID() == childID;
+        if (!listed)
+        {
+            parent->m_Children.push_back(LazyObjectPtr<Transform>(&child));
+            ++added;
+            mended(&child);
+        }
+    }
+    // Up from each transform, remembering the ones on the way; meeting one of them again closes a
+    // loop, cut at the last link walked. Each transform is walked through once.
+    std::unordered_set<int32_t> done, onPath;
+    for (size_t i = 0; i < count; ++i)
+    {
+        onPath.clear();
+        for (Transform* t = loaded[i]; t != nullptr;)
+        {
+            const int32_t id = t->GetInstanceID();
+            if (done.count(id) != 0)
+                break;
+            onPath.insert(id);
+            Transform* parent = LoadedTransform(t->m_Father.GetInstanceID());
+            if (parent != nullptr && onPath.count(parent->GetInstanceID()) != 0)
+            {
+                t->RemoveFromParentChildList();
+                t->m_Father.SetInstanceID(0);
+                ++cut;
+                mended(t);
+                break;
+            }
+            t = parent;
+        }
+        done.insert(onPath.begin(), onPath.end());
+    }
+    if (first == nullptr)
+        return;
+    Varav::GameObject* firstObject = first->GetGameObjectPtr();
+    LogMessage(FormatString("Loaded transforms broke the hierarchy (game object '%s' first): %zu child link(s) whose child names "
+                            "another parent or is no transform, removed; %zu child(ren) missing from their parent's list, "
+                            "added; %zu parent link(s) to no transform or making a transform its own ancestor, cut.",
+                            firstObject != nullptr ? firstObject->GetName() : "", dropped, added, cut),
+               0, "", __LINE__, kLogModeError, first->GetInstanceID());
 }
 
 template <class TransferFunction>

@@ -157,6 +157,14 @@ public:
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
+    // Links of transforms just loaded together that break the invariants above (a damaged file's):
+    // a child listed by a parent it does not name as its own, or by one that is no transform, is
+    // dropped from the list; a transform whose parent does not list it is added to the list; a
+    // parent link that is no transform's, or that makes a transform its own ancestor, is cut. The
+    // child's own link decides, so a destroyed parent never leaves a child linked to it. Resolves
+    // only loaded objects, loads nothing; one line for all it mends. Before any of them wakes.
+    static void MendLoadedHierarchy(Transform* const* loaded, size_t count);
+
 private:
     int CombineWorldType(int accumulated);
     int ComputeAncestorMatrixDeep();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Scene/ComponentRequirements.h"
+#include "Runtime/Core/Scene/LazyObjectPtr.h"
 #include "Runtime/Core/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
 #include "Runtime/Core/Transfer/MemoryCacheReader.h"
@@ -423,4 +425,93 @@ TEST_F(TransformTest, ALoadedChildListedTwiceKeepsOneLink)
     ASSERT_TRUE(ReadObject(*copy, WriteObject(clean, 0), 0));
     EXPECT_EQ(0u, log.size());
     EXPECT_EQ(2, copy->GetChildrenCount());
+}
+
+// Links a damaged file may hold, as the read leaves them (instance IDs, not yet resolved): each is
+// mended before the level wakes, with one line, and destroying the parent then leaves no child
+// linked to it.
+TEST_F(TransformTest, LoadedLinksThatBreakTheHierarchyAreMendedByTheChildsOwnLink)
+{
+    auto link = [](Object* object) {
+        LazyObjectPtr<Transform> lazy;
+        lazy.SetInstanceID(object != nullptr ? object->GetInstanceID() : 0);
+        return lazy;
+    };
+    const struct
+    {
+        const char* what;
+        // Parent and child links of p, c and q (q a second transform) as stored.
+        void (*damage)(Transform& p, Transform& c, Transform& q, GameObject& pObject);
+        // c's parent and the three child lists after the mend, by name.
+        const char* parentOfC;
+        std::vector<std::string> childrenOfP, childrenOfC, childrenOfQ;
+    } cases[] = {
+        {"the parent does not list its child", [](Transform&, Transform&, Transform&, GameObject&) {}, "p", {"c"}, {}, {}},
+        {"a parent lists a child that names another parent",
+         [](Transform& p, Transform&, Transform& q, GameObject&) { p.GetChildrenInternal().push_back(q.GetChildrenInternal()[0]); },
+         "q", {}, {}, {"c"}},
+        {"a parent link to a game object",
+         [](Transform&, Transform& c, Transform&, GameObject& pObject) { c.GetParentLinkInternal().SetInstanceID(pObject.GetInstanceID()); },
+         nullptr, {}, {}, {}},
+        {"its own parent", [](Transform&, Transform& c, Transform&, GameObject&) { c.GetParentLinkInternal().SetInstanceID(c.GetInstanceID()); },
+         nullptr, {}, {}, {}},
+        {"a loop of two",
+         [](Transform& p, Transform& c, Transform&, GameObject&) {
+             c.GetParentLinkInternal().SetInstanceID(p.GetInstanceID());
+             c.GetChildrenInternal().push_back(LazyObjectPtr<Transform>());
+             c.GetChildrenInternal().back().SetInstanceID(p.GetInstanceID());
+             p.GetParentLinkInternal().SetInstanceID(c.GetInstanceID());
+             p.GetChildrenInternal().push_back(LazyObjectPtr<Transform>());
+             p.GetChildrenInternal().back().SetInstanceID(c.GetInstanceID());
+         },
+         nullptr, {}, {"p"}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        GameObject& pObject = MakeGameObject("p");
+        GameObject& cObject = MakeGameObject("c");
+        GameObject& qObject = MakeGameObject("q");
+        Transform& p = TransformOf(pObject);
+        Transform& child = TransformOf(cObject);
+        Transform& q = TransformOf(qObject);
+        // c names p, which does not list it; q lists c, which does not name it.
+        child.GetParentLinkInternal() = link(&p);
+        q.GetChildrenInternal().push_back(link(&child));
+        if (std::string(c.what) != "the parent does not list its child")
+        {
+            child.GetParentLinkInternal() = link(&q);
+        }
+        c.damage(p, child, q, pObject);
+        TestLogCapture log;
+        Transform* loaded[] = {&p, &child, &q};
+        Transform::MendLoadedHierarchy(loaded, 3);
+        ASSERT_EQ(1u, log.size()) << c.what;
+        EXPECT_EQ(0u, log.messages()[0].find("Loaded transforms broke the hierarchy (game object '")) << c.what;
+        EXPECT_EQ(c.parentOfC == nullptr ? std::string() : std::string(c.parentOfC),
+                  child.GetParent() != nullptr ? std::string(child.GetParent()->GetName()) : std::string())
+            << c.what;
+        EXPECT_EQ(c.childrenOfP, ChildNames(p)) << c.what;
+        EXPECT_EQ(c.childrenOfC, ChildNames(child)) << c.what;
+        EXPECT_EQ(c.childrenOfQ, ChildNames(q)) << c.what;
+        // Whole again: a second pass finds nothing, every walk up ends.
+        log.clear();
+        Transform::MendLoadedHierarchy(loaded, 3);
+        EXPECT_EQ(0u, log.size()) << c.what;
+        for (Transform* t : loaded)
+        {
+            int depth = 0;
+            for (Transform* up = t; up != nullptr && depth < 4; up = up->GetParent())
+                ++depth;
+            EXPECT_LT(depth, 4) << c.what;
+        }
+        // Destroying the parents first leaves nothing linked to them.
+        const int32_t childID = child.GetInstanceID();
+        DestroyGameObjectHierarchy(pObject);
+        DestroyGameObjectHierarchy(qObject);
+        if (Object* survivor = Object::FindLoadedObject(childID))
+        {
+            EXPECT_EQ(static_cast<Transform*>(survivor)->GetParent(), nullptr) << c.what;
+            DestroyGameObjectHierarchy(cObject);
+        }
+    }
 }
