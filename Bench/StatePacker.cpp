@@ -39,11 +39,16 @@ void Move(std::vector<TransformRecord>& views, int tick)
         views[i].position.y = float(tick) * 0.1f;
 }
 
+const float kDeltas[10] = {kPositionDelta, kPositionDelta, kPositionDelta, kRotationDelta, kRotationDelta,
+                           kRotationDelta, kRotationDelta, kPositionDelta, kPositionDelta, kPositionDelta};
+
+// As a view's transform goes (SerializeTransformState): its ten floats in one run.
 void Serialize(StatePacker& packer, TransformRecord& record)
 {
-    packer.SerializeVector3(record.position, kPositionDelta);
-    packer.SerializeQuaternion(record.rotation, kRotationDelta);
-    packer.SerializeVector3(record.scale, kPositionDelta);
+    float values[10];
+    std::memcpy(values, &record, sizeof values);
+    packer.SerializeFloats(values, kDeltas, 10);
+    std::memcpy(&record, values, sizeof values);
 }
 
 void DeltaTick(benchmark::State& state)
@@ -163,9 +168,6 @@ float Float(uint32_t bits)
     std::memcpy(&value, &bits, 4);
     return value;
 }
-
-const float kDeltas[10] = {kPositionDelta, kPositionDelta, kPositionDelta, kRotationDelta, kRotationDelta,
-                           kRotationDelta, kRotationDelta, kPositionDelta, kPositionDelta, kPositionDelta};
 
 void PlainWriterDeltaTick(benchmark::State& state)
 {

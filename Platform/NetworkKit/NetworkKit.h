@@ -210,10 +210,12 @@ public:
         return true;
     }
 
-    // A run of writes whose position and bytes stay in locals: room for the run's most bits is
-    // made once, and the position goes back to the stream when the writer goes. Writes through
-    // the stream itself would reload its position after every byte stored, since a byte store
-    // may touch anything. Nothing else may write to the stream while one lives.
+    // A run of writes gathered in a word held in a register and stored eight bytes at a time
+    // when it fills: room for the run's most bits is made once, and the last word and the
+    // position go back to the stream when the writer goes. Writes through the stream itself OR
+    // each value into the eight bytes around it, so the next value's load overlaps the last
+    // store, which the processor cannot forward, and reload its position after every store.
+    // Nothing else may touch the stream while one lives.
     class LocalWriter
     {
     public:
@@ -222,31 +224,51 @@ public:
             const size_t more = mostBits / 8 + 9;
             if ((stream.m_WriteBits >> 3) + more > stream.m_Data.size())
                 stream.Grow(more);
-            m_Data = stream.m_Data.data();
-            m_At = stream.m_WriteBits;
+            m_At = stream.m_Data.data() + (stream.m_WriteBits >> 3);
+            m_Used = unsigned(stream.m_WriteBits & 7);
+            // The bits already in the byte the run starts in; everything past them is zero.
+            m_Word = m_Used != 0 ? uint64_t(*m_At) << 56 : 0;
         }
-        ~LocalWriter() { m_Stream.m_WriteBits = m_At; }
+        ~LocalWriter()
+        {
+            if (m_Used != 0)
+                Store();
+            m_Stream.m_WriteBits = size_t(m_At - m_Stream.m_Data.data()) * 8 + m_Used;
+        }
         LocalWriter(const LocalWriter&) = delete;
         LocalWriter& operator=(const LocalWriter&) = delete;
 
-        // As BitStream::WriteValue, within the bits asked for.
+        // As BitStream::WriteValue (the count low bits of v, count up to 64), within the bits
+        // asked for.
         void Write(uint64_t v, unsigned count)
         {
             if (count == 0)
                 return;
-            uint8_t* at = m_Data + (m_At >> 3);
-            const uint64_t window = (v << (64 - count)) >> (m_At & 7);
-            uint64_t word;
-            std::memcpy(&word, at, 8);
-            word = __builtin_bswap64(__builtin_bswap64(word) | window);
-            std::memcpy(at, &word, 8);
-            m_At += count;
+            const uint64_t top = v << (64 - count);
+            m_Word |= top >> m_Used;
+            const unsigned used = m_Used + count;
+            if (used < 64)
+            {
+                m_Used = used;
+                return;
+            }
+            Store();
+            m_At += 8;
+            m_Word = used == 64 ? 0 : top << (64 - m_Used);
+            m_Used = used - 64;
         }
 
     private:
+        void Store()
+        {
+            const uint64_t bytes = __builtin_bswap64(m_Word);
+            std::memcpy(m_At, &bytes, 8);
+        }
+
         BitStream& m_Stream;
-        uint8_t* m_Data;
-        size_t m_At;
+        uint8_t* m_At;
+        uint64_t m_Word;
+        unsigned m_Used;
     };
 
     // A run of reads whose position stays in a local, put back when the reader goes. Nothing else
@@ -272,7 +294,8 @@ public:
             m_At += count;
             return true;
         }
-        // The next count (0 to 57) bits, read but not taken; at least count must be unread.
+        // The next count (0 to 57) bits, read but not taken. Past the last bit written come the
+        // buffer's zeros, or zeros past its end: only the unread bits among them mean anything.
         uint64_t Peek(unsigned count) const
         {
             if (count == 0)

@@ -1,5 +1,6 @@
 #include "Runtime/Network/StatePacker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -202,27 +203,26 @@ void StatePacker::SerializeViewID(NetworkViewID& value)
 
 void StatePacker::SerializeFloat(float& value, float maxDelta)
 {
-    float* const values[1] = {&value};
-    SerializeFloats<1>(values, maxDelta);
+    SerializeFloatRun(1, [&](size_t) -> float& { return value; }, [=](size_t) { return maxDelta; });
 }
 
-// Floats in turn, as many single floats would go, with the new state's record appended once. The
-// stream's position stays in a local writer or reader for the run, and the record's floats go
-// straight to the new state as each is decided. Kept in its callers: a call more a vector or
-// rotation was a tenth of a view's time.
-template <int count>
-[[gnu::always_inline]] inline void StatePacker::SerializeFloats(float* const* values, float maxDelta)
+// Floats in turn (at most kFloatRun), as many single floats would go, with the new state's record
+// grown once. The stream's position stays in a local writer or reader for the run, and the
+// record's floats go straight to the new state as each is decided. Kept in its callers: a call
+// more a vector or rotation was a tenth of a view's time.
+template <class Value, class Delta>
+[[gnu::always_inline]] inline void StatePacker::SerializeFloatRun(size_t count, Value value, Delta delta)
 {
     if (m_NewState == nullptr)
     {
         if (m_Reading)
         {
             BitStream::LocalReader reader(m_Stream);
-            for (int i = 0; i < count; ++i)
+            for (size_t i = 0; i < count; ++i)
             {
                 uint64_t bits = 0;
                 if (reader.Read(bits, 32))
-                    *values[i] = BitsFloat(uint32_t(bits));
+                    value(i) = BitsFloat(uint32_t(bits));
                 else
                     m_Ok = false;
             }
@@ -230,21 +230,29 @@ template <int count>
         else
         {
             BitStream::LocalWriter writer(m_Stream, 32 * count);
-            for (int i = 0; i < count; ++i)
-                writer.Write(FloatBits(*values[i]), 32);
+            for (size_t i = 0; i < count; ++i)
+                writer.Write(FloatBits(value(i)), 32);
             m_Changed = true;
         }
         return;
     }
-    float previous[count];
-    if (m_ReferencePosition + sizeof previous <= m_ReferenceLength)
-    {
-        std::memcpy(previous, m_Reference + m_ReferencePosition, sizeof previous);
-        m_ReferencePosition += sizeof previous;
-    }
+    // The reference's floats where it holds them all (read in place: a copy of a run whose length
+    // is not known here was a fifth of the time), else those it has and zeros.
+    float shortReference[kFloatRun];
+    const uint8_t* reference = m_Reference + m_ReferencePosition;
+    if (m_ReferencePosition + count * sizeof(float) <= m_ReferenceLength)
+        m_ReferencePosition += uint32_t(count * sizeof(float));
     else
-        for (int i = 0; i < count; ++i)
-            previous[i] = Previous<float>();
+    {
+        for (size_t i = 0; i < count; ++i)
+            shortReference[i] = Previous<float>();
+        reference = reinterpret_cast<const uint8_t*>(shortReference);
+    }
+    const auto previous = [reference](size_t i) {
+        float value;
+        std::memcpy(&value, reference + i * sizeof(float), sizeof(float));
+        return value;
+    };
     const size_t at = m_NewState->size();
     m_NewState->resize(at + count * sizeof(float));
     uint8_t* const record = m_NewState->data() + at;
@@ -252,66 +260,64 @@ template <int count>
     {
         BitStream::LocalReader reader(m_Stream);
         bool ok = true;
-        for (int i = 0; i < count; ++i)
+        for (size_t i = 0; i < count; ++i)
         {
-            float got = previous[i];
-            if (reader.Unread() >= 33)
+            float got = previous(i);
+            // The change bit and the value it may announce in one look; the bits past the
+            // change bit count only when all 32 are there.
+            const size_t unread = reader.Unread();
+            if (unread == 0)
+                ok = false;
+            else
             {
-                // The change bit and the value it may announce in one look.
                 const uint64_t next = reader.Peek(33);
-                if ((next >> 32) != 0)
+                if ((next >> 32) == 0)
+                    reader.Skip(1);
+                else if (unread >= 33)
                 {
                     got = BitsFloat(uint32_t(next));
                     reader.Skip(33);
                 }
                 else
-                    reader.Skip(1);
-            }
-            else
-            {
-                uint64_t sent = 0, bits = 0;
-                if (!reader.Read(sent, 1))
-                    ok = false;
-                else if (sent != 0)
                 {
-                    if (reader.Read(bits, 32))
-                        got = BitsFloat(uint32_t(bits));
-                    else
-                        ok = false;
+                    // Announced but cut short: the reference stands.
+                    ok = false;
+                    reader.Skip(1);
                 }
             }
-            *values[i] = got;
+            value(i) = got;
             std::memcpy(record + i * sizeof(float), &got, sizeof(float));
         }
         if (!ok)
             m_Ok = false;
         return;
     }
-    // The change bits and the values that moved, gathered in a word and written when it fills:
-    // floats that did not move cost one write between them.
+    // The change bits and the values that moved, gathered in a word and handed to the writer
+    // when it fills: floats that did not move cost one write between them.
     BitStream::LocalWriter writer(m_Stream, 33 * count);
     uint64_t pending = 0;
     unsigned pendingBits = 0;
     bool changed = false;
-    for (int i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i)
     {
-        const float value = *values[i];
-        if (std::fabs(value - previous[i]) < maxDelta)
+        const float now = value(i);
+        const float before = previous(i);
+        if (std::fabs(now - before) < delta(i))
         {
             pending <<= 1;
             ++pendingBits;
-            std::memcpy(record + i * sizeof(float), &previous[i], sizeof(float));
+            std::memcpy(record + i * sizeof(float), &before, sizeof(float));
             continue;
         }
-        if (pendingBits + 33 > 57)
+        if (pendingBits + 33 > 64)
         {
             writer.Write(pending, pendingBits);
             pending = 0;
             pendingBits = 0;
         }
-        pending = (pending << 33) | (uint64_t(1) << 32) | FloatBits(value);
+        pending = (pending << 33) | (uint64_t(1) << 32) | FloatBits(now);
         pendingBits += 33;
-        std::memcpy(record + i * sizeof(float), &value, sizeof(float));
+        std::memcpy(record + i * sizeof(float), &now, sizeof(float));
         changed = true;
     }
     writer.Write(pending, pendingBits);
@@ -322,13 +328,23 @@ template <int count>
 void StatePacker::SerializeVector3(Vector3f& value, float maxDelta)
 {
     float* const values[3] = {&value.x, &value.y, &value.z};
-    SerializeFloats<3>(values, maxDelta);
+    SerializeFloatRun(3, [&](size_t i) -> float& { return *values[i]; }, [=](size_t) { return maxDelta; });
 }
 
 void StatePacker::SerializeQuaternion(Quaternionf& value, float maxDelta)
 {
     float* const values[4] = {&value.x, &value.y, &value.z, &value.w};
-    SerializeFloats<4>(values, maxDelta);
+    SerializeFloatRun(4, [&](size_t i) -> float& { return *values[i]; }, [=](size_t) { return maxDelta; });
+}
+
+void StatePacker::SerializeFloats(float* values, const float* maxDeltas, size_t count)
+{
+    for (size_t done = 0; done < count; done += kFloatRun)
+    {
+        float* const run = values + done;
+        const float* const deltas = maxDeltas + done;
+        SerializeFloatRun(std::min(count - done, kFloatRun), [=](size_t i) -> float& { return run[i]; }, [=](size_t i) { return deltas[i]; });
+    }
 }
 
 void StatePacker::SerializeString(std::string& value)

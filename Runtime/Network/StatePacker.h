@@ -4,6 +4,7 @@
 // one bit when it has not changed. The record holds every value handled, in host order and fixed
 // widths, so both peers' records stay aligned as long as both handle the same values in turn.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +43,10 @@ public:
     void SerializeFloat(float& value, float maxDelta = 0.0f);
     void SerializeVector3(Vector3f& value, float maxDelta = 0.0f);
     void SerializeQuaternion(Quaternionf& value, float maxDelta = 0.0f);
+    // count floats in turn, each with its own tolerance, sent and recorded exactly as that many
+    // SerializeFloat calls would: for a whole transform or body, whose reference, record and stream
+    // position are then looked after once, not once a vector.
+    void SerializeFloats(float* values, const float* maxDeltas, size_t count);
     void SerializeViewID(NetworkViewID& value);
     // At most the kit compressor's limit goes out; a longer string is cut to it.
     void SerializeString(std::string& value);
@@ -57,8 +62,10 @@ private:
     void AppendString(const std::string& value);
     template <class T, class Write, class Read>
     void SerializeValue(T& value, Write write, Read read);
-    template <int count>
-    void SerializeFloats(float* const* values, float maxDelta);
+    // The most floats one run keeps in locals.
+    static constexpr size_t kFloatRun = 16;
+    template <class Value, class Delta>
+    void SerializeFloatRun(size_t count, Value value, Delta delta);
 
     NetworkKit::BitStream& m_Stream;
     uint32_t m_ReferencePosition = 0;

@@ -29,26 +29,59 @@ bool Refuse(const char* kind, const StatePacker& packer, int context)
                       context);
     return false;
 }
+// A transform's and a body's floats in the order they go, handed to the packer as one run.
+constexpr float P = kNetworkPositionDelta;
+constexpr float R = kNetworkRotationDelta;
+constexpr float kTransformDeltas[10] = {P, P, P, R, R, R, R, P, P, P};
+constexpr float kBodyDeltas[13] = {P, P, P, R, R, R, R, P, P, P, P, P, P};
+
+void Put(float*& at, const Vector3f& v)
+{
+    *at++ = v.x;
+    *at++ = v.y;
+    *at++ = v.z;
+}
+
+void Put(float*& at, const Quaternionf& q)
+{
+    *at++ = q.x;
+    *at++ = q.y;
+    *at++ = q.z;
+    *at++ = q.w;
+}
+
+Vector3f TakeVector(const float*& at)
+{
+    const Vector3f v(at[0], at[1], at[2]);
+    at += 3;
+    return v;
+}
+
+Quaternionf TakeRotation(const float*& at)
+{
+    const Quaternionf q(at[0], at[1], at[2], at[3]);
+    at += 4;
+    return q;
+}
 } // namespace
 
 bool SerializeTransformState(Transform& transform, StatePacker& packer)
 {
+    float values[10] = {};
     if (packer.IsWriting())
     {
-        Vector3f position = transform.GetLocalPosition();
-        Quaternionf rotation = transform.GetLocalRotation();
-        Vector3f scale = transform.GetLocalScale();
-        packer.SerializeVector3(position, kNetworkPositionDelta);
-        packer.SerializeQuaternion(rotation, kNetworkRotationDelta);
-        packer.SerializeVector3(scale, kNetworkPositionDelta);
+        float* at = values;
+        Put(at, transform.GetLocalPosition());
+        Put(at, transform.GetLocalRotation());
+        Put(at, transform.GetLocalScale());
+        packer.SerializeFloats(values, kTransformDeltas, 10);
         return packer.HasChanged();
     }
-    Vector3f position(0.0f, 0.0f, 0.0f);
-    Quaternionf rotation(0.0f, 0.0f, 0.0f, 0.0f);
-    Vector3f scale(0.0f, 0.0f, 0.0f);
-    packer.SerializeVector3(position, kNetworkPositionDelta);
-    packer.SerializeQuaternion(rotation, kNetworkRotationDelta);
-    packer.SerializeVector3(scale, kNetworkPositionDelta);
+    packer.SerializeFloats(values, kTransformDeltas, 10);
+    const float* at = values;
+    const Vector3f position = TakeVector(at);
+    const Quaternionf rotation = TakeRotation(at);
+    const Vector3f scale = TakeVector(at);
     if (!packer.IsOk() || !Finite(position) || !Finite(rotation) || !Finite(scale))
         return Refuse("a transform", packer, transform.GetInstanceID());
     transform.SetLocalPositionAndRotation(position, NormalisedOrIdentity(rotation), scale);
@@ -58,15 +91,23 @@ bool SerializeTransformState(Transform& transform, StatePacker& packer)
 bool SerializeRigidbodyState(Varav::Component& rigidbody, StatePacker& packer)
 {
     IPhysics* physics = GetIPhysics();
-    RigidbodyState state{Vector3f(0.0f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)};
+    float values[13] = {};
     if (packer.IsWriting() && physics != nullptr)
-        physics->GetRigidbodyState(rigidbody, state);
-    packer.SerializeVector3(state.position, kNetworkPositionDelta);
-    packer.SerializeQuaternion(state.rotation, kNetworkRotationDelta);
-    packer.SerializeVector3(state.velocity, kNetworkPositionDelta);
-    packer.SerializeVector3(state.angularVelocity, kNetworkPositionDelta);
+    {
+        RigidbodyState current{Vector3f(0.0f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)};
+        physics->GetRigidbodyState(rigidbody, current);
+        float* at = values;
+        Put(at, current.position);
+        Put(at, current.rotation);
+        Put(at, current.velocity);
+        Put(at, current.angularVelocity);
+    }
+    packer.SerializeFloats(values, kBodyDeltas, 13);
     if (packer.IsWriting())
         return packer.HasChanged();
+    const float* at = values;
+    // A braced list takes them in order.
+    RigidbodyState state{TakeVector(at), TakeRotation(at), TakeVector(at), TakeVector(at)};
     if (!packer.IsOk() || !Finite(state.position) || !Finite(state.rotation) || !Finite(state.velocity) || !Finite(state.angularVelocity))
         return Refuse("a rigid-body", packer, rigidbody.GetInstanceID());
     state.rotation = NormalisedOrIdentity(state.rotation);

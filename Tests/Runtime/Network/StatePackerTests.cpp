@@ -276,3 +276,89 @@ TEST(StatePacker, StringsPastTheLimitAreCutToIt)
     reader.SerializeString(back);
     EXPECT_EQ(back.size(), size_t(NetworkKit::kMaxCompressedString));
 }
+
+// A run of floats handed over at once goes out bit for bit as the same floats one call each, and
+// leaves the same record: at every bit offset the run may start at, past the packer's run of 16,
+// against a reference that holds them all, only some, or none, and whole.
+TEST(StatePacker, FloatsInOneCallGoAsTheSameFloatsOneByOne)
+{
+    struct Case
+    {
+        const char* what;
+        size_t count;
+        // Floats the reference holds (0: no reference at all).
+        size_t referenceFloats;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"one float", 1, 1, false},
+        {"a transform", 10, 10, false},
+        {"a body", 13, 13, false},
+        {"one past the run", 17, 17, false},
+        {"several runs", 40, 40, false},
+        {"a reference too short for the run", 13, 5, false},
+        {"no reference", 17, 0, false},
+        {"whole", 17, 0, true},
+    };
+    for (const Case& c : cases)
+        for (unsigned offset = 0; offset < 8; ++offset)
+        {
+            SCOPED_TRACE(std::string(c.what) + ", offset " + std::to_string(offset));
+            std::vector<float> before(c.count), now(c.count), deltas(c.count);
+            for (size_t i = 0; i < c.count; ++i)
+            {
+                before[i] = float(i) * 1.5f - 7.0f;
+                deltas[i] = i % 3 == 0 ? 0.001f : 0.1f;
+                // Some floats moved past their tolerance, some by less, some not at all.
+                now[i] = before[i] + (i % 4 == 0 ? 0.5f : i % 4 == 1 ? 0.01f : 0.0f);
+            }
+            std::vector<uint8_t> reference(c.referenceFloats * sizeof(float));
+            if (!reference.empty())
+                std::memcpy(reference.data(), before.data(), reference.size());
+            const auto pack = [&](bool oneCall, BitStream& stream, std::vector<uint8_t>& record) {
+                for (unsigned b = 0; b < offset; ++b)
+                    stream.WriteBit(b % 2 == 0);
+                std::vector<float> values = now;
+                StatePacker packer = c.whole ? StatePacker(stream, false)
+                                             : StatePacker(stream, &record, c.referenceFloats > 0 ? reference.data() : nullptr,
+                                                           uint32_t(reference.size()), false);
+                if (oneCall)
+                    packer.SerializeFloats(values.data(), deltas.data(), c.count);
+                else
+                    for (size_t i = 0; i < c.count; ++i)
+                        packer.SerializeFloat(values[i], deltas[i]);
+                return packer.HasChanged();
+            };
+            BitStream oneByOne, atOnce;
+            std::vector<uint8_t> recordOneByOne, recordAtOnce;
+            const bool changedOneByOne = pack(false, oneByOne, recordOneByOne);
+            EXPECT_EQ(pack(true, atOnce, recordAtOnce), changedOneByOne);
+            ASSERT_EQ(atOnce.GetNumberOfBitsUsed(), oneByOne.GetNumberOfBitsUsed());
+            EXPECT_EQ(std::memcmp(atOnce.GetData(), oneByOne.GetData(), oneByOne.GetNumberOfBytesUsed()), 0);
+            EXPECT_EQ(recordAtOnce, recordOneByOne);
+
+            // Read back in one call, the receiver with the same reference ends with the writer's
+            // record and what the floats were sent as.
+            BitStream in(atOnce.GetData(), atOnce.GetNumberOfBytesUsed());
+            for (unsigned b = 0; b < offset; ++b)
+            {
+                bool bit = false;
+                ASSERT_TRUE(in.ReadBit(bit));
+            }
+            std::vector<float> got(c.count, 99.0f);
+            std::vector<uint8_t> received;
+            StatePacker reader = c.whole ? StatePacker(in, true)
+                                         : StatePacker(in, &received, c.referenceFloats > 0 ? reference.data() : nullptr,
+                                                       uint32_t(reference.size()), true);
+            reader.SerializeFloats(got.data(), deltas.data(), c.count);
+            EXPECT_TRUE(reader.IsOk());
+            if (c.whole)
+                EXPECT_EQ(got, now);
+            else
+            {
+                EXPECT_EQ(received, recordAtOnce);
+                ASSERT_EQ(received.size(), c.count * sizeof(float));
+                EXPECT_EQ(std::memcmp(got.data(), received.data(), received.size()), 0);
+            }
+        }
+}
