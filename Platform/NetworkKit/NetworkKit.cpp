@@ -22,6 +22,12 @@ int64_t SystemMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+int64_t SteadyUs()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 void InitializeEnetOnce()
 {
     static std::once_flag once;
@@ -38,6 +44,8 @@ const uint8_t kRawTag[4] = {0xFF, 'V', 'K', 'P'};
 enum : uint8_t { kRawPing = 1, kRawPong = 2 };
 enum { kRawLength = 4 + 1 + 8 };
 enum { kEventsPerPass = 256 };
+// How long after a caller's own service pass the service thread keeps off the socket.
+constexpr int64_t kCallerPassHoldUs = 2000;
 
 thread_local Peer* tServicingPeer = nullptr;
 
@@ -323,11 +331,19 @@ void Peer::Shutdown(unsigned blockMs)
     std::lock_guard<std::mutex> lock(m_Mutex);
     if (m_Host == nullptr)
         return;
+    // Given time, a connection's disconnect waits until the far side has acknowledged every
+    // reliable message sent on it. ENet drops what a connection has received but not yet handed
+    // over when its disconnect is taken in, so a message sent just before (a host's removal from
+    // the master server's list) and a disconnect that came in the same receive would both be
+    // gone; acknowledged, the message has been handed over.
     bool waiting = false;
     for (auto& link : m_Links)
         if (link->peer != nullptr && link->state == Link::kConnected)
         {
-            enet_peer_disconnect(link->peer, kIdDisconnectionNotification);
+            if (blockMs > 0)
+                enet_peer_disconnect_later(link->peer, kIdDisconnectionNotification);
+            else
+                enet_peer_disconnect(link->peer, kIdDisconnectionNotification);
             waiting = true;
         }
     enet_host_flush(m_Host);
@@ -347,6 +363,16 @@ void Peer::Shutdown(unsigned blockMs)
             if (m_Host->peers[i].state != ENET_PEER_STATE_DISCONNECTED)
                 waiting = true;
     }
+    // Out of time with messages still unacknowledged: the far side is told all the same.
+    bool told = false;
+    for (size_t i = 0; i < m_Host->peerCount; ++i)
+        if (m_Host->peers[i].state == ENET_PEER_STATE_DISCONNECT_LATER)
+        {
+            enet_peer_disconnect(&m_Host->peers[i], kIdDisconnectionNotification);
+            told = true;
+        }
+    if (told)
+        enet_host_flush(m_Host);
     enet_host_destroy(m_Host);
     m_Host = nullptr;
     m_Links.clear();
@@ -573,6 +599,7 @@ bool Peer::LockToReceive(std::unique_lock<std::mutex>& lock)
     if (!lock.try_lock() || m_Host == nullptr)
         return false;
     ServiceLocked();
+    m_CallerPassUs.store(SteadyUs(), std::memory_order_relaxed);
     return true;
 }
 
@@ -1140,6 +1167,15 @@ void Peer::ServiceLoop()
         // Under a flood the next pass would take the lock straight back: callers go first.
         while (m_CallersWaiting.load() > 0 && !m_Stop)
             std::this_thread::yield();
+        // While a caller services the host itself (polling Receive), this thread keeps off the
+        // socket: woken by every datagram, it only took a processor from that caller and the
+        // lock from under it. It takes over once the caller has not serviced for a while.
+        const int64_t since = SteadyUs() - m_CallerPassUs.load(std::memory_order_relaxed);
+        if (since >= 0 && since < kCallerPassHoldUs)
+        {
+            std::this_thread::sleep_for(std::chrono::microseconds(kCallerPassHoldUs - since));
+            continue;
+        }
         // Waits for a datagram without the lock, so callers are never held up by an idle host;
         // the host itself changes only while this thread is stopped.
         enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;

@@ -10,8 +10,8 @@
 // that starts with such an id is dropped and counted. Every peer runs a service thread that keeps
 // its connections alive while nobody takes packets from it; a caller that finds nothing queued
 // services the host itself, so an answer already on the socket does not wait for that thread to be
-// woken. Every call on a peer takes the same lock, so a peer may be used from any one thread at a
-// time.
+// woken, and while callers keep doing so that thread stays off the socket. Every call on a peer
+// takes the same lock, so a peer may be used from any one thread at a time.
 
 #include <algorithm>
 #include <atomic>
@@ -524,6 +524,9 @@ private:
     std::atomic<bool> m_Stop{false};
     // Callers waiting for the lock in Receive and Send: the service thread lets them go first.
     std::atomic<int> m_CallersWaiting{0};
+    // When a caller last serviced the host itself (steady clock, microseconds): while callers
+    // keep doing so, the service thread stays off the socket.
+    std::atomic<int64_t> m_CallerPassUs{0};
     unsigned m_MaxIncoming = 0;
     std::string m_Password;
     uint64_t m_Guid = 0;

@@ -364,6 +364,53 @@ TEST(NetworkKitPeer, ClosingAConnectionRaisesItsEndOnBothSidesOnce)
     }
 }
 
+// A message sent just before a shutdown is handed over before the disconnect, even when the far
+// side takes in what waits on its socket at once: its caller has just serviced it, so its service
+// thread keeps off the socket for a while. ENet drops what a connection has received but not yet
+// handed over when its disconnect comes in the same receive.
+TEST(NetworkKitPeer, AMessageSentJustBeforeAShutdownArrivesBeforeTheDisconnect)
+{
+    PinnedClock clock;
+    for (int round = 0; round < 5; ++round)
+    {
+        SCOPED_TRACE(round);
+        Peer server, client;
+        ASSERT_TRUE(server.Startup(2, 0));
+        server.SetMaximumIncomingConnections(2);
+        ASSERT_TRUE(client.Startup(1, 0));
+        ASSERT_TRUE(client.Connect("127.0.0.1", PortOf(server), ""));
+        Packet accepted;
+        ASSERT_TRUE(WaitForId(client, kIdConnectionRequestAccepted, &accepted));
+        ASSERT_TRUE(WaitForId(server, kIdNewIncomingConnection));
+        // The client's service thread back on its socket, so its shutdown starts at once.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+        // The server's caller polls long enough for its service thread to have finished its
+        // last wait on the socket and to keep off it.
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(1500); std::chrono::steady_clock::now() < end;)
+            if (Packet* p = server.Receive())
+                server.Deallocate(p);
+            else
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+        uint8_t bytes[16] = {200, 1, 2, 3};
+        BitStream message(bytes, sizeof bytes);
+        ASSERT_TRUE(client.Send(message, kReliableOrdered, accepted.address));
+        client.Shutdown(500);
+
+        std::vector<int> ids;
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+             std::chrono::steady_clock::now() < end && (ids.empty() || ids.back() != kIdDisconnectionNotification);)
+            if (Packet* p = server.Receive())
+            {
+                ids.push_back(p->data()[0]);
+                server.Deallocate(p);
+            }
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(ids, (std::vector<int>{200, kIdDisconnectionNotification}));
+    }
+}
+
 TEST(NetworkKitPeer, RefusalsArriveAsTheirIds)
 {
     PinnedClock clock;
