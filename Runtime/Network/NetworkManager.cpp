@@ -546,9 +546,6 @@ void NetworkManager::NetworkFrameUpdate()
 {
     m_Pings.FrameUpdate();
     UpdateConnectionTester();
-    for (const NetworkKit::PeerNotice& notice : m_Peer->TakeNotices())
-        m_Refusals.Refuse(notice.kind, notice.address, notice.text, notice.count);
-    m_Refusals.Update();
     if (m_NatPingsPending && KitSeconds() - m_NatPingsStarted >= kNatPingTimeOutSeconds)
     {
         m_NatPingsPending = false;
@@ -570,6 +567,11 @@ void NetworkManager::NetworkFrameUpdate()
         if (std::chrono::steady_clock::now() - start >= budget)
             break;
     }
+    // After the packets: what the kit refused while this frame's Receive took them in is logged in
+    // the same frame as what it let through.
+    for (const NetworkKit::PeerNotice& notice : m_Peer->TakeNotices())
+        m_Refusals.Refuse(notice.kind, notice.address, notice.text, notice.count);
+    m_Refusals.Update();
     if (!m_Peer->IsActive())
         return;
     TimeManager* time = GetTimeManagerPtr();
