@@ -239,9 +239,12 @@ template <class Value, class Delta>
     // The reference's floats where it holds them all (read in place: a copy of a run whose length
     // is not known here was a fifth of the time), else those it has and zeros.
     float shortReference[kFloatRun];
-    const uint8_t* reference = m_Reference + m_ReferencePosition;
+    const uint8_t* reference;
     if (m_ReferencePosition + count * sizeof(float) <= m_ReferenceLength)
+    {
+        reference = m_Reference + m_ReferencePosition;
         m_ReferencePosition += uint32_t(count * sizeof(float));
+    }
     else
     {
         for (size_t i = 0; i < count; ++i)
