@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/Word.h"
@@ -397,6 +398,16 @@ void SplatDatabase::RecalculateBasemap(bool registerBasemap)
 
         std::vector<uint8_t> weights;
         GetAlphamapsAsBytes(weights);
+        // A layer without weight at any texel adds nothing: only the weighed ones are sampled, so
+        // a file that names many layers and weighs few costs what those few do.
+        std::vector<uint8_t> anyWeight(size_t(n), 0);
+        for (size_t texel = 0; texel + size_t(n) <= weights.size(); texel += size_t(n))
+            for (int l = 0; l < n; ++l)
+                anyWeight[size_t(l)] |= weights[texel + size_t(l)];
+        std::vector<int> weighed;
+        for (int l = 0; l < n; ++l)
+            if (anyWeight[size_t(l)] != 0)
+                weighed.push_back(l);
         const int A = m_AlphamapResolution;
         const uint32_t step = uint32_t((int64_t(A) * 65536) / B);
         uint32_t ay = 0;
@@ -413,7 +424,7 @@ void SplatDatabase::RecalculateBasemap(bool registerBasemap)
             {
                 const size_t weightAt = (weightRow + (ax >> 16)) * size_t(n);
                 uint32_t red = 0, green = 0, blue = 0;
-                for (int l = 0; l < n; ++l)
+                for (int l : weighed)
                 {
                     LayerSampler& s = samplers[size_t(l)];
                     const uint32_t weight = weightAt + l < weights.size() ? weights[weightAt + l] : 0;

@@ -115,6 +115,8 @@ TEST_F(SplatDatabaseTest, BaseMapEdgeCases)
         bool textured;
         ColorRGBA32 expected;
         const char* message;
+        // The one layer given all of the weight, after the first; -1 for the database's own.
+        int weighedLayer = -1;
     } cases[] = {
         {"no layers: white and opaque", 0, 32.0f, true, ColorRGBA32(255, 255, 255, 255), nullptr},
         {"a missing layer texture samples white", 1, 32.0f, false, ColorRGBA32(254, 254, 254, 0), "Terrain splat 0 is null."},
@@ -122,6 +124,8 @@ TEST_F(SplatDatabaseTest, BaseMapEdgeCases)
         {"a layer tiled less than once per texel", 1, 1e6f, true, ColorRGBA32(199, 199, 199, 0), nullptr},
         // Two layers of full weight: 2 x 199 saturates instead of carrying into the next channel.
         {"weights above 255 saturate", 2, 32.0f, true, ColorRGBA32(255, 255, 255, 0), nullptr},
+        // Layers without weight anywhere are not sampled; the weighed one still is.
+        {"layers without weight add nothing", 6, 32.0f, true, ColorRGBA32(199, 199, 199, 0), nullptr, 5},
     };
     for (const auto& c : cases)
     {
@@ -134,6 +138,14 @@ TEST_F(SplatDatabaseTest, BaseMapEdgeCases)
         {
             std::vector<float> full(32 * 32 * 2, 1.0f);
             splats.SetAlphamaps(0, 0, 32, 32, full.data());
+            EXPECT_TRUE(splats.RecalculateBasemapIfDirty());
+        }
+        if (c.weighedLayer >= 0)
+        {
+            std::vector<float> one(size_t(32 * 32 * c.layers), 0.0f);
+            for (size_t p = 0; p < 32 * 32; ++p)
+                one[p * size_t(c.layers) + size_t(c.weighedLayer)] = 1.0f;
+            splats.SetAlphamaps(0, 0, 32, 32, one.data());
             EXPECT_TRUE(splats.RecalculateBasemapIfDirty());
         }
         ASSERT_NE(splats.GetBasemap(), nullptr) << c.what;
