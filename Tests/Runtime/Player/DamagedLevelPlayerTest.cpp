@@ -320,10 +320,9 @@ PlayerRun RunPlayer(const std::string& dataFolder, const std::string& appData)
 }
 } // namespace damaged_level_player
 
-using namespace damaged_level_player;
-
 TEST(DamagedLevelPlayer, EachDamageGivesItsLineAndThePlayerRunsItsFramesAndExitsZero)
 {
+    using namespace damaged_level_player;
     TemporaryFolder data, appData;
     const Level level = WriteLevel(data.Path());
     ASSERT_FALSE(HasFailure());
