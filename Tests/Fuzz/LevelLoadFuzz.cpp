@@ -3,7 +3,8 @@
 // file closed, then awoken in their buckets), with the classes of the terrain, the physics and the
 // navigation registered: terrain data with its heightmap, splat, detail and tree databases, game
 // objects with their transforms, colliders (the terrain collider among them), rigid bodies, the
-// navigation mesh asset with its tile set, its level settings and agents. Then two physics steps
+// navigation mesh asset with its tile set, its level settings and agents, and network views under
+// a network manager that runs no session. Then two physics steps
 // and a navigation frame run over what woke, and the level is destroyed. A file whose objects do
 // not read as stored is not woken: the player stops its start on one. A damaged level must be
 // refused or mended with logged errors, never crash, leak or read outside its bytes.
@@ -36,6 +37,8 @@
 #include "Runtime/Navigation/NavMeshManager.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
 #include "Runtime/Navigation/NavigationClassRegistration.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/TerrainCollider.h"
@@ -71,6 +74,8 @@ void RegisterLevelClasses()
     Tree::RegisterClass();
     MeshRenderer::RegisterClass();
     WindZone::RegisterClass();
+    NetworkManager::RegisterClass();
+    NetworkView::RegisterClass();
     RegisterNavigationClasses();
 }
 
@@ -118,6 +123,9 @@ void WriteSeeds(const std::string& folder)
     TransformOf(crate).SetPosition(Vector3f(5, 3, 5));
     BoxCollider& box = AddPhysicsComponent<BoxCollider>(crate);
     Rigidbody& body = AddPhysicsComponent<Rigidbody>(crate);
+    NetworkView& view = AddPhysicsComponent<NetworkView>(crate);
+    view.SetObserved(crate.GetTransformPtr());
+    view.SetStateSynchronization(NetworkView::kSyncUnreliable);
     NavMesh& mesh = NewLevelObject<NavMesh>();
     mesh.SetName("seed mesh");
     const std::vector<uint8_t> tiles = FloorTiles();
@@ -132,7 +140,7 @@ void WriteSeeds(const std::string& folder)
     SerializedFileWriter writer("level0");
     int32_t pathID = 1;
     for (Object* object : std::vector<Object*>{&ground, ground.GetTransformPtr(), &terrainCollider, &crate,
-                                               crate.GetTransformPtr(), &box, &body, &data, &mesh, &settings, &walker,
+                                               crate.GetTransformPtr(), &box, &body, &view, &data, &mesh, &settings, &walker,
                                                walker.GetTransformPtr(), &agent})
         writer.AddObject(pathID++, *object);
     const std::vector<uint8_t> bytes = writer.Build();
@@ -184,6 +192,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     TimeManager* time = NewPhysicsObject<TimeManager>();
     SetManagerAtIndex(kTimeManager, time);
     time->ResetTime();
+    // Loaded views take their scene ids and the level's prefix from the manager as they wake; it
+    // starts no session, so no input reaches a socket.
+    SetManagerAtIndex(kNetworkManager, NewPhysicsObject<NetworkManager>());
     CreatePathNamePersistentManager();
     if (const char* seeds = std::getenv("VARAV_FUZZ_SEED_DIR"))
         WriteSeeds(seeds);
