@@ -6,7 +6,12 @@ using VaravEngine;
 /// next <see cref="Rebuild"/> (the item rebuilds whenever its size changes).
 /// </summary>
 /// <remarks>
-/// A surface normally draws with a material of its own. One that <see cref="ShareMaterial"/> was
+/// A surface normally draws with a material that looks as its own would: the one every surface of
+/// the same colour, tint, texture and texture placement draws with, made when the first of them
+/// takes that look and dropped when the last one leaves it, since a copy of the material per
+/// surface costs the C heap a property sheet each. A surface whose renderer someone else gave
+/// another material or asked for a material of its own (the out-of-date look, a tween) goes on
+/// writing that material, as before. One that <see cref="ShareMaterial"/> was
 /// called on keeps its colour in the mesh's vertex colours and its texture placement in the mesh's
 /// uv, and draws with a material it shares with every such surface of the same texture and tint, so
 /// that the renderer can draw many of them in one batch. The shader multiplies the vertex colour
@@ -50,6 +55,43 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
     static readonly Dictionary<SharedKey, Material> sharedMaterials = new Dictionary<SharedKey, Material>(new SharedKeyComparer());
     static Material sharedBasis;
 
+    // The look this surface draws with while it writes no material of its own; null once it does.
+    Material look;
+
+    // Everything a surface's set-up and its widgets write into its material.
+    struct LookKey
+    {
+        public Color Color;
+        public Color Tint;
+        public int Texture;
+        public Vector2 Scale;
+        public Vector2 Offset;
+    }
+
+    class LookKeyComparer : IEqualityComparer<LookKey>
+    {
+        public bool Equals(LookKey a, LookKey b)
+        {
+            return a.Texture == b.Texture && a.Color.Equals(b.Color) && a.Tint.Equals(b.Tint) && a.Scale.Equals(b.Scale) && a.Offset.Equals(b.Offset);
+        }
+
+        public int GetHashCode(LookKey k)
+        {
+            return ((k.Texture * 31 + k.Color.GetHashCode()) * 31 + k.Tint.GetHashCode()) * 31 + k.Scale.GetHashCode() * 7 + k.Offset.GetHashCode();
+        }
+    }
+
+    class LookEntry
+    {
+        public Material Material;
+        public Texture Texture;
+        public int Users;
+    }
+
+    static readonly Dictionary<LookKey, LookEntry> looks = new Dictionary<LookKey, LookEntry>(new LookKeyComparer());
+    static readonly Dictionary<Material, LookKey> lookKeys = new Dictionary<Material, LookKey>();
+    static Material lookBasis;
+
     public qorGui3dMaterialRenderer()
     {
     }
@@ -61,8 +103,129 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
         meshRenderer.castShadows = false;
         meshRenderer.receiveShadows = false;
         meshRenderer.enabled = true;
-        meshRenderer.material = qorGui3dFactory.DefaultMaterial;
-        meshRenderer.material.SetTexture(TextureProperty, null);
+        Material basis = qorGui3dFactory.DefaultMaterial;
+        if (basis == null)
+        {
+            meshRenderer.material = basis;
+            meshRenderer.material.SetTexture(TextureProperty, null);
+            return;
+        }
+        LookKey key = new LookKey();
+        key.Color = basis.GetMainColor();
+        key.Tint = basis.GetColor(TintColorProperty);
+        key.Scale = basis.GetTextureScale(TextureProperty);
+        key.Offset = basis.GetTextureOffset(TextureProperty);
+        look = TakeLook(key, null);
+        meshRenderer.sharedMaterial = look;
+    }
+
+    // The material of the look, made from the toolkit's default material on first use.
+    static Material TakeLook(LookKey key, Texture texture)
+    {
+        Material basis = qorGui3dFactory.DefaultMaterial;
+        if (!ReferenceEquals(basis, lookBasis))
+        {
+            // Looks made from another default material stay with the surfaces that draw them.
+            looks.Clear();
+            lookKeys.Clear();
+            lookBasis = basis;
+        }
+        key.Texture = texture != null ? texture.GetInstanceID() : 0;
+        LookEntry entry;
+        if (!looks.TryGetValue(key, out entry) || entry.Material == null || entry.Texture != texture)
+        {
+            if (entry != null)
+                lookKeys.Remove(entry.Material);
+            ForgetLooksOfGoneTextures();
+            entry = new LookEntry();
+            entry.Texture = texture;
+            Material material = new Material(basis);
+            material.SetMainColor(key.Color);
+            material.SetColor(TintColorProperty, key.Tint);
+            material.SetTexture(TextureProperty, texture);
+            material.SetTextureScale(TextureProperty, key.Scale);
+            material.SetTextureOffset(TextureProperty, key.Offset);
+            entry.Material = material;
+            looks[key] = entry;
+            lookKeys[material] = key;
+        }
+        entry.Users++;
+        return entry.Material;
+    }
+
+    // A destroyed surface never leaves its look, and the plan destroys its pictures when it is
+    // loaded again. Looks of a texture that is gone are forgotten, not destroyed (a surface may
+    // still draw one until it next changes), so that unloading the unused assets frees them as it
+    // frees a destroyed surface's own copy.
+    static void ForgetLooksOfGoneTextures()
+    {
+        List<LookKey> gone = null;
+        foreach (KeyValuePair<LookKey, LookEntry> entry in looks)
+            if (entry.Key.Texture != 0 && entry.Value.Texture == null)
+            {
+                if (gone == null)
+                    gone = new List<LookKey>();
+                gone.Add(entry.Key);
+            }
+        if (gone == null)
+            return;
+        foreach (LookKey key in gone)
+        {
+            lookKeys.Remove(looks[key].Material);
+            looks.Remove(key);
+        }
+    }
+
+    static void DropLook(Material material)
+    {
+        LookKey key;
+        if (material == null || !lookKeys.TryGetValue(material, out key))
+            return;
+        LookEntry entry;
+        if (!looks.TryGetValue(key, out entry) || entry.Material != material || --entry.Users > 0)
+            return;
+        looks.Remove(key);
+        lookKeys.Remove(material);
+        Object.Destroy(material);
+    }
+
+    // The material to read the surface's look from: what it draws with.
+    Material Current()
+    {
+        Material drawn = meshRenderer.sharedMaterial;
+        return drawn != null ? drawn : meshRenderer.material;
+    }
+
+    // Whether the surface still draws with its look; if someone else replaced or copied its
+    // material, the look is given up and the surface writes that material from now on.
+    bool OnLook()
+    {
+        if (look == null)
+            return false;
+        if (meshRenderer.sharedMaterial == look)
+            return true;
+        DropLook(look);
+        look = null;
+        return false;
+    }
+
+    LookKey KeyOf(Material material)
+    {
+        LookKey key = new LookKey();
+        key.Color = material.GetMainColor();
+        key.Tint = material.GetColor(TintColorProperty);
+        key.Scale = material.GetTextureScale(TextureProperty);
+        key.Offset = material.GetTextureOffset(TextureProperty);
+        return key;
+    }
+
+    // Moves the surface to the look of the key and the texture.
+    void ChangeLook(LookKey key, Texture texture)
+    {
+        Material was = look;
+        look = TakeLook(key, texture);
+        meshRenderer.sharedMaterial = look;
+        DropLook(was);
     }
 
     public GameObject GetGameObject() { return meshFilter.gameObject; }
@@ -83,15 +246,24 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
 
     // A shared surface reads its texture and tint from the material it draws with, so that whoever
     // swaps that material (the out-of-date look) is not undone by the surface's next change.
-    Material Drawn() { return shared ? meshRenderer.sharedMaterial : meshRenderer.material; }
+    Material Drawn() { return shared ? meshRenderer.sharedMaterial : Current(); }
 
-    public Color GetColor() { return shared ? sharedColor : meshRenderer.material.GetMainColor(); }
+    public Color GetColor() { return shared ? sharedColor : Current().GetMainColor(); }
 
     public void SetColor(Color color)
     {
         if (!shared)
         {
-            meshRenderer.material.SetMainColor(color);
+            if (!OnLook())
+            {
+                meshRenderer.material.SetMainColor(color);
+                return;
+            }
+            LookKey key = KeyOf(look);
+            if (key.Color.Equals(color))
+                return;
+            key.Color = color;
+            ChangeLook(key, look.GetTexture(TextureProperty));
             return;
         }
         // A widget refreshes its look with every value; a mesh write costs an upload.
@@ -107,6 +279,14 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
     {
         if (shared)
             meshRenderer.sharedMaterial = SharedMaterial(Drawn().GetTexture(TextureProperty), color);
+        else if (OnLook())
+        {
+            LookKey key = KeyOf(look);
+            if (key.Tint.Equals(color))
+                return;
+            key.Tint = color;
+            ChangeLook(key, look.GetTexture(TextureProperty));
+        }
         else
             meshRenderer.material.SetColor(TintColorProperty, color);
     }
@@ -123,6 +303,12 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
     {
         if (shared)
             meshRenderer.sharedMaterial = SharedMaterial(texture, Drawn().GetColor(TintColorProperty));
+        else if (OnLook())
+        {
+            if (look.GetTexture(TextureProperty) == texture)
+                return;
+            ChangeLook(KeyOf(look), texture);
+        }
         else
             meshRenderer.material.SetTexture(TextureProperty, texture);
     }
@@ -142,13 +328,22 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
 
     public Vector2[] GetUv2() { return meshFilter.mesh.uv2; }
     public void SetUv2(Vector2[] uv) { meshFilter.mesh.uv2 = uv; }
-    public Vector2 GetTextureScale() { return shared ? sharedScale : meshRenderer.material.GetTextureScale(TextureProperty); }
+    public Vector2 GetTextureScale() { return shared ? sharedScale : Current().GetTextureScale(TextureProperty); }
 
     public void SetTextureScale(Vector2 scale)
     {
         if (!shared)
         {
-            meshRenderer.material.SetTextureScale(TextureProperty, scale);
+            if (!OnLook())
+            {
+                meshRenderer.material.SetTextureScale(TextureProperty, scale);
+                return;
+            }
+            LookKey key = KeyOf(look);
+            if (key.Scale.Equals(scale))
+                return;
+            key.Scale = scale;
+            ChangeLook(key, look.GetTexture(TextureProperty));
             return;
         }
         if (sharedScale.Equals(scale))
@@ -157,13 +352,22 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
         PlaceUv();
     }
 
-    public Vector2 GetTextureOffset() { return shared ? sharedOffset : meshRenderer.material.GetTextureOffset(TextureProperty); }
+    public Vector2 GetTextureOffset() { return shared ? sharedOffset : Current().GetTextureOffset(TextureProperty); }
 
     public void SetTextureOffset(Vector2 offset)
     {
         if (!shared)
         {
-            meshRenderer.material.SetTextureOffset(TextureProperty, offset);
+            if (!OnLook())
+            {
+                meshRenderer.material.SetTextureOffset(TextureProperty, offset);
+                return;
+            }
+            LookKey key = KeyOf(look);
+            if (key.Offset.Equals(offset))
+                return;
+            key.Offset = offset;
+            ChangeLook(key, look.GetTexture(TextureProperty));
             return;
         }
         if (sharedOffset.Equals(offset))
@@ -182,7 +386,7 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
     {
         if (shared || qorGui3dFactory.DefaultMaterial == null)
             return;
-        Material own = meshRenderer.material;
+        Material own = Current();
         sharedColor = own.GetMainColor();
         sharedScale = own.GetTextureScale(TextureProperty);
         sharedOffset = own.GetTextureOffset(TextureProperty);
@@ -191,6 +395,11 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
         shared = true;
         placedFrom = meshFilter.mesh.uv;
         meshRenderer.sharedMaterial = SharedMaterial(texture, tint);
+        if (look != null)
+        {
+            DropLook(look);
+            look = null;
+        }
         PaintShared();
     }
 

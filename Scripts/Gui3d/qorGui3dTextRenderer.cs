@@ -18,6 +18,19 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
     bool shared;
     static readonly Dictionary<Color, Material> sharedMaterials = new Dictionary<Color, Material>();
     static Material sharedBasis;
+
+    // The material unclipped texts draw with until something else writes theirs: the toolkit's
+    // text material with the clip values open, one for all of them, since a copy per text costs
+    // the C heap a property sheet each. Clipped texts keep a copy of their own: texts drawing with
+    // one material are batched, and a batch's vertices are no longer in each text's own space,
+    // where the clip values are.
+    static Material unclippedLook;
+    static Material unclippedBasis;
+
+    // What this text last set as its material (the toolkit's text material or the unclipped one);
+    // null once it writes a material of its own.
+    Material assigned;
+
     const string ClipRightName = "_ClipRight";
     const string ClipTopName = "_ClipTop";
     const string ClipBottomName = "_ClipBottom";
@@ -88,6 +101,21 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
         return material;
     }
 
+    static Material UnclippedLook()
+    {
+        Material basis = qorGui3dFactory.TextMaterial;
+        if (unclippedLook == null || !ReferenceEquals(basis, unclippedBasis))
+        {
+            unclippedBasis = basis;
+            unclippedLook = new Material(basis);
+            unclippedLook.SetFloat(ClipLeftName, float.MinValue);
+            unclippedLook.SetFloat(ClipRightName, float.MaxValue);
+            unclippedLook.SetFloat(ClipTopName, float.MaxValue);
+            unclippedLook.SetFloat(ClipBottomName, float.MinValue);
+        }
+        return unclippedLook;
+    }
+
     public void Init()
     {
         gameObject = new GameObject(ObjectName);
@@ -97,6 +125,7 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
         meshRenderer.receiveShadows = false;
         meshRenderer.enabled = true;
         meshRenderer.material = qorGui3dFactory.TextMaterial;
+        assigned = qorGui3dFactory.TextMaterial;
         ResetLimits();
         textMesh = gameObject.AddComponent<TextMesh>();
         textMesh.font = qorGui3dFactory.Font;
@@ -231,8 +260,16 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
             // draw with one material and go into the renderer's batches together.
             Material drawn = meshRenderer.sharedMaterial;
             meshRenderer.sharedMaterial = SharedMaterial(drawn != null ? drawn.GetColor(ColorName) : Color.White);
+            assigned = null;
             return;
         }
+        if (unclipped && assigned != null && meshRenderer.sharedMaterial == assigned && qorGui3dFactory.TextMaterial != null)
+        {
+            assigned = UnclippedLook();
+            meshRenderer.sharedMaterial = assigned;
+            return;
+        }
+        assigned = null;
         Material material = meshRenderer.material;
         if (unclipped)
         {

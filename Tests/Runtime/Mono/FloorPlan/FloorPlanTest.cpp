@@ -1049,7 +1049,9 @@ TEST(PictureReduction, EachNewPixelIsTheMeanOfWhatItCoversAndDamageIsRefused)
 }
 
 // Elements that differ only in their colour draw with one material, their colours in their
-// vertices: the renderer draws the two in one batch, and each still shows its own colour.
+// vertices: the renderer draws the two in one batch, and each still shows its own colour. The
+// frame's other batch is the screen's background and the area's frame behind the picture, two
+// black surfaces that draw with the one material of their look.
 TEST_F(FloorPlanPixels, ElementsOfDifferentColoursDrawInOneBatchEachInItsColour)
 {
     const std::string fan = Replaced(Element("Fan", "8", 20, 100), "\"red\":255,\"green\":0", "\"red\":0,\"green\":255");
@@ -1069,8 +1071,8 @@ TEST_F(FloorPlanPixels, ElementsOfDifferentColoursDrawInOneBatchEachInItsColour)
     };
     Frames(1);
     stages.resetFrameStats = reset;
-    EXPECT_EQ(1, drawn.batches);
-    EXPECT_EQ(2, drawn.batchedObjects);
+    EXPECT_EQ(2, drawn.batches);
+    EXPECT_EQ(4, drawn.batchedObjects);
     ExpectColour(At(0.3f, -0.3f), 255, 0, 0, "red element");
     ExpectColour(At(-0.4f, -0.3f), 0, 255, 0, "green element");
     ExpectColour(At(0.0f, 0.1f), 255, 0, 255, "picture above them");

@@ -278,6 +278,42 @@ TEST_F(GuiSurface, RoundedCornersLeaveTheBackgroundInTheCorner)
     EXPECT_EQ(kBlue, Pixel(0, 23));
 }
 
+struct PairStep
+{
+    const char* step;
+    const char* drawn;
+    std::array<int, 4> a;
+    std::array<int, 4> b;
+};
+
+// Surfaces that look alike draw with one material, made for the first of them and destroyed when
+// the last leaves it; one whose renderer was asked for a material of its own (a tween) writes that
+// copy from then on. A look destroyed while a surface still draws it would leave that surface
+// without a material; one kept after its last surface left would stay until the process ends.
+TEST_F(GuiSurface, SurfacesThatLookAlikeDrawWithOneMaterialUntilTheLastLeavesIt)
+{
+    const std::array<int, 4> green = {0, 255, 0, 255};
+    EXPECT_EQ("one True True", world.Call("SurfaceCases", "Pair"));
+    const PairStep steps[] = {
+        {"a 0,1,0", "two True True kept", green, kRed},
+        {"a 1,0,0", "one True True gone", kRed, kRed},
+        {"b 0,1,0", "two True True kept", kRed, green},
+        {"b 1,0,0", "one True True gone", kRed, kRed},
+        {"copy b", "two True True kept", kRed, kRed},
+        {"b 0,0,1", "two True True kept", kRed, kBlue},
+        {"a 0,0,1", "two True True gone", kBlue, kBlue},
+        {"share a", "two True True gone", kBlue, kBlue},
+    };
+    for (const PairStep& s : steps)
+    {
+        world.Call("SurfaceCases", "Step", s.step);
+        world.Step();
+        EXPECT_EQ(s.drawn, world.Call("SurfaceCases", "Drawn")) << s.step;
+        EXPECT_EQ(s.a, Pixel(8, 16)) << s.step;
+        EXPECT_EQ(s.b, Pixel(24, 16)) << s.step;
+    }
+}
+
 TEST_F(GuiSurface, WithoutCornerSegmentsTheSurfaceIsAPlainQuad)
 {
     EXPECT_EQ("4", world.Call("SurfaceCases", "Build", "0"));
