@@ -398,8 +398,7 @@ void DetailDatabase::SetupPreloadTextureAtlasData()
     }
     // Without an instance ID until the main thread registers it. Its loading-thread awake only
     // queues an upload of the pixels it has before packing, which the registration's awake makes
-    // anyway, so it is not run: a queued texture that is destroyed before the queue is worked
-    // off would be left in it.
+    // anyway, so it is not run.
     Texture2D* atlas = ProduceObject<Texture2D>(kMemTexture, kCreateObjectFromNonMainThread);
     atlas->ResetToDefaults();
     m_PreloadTextureAtlasUVLayout.assign(textures.size(), Rectf(0, 0, 0, 0));

@@ -122,6 +122,13 @@ Texture2D::Texture2D(MemoryLabel label, ObjectCreationMode mode)
 
 Texture2D::~Texture2D()
 {
+    {
+        // A texture read on a loading thread and destroyed before the next upload step (its level
+        // or bundle unloaded first) must not be uploaded through a freed pointer.
+        Mutex::AutoLock lock(PendingUploadsMutex());
+        std::vector<Texture2D*>& pending = PendingTextureUploads();
+        pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
+    }
     FreePixelData();
     Texture2D::ReleaseMainThreadResources();
 }

@@ -49,3 +49,16 @@ TEST_F(TextureModuleTest, QualityLevelsAndLevelLoadsReachTheTextures)
     GetPreloadQueueServices().processPendingTextureUploads();
     EXPECT_TRUE(texture->IsUploaded());
 }
+
+TEST_F(TextureModuleTest, ATextureDestroyedBeforeTheUploadStepLeavesItsQueue)
+{
+    InstallTexturesIntoPlayer();
+    Texture2D* gone = NewTexture(4, 4, kTexFormatRGBA32);
+    Texture2D* kept = NewTexture(4, 4, kTexFormatRGBA32);
+    gone->AwakeAfterLoadThreaded();
+    kept->AwakeAfterLoadThreaded();
+    Delete(gone);
+    // Under the address sanitizer, an upload through the freed texture fails here.
+    GetPreloadQueueServices().processPendingTextureUploads();
+    EXPECT_TRUE(kept->IsUploaded());
+}
