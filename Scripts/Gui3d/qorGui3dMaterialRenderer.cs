@@ -88,7 +88,8 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
         public int Users;
     }
 
-    static readonly Dictionary<LookKey, LookEntry> looks = new Dictionary<LookKey, LookEntry>(new LookKeyComparer());
+    static readonly LookKeyComparer lookComparer = new LookKeyComparer();
+    static readonly Dictionary<LookKey, LookEntry> looks = new Dictionary<LookKey, LookEntry>(lookComparer);
     static readonly Dictionary<Material, LookKey> lookKeys = new Dictionary<Material, LookKey>();
     static Material lookBasis;
 
@@ -228,6 +229,14 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
         DropLook(was);
     }
 
+    // Moves the surface to the look of the key with the texture it has, unless that is its look.
+    void Relook(LookKey key)
+    {
+        if (lookComparer.Equals(key, KeyOf(look)))
+            return;
+        ChangeLook(key, look.GetTexture(TextureProperty));
+    }
+
     public GameObject GetGameObject() { return meshFilter.gameObject; }
     public Vector3 GetSize() { return size; }
     public void SetSize(Vector3 size) { this.size = size; }
@@ -260,10 +269,8 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
                 return;
             }
             LookKey key = KeyOf(look);
-            if (key.Color.Equals(color))
-                return;
             key.Color = color;
-            ChangeLook(key, look.GetTexture(TextureProperty));
+            Relook(key);
             return;
         }
         // A widget refreshes its look with every value; a mesh write costs an upload.
@@ -282,10 +289,8 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
         else if (OnLook())
         {
             LookKey key = KeyOf(look);
-            if (key.Tint.Equals(color))
-                return;
             key.Tint = color;
-            ChangeLook(key, look.GetTexture(TextureProperty));
+            Relook(key);
         }
         else
             meshRenderer.material.SetColor(TintColorProperty, color);
@@ -340,10 +345,8 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
                 return;
             }
             LookKey key = KeyOf(look);
-            if (key.Scale.Equals(scale))
-                return;
             key.Scale = scale;
-            ChangeLook(key, look.GetTexture(TextureProperty));
+            Relook(key);
             return;
         }
         if (sharedScale.Equals(scale))
@@ -364,10 +367,8 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
                 return;
             }
             LookKey key = KeyOf(look);
-            if (key.Offset.Equals(offset))
-                return;
             key.Offset = offset;
-            ChangeLook(key, look.GetTexture(TextureProperty));
+            Relook(key);
             return;
         }
         if (sharedOffset.Equals(offset))
