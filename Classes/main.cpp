@@ -197,16 +197,40 @@ std::string WhyNotWritable(const std::string& path)
 std::string WhyNoAppDataRoot(const std::string& root)
 {
     struct stat status;
-    if (stat(root.c_str(), &status) != 0)
-        return std::string();
+    if (stat(root.c_str(), &status) == 0)
+    {
+        if (!S_ISDIR(status.st_mode))
+            return "not a folder";
+        if (access(root.c_str(), W_OK | X_OK) == 0)
+            return std::string();
+        const std::string documents = root + "/Documents";
+        if (stat(documents.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+            return std::string();
+        return "a folder that takes no writes, without a Documents folder";
+    }
+    // Not there yet: the nearest folder that is there must take the new one. A file on the way, or
+    // a folder that takes no entries, would leave the run with nowhere to store anything.
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(root, error).lexically_normal();
+    if (error)
+        return "not a folder name";
+    std::filesystem::path missing = path;
+    std::filesystem::path there = path.parent_path();
+    while (stat(there.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR) && there != there.parent_path())
+    {
+        missing = there;
+        there = there.parent_path();
+    }
+    if (stat(there.c_str(), &status) != 0)
+        return "cannot be made (" + there.string() + ": " + std::strerror(errno) + ")";
     if (!S_ISDIR(status.st_mode))
-        return "not a folder";
-    if (access(root.c_str(), W_OK | X_OK) == 0)
-        return std::string();
-    const std::string documents = root + "/Documents";
-    if (stat(documents.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-        return std::string();
-    return "a folder that takes no writes, without a Documents folder";
+        return "cannot be made (" + there.string() + " is a file)";
+    // The permission bits tell nothing for root, nor for a file system that is read-only or takes
+    // no entries at all: making the first missing folder, and removing it again, does.
+    if (mkdir(missing.c_str(), 0700) != 0)
+        return "cannot be made (" + there.string() + ": " + std::strerror(errno) + ")";
+    rmdir(missing.c_str());
+    return std::string();
 }
 
 // The switch an argument names ("-frames", in any case), or null.
@@ -258,8 +282,9 @@ int CheckCommandLine(int argc, char** argv)
         if (StrICmp(found->name, "appdataroot") == 0)
             appDataRoot = value;
     }
-    // The application's folders go under the root: one that is a file, or a read-only folder
-    // without them, would leave every profile and plan unsaved with nothing said. A read-only root
+    // The application's folders go under the root: one that is a file, a read-only folder without
+    // them, or one that cannot be made (below a file or a folder that takes no writes) would leave
+    // every profile and plan unsaved with nothing said. A read-only root
     // that holds them is run on as it is (the client opens what it holds and says it saves nothing).
     if (!appDataRoot.empty())
     {

@@ -18,6 +18,7 @@
 #include <random>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -419,10 +420,47 @@ TEST_F(PlayerStartChecks, CommandLinePathsAreTheWorkingFolderAndOutputsMustBeWri
         // The kernel's own folder takes no new files, whoever runs the test.
         {"a screenshot the store cannot write", base + "-screenshot /proc/varav-last.png", "varav-player: -screenshot /proc/varav-last.png: ",
          false},
+        // The application's folders go where they can be made, or the run stores nothing and
+        // says nothing: the last -appdataroot is the one checked.
+        {"an app-data root below a file", base + "-appdataroot " + (work / "a-file/root").string(),
+         "varav-player: -appdataroot " + (work / "a-file/root").string() + ": cannot be made (" + (work / "a-file").string() +
+             " is a file)",
+         true},
+        {"an app-data root folders below a file", base + "-appdataroot " + (work / "a-file/x/root").string(),
+         "varav-player: -appdataroot " + (work / "a-file/x/root").string() + ": cannot be made (" + (work / "a-file").string() +
+             " is a file)",
+         true},
+        {"an app-data root below the kernel's folder", base + "-appdataroot /proc/varav-root",
+         "varav-player: -appdataroot /proc/varav-root: cannot be made (/proc: ", true},
+        {"an app-data root below a read-only folder", base + "-appdataroot " + (work / "read-only/x/root").string(),
+         "varav-player: -appdataroot " + (work / "read-only/x/root").string() + ": cannot be made (" + (work / "read-only").string() +
+             ": ",
+         true},
     };
+    // A read-only folder: a read-only bind mount for root, whom file modes do not stop.
+    fs::create_directories(work / "read-only");
+    const bool mounted = geteuid() == 0 && std::system(("mount --bind '" + (work / "read-only").string() + "' '" +
+                                                        (work / "read-only").string() + "' && mount -o remount,bind,ro '" +
+                                                        (work / "read-only").string() + "'")
+                                                           .c_str()) == 0;
+    // Undone however the cases end, so that the fixture can remove the work folder.
+    struct Unmount
+    {
+        std::string folder;
+        bool mounted;
+        ~Unmount()
+        {
+            if (mounted)
+                (void)!std::system(("umount '" + folder + "'").c_str());
+        }
+    } unmount{(work / "read-only").string(), mounted};
+    if (geteuid() != 0)
+        fs::permissions(work / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
+        if (geteuid() == 0 && !mounted && std::string(c.what).find("read-only") != std::string::npos)
+            continue;
         const PlayerStartChecksRunResult run = RunPlayerIn(work, c.arguments);
         EXPECT_EQ(run.status, 1) << run.errors;
         const std::vector<std::string> lines = PlayerLines(run.errors);
@@ -433,5 +471,7 @@ TEST_F(PlayerStartChecks, CommandLinePathsAreTheWorkingFolderAndOutputsMustBeWri
             EXPECT_EQ(run.output, "") << "nothing started";
         }
     }
+    EXPECT_FALSE(fs::exists(work / "read-only/x")) << "nothing made for a refused root";
+    EXPECT_FALSE(fs::exists("/proc/varav-root"));
 }
 } // namespace
