@@ -54,6 +54,9 @@ TEST(ProgramUsage, HelpPrintsTheUsageAndAnUnknownFlagIsRefused)
     const char* build = std::getenv("VARAV_BUILD_DIR");
     ASSERT_NE(build, nullptr);
     const std::string dir = build;
+    const char* source = std::getenv("VARAV_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string tools = std::string(source) + "/Tools/";
     struct Case
     {
         const char* name;
@@ -74,6 +77,8 @@ TEST(ProgramUsage, HelpPrintsTheUsageAndAnUnknownFlagIsRefused)
         {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data", {"<data folder>", "--demo", "--tour", "--font-folder", "--help"}},
         {"varav-client-console", "mono " + dir + "/Data/Managed/varav-client-console.exe",
          {"--host", "--data", "--keys", "--user", "--seconds", "--save-only", "--help"}},
+        // The scripts the README tells users to run.
+        {"run-client.sh", tools + "run-client.sh", {"<build folder>", "[simulator options]", "--help"}},
     };
     for (const Case& c : cases)
     {
@@ -102,6 +107,9 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
     ASSERT_NE(build, nullptr);
     const std::string dir = build;
     const std::string client = "mono " + dir + "/Data/Managed/varav-client-console.exe --data /tmp/varav-usage-unused --keys /tmp/varav-usage-unused ";
+    const char* source = std::getenv("VARAV_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string tools = std::string(source) + "/Tools/";
     struct Case
     {
         const char* name;
@@ -149,6 +157,7 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
         {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data --font-folder", "--font-folder needs a value"},
         {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data --demo --tour folder", "--demo or --tour, not both"},
         {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data --tour --demo folder", "--demo or --tour, not both"},
+        {"run-client.sh", tools + "run-client.sh", "no build folder given"},
     };
     for (const Case& c : cases)
     {
