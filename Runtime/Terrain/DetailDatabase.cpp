@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/MeshFilter.h"
@@ -66,6 +67,80 @@ void DetailDatabase::SetDetailResolution(int resolution, int resolutionPerPatch)
     m_PatchCount = Clamp(resolution / divisor, 0, kMaxPatchCount);
     m_Patches.clear();
     m_Patches.resize(size_t(m_PatchCount) * size_t(m_PatchCount));
+}
+
+std::string DetailDatabase::DescribeDamage() const
+{
+    const int P = m_PatchCount;
+    const int S = m_PatchSamples;
+    if (S < kMinPatchSamples || S > kMaxPatchSamples)
+        return FormatString("%d samples a patch, where a patch has %d to %d", S, int(kMinPatchSamples), int(kMaxPatchSamples));
+    if (P < 0 || P > kMaxPatchCount)
+        return FormatString("a patch count of %d, where it is 0 to %d", P, int(kMaxPatchCount));
+    if (m_Patches.size() != size_t(P) * size_t(P))
+        return FormatString("a patch count of %d with %zu patches stored, where %d x %d are", P, m_Patches.size(), P, P);
+    const size_t block = size_t(S) * size_t(S);
+    for (size_t i = 0; i < m_Patches.size(); ++i)
+    {
+        const DetailPatch& patch = m_Patches[i];
+        if (patch.numberOfObjects.size() != patch.layerIndices.size() * block)
+            return FormatString("patch %zu has %zu layers and %zu counts stored, where a layer has %d x %d", i,
+                                patch.layerIndices.size(), patch.numberOfObjects.size(), S, S);
+        for (size_t k = 0; k < patch.layerIndices.size(); ++k)
+            if (patch.layerIndices[k] >= m_DetailPrototypes.size())
+                return FormatString("patch %zu has a layer of prototype %d, where there are %zu prototypes", i,
+                                    int(patch.layerIndices[k]), m_DetailPrototypes.size());
+    }
+    for (size_t i = 0; i < m_DetailPrototypes.size(); ++i)
+    {
+        const int mode = m_DetailPrototypes[i].renderMode;
+        if (mode < 0 || mode >= kDetailRenderModeCount)
+            return FormatString("prototype %zu has render mode %d, where it is 0 to %d", i, mode, kDetailRenderModeCount - 1);
+    }
+    return std::string();
+}
+
+bool DetailDatabase::CheckAfterRead(const char* assetName, const std::string& inFile)
+{
+    bool whole = true;
+    const std::string damage = DescribeDamage();
+    if (!damage.empty())
+    {
+        ErrorString(FormatString("Terrain data '%s'%s has a damaged detail database (%s); its details are reset to empty.",
+                                 assetName, inFile.c_str(), damage.c_str()));
+        // An empty grid of the stored size keeps a script's reads of the layers answering zeros;
+        // a grid that does not agree with its own counts has no size to keep.
+        const bool gridSound = m_PatchSamples >= kMinPatchSamples && m_PatchSamples <= kMaxPatchSamples &&
+                               m_PatchCount >= 0 && m_PatchCount <= kMaxPatchCount &&
+                               m_Patches.size() == size_t(m_PatchCount) * size_t(m_PatchCount);
+        const size_t patches = gridSound ? m_Patches.size() : 0;
+        m_Patches.clear();
+        m_Patches.resize(patches);
+        if (!gridSound)
+        {
+            m_PatchCount = 0;
+            m_PatchSamples = kMinPatchSamples;
+        }
+        m_DetailPrototypes.clear();
+        m_PreloadTextureAtlasData.clear();
+        whole = false;
+    }
+    std::vector<TreeInstance>& trees = m_TreeDatabase->GetInstances();
+    const size_t prototypes = m_TreeDatabase->GetTreePrototypes().size();
+    const auto unknown = [prototypes](const TreeInstance& tree) { return tree.index < 0 || size_t(tree.index) >= prototypes; };
+    const auto first = std::find_if(trees.begin(), trees.end(), unknown);
+    if (first != trees.end())
+    {
+        const int firstIndex = first->index;
+        const auto kept = std::remove_if(trees.begin(), trees.end(), unknown);
+        const size_t dropped = size_t(trees.end() - kept);
+        trees.erase(kept, trees.end());
+        ErrorString(FormatString("Terrain data '%s'%s has %zu tree instance(s) of prototypes it does not have (the first "
+                                 "of prototype %d, where there are %zu prototypes); they are dropped.",
+                                 assetName, inFile.c_str(), dropped, firstIndex, prototypes));
+        whole = false;
+    }
+    return whole;
 }
 
 bool DetailDatabase::IsPatchEmpty(int px, int py) const

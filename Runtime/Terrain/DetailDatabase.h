@@ -189,7 +189,17 @@ public:
                       int vertexCount, int indexCount);
     const Rand& GetRandom() const { return m_Random; }
 
+    // Run right after the stored form is read, before anything that draws or reads the details:
+    // a patch count, samples a patch, layer slot, prototype index or render mode that disagrees
+    // with what is stored or lies outside its range resets the details to empty (no prototypes; the
+    // stored patch grid kept empty when it is sound, else none), and a tree instance of a prototype
+    // that does not exist is dropped. One error each, naming the asset and its file (" in
+    // '<path>'", or empty) and the first value that is wrong. True when nothing was changed.
+    bool CheckAfterRead(const char* assetName, const std::string& inFile);
+
 private:
+    // What is wrong with the stored counts, or empty when they agree.
+    std::string DescribeDamage() const;
     // Calls visit(patchIndex, px, py, x0, x1, y0, y1) for every patch the rectangle touches, with
     // its local cell range [x0, x1) x [y0, y1); false (after the error) when the terrain has no
     // detail patches.

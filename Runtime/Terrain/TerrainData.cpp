@@ -54,9 +54,11 @@ void TerrainData::AwakeAfterLoad(int awakeMode)
         m_SplatDatabase.RecalculateBasemapIfDirty();
 }
 
-void TerrainData::CheckHeightmapAfterRead()
+void TerrainData::CheckStoredFormAfterRead()
 {
-    m_Heightmap.CheckAfterRead(GetName(), InStoredFilePhrase(GetInstanceID()));
+    const std::string inFile = InStoredFilePhrase(GetInstanceID());
+    m_Heightmap.CheckAfterRead(GetName(), inFile);
+    m_DetailDatabase.CheckAfterRead(GetName(), inFile);
 }
 
 bool TerrainData::HasUser(Varav::GameObject* user) const

@@ -58,7 +58,7 @@ public:
     const Heightmap& GetHeightmap() const { return m_Heightmap; }
 
 private:
-    void CheckHeightmapAfterRead();
+    void CheckStoredFormAfterRead();
 
     SplatDatabase m_SplatDatabase;
     TreeDatabase m_TreeDatabase;
@@ -78,5 +78,5 @@ void TerrainData::Transfer(TransferFunction& transfer)
     // Checked here rather than on awake: a level's colliders and terrains may wake before it.
     if constexpr (TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer() &&
                   !TransferFunction::IsTypeTreeTransfer())
-        CheckHeightmapAfterRead();
+        CheckStoredFormAfterRead();
 }

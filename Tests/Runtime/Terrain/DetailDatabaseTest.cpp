@@ -3,10 +3,17 @@
 // refused prototype indices, and the seeded generator the patch meshes are placed with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Transfer/BinaryReadTransfer.h"
+#include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
+#include "Runtime/Core/Transfer/MemoryCacheReader.h"
+#include "Runtime/Core/Transfer/MemoryCacheWriter.h"
 #include "Runtime/Terrain/DetailDatabase.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Tests/Runtime/Terrain/TerrainTestScope.h"
@@ -243,6 +250,184 @@ TEST(DetailDatabaseTest, NewPrototypesRefreshAtOnceAndRebuildTheUsers)
     details.SetDetailPrototypesDirty();
     details.UpdateDetailPrototypesIfDirty();
     EXPECT_FALSE(details.ArePrototypesDirty());
+}
+
+namespace
+{
+typedef std::vector<uint8_t> Bytes;
+
+Bytes StoredForm(TerrainData& data)
+{
+    Bytes bytes;
+    MemoryCacheWriter sink(bytes);
+    BinaryWriteTransfer transfer(0, 0);
+    transfer.GetCachedWriter().InitWrite(sink);
+    data.SerializeWrite(transfer);
+    transfer.GetCachedWriter().EndWrite();
+    return bytes;
+}
+
+TerrainData& ReadStoredForm(const Bytes& bytes)
+{
+    TerrainData& data = MakeTerrainData();
+    MemoryCacheReader provider(bytes);
+    BinaryReadTransfer transfer(0);
+    transfer.GetCachedReader().InitRead(provider, 0, bytes.size());
+    data.SerializeRead(transfer);
+    transfer.GetCachedReader().EndRead();
+    return data;
+}
+
+template <class T>
+void Put(Bytes& bytes, size_t at, T value)
+{
+    std::memcpy(&bytes[at], &value, sizeof value);
+}
+
+size_t Find(const Bytes& bytes, const std::vector<int32_t>& words)
+{
+    const uint8_t* begin = reinterpret_cast<const uint8_t*>(words.data());
+    const auto found = std::search(bytes.begin(), bytes.end(), begin, begin + words.size() * 4);
+    EXPECT_NE(found, bytes.end()) << "pattern not found";
+    return found == bytes.end() ? 0 : size_t(found - bytes.begin());
+}
+
+// A terrain of `patches` x `patches` detail patches of `side` cells, with one prototype (render mode
+// 2, not a mesh) whose layer fills patch 0 with 3s when there are patches, and one tree of the one
+// tree prototype.
+TerrainData& DetailedTerrain(int patches, int side)
+{
+    TerrainData& data = MakeTerrainData(33, "Field");
+    DetailDatabase& details = data.GetDetailDatabase();
+    details.SetDetailResolution(patches * side, side);
+    details.SetDetailPrototypes(std::vector<DetailPrototype>(1));
+    if (patches > 0)
+    {
+        const std::vector<int> cells(size_t(side) * size_t(side), 3);
+        details.SetLayers(0, 0, side, side, 0, cells.data());
+    }
+    data.GetTreeDatabase().SetTreePrototypes(std::vector<TreePrototype>(1));
+    TreeInstance tree;
+    tree.position = Vector3f(0.5f, 0.0f, 0.5f);
+    tree.index = 0;
+    data.GetTreeDatabase().GetInstances().push_back(tree);
+    return data;
+}
+
+// The stored prototype's render mode and mesh flag, then the patch count and samples a patch.
+size_t GridAt(const Bytes& bytes, int patches, int side)
+{
+    return Find(bytes, {2, 0, patches, side}) + 8;
+}
+
+// Patch 0's one layer slot: its index count 1, the index byte and its padding, the counts' length.
+size_t FirstSlotAt(const Bytes& bytes, int side)
+{
+    return Find(bytes, {1, 0, side * side}) + 4;
+}
+
+// The tree's stored lightmap colour (white), then its prototype index 0.
+size_t TreeIndexAt(const Bytes& bytes)
+{
+    return Find(bytes, {-1, -1, 0}) + 8;
+}
+} // namespace
+
+TEST(DetailDatabaseStoredFormTest, EachStoredCountIsCheckedAgainstWhatIsStoredAndItsRange)
+{
+    TerrainTestScope scope;
+    const std::string damaged = "Terrain data 'Field' has a damaged detail database (";
+    const std::string reset = "); its details are reset to empty.";
+    const struct
+    {
+        const char* what;
+        int patches, side;
+        std::function<void(Bytes&)> damage;
+        std::string line;
+        // What the read leaves: the patch grid and the prototypes.
+        int patchCount, patchSide;
+        size_t prototypes;
+    } cases[] = {
+        {"the tour's 4 x 4 patches of 8", 4, 8, [](Bytes&) {}, "", 4, 8, 1},
+        {"2 x 2 patches of 16", 2, 16, [](Bytes&) {}, "", 2, 16, 1},
+        {"no patches of 1000", 0, 1000, [](Bytes&) {}, "", 0, 1000, 1},
+        {"samples a patch 1e9", 4, 8, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 4, 8) + 4, 1000000000); },
+         damaged + "1000000000 samples a patch, where a patch has 8 to 1000" + reset, 0, 8, 0},
+        {"samples a patch 7", 4, 8, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 4, 8) + 4, 7); },
+         damaged + "7 samples a patch, where a patch has 8 to 1000" + reset, 0, 8, 0},
+        {"samples a patch 1001", 0, 1000, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 0, 1000) + 4, 1001); },
+         damaged + "1001 samples a patch, where a patch has 8 to 1000" + reset, 0, 8, 0},
+        {"samples a patch 9", 4, 8, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 4, 8) + 4, 9); },
+         damaged + "patch 0 has 1 layers and 64 counts stored, where a layer has 9 x 9" + reset, 4, 9, 0},
+        {"samples a patch 16", 4, 8, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 4, 8) + 4, 16); },
+         damaged + "patch 0 has 1 layers and 64 counts stored, where a layer has 16 x 16" + reset, 4, 16, 0},
+        {"patch count 5", 4, 8, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 4, 8), 5); },
+         damaged + "a patch count of 5 with 16 patches stored, where 5 x 5 are" + reset, 0, 8, 0},
+        {"patch count 3", 4, 8, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 4, 8), 3); },
+         damaged + "a patch count of 3 with 16 patches stored, where 3 x 3 are" + reset, 0, 8, 0},
+        {"patch count 0", 4, 8, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 4, 8), 0); },
+         damaged + "a patch count of 0 with 16 patches stored, where 0 x 0 are" + reset, 0, 8, 0},
+        {"patch count -1", 4, 8, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 4, 8), -1); },
+         damaged + "a patch count of -1, where it is 0 to 10000" + reset, 0, 8, 0},
+        {"patch count 10001", 0, 1000, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 0, 1000), 10001); },
+         damaged + "a patch count of 10001, where it is 0 to 10000" + reset, 0, 8, 0},
+        {"layer of prototype 1 with one prototype", 4, 8, [](Bytes& b) { b[FirstSlotAt(b, 8)] = 1; },
+         damaged + "patch 0 has a layer of prototype 1, where there are 1 prototypes" + reset, 4, 8, 0},
+        {"layer of prototype 200", 4, 8, [](Bytes& b) { b[FirstSlotAt(b, 8)] = 200; },
+         damaged + "patch 0 has a layer of prototype 200, where there are 1 prototypes" + reset, 4, 8, 0},
+        {"render mode 0", 4, 8, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 4, 8) - 8, 0); }, "", 4, 8, 1},
+        {"render mode 3", 4, 8, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 4, 8) - 8, 3); },
+         damaged + "prototype 0 has render mode 3, where it is 0 to 2" + reset, 4, 8, 0},
+        {"render mode 99", 4, 8, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 4, 8) - 8, 99); },
+         damaged + "prototype 0 has render mode 99, where it is 0 to 2" + reset, 4, 8, 0},
+        {"render mode -1", 4, 8, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 4, 8) - 8, -1); },
+         damaged + "prototype 0 has render mode -1, where it is 0 to 2" + reset, 4, 8, 0},
+        {"tree of prototype 1", 4, 8, [](Bytes& b) { Put<int32_t>(b, TreeIndexAt(b), 1); },
+         "Terrain data 'Field' has 1 tree instance(s) of prototypes it does not have (the first of prototype 1, where "
+         "there are 1 prototypes); they are dropped.",
+         4, 8, 1},
+        {"tree of prototype -1", 4, 8, [](Bytes& b) { Put<int32_t>(b, TreeIndexAt(b), -1); },
+         "Terrain data 'Field' has 1 tree instance(s) of prototypes it does not have (the first of prototype -1, where "
+         "there are 1 prototypes); they are dropped.",
+         4, 8, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = StoredForm(DetailedTerrain(c.patches, c.side));
+        c.damage(bytes);
+        TerrainTestScope::Log().clear();
+        TerrainData& data = ReadStoredForm(bytes);
+        if (c.line.empty())
+        {
+            EXPECT_TRUE(TerrainTestScope::Log().empty()) << TerrainTestScope::Log().front();
+        }
+        else
+        {
+            EXPECT_EQ(TerrainTestScope::Log(), std::vector<std::string>{c.line});
+        }
+        DetailDatabase& details = data.GetDetailDatabase();
+        EXPECT_EQ(details.GetPatchCount(), c.patchCount);
+        EXPECT_EQ(details.GetPatchSamples(), c.patchSide);
+        EXPECT_EQ(details.GetPatches().size(), size_t(c.patchCount) * size_t(c.patchCount));
+        EXPECT_EQ(details.GetDetailPrototypes().size(), c.prototypes);
+        const bool treeKept = c.line.find("tree instance") == std::string::npos;
+        EXPECT_EQ(data.GetTreeDatabase().GetInstances().size(), treeKept ? 1u : 0u);
+
+        // A script's reads answer from what the read left: the stored 3s of an intact patch 0,
+        // zeros for a mended one, and every mesh of every patch and mode builds.
+        const int side = details.GetPatchSamples();
+        std::vector<int> cells(size_t(side) * size_t(side), 0);
+        TerrainTestScope::Log().clear();
+        details.GetLayer(0, 0, side, side, 0, cells.data());
+        const bool layerKept = c.prototypes == 1 && c.patchCount > 0;
+        EXPECT_EQ(cells, std::vector<int>(cells.size(), layerKept ? 3 : 0));
+        EXPECT_EQ(details.GetSupportedLayers(0, 0, side, side, nullptr), layerKept ? 1 : 0);
+        for (int py = 0; py < details.GetPatchCount(); ++py)
+            for (int px = 0; px < details.GetPatchCount(); ++px)
+                for (int mode = 0; mode < kDetailRenderModeCount; ++mode)
+                    DeleteObject(details.BuildMesh(px, py, Vector3f(32, 4, 32), mode, 1.0f));
+    }
 }
 
 TEST(DetailGeneratorTest, SeedingAndDrawsFollowTheXorshiftRecurrence)
