@@ -438,6 +438,16 @@ void DetailDatabase::RefreshPrototypes()
     if (atlas == nullptr)
     {
         atlas = Texture2D::Allocate(4, kMemTexture);
+        if (atlas == nullptr)
+        {
+            // An engine without textures (a tool writing terrain data): the geometry maps into
+            // nothing, as after a failed pack.
+            m_AtlasRects.assign(count, Rectf(0, 0, 0, 0));
+            for (size_t i = 0; i < count; ++i)
+                MapUVs(m_DetailPrototypes[i], m_AtlasRects[i]);
+            m_IsPrototypesDirty = false;
+            return;
+        }
         atlas->SetHideFlags(kTerrainOwnObjectHideFlags);
         atlas->InitTexture(2, 2, kTexFormatARGB32, Texture2D::kInitMipMaps, 1);
         atlas->SetWrapMode(kAtlasWrapClamp);

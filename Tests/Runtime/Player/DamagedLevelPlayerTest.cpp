@@ -178,6 +178,21 @@ void RegisterStoredClasses()
     RegisterClassCallbacks(AnimationClip::kClassID, &AnimationClip::RegisterClassWithFieldRenames, nullptr, nullptr, nullptr);
 }
 
+// The tour's detail grid, 4 x 4 patches of 8 cells, with one prototype (render mode 2) whose layer
+// fills patch 0 with 3s, and one tree of the one tree prototype.
+void PlantDetailsAndATree(TerrainData& data)
+{
+    DetailDatabase& details = data.GetDetailDatabase();
+    details.SetDetailResolution(32, 8);
+    details.SetDetailPrototypes(std::vector<DetailPrototype>(1));
+    const std::vector<int> cells(64, 3);
+    details.SetLayers(0, 0, 8, 8, 0, cells.data());
+    data.GetTreeDatabase().SetTreePrototypes(std::vector<TreePrototype>(1));
+    TreeInstance tree;
+    tree.position = Vector3f(0.5f, 0.0f, 0.5f);
+    data.GetTreeDatabase().GetInstances().push_back(tree);
+}
+
 // With the classes of the level's modules for this engine start only, as the player program knows
 // them all.
 Level WriteLevel(const std::string& folder)
@@ -204,6 +219,7 @@ Level WriteLevel(const std::string& folder)
     data.SetName("Ground Data");
     data.GetHeightmap().SetResolution(33);
     data.GetHeightmap().SetSize(Vector3f(20, 2, 20));
+    PlantDetailsAndATree(data);
     Varav::GameObject& ground = MakeGameObject("Ground", Vector3f(-10, 0, -10), made);
     TerrainCollider& terrainCollider = Make<TerrainCollider>(made);
     ground.AddComponentInternal(&terrainCollider);
@@ -263,6 +279,28 @@ size_t FirstSample(const Bytes& file, const StoredObject& data)
 {
     const int32_t count = 33 * 33;
     return FindIn(file, data, &count, 4) + 4;
+}
+
+// The stored detail prototype's render mode and mesh flag are followed by the patch count and the
+// samples a patch.
+size_t DetailGrid(const Bytes& file, const StoredObject& data)
+{
+    const int32_t modeFlagAndGrid[4] = {2, 0, 4, 8};
+    return FindIn(file, data, modeFlagAndGrid, 16) + 8;
+}
+
+// Patch 0's one layer slot: its index count 1, the index byte with its padding, the 64 counts.
+size_t FirstDetailSlot(const Bytes& file, const StoredObject& data)
+{
+    const int32_t slot[3] = {1, 0, 64};
+    return FindIn(file, data, slot, 12) + 4;
+}
+
+// The tree's white colours, then its prototype index 0.
+size_t TreeIndex(const Bytes& file, const StoredObject& data)
+{
+    const int32_t coloursAndIndex[3] = {-1, -1, 0};
+    return FindIn(file, data, coloursAndIndex, 12) + 8;
 }
 
 // The tile set follows the mesh's name (a length and its letters, aligned to 4) and its byte count.
@@ -328,6 +366,8 @@ TEST(DamagedLevelPlayer, EachDamageGivesItsLineAndThePlayerRunsItsFramesAndExits
     ASSERT_FALSE(HasFailure());
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::string reset = "Terrain data 'Ground Data' in 'mainData' has a damaged heightmap (";
+    const std::string details = "Terrain data 'Ground Data' in 'mainData' has a damaged detail database (";
+    const std::string detailsReset = "); its details are reset to empty.";
     const std::string noMesh = "Creating NavMesh failed: NavMesh 'Floor NavMesh' in 'mainData' is damaged (";
     const StoredObject terrain = level.terrainData, box = level.box, floor = level.floor, clip = level.clip;
     const struct
@@ -366,6 +406,23 @@ TEST(DamagedLevelPlayer, EachDamageGivesItsLineAndThePlayerRunsItsFramesAndExits
         {"clip stop time 3.4e38", [&](Bytes& f) { Put(f, StopTime(f, clip), 3.4e38f); },
          "The animation clip 'Stride' in 'mainData' has 1 time(s) or value(s) it cannot play, the first a stop time of "
          "3.4e+38; it is left without its muscle clip and moves nothing"},
+        {"detail samples a patch 10^9", [&](Bytes& f) { Put<int32_t>(f, DetailGrid(f, terrain) + 4, 1000000000); },
+         details + "1000000000 samples a patch, where a patch has 8 to 1000" + detailsReset},
+        {"detail patch count 5", [&](Bytes& f) { Put<int32_t>(f, DetailGrid(f, terrain), 5); },
+         details + "a patch count of 5 with 16 patches stored, where 5 x 5 are" + detailsReset},
+        {"detail patch count 0", [&](Bytes& f) { Put<int32_t>(f, DetailGrid(f, terrain), 0); },
+         details + "a patch count of 0 with 16 patches stored, where 0 x 0 are" + detailsReset},
+        {"detail layer of prototype 200", [&](Bytes& f) { f[FirstDetailSlot(f, terrain)] = 200; },
+         details + "patch 0 has a layer of prototype 200, where there are 1 prototypes" + detailsReset},
+        {"detail render mode 99", [&](Bytes& f) { Put<int32_t>(f, DetailGrid(f, terrain) - 8, 99); },
+         details + "prototype 0 has render mode 99, where it is 0 to 2" + detailsReset},
+        {"detail samples a patch 9", [&](Bytes& f) { Put<int32_t>(f, DetailGrid(f, terrain) + 4, 9); },
+         details + "patch 0 has 1 layers and 64 counts stored, where a layer has 9 x 9" + detailsReset},
+        {"detail samples a patch 16", [&](Bytes& f) { Put<int32_t>(f, DetailGrid(f, terrain) + 4, 16); },
+         details + "patch 0 has 1 layers and 64 counts stored, where a layer has 16 x 16" + detailsReset},
+        {"tree of prototype 1", [&](Bytes& f) { Put<int32_t>(f, TreeIndex(f, terrain), 1); },
+         "Terrain data 'Ground Data' in 'mainData' has 1 tree instance(s) of prototypes it does not have (the first of "
+         "prototype 1, where there are 1 prototypes); they are dropped."},
     };
     for (const auto& c : cases)
     {
@@ -386,7 +443,7 @@ TEST(DamagedLevelPlayer, EachDamageGivesItsLineAndThePlayerRunsItsFramesAndExits
         const bool noFloor = c.line.find("Creating NavMesh failed") != std::string::npos;
         EXPECT_EQ(Count(run.output, "Failed to create agent because there is no valid NavMesh"), noFloor ? 1u : 0u) << run.output;
         for (const char* kind : {"a damaged heightmap", "illegal parameters", "height samples outside", "Creating NavMesh failed",
-                                 "cannot play", "resource catalogue"})
+                                 "cannot play", "resource catalogue", "damaged detail database", "tree instance(s)"})
             if (c.line.find(kind) == std::string::npos)
             {
                 EXPECT_EQ(Count(run.output, kind), 0u) << kind << "\n" << run.output;
