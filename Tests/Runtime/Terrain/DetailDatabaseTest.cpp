@@ -252,7 +252,8 @@ TEST(DetailDatabaseTest, NewPrototypesRefreshAtOnceAndRebuildTheUsers)
     EXPECT_FALSE(details.ArePrototypesDirty());
 }
 
-namespace
+// Named: the terrain test program's batches join files that have helpers of these names.
+namespace stored_details
 {
 typedef std::vector<uint8_t> Bytes;
 
@@ -279,12 +280,12 @@ TerrainData& ReadStoredForm(const Bytes& bytes)
 }
 
 template <class T>
-void Put(Bytes& bytes, size_t at, T value)
+void Store(Bytes& bytes, size_t at, T value)
 {
     std::memcpy(&bytes[at], &value, sizeof value);
 }
 
-size_t Find(const Bytes& bytes, const std::vector<int32_t>& words)
+size_t FindWords(const Bytes& bytes, const std::vector<int32_t>& words)
 {
     const uint8_t* begin = reinterpret_cast<const uint8_t*>(words.data());
     const auto found = std::search(bytes.begin(), bytes.end(), begin, begin + words.size() * 4);
@@ -317,24 +318,25 @@ TerrainData& DetailedTerrain(int patches, int side)
 // The stored prototype's render mode and mesh flag, then the patch count and samples a patch.
 size_t GridAt(const Bytes& bytes, int patches, int side)
 {
-    return Find(bytes, {2, 0, patches, side}) + 8;
+    return FindWords(bytes, {2, 0, patches, side}) + 8;
 }
 
 // Patch 0's one layer slot: its index count 1, the index byte and its padding, the counts' length.
 size_t FirstSlotAt(const Bytes& bytes, int side)
 {
-    return Find(bytes, {1, 0, side * side}) + 4;
+    return FindWords(bytes, {1, 0, side * side}) + 4;
 }
 
 // The tree's stored lightmap colour (white), then its prototype index 0.
 size_t TreeIndexAt(const Bytes& bytes)
 {
-    return Find(bytes, {-1, -1, 0}) + 8;
+    return FindWords(bytes, {-1, -1, 0}) + 8;
 }
-} // namespace
+} // namespace stored_details
 
 TEST(DetailDatabaseStoredFormTest, EachStoredCountIsCheckedAgainstWhatIsStoredAndItsRange)
 {
+    using namespace stored_details;
     TerrainTestScope scope;
     const std::string damaged = "Terrain data 'Field' has a damaged detail database (";
     const std::string reset = "); its details are reset to empty.";
@@ -351,42 +353,42 @@ TEST(DetailDatabaseStoredFormTest, EachStoredCountIsCheckedAgainstWhatIsStoredAn
         {"the tour's 4 x 4 patches of 8", 4, 8, [](Bytes&) {}, "", 4, 8, 1},
         {"2 x 2 patches of 16", 2, 16, [](Bytes&) {}, "", 2, 16, 1},
         {"no patches of 1000", 0, 1000, [](Bytes&) {}, "", 0, 1000, 1},
-        {"samples a patch 1e9", 4, 8, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 4, 8) + 4, 1000000000); },
+        {"samples a patch 1e9", 4, 8, [](Bytes& b) { Store<int32_t>(b, GridAt(b, 4, 8) + 4, 1000000000); },
          damaged + "1000000000 samples a patch, where a patch has 8 to 1000" + reset, 0, 8, 0},
-        {"samples a patch 7", 4, 8, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 4, 8) + 4, 7); },
+        {"samples a patch 7", 4, 8, [](Bytes& b) { Store<int32_t>(b, GridAt(b, 4, 8) + 4, 7); },
          damaged + "7 samples a patch, where a patch has 8 to 1000" + reset, 0, 8, 0},
-        {"samples a patch 1001", 0, 1000, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 0, 1000) + 4, 1001); },
+        {"samples a patch 1001", 0, 1000, [](Bytes& b) { Store<int32_t>(b, GridAt(b, 0, 1000) + 4, 1001); },
          damaged + "1001 samples a patch, where a patch has 8 to 1000" + reset, 0, 8, 0},
-        {"samples a patch 9", 4, 8, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 4, 8) + 4, 9); },
+        {"samples a patch 9", 4, 8, [](Bytes& b) { Store<int32_t>(b, GridAt(b, 4, 8) + 4, 9); },
          damaged + "patch 0 has 1 layers and 64 counts stored, where a layer has 9 x 9" + reset, 4, 9, 0},
-        {"samples a patch 16", 4, 8, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 4, 8) + 4, 16); },
+        {"samples a patch 16", 4, 8, [](Bytes& b) { Store<int32_t>(b, GridAt(b, 4, 8) + 4, 16); },
          damaged + "patch 0 has 1 layers and 64 counts stored, where a layer has 16 x 16" + reset, 4, 16, 0},
-        {"patch count 5", 4, 8, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 4, 8), 5); },
+        {"patch count 5", 4, 8, [](Bytes& b) { Store<int32_t>(b, GridAt(b, 4, 8), 5); },
          damaged + "a patch count of 5 with 16 patches stored, where 5 x 5 are" + reset, 0, 8, 0},
-        {"patch count 3", 4, 8, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 4, 8), 3); },
+        {"patch count 3", 4, 8, [](Bytes& b) { Store<int32_t>(b, GridAt(b, 4, 8), 3); },
          damaged + "a patch count of 3 with 16 patches stored, where 3 x 3 are" + reset, 0, 8, 0},
-        {"patch count 0", 4, 8, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 4, 8), 0); },
+        {"patch count 0", 4, 8, [](Bytes& b) { Store<int32_t>(b, GridAt(b, 4, 8), 0); },
          damaged + "a patch count of 0 with 16 patches stored, where 0 x 0 are" + reset, 0, 8, 0},
-        {"patch count -1", 4, 8, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 4, 8), -1); },
+        {"patch count -1", 4, 8, [](Bytes& b) { Store<int32_t>(b, GridAt(b, 4, 8), -1); },
          damaged + "a patch count of -1, where it is 0 to 10000" + reset, 0, 8, 0},
-        {"patch count 10001", 0, 1000, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 0, 1000), 10001); },
+        {"patch count 10001", 0, 1000, [](Bytes& b) { Store<int32_t>(b, GridAt(b, 0, 1000), 10001); },
          damaged + "a patch count of 10001, where it is 0 to 10000" + reset, 0, 8, 0},
         {"layer of prototype 1 with one prototype", 4, 8, [](Bytes& b) { b[FirstSlotAt(b, 8)] = 1; },
          damaged + "patch 0 has a layer of prototype 1, where there are 1 prototypes" + reset, 4, 8, 0},
         {"layer of prototype 200", 4, 8, [](Bytes& b) { b[FirstSlotAt(b, 8)] = 200; },
          damaged + "patch 0 has a layer of prototype 200, where there are 1 prototypes" + reset, 4, 8, 0},
-        {"render mode 0", 4, 8, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 4, 8) - 8, 0); }, "", 4, 8, 1},
-        {"render mode 3", 4, 8, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 4, 8) - 8, 3); },
+        {"render mode 0", 4, 8, [](Bytes& b) { Store<int32_t>(b, GridAt(b, 4, 8) - 8, 0); }, "", 4, 8, 1},
+        {"render mode 3", 4, 8, [](Bytes& b) { Store<int32_t>(b, GridAt(b, 4, 8) - 8, 3); },
          damaged + "prototype 0 has render mode 3, where it is 0 to 2" + reset, 4, 8, 0},
-        {"render mode 99", 4, 8, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 4, 8) - 8, 99); },
+        {"render mode 99", 4, 8, [](Bytes& b) { Store<int32_t>(b, GridAt(b, 4, 8) - 8, 99); },
          damaged + "prototype 0 has render mode 99, where it is 0 to 2" + reset, 4, 8, 0},
-        {"render mode -1", 4, 8, [](Bytes& b) { Put<int32_t>(b, GridAt(b, 4, 8) - 8, -1); },
+        {"render mode -1", 4, 8, [](Bytes& b) { Store<int32_t>(b, GridAt(b, 4, 8) - 8, -1); },
          damaged + "prototype 0 has render mode -1, where it is 0 to 2" + reset, 4, 8, 0},
-        {"tree of prototype 1", 4, 8, [](Bytes& b) { Put<int32_t>(b, TreeIndexAt(b), 1); },
+        {"tree of prototype 1", 4, 8, [](Bytes& b) { Store<int32_t>(b, TreeIndexAt(b), 1); },
          "Terrain data 'Field' has 1 tree instance(s) of prototypes it does not have (the first of prototype 1, where "
          "there are 1 prototypes); they are dropped.",
          4, 8, 1},
-        {"tree of prototype -1", 4, 8, [](Bytes& b) { Put<int32_t>(b, TreeIndexAt(b), -1); },
+        {"tree of prototype -1", 4, 8, [](Bytes& b) { Store<int32_t>(b, TreeIndexAt(b), -1); },
          "Terrain data 'Field' has 1 tree instance(s) of prototypes it does not have (the first of prototype -1, where "
          "there are 1 prototypes); they are dropped.",
          4, 8, 1},

@@ -102,6 +102,8 @@ TEST(TerrainDataTest, TheStoredFormKeepsHeightsErrorsAndSubDatabases)
     source.GetHeightmap().SetSize(Vector3f(640.0f, 80.0f, 320.0f));
     const float in[3] = {0.25f, 0.5f, 1.0f};
     source.GetHeightmap().SetHeights(10, 20, 3, 1, in, false);
+    // A tree of the third prototype: a read drops trees of prototypes the data does not have.
+    source.GetTreeDatabase().SetTreePrototypes(std::vector<TreePrototype>(3));
     TreeInstance tree;
     tree.position = Vector3f(0.5f, 0.0f, 0.25f);
     tree.color = ColorRGBA32(1, 2, 3, 4);
