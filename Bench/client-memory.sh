@@ -21,6 +21,9 @@
 # TOP): what the COPIES start holds beyond the demo's, per element of the ELEMENTS (default 23)
 # that each copy adds.
 set -euo pipefail
+# shellcheck source=../Tools/script-usage.sh
+source "$(dirname "$0")/../Tools/script-usage.sh"
+script_usage 1 "<build folder> [cpus]" "$@"
 build=${1:?build folder}
 cpus=${2:-}
 runs=${RUNS:-3}

@@ -7,6 +7,9 @@
 #
 #   Bench/collector-pauses.sh <build folder> [cpus]      e.g. Bench/collector-pauses.sh build/bench 7,8
 set -euo pipefail
+# shellcheck source=../Tools/script-usage.sh
+source "$(dirname "$0")/../Tools/script-usage.sh"
+script_usage 1 "<build folder> [cpus]" "$@"
 build=${1:?build folder}
 cpus=${2:-}
 starts=${STARTS:-3}

@@ -5,6 +5,9 @@
 #
 #   Bench/driver-memory.sh [cpus]      e.g. Bench/driver-memory.sh 6,7
 set -euo pipefail
+# shellcheck source=../Tools/script-usage.sh
+source "$(dirname "$0")/../Tools/script-usage.sh"
+script_usage 0 "[cpus]" "$@"
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp -d "${TMPDIR:-/tmp}/varav-driver-memory.XXXXXX")
 trap 'rm -rf "$out"' EXIT

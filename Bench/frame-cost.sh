@@ -11,6 +11,9 @@
 # WARMUP (default 400), FRAMES (600) and COPIES (10) may be set in the environment; SCREENSHOTS=1
 # keeps the last frame of each run as frame-cost-<copies>.png in the current folder.
 set -euo pipefail
+# shellcheck source=../Tools/script-usage.sh
+source "$(dirname "$0")/../Tools/script-usage.sh"
+script_usage 1 "<build folder> [cpus]" "$@"
 build=${1:?build folder}
 cpus=${2:-}
 warmup=${WARMUP:-400}

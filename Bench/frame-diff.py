@@ -8,6 +8,7 @@ than the tolerance (default 1, i.e. 1/255), and the bounding box of the latter. 
 sizes differ or any pixel is over the tolerance, so a change that must keep the frame can be
 checked from a script.
 """
+import os
 import struct
 import sys
 import zlib
@@ -69,8 +70,12 @@ def read_png(path):
 
 
 def main():
-    if len(sys.argv) < 3:
-        sys.exit(__doc__)
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Tools"))
+    import scriptusage
+    usage = "usage: frame-diff.py before.png after.png [tolerance]\n" + __doc__
+    scriptusage.check(usage, sys.argv[1:], 2, 3, missing="two pictures needed")
+    if len(sys.argv) > 3 and not sys.argv[3].isdigit():
+        scriptusage.fail(usage, "%s: not a tolerance (0 to 255)" % sys.argv[3])
     tolerance = int(sys.argv[3]) if len(sys.argv) > 3 else 1
     w1, h1, a = read_png(sys.argv[1])
     w2, h2, b = read_png(sys.argv[2])

@@ -152,6 +152,13 @@ def totals(stacks, names, depth):
 
 
 def main():
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Tools"))
+    import scriptusage
+    usage = "usage: malloc-sites.py sites.txt | base.txt more.txt [ELEMENTS]\n" + __doc__
+    scriptusage.check(usage, sys.argv[1:], 1, 3, missing="no stack file given")
+    for path in [p for p in sys.argv[1:3] if not p.isdigit()]:
+        if not os.path.isfile(path):
+            scriptusage.fail(usage, "%s: no such file" % path)
     depth = int(os.environ.get("DEPTH", "2"))
     runs = [read(p) for p in sys.argv[1:3] if not p.isdigit()]
     elements = int(sys.argv[3]) if len(sys.argv) > 3 else 0

@@ -16,6 +16,9 @@
 # (VARAV_PLAN_MAX_AREA_ELEMENTS, VARAV_PLAN_MAX_AREAS), so that every case is built, not refused;
 # a case that never gets ready within FRAMES says so.
 set -euo pipefail
+# shellcheck source=../Tools/script-usage.sh
+source "$(dirname "$0")/../Tools/script-usage.sh"
+script_usage 1 "<build folder> [cpus]" "$@"
 build=$(realpath "${1:?build folder}")
 cpus=${2:-}
 frames=${FRAMES:-30000}

@@ -12,6 +12,9 @@
 # starts do: a first run, reported as such, fills it (shader binaries, the start-up compile record),
 # and the RUNS runs after it find it filled.
 set -euo pipefail
+# shellcheck source=../Tools/script-usage.sh
+source "$(dirname "$0")/../Tools/script-usage.sh"
+script_usage 1 "<build folder> [cpus]" "$@"
 build=${1:?build folder}
 cpus=${2:-}
 runs=${RUNS:-5}

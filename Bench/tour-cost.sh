@@ -8,6 +8,9 @@
 #
 # WARMUP (default 30) and FRAMES (300) may be set in the environment; RUNS (2) runs are made.
 set -euo pipefail
+# shellcheck source=../Tools/script-usage.sh
+source "$(dirname "$0")/../Tools/script-usage.sh"
+script_usage 1 "<build folder> [cpus]" "$@"
 build=${1:?build folder}
 cpus=${2:-}
 warmup=${WARMUP:-30}

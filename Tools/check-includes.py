@@ -152,11 +152,18 @@ def choose_parser():
 
 
 def main():
-    if len(sys.argv) < 2:
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import scriptusage
+    usage = "usage: check-includes.py <build dir> [jobs] [source...]\n" + __doc__
+    scriptusage.check(usage, sys.argv[1:], 1, missing="no build folder given", build=True)
     build_dir = sys.argv[1]
+    if len(sys.argv) > 2 and not (sys.argv[2].isdigit() and int(sys.argv[2]) > 0):
+        scriptusage.fail(usage, "%s: not a job count (1 or more)" % sys.argv[2])
     jobs = int(sys.argv[2]) if len(sys.argv) > 2 else os.cpu_count()
+    if not os.path.isfile(os.path.join(build_dir, "compile_commands.json")):
+        print("check-includes.py: %s: no compile_commands.json (configure it first, e.g. make configure PRESET=ci)" % build_dir,
+              file=sys.stderr)
+        return 2
     with open(os.path.join(build_dir, "compile_commands.json")) as f:
         entries = json.load(f)
     todo = list(checks(build_dir, entries))

@@ -59,6 +59,9 @@ def word_pattern(word):
 
 
 def main():
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import scriptusage
+    scriptusage.check("usage: check-readme-names.py [tree]\n" + __doc__, sys.argv[1:], 0, 1)
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
     with open(os.path.join(root, "README.md"), encoding="utf-8") as f:
         text = section_text(f.read())

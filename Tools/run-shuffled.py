@@ -3,13 +3,15 @@
 environment and folder), with its cases in a shuffled order and repeated, so that a case that
 passes only after another one, or only once per process, shows.
 
-    run-shuffled.py <build folder> [--jobs N] [--repeat N] [--seed N] [--cpu LIST] [-R REGEX]
+    run-shuffled.py <build folder> [--jobs N] [--repeat N] [--seed N] [--cpu LIST [--cpu-each]] [-R REGEX]
 
 --cpu pins each program to the processors listed (taskset -c LIST), for the cases that start
 threads and assume they get more than one processor; with --cpu-each every program gets one of
 them to itself (as many programs at a time as processors listed). Each program's output goes to
 <build folder>/shuffled/<entry>.log; a line a program says whether it passed, and the status is 1
-when one did not. The time limit is the entry's own, doubled for the repeat.
+when one did not. The time limit is the entry's own, doubled for the repeat. A folder that holds
+no built test program (missing, mistyped, or configured and not built) is refused with status 2
+before anything is made: it would pass with "0 failed".
 """
 import argparse
 import concurrent.futures
@@ -50,6 +52,8 @@ def run(build, name, command, properties, repeat, seed, cpu):
     folder = properties.get("WORKING_DIRECTORY", os.path.join(build, "Tests"))
     log = os.path.join(build, "shuffled", name + ".log")
     started = time.monotonic()
+    if not os.path.isfile(arguments[arguments.index(command[0])]):
+        return name, "not built", 0.0, command[0]
     with open(log, "w") as out:
         try:
             status = subprocess.run(arguments, cwd=folder, env=environment, stdout=out, stderr=subprocess.STDOUT,
@@ -59,16 +63,57 @@ def run(build, name, command, properties, repeat, seed, cpu):
     return name, status, time.monotonic() - started, log
 
 
+class Parser(argparse.ArgumentParser):
+    """A usage error is one line naming the problem, then the usage, and status 2."""
+
+    def error(self, message):
+        sys.stderr.write("%s: %s\n" % (self.prog, message))
+        self.print_help(sys.stderr)
+        sys.exit(2)
+
+
+def parse(arguments):
+    parser = Parser(description="Runs every GoogleTest program of a ctest build folder with its cases shuffled and repeated; "
+                                "a line a program, status 1 when one failed.")
+    parser.add_argument("build", metavar="<build folder>", nargs="?",
+                        help="a built ctest folder, e.g. build/ci after make build PRESET=ci; its logs go to <build folder>/shuffled")
+    parser.add_argument("--jobs", type=int, default=2, metavar="N", help="programs run at a time (default 2)")
+    parser.add_argument("--repeat", type=int, default=2, metavar="N", help="runs of each program's cases in one process (default 2)")
+    parser.add_argument("--seed", type=int, default=0, metavar="N", help="the shuffle's seed (default 0: a new one from the clock)")
+    parser.add_argument("--cpu", default="", metavar="LIST",
+                        help="pin each program to these processors (taskset -c LIST), e.g. 0 or 0,1")
+    parser.add_argument("--cpu-each", action="store_true",
+                        help="with --cpu: each program gets one of the listed processors to itself")
+    parser.add_argument("-R", dest="pattern", default="", metavar="REGEX", help="only the ctest entries whose names match")
+    options, rest = parser.parse_known_args(arguments)
+    if rest:
+        parser.error(("unknown option " if rest[0].startswith("-") else "unexpected argument ") + rest[0])
+    if options.build is None:
+        parser.error("no build folder given")
+    if options.jobs < 1 or options.repeat < 1:
+        parser.error("--jobs and --repeat take 1 or more")
+    if options.cpu_each and not options.cpu:
+        parser.error("--cpu-each needs --cpu")
+    if options.pattern:
+        try:
+            re.compile(options.pattern)
+        except re.error as problem:
+            parser.error("-R %s: %s" % (options.pattern, problem))
+    # A folder with no test programs would pass with "0 failed": a mistyped or unbuilt folder.
+    if not os.path.isdir(options.build):
+        parser.error("%s: no such folder" % options.build)
+    if not os.path.isfile(os.path.join(options.build, "CTestTestfile.cmake")):
+        parser.error("%s: no test programs (not a configured build folder; build it first, e.g. make build PRESET=ci)" % options.build)
+    found = list(entries(options.build, options.pattern))
+    if options.pattern and not found and list(entries(options.build, "")):
+        parser.error("-R %s: matches none of the test programs of %s" % (options.pattern, options.build))
+    if not any(os.path.isfile(command[0]) for _, command, _ in found):
+        parser.error("%s: no test programs built (build it first, e.g. make build PRESET=ci)" % options.build)
+    return options, found
+
+
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("build")
-    parser.add_argument("--jobs", type=int, default=2)
-    parser.add_argument("--repeat", type=int, default=2)
-    parser.add_argument("--seed", type=int, default=0, help="0: a new one from the clock")
-    parser.add_argument("--cpu", default="")
-    parser.add_argument("--cpu-each", action="store_true")
-    parser.add_argument("-R", dest="pattern", default="")
-    options = parser.parse_args()
+    options, found = parse(sys.argv[1:])
     seed = options.seed or int(time.time()) % 99999 + 1
     os.makedirs(os.path.join(options.build, "shuffled"), exist_ok=True)
     print("seed %d, repeat %d%s" % (seed, options.repeat, ", processors " + options.cpu if options.cpu else ""), flush=True)
@@ -86,7 +131,7 @@ def main():
 
     jobs = free.qsize()
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        futures = [pool.submit(pinned, name, command, properties) for name, command, properties in entries(options.build, options.pattern)]
+        futures = [pool.submit(pinned, name, command, properties) for name, command, properties in found]
         for future in concurrent.futures.as_completed(futures):
             name, status, seconds, log = future.result()
             print("%-44s %s %6.1f s" % (name, "passed" if status == 0 else "FAILED (%s) %s" % (status, log), seconds),

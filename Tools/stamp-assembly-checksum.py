@@ -9,6 +9,7 @@ The sum is the format's own: the file's 16-bit little-endian words, the checksum
 zero, added with the carries folded back in, then the file's length added.
 """
 import array
+import os
 import struct
 import sys
 
@@ -39,10 +40,18 @@ def pe_checksum(data, field):
 
 
 def main(paths):
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import scriptusage
+    scriptusage.check("usage: stamp-assembly-checksum.py <assembly>...\n" + __doc__, paths, 1, missing="no assembly given")
     status = 0
     for path in paths:
-        with open(path, "rb") as f:
-            data = f.read()
+        try:
+            with open(path, "rb") as f:
+                data = f.read()
+        except OSError as problem:
+            print("stamp-assembly-checksum: %s: %s" % (path, problem.strerror), file=sys.stderr)
+            status = 1
+            continue
         field = checksum_offset(data)
         if field is None:
             print("stamp-assembly-checksum: %s: not a portable executable" % path, file=sys.stderr)

@@ -57,6 +57,7 @@ TEST(ProgramUsage, HelpPrintsTheUsageAndAnUnknownFlagIsRefused)
     const char* source = std::getenv("VARAV_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     const std::string tools = std::string(source) + "/Tools/";
+    const std::string bench = std::string(source) + "/Bench/";
     struct Case
     {
         const char* name;
@@ -77,8 +78,22 @@ TEST(ProgramUsage, HelpPrintsTheUsageAndAnUnknownFlagIsRefused)
         {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data", {"<data folder>", "--demo", "--tour", "--font-folder", "--help"}},
         {"varav-client-console", "mono " + dir + "/Data/Managed/varav-client-console.exe",
          {"--host", "--data", "--keys", "--user", "--seconds", "--save-only", "--help"}},
-        // The scripts the README tells users to run.
+        // The scripts the READMEs tell users to run.
         {"run-client.sh", tools + "run-client.sh", {"<build folder>", "[simulator options]", "--help"}},
+        {"run-shuffled.py", tools + "run-shuffled.py",
+         {"<build folder>", "-h, --help", "--jobs N", "--repeat N", "--seed N", "--cpu LIST", "--cpu-each", "-R REGEX"}},
+        {"check-includes.py", tools + "check-includes.py", {}},
+        {"check-readme-names.py", tools + "check-readme-names.py", {}},
+        {"stamp-assembly-checksum.py", tools + "stamp-assembly-checksum.py", {}},
+        {"frame-diff.py", bench + "frame-diff.py", {}},
+        {"malloc-sites.py", bench + "malloc-sites.py", {}},
+        {"client-memory.sh", bench + "client-memory.sh", {}},
+        {"collector-pauses.sh", bench + "collector-pauses.sh", {}},
+        {"driver-memory.sh", bench + "driver-memory.sh", {}},
+        {"frame-cost.sh", bench + "frame-cost.sh", {}},
+        {"plan-cost.sh", bench + "plan-cost.sh", {}},
+        {"start-up.sh", bench + "start-up.sh", {}},
+        {"tour-cost.sh", bench + "tour-cost.sh", {}},
     };
     for (const Case& c : cases)
     {
@@ -110,6 +125,7 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
     const char* source = std::getenv("VARAV_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     const std::string tools = std::string(source) + "/Tools/";
+    const std::string missing = "/tmp/varav-usage-no-such-build";
     struct Case
     {
         const char* name;
@@ -158,6 +174,20 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
         {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data --demo --tour folder", "--demo or --tour, not both"},
         {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data --tour --demo folder", "--demo or --tour, not both"},
         {"run-client.sh", tools + "run-client.sh", "no build folder given"},
+        // A build folder that is missing, mistyped or holds no test program would pass over
+        // nothing: refused, and nothing made.
+        {"run-shuffled.py", tools + "run-shuffled.py", "no build folder given"},
+        {"run-shuffled.py", tools + "run-shuffled.py " + missing, missing + ": no such folder"},
+        {"run-shuffled.py", tools + "run-shuffled.py " + source + "/docs", std::string(source) + "/docs: no test programs"},
+        {"run-shuffled.py", tools + "run-shuffled.py " + dir + " -R '^NoSuchProgram$'", "-R ^NoSuchProgram$: matches none"},
+        {"run-shuffled.py", tools + "run-shuffled.py " + dir + " --jobs 0", "--jobs and --repeat take 1 or more"},
+        {"check-includes.py", tools + "check-includes.py " + missing, missing + ": no such folder"},
+        {"check-includes.py", tools + "check-includes.py " + source + "/docs", std::string(source) + "/docs: not a build folder"},
+        {"frame-cost.sh", std::string(source) + "/Bench/frame-cost.sh", "no build folder given"},
+        {"frame-cost.sh", std::string(source) + "/Bench/frame-cost.sh " + missing, missing + ": no such folder"},
+        {"start-up.sh", std::string(source) + "/Bench/start-up.sh " + source + "/docs", std::string(source) + "/docs: not a build folder"},
+        {"stamp-assembly-checksum.py", tools + "stamp-assembly-checksum.py", "no assembly given"},
+        {"frame-diff.py", std::string(source) + "/Bench/frame-diff.py a.png", "two pictures needed"},
     };
     for (const Case& c : cases)
     {
@@ -167,6 +197,8 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
         EXPECT_EQ(run.output.rfind(std::string(c.name) + ": " + c.problem, 0), 0u) << run.output;
         EXPECT_EQ(CountLines(run.output, std::string("usage: ") + c.name), 1u) << run.output;
     }
+    EXPECT_FALSE(std::filesystem::exists(missing)) << "nothing made";
+    EXPECT_FALSE(std::filesystem::exists(std::string(source) + "/docs/shuffled")) << "nothing made";
 }
 
 // Inputs that are well formed but cannot be used: status 1 and one line saying why.
