@@ -44,6 +44,8 @@ const uint8_t kRawTag[4] = {0xFF, 'V', 'K', 'P'};
 enum : uint8_t { kRawPing = 1, kRawPong = 2 };
 enum { kRawLength = 4 + 1 + 8 };
 enum { kEventsPerPass = 256 };
+// How long a refused stranger's slot waits for the refusal to be acknowledged.
+enum { kRefusedTimeoutMs = 1000 };
 // How long after a caller's own service pass the service thread keeps off the socket.
 constexpr int64_t kCallerPassHoldUs = 2000;
 
@@ -93,8 +95,9 @@ const char* const kNoticePosingPacket = "posing packet";
 const char* const kNoticeNoHello = "no hello";
 const char* const kNoticeTooManyPending = "too many pending";
 const char* const kNoticeBadHello = "bad hello";
-const char* const kNoticeQueueOverflow = "queue overflow";
+const char* const kNoticeFlood = "flood";
 const char* const kNoticeStrayDatagram = "stray datagram";
+const char* const kNoticeMore = "more notices";
 
 bool IsKitEventId(uint8_t id)
 {
@@ -270,6 +273,11 @@ struct Peer::Link
     uint64_t since = 0;
     unsigned attempts = 0;
     std::string password;
+    // Its packets are left in ENet while too many of them wait in the kit's queue.
+    bool held = false;
+    // What it may still send unasked, and when that was last refilled (kit clock).
+    double unasked = 0;
+    uint64_t refilledAt = 0;
 };
 
 Peer::Peer()
@@ -309,10 +317,13 @@ bool Peer::Startup(unsigned maxConnections, uint16_t port)
     const std::string bind = m_Settings.bindAddress.empty() ? DefaultBindAddress() : m_Settings.bindAddress;
     if (!bind.empty() && enet_address_set_host_ip(&address, bind.c_str()) != 0)
         return false;
-    // Two spare slots to send refusals from, and room for strangers waiting to say hello.
-    m_Host = enet_host_create(&address, maxConnections + 2 + m_Settings.maximumPendingPeers, kChannelCount, 0, 0);
+    // Two spare slots to send refusals from, and room for strangers waiting to say hello (ENet
+    // numbers its slots in 12 bits).
+    const size_t slots = std::min<size_t>(size_t(maxConnections) + 2 + m_Settings.maximumPendingPeers, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+    m_Host = enet_host_create(&address, slots, kChannelCount, 0, 0);
     if (m_Host == nullptr)
         return false;
+    m_PendingSince.assign(m_Host->peerCount, {0, 0});
     m_Host->maximumPacketSize = m_Settings.maximumPacketSize;
     m_Host->maximumWaitingData = m_Settings.maximumPacketSize;
     m_Host->intercept = &Peer::Intercept;
@@ -383,6 +394,8 @@ void Peer::Shutdown(unsigned blockMs)
     m_QueuedFrom.clear();
     m_PendingSince.clear();
     m_Notices.clear();
+    m_NoticeIndex.clear();
+    m_NoticesLost = 0;
 }
 
 bool Peer::IsActive() const
@@ -613,8 +626,12 @@ Packet* Peer::PopLocked()
     if (!packet->kitEvent)
     {
         auto it = m_QueuedFrom.find(packet->address);
-        if (it != m_QueuedFrom.end() && --it->second == 0)
-            m_QueuedFrom.erase(it);
+        if (it != m_QueuedFrom.end())
+        {
+            it->second.bytes -= std::min(it->second.bytes, packet->length());
+            if (--it->second.packets == 0)
+                m_QueuedFrom.erase(it);
+        }
     }
     return packet;
 }
@@ -624,29 +641,55 @@ std::vector<PeerNotice> Peer::TakeNotices()
     std::lock_guard<std::mutex> lock(m_Mutex);
     std::vector<PeerNotice> notices;
     notices.swap(m_Notices);
+    m_NoticeIndex.clear();
+    if (m_NoticesLost > 0)
+    {
+        PeerNotice more;
+        more.kind = kNoticeMore;
+        more.text = "Dropped more packets and connections than could be told apart";
+        more.count = m_NoticesLost;
+        notices.push_back(std::move(more));
+        m_NoticesLost = 0;
+    }
     return notices;
 }
 
-void Peer::Notice(const char* kind, const Address& address, std::string text)
+namespace
 {
-    // Strangers waiting for their hello come from many ports: they are counted by address alone.
+// Strangers waiting for their hello come from many ports: they are counted by address alone.
+Address NoticeKey(const char* kind, const Address& address)
+{
     Address key = address;
     if (IsPendingKind(kind))
         key.port = 0;
-    for (PeerNotice& notice : m_Notices)
-        if (notice.kind == kind && notice.address == key)
-        {
-            ++notice.count;
-            return;
-        }
-    // Taken every frame; a caller that stops asking loses the newest kinds, never its memory.
-    if (m_Notices.size() >= 1024)
-        return;
+    return key;
+}
+// Taken every frame; a caller that stops asking loses the count by kind and address, never its memory.
+enum { kMostNotices = 65536 };
+} // namespace
+
+bool Peer::CountNotice(const char* kind, const Address& address)
+{
+    auto it = m_NoticeIndex.find(std::make_pair(kind, NoticeKey(kind, address)));
+    if (it == m_NoticeIndex.end())
+    {
+        if (m_Notices.size() < kMostNotices)
+            return false;
+        ++m_NoticesLost;
+        return true;
+    }
+    ++m_Notices[it->second].count;
+    return true;
+}
+
+void Peer::AddNotice(const char* kind, const Address& address, std::string text)
+{
     PeerNotice notice;
     notice.kind = kind;
-    notice.address = key;
+    notice.address = NoticeKey(kind, address);
     notice.text = std::move(text);
     notice.count = 1;
+    m_NoticeIndex[std::make_pair(kind, notice.address)] = m_Notices.size();
     m_Notices.push_back(std::move(notice));
 }
 
@@ -810,7 +853,7 @@ void Peer::Raise(uint8_t id, const Address& address, uint64_t guid)
     Queue(packet);
 }
 
-void Peer::CloseForOverflow(Link& link)
+void Peer::CloseForFlood(Link& link)
 {
     const Address address = link.address;
     for (auto it = m_Queue.begin(); it != m_Queue.end();)
@@ -823,14 +866,62 @@ void Peer::CloseForOverflow(Link& link)
             ++it;
     m_Queued.store(m_Queue.size(), std::memory_order_release);
     m_QueuedFrom.erase(address);
-    Notice(kNoticeQueueOverflow, address,
-           "Disconnected " + address.ToString() + ": more than " + std::to_string(m_Settings.maximumQueuedPackets) +
-               " of its packets were waiting to be handled");
+    Notice(kNoticeFlood, address, [&] {
+        return "Disconnected " + address.ToString() + ": it sent more than " + std::to_string(m_Settings.unaskedPacketBurst) +
+               " packets at once or more than " + std::to_string(m_Settings.unaskedPacketsPerSecond) + " a second";
+    });
     if (link.peer != nullptr)
         enet_peer_disconnect_now(link.peer, 0);
     link.peer = nullptr;
     link.state = Link::kClosing;
     Raise(kIdConnectionLost, address, link.guid);
+}
+
+bool Peer::SpendUnasked(Link& link)
+{
+    const uint64_t now = GetTimeMs();
+    if (now > link.refilledAt)
+    {
+        link.unasked = std::min(double(m_Settings.unaskedPacketBurst),
+                                link.unasked + double(now - link.refilledAt) * double(m_Settings.unaskedPacketsPerSecond) / 1000.0);
+        link.refilledAt = now;
+    }
+    if (link.unasked < 1.0)
+        return false;
+    link.unasked -= 1.0;
+    return true;
+}
+
+bool Peer::IsOverQueued(const Address& address) const
+{
+    auto it = m_QueuedFrom.find(address);
+    return it != m_QueuedFrom.end() &&
+           (it->second.packets >= m_Settings.maximumQueuedPackets || it->second.bytes >= m_Settings.maximumQueuedBytes);
+}
+
+// ENet hands a connection's packets over through its host's dispatch queue; a connection out of it
+// keeps what it received, and ENet refuses (leaves unacknowledged) what comes past its waiting
+// data, so the sender retransmits later instead of the kit queueing without end. ENet puts the
+// connection back whenever something new is ready for it: the kit takes that packet and holds
+// the connection again.
+void Peer::Hold(Link& link)
+{
+    link.held = true;
+    ENetPeer* peer = link.peer;
+    if (peer == nullptr || peer->state != ENET_PEER_STATE_CONNECTED || (peer->flags & ENET_PEER_FLAG_NEEDS_DISPATCH) == 0)
+        return;
+    enet_list_remove(&peer->dispatchList);
+    peer->flags &= ~ENET_PEER_FLAG_NEEDS_DISPATCH;
+}
+
+void Peer::Release(Link& link)
+{
+    link.held = false;
+    ENetPeer* peer = link.peer;
+    if (peer == nullptr || (peer->flags & ENET_PEER_FLAG_NEEDS_DISPATCH) != 0 || enet_list_empty(&peer->dispatchedCommands))
+        return;
+    enet_list_insert(enet_list_end(&m_Host->dispatchQueue), &peer->dispatchList);
+    peer->flags |= ENET_PEER_FLAG_NEEDS_DISPATCH;
 }
 
 void Peer::DropPendingPeers()
@@ -844,76 +935,120 @@ void Peer::DropPendingPeers()
         Link* link;
     };
     std::vector<Pending> pending;
-    std::map<std::pair<ENetPeer*, uint32_t>, uint64_t> seen;
     const uint64_t now = GetTimeMs();
-    std::map<ENetPeer*, Link*> links;
+    std::vector<Link*> links(m_Host->peerCount, nullptr);
     for (auto& l : m_Links)
         if (l->peer != nullptr)
-            links[l->peer] = l.get();
+            links[size_t(l->peer - m_Host->peers)] = l.get();
     size_t free = 0;
     for (size_t i = 0; i < m_Host->peerCount; ++i)
     {
         ENetPeer* peer = &m_Host->peers[i];
+        std::pair<uint32_t, uint64_t>& seen = m_PendingSince[i];
         if (peer->state == ENET_PEER_STATE_DISCONNECTED)
         {
             ++free;
+            seen = {0, 0};
             continue;
         }
-        auto found = links.find(peer);
-        Link* link = found != links.end() ? found->second : nullptr;
+        Link* link = links[i];
         const bool unannounced = link == nullptr && (peer->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
                                                      peer->state == ENET_PEER_STATE_CONNECTION_PENDING);
-        const bool silent = link != nullptr && !link->outgoing && link->state == Link::kHandshaking;
-        if (!unannounced && !silent)
-            continue;
-        const auto key = std::make_pair(peer, peer->connectID);
-        auto known = m_PendingSince.find(key);
-        const uint64_t since = known != m_PendingSince.end() ? known->second : now;
-        seen[key] = since;
-        pending.push_back({peer, since, link});
+        if (!unannounced)
+        {
+            if (link == nullptr || link->outgoing || link->state != Link::kHandshaking)
+            {
+                seen = {0, 0};
+                continue;
+            }
+        }
+        if (seen.second == 0 || seen.first != peer->connectID)
+            seen = {peer->connectID, now};
+        pending.push_back({peer, seen.second, link});
     }
-    m_PendingSince.swap(seen);
-    std::stable_sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.since < b.since; });
+    if (pending.empty())
+        return;
 
-    std::vector<bool> drop(pending.size(), false);
-    std::map<uint32_t, unsigned> perAddress;
-    size_t kept = 0;
-    // Newest first, so that the oldest go when a bound is passed.
-    for (size_t i = pending.size(); i-- > 0;)
-    {
-        const Pending& p = pending[i];
+    auto drop = [&](const Pending& p, bool late) {
         const Address address = FromEnet(p.peer->address);
-        if (now - p.since >= m_Settings.helloTimeoutMs)
-        {
-            drop[i] = true;
-            Notice(kNoticeNoHello, address,
-                   "Dropped connections from " + address.ToString(false) + " that said no hello within " +
-                       std::to_string(m_Settings.helloTimeoutMs) + " ms");
-        }
-        else if (++perAddress[address.ip] > m_Settings.maximumPendingPerAddress || kept >= m_Settings.maximumPendingPeers ||
-                 (free == 0 && kept > 0))
-        {
-            // With no free slot left a stranger's connect is not even seen: the oldest waiting
-            // makes room for the next.
-            drop[i] = true;
-            ++free;
-            Notice(kNoticeTooManyPending, address,
-                   "Dropped connections from " + address.ToString(false) + " while too many waited to say hello");
-        }
+        m_PendingSince[size_t(p.peer - m_Host->peers)] = {0, 0};
+        if (late)
+            Notice(kNoticeNoHello, address, [&] {
+                return "Dropped connections from " + address.ToString(false) + " that said no hello within " +
+                       std::to_string(m_Settings.helloTimeoutMs) + " ms";
+            });
         else
-            ++kept;
-    }
-    for (size_t i = 0; i < pending.size(); ++i)
-    {
-        if (!drop[i])
-            continue;
-        m_PendingSince.erase(std::make_pair(pending[i].peer, pending[i].peer->connectID));
-        enet_peer_disconnect_now(pending[i].peer, 0);
-        if (pending[i].link != nullptr)
         {
-            pending[i].link->peer = nullptr;
-            pending[i].link->state = Link::kClosing;
+            Notice(kNoticeTooManyPending, address, [&] {
+                return "Refused connections from " + address.ToString(false) + " while too many waited to say hello";
+            });
+            // One that has connected hears that the server is full, not that it could not be
+            // reached: its connection ends once the refusal is acknowledged (ENet drops what a
+            // connection has not handed over when a disconnect comes with it), or soon after.
+            if (p.link != nullptr && p.peer->state == ENET_PEER_STATE_CONNECTED)
+            {
+                const uint8_t reply[2] = {kRefuse, kIdNoFreeIncomingConnections};
+                enet_peer_send(p.peer, kControlChannel, enet_packet_create(reply, 2, ENET_PACKET_FLAG_RELIABLE));
+                enet_peer_timeout(p.peer, 0, kRefusedTimeoutMs, kRefusedTimeoutMs);
+                enet_peer_disconnect_later(p.peer, 0);
+                p.link->state = Link::kClosing;
+                ++free;
+                return;
+            }
         }
+        enet_peer_disconnect_now(p.peer, 0);
+        if (p.link != nullptr)
+        {
+            p.link->peer = nullptr;
+            p.link->state = Link::kClosing;
+        }
+        ++free;
+    };
+
+    std::vector<Pending> waiting;
+    for (const Pending& p : pending)
+        if (now - p.since >= m_Settings.helloTimeoutMs)
+            drop(p, true);
+        else
+            waiting.push_back(p);
+    // Room: at most maximumPendingPeers wait, and a slot stays free for the next connect (with no
+    // free slot ENet does not even see one).
+    size_t excess = waiting.size() > m_Settings.maximumPendingPeers ? waiting.size() - m_Settings.maximumPendingPeers : 0;
+    if (free == 0 && excess == 0)
+        excess = 1;
+    if (excess == 0)
+        return;
+    std::stable_sort(waiting.begin(), waiting.end(), [](const Pending& a, const Pending& b) { return a.since < b.since; });
+    std::map<uint32_t, size_t> perAddress;
+    for (const Pending& p : waiting)
+        ++perAddress[p.peer->address.host];
+    std::vector<bool> gone(waiting.size(), false);
+    for (; excess > 0; --excess)
+    {
+        // The oldest from the address with the most waiting past its share, or else the oldest.
+        uint32_t crowded = 0;
+        size_t most = m_Settings.maximumPendingPerAddress;
+        bool found = false;
+        for (const auto& [ip, count] : perAddress)
+            if (count > most)
+            {
+                most = count;
+                crowded = ip;
+                found = true;
+            }
+        // Those that have connected first, as they can be told why; the others (ENet still
+        // confirming their connect) only when no slot is free.
+        size_t victim = waiting.size();
+        for (int pass = 0; pass < 3 && victim == waiting.size(); ++pass)
+            for (size_t i = 0; i < waiting.size() && victim == waiting.size(); ++i)
+                if (!gone[i] && (pass == 2 || !found || waiting[i].peer->address.host == crowded) &&
+                    (waiting[i].link != nullptr || (pass > 0 && free == 0)))
+                    victim = i;
+        if (victim == waiting.size())
+            break;
+        gone[victim] = true;
+        --perAddress[waiting[victim].peer->address.host];
+        drop(waiting[victim], false);
     }
 }
 
@@ -948,7 +1083,8 @@ int Peer::Intercept(ENetHost* host, ENetEvent* event)
         if (IsStray(host))
         {
             const Address from = FromEnet(host->receivedAddress);
-            self->Notice(kNoticeStrayDatagram, from, "Dropped datagrams from " + from.ToString(false) + " that no connection of this host takes");
+            self->Notice(kNoticeStrayDatagram, from,
+                         [&] { return "Dropped datagrams from " + from.ToString(false) + " that no connection of this host takes"; });
         }
         return 0;
     }
@@ -989,7 +1125,8 @@ void Peer::HandleHandshake(Link& link, const uint8_t* data, size_t length)
             link.state = Link::kClosing;
         };
         auto malformed = [&] {
-            Notice(kNoticeBadHello, link.address, "Refused the connection from " + link.address.ToString() + ": its hello was malformed");
+            Notice(kNoticeBadHello, link.address,
+                   [&] { return "Refused the connection from " + link.address.ToString() + ": its hello was malformed"; });
             refuse(kIdConnectionAttemptFailed);
         };
         if (length < 12 || data[1] != kProtocolVersion)
@@ -1010,6 +1147,8 @@ void Peer::HandleHandshake(Link& link, const uint8_t* data, size_t length)
         enet_peer_send(link.peer, kControlChannel, enet_packet_create(reply, 9, ENET_PACKET_FLAG_RELIABLE));
         link.guid = guid;
         link.state = Link::kConnected;
+        link.unasked = double(m_Settings.unaskedPacketBurst);
+        link.refilledAt = GetTimeMs();
         Raise(kIdNewIncomingConnection, link.address, guid);
     }
     else if (link.outgoing && link.state == Link::kHandshaking)
@@ -1075,16 +1214,25 @@ void Peer::HandleEvent(ENetEvent& event)
                 const size_t length = event.packet->dataLength;
                 const uint8_t id = MessageIdOf(data, length);
                 if (IsKitEventId(id))
-                    Notice(kNoticePosingPacket, link->address,
-                           "Dropped a packet from " + link->address.ToString() + " posing as the kit's own event " + std::to_string(id));
+                    Notice(kNoticePosingPacket, link->address, [&] {
+                        return "Dropped a packet from " + link->address.ToString() + " posing as the kit's own event " + std::to_string(id);
+                    });
+                else if (!link->outgoing && !SpendUnasked(*link))
+                    CloseForFlood(*link);
                 else
                 {
                     Packet* packet = new Packet;
                     packet->address = link->address;
                     packet->guid = link->guid;
                     packet->bytes.assign(data, data + length);
-                    if (Queue(packet) && ++m_QueuedFrom[link->address] > m_Settings.maximumQueuedPackets)
-                        CloseForOverflow(*link);
+                    if (Queue(packet))
+                    {
+                        Waiting& waiting = m_QueuedFrom[link->address];
+                        ++waiting.packets;
+                        waiting.bytes += length;
+                        if (IsOverQueued(link->address))
+                            Hold(*link);
+                    }
                 }
             }
         }
@@ -1121,6 +1269,9 @@ void Peer::ServiceLocked()
     tServicingPeer = nullptr;
     if (m_Host != nullptr)
         DropPendingPeers();
+    for (auto& link : m_Links)
+        if (link->held && !IsOverQueued(link->address))
+            Release(*link);
     uint64_t now = GetTimeMs();
     for (auto it = m_Links.begin(); it != m_Links.end();)
     {

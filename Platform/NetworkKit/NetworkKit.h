@@ -387,15 +387,24 @@ struct PeerSettings
     std::string bindAddress;
     // A connection of ours that has not been accepted in this time fails.
     unsigned handshakeTimeoutMs = 10000;
-    // A stranger's connection that has not said hello in this time is dropped; so is the oldest
-    // one waiting when more than maximumPendingPeers wait, or more than maximumPendingPerAddress
-    // from one address, so that strangers sitting on slots never lock clients out.
+    // A stranger's connection that has not said hello in this time is dropped. The host has room
+    // for maximumPendingPeers of them besides its player slots, so that clients arriving together
+    // (many behind one address) and strangers that keep reconnecting all find a slot; only when that
+    // room runs out do the oldest waiting go, first from an address with more than
+    // maximumPendingPerAddress waiting, and those that had connected are told the server is full.
     unsigned helloTimeoutMs = 2000;
-    unsigned maximumPendingPeers = 16;
+    unsigned maximumPendingPeers = 1024;
     unsigned maximumPendingPerAddress = 4;
-    // A connection with more packets than this waiting to be taken is closed and its packets
-    // dropped.
+    // A link with this many packets, or bytes, waiting to be taken is held: the kit takes no more
+    // of its packets from ENet until the caller has taken some, so ENet stops acknowledging and the
+    // sender's own flow control waits. A burst is drained at the caller's pace, never refused.
     size_t maximumQueuedPackets = 20000;
+    size_t maximumQueuedBytes = 32 * 1024 * 1024;
+    // What a peer that connected to this host may send unasked: bursts of unaskedPacketBurst
+    // packets, refilled at unaskedPacketsPerSecond. A link that sends more is closed and its
+    // waiting packets dropped. The links this host opened (to its server) have no such bound.
+    size_t unaskedPacketBurst = 100000;
+    size_t unaskedPacketsPerSecond = 10000;
     // Nothing larger is buffered or accepted from a peer.
     size_t maximumPacketSize = 256 * 1024;
     // ENet's own time-out of an established connection (0 keeps ENet's default).
@@ -417,8 +426,10 @@ extern const char* const kNoticePosingPacket;
 extern const char* const kNoticeNoHello;
 extern const char* const kNoticeTooManyPending;
 extern const char* const kNoticeBadHello;
-extern const char* const kNoticeQueueOverflow;
+extern const char* const kNoticeFlood;
 extern const char* const kNoticeStrayDatagram;
+// Notices past the most one call gathers, counted together (the address is unassigned).
+extern const char* const kNoticeMore;
 
 // A named RPC handler: the parameter bits, their count, the sender and the timestamp (0 without).
 using RpcHandler = std::function<void(const uint8_t* bits, size_t bitCount, const Address& sender, uint64_t timestamp)>;
@@ -504,12 +515,26 @@ private:
     void HandleHandshake(Link& link, const uint8_t* data, size_t length);
     void Raise(uint8_t id, const Address& address, uint64_t guid);
     bool Queue(Packet* packet);
-    void Notice(const char* kind, const Address& address, std::string text);
+    // Counts what the kit refused from an address; the text is made only the first time.
+    template <class MakeText>
+    void Notice(const char* kind, const Address& address, MakeText&& makeText)
+    {
+        if (!CountNotice(kind, address))
+            AddNotice(kind, address, makeText());
+    }
+    bool CountNotice(const char* kind, const Address& address);
+    void AddNotice(const char* kind, const Address& address, std::string text);
     // A datagram ENet will drop without a word: one that is not of its protocol, or for a slot
     // the host does not have.
     static bool IsStray(_ENetHost* host);
     void DropPendingPeers();
-    void CloseForOverflow(Link& link);
+    void CloseForFlood(Link& link);
+    // Takes the link's packets out of, or back into, ENet's dispatch.
+    void Hold(Link& link);
+    void Release(Link& link);
+    bool IsOverQueued(const Address& address) const;
+    // Spends one of the link's unasked packets; false when it has none left.
+    bool SpendUnasked(Link& link);
     bool SendRaw(_ENetPeer* peer, const uint8_t* data, size_t length, Reliability reliability);
     static int Intercept(_ENetHost* host, _ENetEvent* event);
     Link* FindLink(const Address& address);
@@ -534,11 +559,20 @@ private:
     std::deque<Packet*> m_Queue;
     // The queue's length, readable without the lock.
     std::atomic<size_t> m_Queued{0};
-    // Received packets waiting in the queue, by sender.
-    std::map<Address, size_t> m_QueuedFrom;
-    // When each stranger's ENet connection (the peer and its connect id) was first seen.
-    std::map<std::pair<_ENetPeer*, uint32_t>, uint64_t> m_PendingSince;
+    // Received packets waiting in the queue, and their bytes, by sender.
+    struct Waiting
+    {
+        size_t packets = 0;
+        size_t bytes = 0;
+    };
+    std::map<Address, Waiting> m_QueuedFrom;
+    // When each stranger's ENet connection was first seen, by slot: its connect id and the time.
+    std::vector<std::pair<uint32_t, uint64_t>> m_PendingSince;
     std::vector<PeerNotice> m_Notices;
+    // Where each notice of m_Notices is, by kind and address.
+    std::map<std::pair<const char*, Address>, size_t> m_NoticeIndex;
+    // Counts notices that found no room; reported as one notice of their own.
+    size_t m_NoticesLost = 0;
     std::map<std::string, RpcHandler> m_Rpcs;
     std::vector<Plugin*> m_Plugins;
 };

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -660,37 +662,107 @@ TEST(NetworkKitPeer, APacketStartingWithAKitEventIdIsDroppedCountedAndLeavesTheL
     EXPECT_TRUE(pair.server.TakeNotices().empty());
 }
 
-TEST(NetworkKitPeer, ALinkWithTooManyPacketsWaitingIsClosedAndItsPacketsDropped)
+namespace
 {
-    PinnedClock clock;
-    ConnectedPair pair(50);
-    // The sends stop being taken once the server has closed the link.
-    int sent = 0;
-    while (sent < 200 && pair.client.Send(OneByte(200, false), kReliableOrdered, pair.serverAddress))
-        ++sent;
-    EXPECT_GT(sent, 50);
-    ASSERT_TRUE(WaitForId(pair.client, kIdConnectionLost));
-    // Nothing of the flood waits; the kit's own notice of the lost link does.
-    std::vector<Packet> got;
-    while (Packet* p = pair.server.Receive())
+BitStream Numbered(uint32_t n)
+{
+    BitStream message;
+    message.WriteUInt8(200);
+    message.WriteUInt32(n);
+    return message;
+}
+} // namespace
+
+TEST(NetworkKitPeer, ABurstPastTheQueueBoundIsHeldUntilTakenAndOnlyAStrangerPastItsUnaskedBoundIsClosed)
+{
+    // The receiver takes at most `pace` packets a round, as a frame's budget does; the kit's clock
+    // stands still, so what a connecting peer may send unasked is its burst alone.
+    struct Case
     {
-        got.push_back(*p);
-        pair.server.Deallocate(p);
+        const char* what;
+        bool fromServer;
+        uint32_t count;
+        size_t queueBound;
+        size_t burst;
+        bool closed;
+    } cases[] = {
+        {"a server's burst of 25000 to its client, default bounds", true, 25000, 20000, 100000, false},
+        {"a server's burst of 3000 past a client's queue bound and its unasked bound", true, 3000, 200, 1000, false},
+        {"a client's burst of 3000 past the server's queue bound", false, 3000, 200, 100000, false},
+        {"a client's burst of 3000 past its unasked bound", false, 3000, 200, 1000, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PinnedClock clock;
+        Peer server, client;
+        for (Peer* peer : {&server, &client})
+        {
+            peer->Settings().maximumQueuedPackets = c.queueBound;
+            peer->Settings().unaskedPacketBurst = c.burst;
+        }
+        ASSERT_TRUE(server.Startup(2, 0));
+        server.SetMaximumIncomingConnections(2);
+        ASSERT_TRUE(client.Startup(1, 0));
+        ASSERT_TRUE(client.Connect("127.0.0.1", PortOf(server), ""));
+        Packet accepted, incoming;
+        ASSERT_TRUE(WaitForId(client, kIdConnectionRequestAccepted, &accepted));
+        ASSERT_TRUE(WaitForId(server, kIdNewIncomingConnection, &incoming));
+        Peer& sender = c.fromServer ? server : client;
+        Peer& receiver = c.fromServer ? client : server;
+        const Address target = c.fromServer ? incoming.address : accepted.address;
+        // A sender that is closed mid-burst has its sends refused from then on.
+        for (uint32_t n = 0; n < c.count; ++n)
+            ASSERT_TRUE(sender.Send(Numbered(n), kReliableOrdered, target) || c.closed);
+
+        std::vector<uint32_t> got;
+        bool lost = false;
+        const size_t pace = 500;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!lost && got.size() < c.count && std::chrono::steady_clock::now() < end)
+        {
+            std::deque<Packet*> taken;
+            receiver.Receive(taken, pace);
+            for (Packet* p : taken)
+            {
+                if (p->kitEvent && p->data()[0] == kIdConnectionLost)
+                    lost = true;
+                else if (p->length() == 5 && p->data()[0] == 200)
+                    got.push_back(uint32_t(p->data()[1]) << 24 | uint32_t(p->data()[2]) << 16 | uint32_t(p->data()[3]) << 8 | p->data()[4]);
+                receiver.Deallocate(p);
+            }
+            SleepMs(1);
+        }
+        if (c.closed)
+        {
+            EXPECT_TRUE(lost);
+            EXPECT_LE(got.size(), c.burst);
+            EXPECT_TRUE(WaitForId(sender, kIdConnectionLost));
+            const std::vector<PeerNotice> notices = receiver.TakeNotices();
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_EQ(notices[0].kind, kNoticeFlood);
+            EXPECT_EQ(notices[0].text, "Disconnected " + incoming.address.ToString() + ": it sent more than 1000 packets at once or more than 10000 a second");
+            continue;
+        }
+        EXPECT_FALSE(lost);
+        ASSERT_EQ(got.size(), c.count);
+        for (uint32_t n = 0; n < c.count; ++n)
+            ASSERT_EQ(got[n], n);
+        EXPECT_TRUE(receiver.TakeNotices().empty());
+        EXPECT_TRUE(server.IsConnected(incoming.address));
+        EXPECT_TRUE(client.IsConnected(accepted.address));
     }
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].data()[0], kIdConnectionLost);
-    EXPECT_TRUE(got[0].kitEvent);
-    EXPECT_EQ(pair.server.GetConnectionCount(), 0u);
-    const std::vector<PeerNotice> notices = pair.server.TakeNotices();
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].kind, kNoticeQueueOverflow);
-    EXPECT_EQ(notices[0].text, "Disconnected " + got[0].address.ToString() + ": more than 50 of its packets were waiting to be handled");
 }
 
 TEST(NetworkKitPeer, AClientGetsInWithinASecondWhileFiftyStrangersSitOnSlotsWithoutAHello)
 {
-    // The system clock: the bounds on waiting strangers make the room, not the hello's deadline.
+    // With the default room for strangers nobody has to go; with room for 8 the bounds on waiting
+    // strangers make it, not the hello's deadline (the system clock).
+    for (unsigned room : {1024u, 8u})
+    {
+    SCOPED_TRACE(room);
     Peer server, client;
+    server.Settings().maximumPendingPeers = room;
     ASSERT_TRUE(server.Startup(1, 0));
     server.SetMaximumIncomingConnections(1);
     ASSERT_TRUE(client.Startup(1, 0));
@@ -738,9 +810,10 @@ TEST(NetworkKitPeer, AClientGetsInWithinASecondWhileFiftyStrangersSitOnSlotsWith
     bool bounded = false;
     for (const PeerNotice& notice : server.TakeNotices())
         bounded = bounded || notice.kind == kNoticeTooManyPending;
-    EXPECT_TRUE(bounded);
+    EXPECT_EQ(bounded, room < 50);
     for (ENetHost* host : strangers)
         enet_host_destroy(host);
+    }
 }
 
 TEST(NetworkKitPeer, ListensOnTheBindAddressOfItsSettings)
@@ -853,4 +926,202 @@ TEST(NetworkKitPeer, StrayDatagramsAreCountedOnceByAddressAndLeaveClientsBe)
     EXPECT_EQ(counted, strays.size() * rounds);
     EXPECT_TRUE(pair.client.IsConnected(pair.serverAddress));
     enet_socket_destroy(socket);
+}
+
+namespace
+{
+// A client of the test's own over bare ENet: it says its hello when told to and reads the
+// server's answer ('A' or 'R' and a code) from the kit's control channel.
+struct BareClient
+{
+    ENetHost* host = nullptr;
+    ENetPeer* peer = nullptr;
+    bool connected = false;
+    bool ended = false;
+    int answer = 0;
+    int code = 0;
+
+    explicit BareClient(uint16_t port)
+    {
+        host = enet_host_create(nullptr, 1, 2, 0, 0);
+        ENetAddress address{};
+        enet_address_set_host_ip(&address, "127.0.0.1");
+        address.port = port;
+        if (host != nullptr)
+            peer = enet_host_connect(host, &address, 2, 1);
+    }
+    ~BareClient()
+    {
+        if (host != nullptr)
+            enet_host_destroy(host);
+    }
+    void Service()
+    {
+        ENetEvent event;
+        while (host != nullptr && enet_host_service(host, &event, 0) > 0)
+        {
+            if (event.type == ENET_EVENT_TYPE_CONNECT)
+                connected = true;
+            else if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+                ended = true;
+            else if (event.type == ENET_EVENT_TYPE_RECEIVE)
+            {
+                if (event.channelID == 1 && event.packet->dataLength >= 1 && answer == 0)
+                {
+                    answer = event.packet->data[0];
+                    code = event.packet->dataLength >= 2 ? event.packet->data[1] : 0;
+                }
+                enet_packet_destroy(event.packet);
+            }
+        }
+    }
+    void Hello(uint64_t guid)
+    {
+        uint8_t hello[12] = {'H', 1};
+        for (int i = 0; i < 8; ++i)
+            hello[2 + i] = uint8_t(guid >> (56 - 8 * i));
+        enet_peer_send(peer, 1, enet_packet_create(hello, sizeof hello, ENET_PACKET_FLAG_RELIABLE));
+        enet_host_flush(host);
+    }
+};
+
+// Takes and drops what the server has for its caller, as a frame would.
+void Drop(Peer& peer)
+{
+    while (Packet* p = peer.Receive())
+        peer.Deallocate(p);
+}
+} // namespace
+
+TEST(NetworkKitPeer, TwentyClientsBehindOneAddressAllJoinAServerWithRoomWhateverTheirHellosTakeWithinTheDeadline)
+{
+    for (unsigned delayMs : {0u, 100u, 1900u})
+    {
+        SCOPED_TRACE(delayMs);
+        PinnedClock clock;
+        Peer server;
+        ASSERT_TRUE(server.Startup(32, 0));
+        server.SetMaximumIncomingConnections(32);
+        std::vector<std::unique_ptr<BareClient>> clients;
+        for (int i = 0; i < 20; ++i)
+            clients.push_back(std::make_unique<BareClient>(PortOf(server)));
+        auto pump = [&](const std::function<bool()>& done) {
+            for (int round = 0; round < 5000 && !done(); ++round)
+            {
+                for (auto& client : clients)
+                    client->Service();
+                Drop(server);
+                SleepMs(1);
+            }
+            return done();
+        };
+        ASSERT_TRUE(pump([&] {
+            for (auto& client : clients)
+                if (!client->connected)
+                    return false;
+            return true;
+        }));
+        AdvanceTimeMs(delayMs);
+        Drop(server);
+        for (size_t i = 0; i < clients.size(); ++i)
+            clients[i]->Hello(1000 + i);
+        ASSERT_TRUE(pump([&] {
+            for (auto& client : clients)
+                if (client->answer == 0 && !client->ended)
+                    return false;
+            return true;
+        }));
+        for (auto& client : clients)
+            EXPECT_EQ(client->answer, 'A');
+        EXPECT_EQ(server.GetConnectionCount(), 20u);
+    }
+}
+
+TEST(NetworkKitPeer, AClientRefusedForLoadHearsTheServerIsFull)
+{
+    PinnedClock clock;
+    Peer server;
+    // No room for anyone waiting to say hello: the load bound, not the player slots, refuses a
+    // client that has connected but not yet said its hello.
+    server.Settings().maximumPendingPeers = 0;
+    ASSERT_TRUE(server.Startup(4, 0));
+    server.SetMaximumIncomingConnections(4);
+    BareClient client(PortOf(server));
+    for (int i = 0; i < 2500 && client.answer == 0; ++i)
+    {
+        client.Service();
+        Drop(server);
+        SleepMs(2);
+    }
+    EXPECT_EQ(client.answer, 'R');
+    EXPECT_EQ(client.code, kIdNoFreeIncomingConnections);
+    bool counted = false;
+    for (const PeerNotice& notice : server.TakeNotices())
+        counted = counted || (notice.kind == kNoticeTooManyPending &&
+                              notice.text == "Refused connections from 127.0.0.1 while too many waited to say hello");
+    EXPECT_TRUE(counted);
+}
+
+TEST(NetworkKitPeer, AClientGetsInOnItsFirstTryTwentyTimesWhileEightHundredStrangersChurn)
+{
+    PinnedClock clock;
+    Peer server;
+    ASSERT_TRUE(server.Startup(4, 0));
+    server.SetMaximumIncomingConnections(4);
+    // Strangers on the client's own address that connect, never say hello and connect again as
+    // soon as they are dropped.
+    std::vector<std::unique_ptr<BareClient>> strangers;
+    for (int i = 0; i < 800; ++i)
+    {
+        strangers.push_back(std::make_unique<BareClient>(PortOf(server)));
+        ASSERT_NE(strangers.back()->peer, nullptr);
+    }
+    size_t reconnects = 0;
+    auto churn = [&] {
+        for (auto& stranger : strangers)
+        {
+            stranger->Service();
+            if (stranger->ended)
+            {
+                stranger = std::make_unique<BareClient>(PortOf(server));
+                ++reconnects;
+            }
+        }
+    };
+    for (int round = 0; round < 50; ++round)
+    {
+        churn();
+        Drop(server);
+        SleepMs(1);
+    }
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        SCOPED_TRACE(attempt);
+        // Those that have waited past the hello's deadline go and come back while the client asks.
+        AdvanceTimeMs(700);
+        Peer client;
+        ASSERT_TRUE(client.Startup(1, 0));
+        ASSERT_TRUE(client.Connect("127.0.0.1", PortOf(server), ""));
+        int answer = 0;
+        Address serverAddress;
+        for (int round = 0; round < 5000 && answer == 0; ++round)
+        {
+            churn();
+            Drop(server);
+            if (Packet* p = client.Receive())
+            {
+                answer = p->data()[0];
+                serverAddress = p->address;
+                client.Deallocate(p);
+            }
+            SleepMs(1);
+        }
+        ASSERT_EQ(answer, kIdConnectionRequestAccepted);
+        client.CloseConnection(serverAddress, true);
+        client.Shutdown(100);
+    }
+    // The strangers did churn, and nobody had to be refused for room.
+    EXPECT_GT(reconnects, 800u);
+    for (const PeerNotice& notice : server.TakeNotices())
+        EXPECT_NE(notice.kind, kNoticeTooManyPending);
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <deque>
 #include <string>
 #include <thread>
 #include <vector>
@@ -683,4 +684,43 @@ TEST_F(NetworkHandshakeTest, APlayerBehindTheProxyGetsTheRelayedFormsThroughIt)
         EXPECT_EQ(PacketHex(packet.data(), 7), "86F5FEFDFC0FA0");
     const NetworkKit::Packet reply = proxy->Received(kMsgProxyToClient)[0];
     EXPECT_EQ(reply.data()[7], kMsgInitReply);
+}
+
+TEST_F(NetworkHandshakeTest, AJoiningClientTakesFiftyThousandBufferedCallsWholeAndInOrderOverItsFrames)
+{
+    NetworkManager* server = StartServer();
+    const uint32_t calls = 50000;
+    for (uint32_t n = 0; n < calls; ++n)
+    {
+        BitStream parameters;
+        parameters.WriteUInt32(n);
+        server->AddToRPCBuffer("Count", 0, NetworkViewID::Allocated(3), 0, parameters);
+    }
+    NetworkManager* client = NewManager();
+    // Run in the client's frames, on this thread.
+    std::vector<uint32_t> got;
+    client->GetPeer().RegisterRpc("Count", [&got](const uint8_t* bits, size_t count, const NetworkKit::Address&, uint64_t) {
+        BitStream parameters(bits, (count + 7) / 8);
+        uint32_t n = 0;
+        if (count == 32 && parameters.ReadUInt32(n))
+            got.push_back(n);
+    });
+    ASSERT_EQ(client->Connect("127.0.0.1", server->GetLocalPort(), 0, ""), 0);
+    int frames = 0;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            ++frames;
+            return got.size() >= calls;
+        },
+        20000));
+    ASSERT_EQ(got.size(), calls);
+    for (uint32_t n = 0; n < calls; ++n)
+        ASSERT_EQ(got[n], n);
+    // More than one frame's budget: the burst waited, and the link stayed up.
+    EXPECT_GT(frames, 2);
+    EXPECT_TRUE(client->IsClient());
+    EXPECT_EQ(server->GetPlayers().size(), 1u);
+    EXPECT_EQ(Count("Disconnected"), 0);
+    EXPECT_EQ(Count("Most likely the server has shut down"), 0);
+    EXPECT_EQ(CountMessage("OnDisconnectedFromServer", 0), 0);
 }

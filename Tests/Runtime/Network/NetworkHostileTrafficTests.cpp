@@ -166,10 +166,10 @@ TEST_F(NetworkHostileTrafficTest, TheQueueIsHandledOverSeveralFramesInOrder)
         EXPECT_EQ(lines[i].rfind("Unhandled message " + std::to_string(200 + i) + " from", 0), 0u) << lines[i];
 }
 
-TEST_F(NetworkHostileTrafficTest, APeerWhoseQueueOverflowsIsDisconnectedWithOneLineNamingIt)
+TEST_F(NetworkHostileTrafficTest, APeerPastWhatItMaySendUnaskedIsDisconnectedWithOneLineNamingIt)
 {
     NetworkManager* server = StartServer();
-    server->GetPeer().Settings().maximumQueuedPackets = 100;
+    server->GetPeer().Settings().unaskedPacketBurst = 100;
     BarePeer* bare = ConnectBareClient(server);
     const NetworkKit::Address link = server->GetPlayers()[0].address;
     NetworkTestEvents().clear();
@@ -184,7 +184,7 @@ TEST_F(NetworkHostileTrafficTest, APeerWhoseQueueOverflowsIsDisconnectedWithOneL
     }
     ASSERT_FALSE(bare->Received(NetworkKit::kIdConnectionLost).empty());
     ASSERT_TRUE(PumpUntil([&] { return server->GetPlayers().empty(); }));
-    EXPECT_EQ(Count("Disconnected " + link.ToString() + ": more than 100 of its packets were waiting to be handled"), 1);
+    EXPECT_EQ(Count("Disconnected " + link.ToString() + ": it sent more than 100 packets at once or more than 10000 a second"), 1);
     EXPECT_EQ(CountMessage("OnPlayerDisconnected", 1), 1);
     EXPECT_EQ(Count("Unhandled message 200"), 0);
 }

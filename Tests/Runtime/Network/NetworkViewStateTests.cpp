@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <deque>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/GameCode/ManagerContext.h"
@@ -429,4 +432,55 @@ TEST_F(NetworkViewStateTest, StoredValuesOutOfRangeAreResetWithOneLineNamingTheO
         EXPECT_EQ(Count("The network view of"), c.line != nullptr ? 1 : 0);
         DeleteObject(loaded);
     }
+}
+
+TEST_F(NetworkViewStateTest, ThirtyThousandInitialStatesReachAJoiningClientWholeAndInOrderAtItsPace)
+{
+    NetworkManager* server = StartServer();
+    BarePeer* bare = ConnectBareClient(server);
+    const int views = 30000;
+    std::vector<NetworkViewID> ids;
+    for (int i = 0; i < views; ++i)
+    {
+        ids.push_back(server->AllocateViewID());
+        NewView(server, ids.back());
+    }
+    NetworkTestEvents().clear();
+    SendPass(server);
+    // Ids of the server's own. The client takes at most 500 packets a round, as a frame's budget would.
+    std::vector<int> order;
+    std::vector<size_t> lengths;
+    bool lost = false;
+    for (int round = 0; round < 20000 && order.size() < size_t(views) && !lost; ++round)
+    {
+        Frame(server);
+        std::deque<NetworkKit::Packet*> taken;
+        bare->Peer().Receive(taken, 500);
+        for (NetworkKit::Packet* packet : taken)
+        {
+            lost = lost || (packet->kitEvent && packet->data()[0] == NetworkKit::kIdConnectionLost);
+            if (NetworkKit::MessageIdOf(packet->data(), packet->length()) == kMsgStateInitial && packet->length() > 10)
+            {
+                BitStream in(packet->data() + 10, packet->length() - 10);
+                NetworkViewID id;
+                ASSERT_TRUE(id.Read(in));
+                order.push_back(int(id.id));
+                lengths.push_back(packet->length());
+            }
+            bare->Peer().Deallocate(packet);
+        }
+        if (taken.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(lost);
+    ASSERT_EQ(order.size(), size_t(views));
+    for (int i = 0; i < views; ++i)
+    {
+        ASSERT_EQ(order[size_t(i)], int(ids[size_t(i)].id)) << i;
+        // The stamp, the id and a transform's state after it.
+        ASSERT_GT(lengths[size_t(i)], 10u + 2u);
+    }
+    EXPECT_TRUE(bare->Peer().IsConnected(AddressOf(server)));
+    EXPECT_EQ(server->GetPlayers().size(), 1u);
+    EXPECT_EQ(Count("Failed to send initial update"), 0);
 }
