@@ -357,10 +357,16 @@ public class qorZorvaHomeController : qorIZorvaHomeController
             floorPlan.Controller.ShowValuesStale();
     }
 
+    // The percentage last logged of the running download: the driver reports a step more than once
+    // (its start, its last piece and its end), the log says each once.
+    int loggedDownloadPercent = -1;
+
     public void OnDownloadProgress(DriverUqam driver, TcpClientUqam.IDownloadConfiguration download)
     {
-        qorUtility.Log(DownloadLog + ((int)(download.Progress * 100f)).ToString(CultureInfo.InvariantCulture) +
-                       qorZorvaClientConstants.StatusPercentSuffix);
+        int percent = (int)(download.Progress * 100f);
+        if (percent != loggedDownloadPercent)
+            qorUtility.Log(DownloadLog + percent.ToString(CultureInfo.InvariantCulture) + qorZorvaClientConstants.StatusPercentSuffix);
+        loggedDownloadPercent = download.IsComplete ? -1 : percent;
         if (!download.IsComplete || download.State == (int)EDownloadState.NoError)
             return;
         qorUtility.LogRepeating(StatusLog + download.Status);

@@ -95,6 +95,14 @@ public static class ClientConsole
         {
             dataFolder = Path.GetFullPath(data);
             keyFolder = Path.GetFullPath(keys);
+            // A file where the folder or one of its parents goes: said in our words, naming it.
+            for (string at = dataFolder; !string.IsNullOrEmpty(at); at = Path.GetDirectoryName(at))
+            {
+                if (File.Exists(at))
+                    return Failure("--data " + data + ": " + (at == dataFolder ? "a file, not a folder" : "cannot be made (" + at + " is a file)"));
+                if (Directory.Exists(at))
+                    break;
+            }
             Directory.CreateDirectory(dataFolder);
         }
         catch (Exception e)

@@ -711,7 +711,9 @@ bool HomeServer::Start(std::string* error) {
   addr.sin_family = AF_INET;
   addr.sin_port = htons(d.options.port);
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (bind(d.listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0) return fail("bind");
+  // The port is what a user can change (another server may hold it; --port 0 takes a free one).
+  const std::string where = "cannot listen on 127.0.0.1:" + std::to_string(d.options.port);
+  if (bind(d.listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0) return fail(where.c_str());
   if (listen(d.listener, 64) < 0) return fail("listen");
   socklen_t len = sizeof addr;
   getsockname(d.listener, reinterpret_cast<sockaddr*>(&addr), &len);

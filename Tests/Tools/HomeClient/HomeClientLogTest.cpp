@@ -5,7 +5,10 @@
 
 #include "Tests/Tools/HomeClient/HomeClientRun.h"
 
+#include <algorithm>
 #include <regex>
+#include <string>
+#include <vector>
 
 namespace home_client_log
 {
@@ -78,6 +81,17 @@ TEST_F(HomeClientLog, ARunThatShowsThePlanLogsNothingANewcomerCannotUse)
             EXPECT_EQ(std::string::npos, line.find(chatter)) << line;
     }
     EXPECT_LE(lines.size(), 60u) << log;
+    // The download's steps count up, each once.
+    std::vector<std::string> steps;
+    for (const std::string& line : lines)
+        if (line.rfind("Home: configuration download ", 0) == 0)
+        {
+            EXPECT_TRUE(std::find(steps.begin(), steps.end(), line) == steps.end()) << line << " twice in\n" << log;
+            steps.push_back(line);
+        }
+    ASSERT_FALSE(steps.empty()) << log;
+    EXPECT_EQ("Home: configuration download 0 %", steps.front());
+    EXPECT_EQ("Home: configuration download 100 %", steps.back());
 }
 
 // With nothing listening at the profile's address the session's state line gives the reason.

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <string>
 #include <sys/wait.h>
@@ -299,7 +301,9 @@ TEST(ProgramUsage, OutputsLandWhereAskedAndAFailedOneSaysSo)
     const Case cases[] = {
         {client + "--data " + folder + "/data --keys " + folder + "/a-file", 1,
          "varav-client-console: nothing saved: cannot create the password key file: " + folder + "/a-file/"},
-        {client + "--data " + folder + "/a-file --keys " + folder + "/keys", 1, "varav-client-console: --data " + folder + "/a-file: "},
+        {client + "--data " + folder + "/a-file --keys " + folder + "/keys", 1, "varav-client-console: --data " + folder + "/a-file: a file, not a folder"},
+        {client + "--data " + folder + "/a-file/data --keys " + folder + "/keys", 1,
+         "varav-client-console: --data " + folder + "/a-file/data: cannot be made (" + folder + "/a-file is a file)"},
         {client + "--data " + folder + "/blocked --keys " + folder + "/keys", 1,
          "varav-client-console: nothing saved: " + folder + "/blocked/varav-local.db is a folder"},
         {"cd " + folder + "/run && " + player + "-screenshot shot.png", 0, ""},
@@ -340,6 +344,27 @@ TEST(ProgramUsage, OutputsLandWhereAskedAndAFailedOneSaysSo)
     EXPECT_TRUE(Exists(folder + "/last.png")) << "the last -datafolder is the one run";
     EXPECT_TRUE(Named(folder, "full.").empty()) << "no partial file left";
     std::system(("rm -rf " + folder).c_str());
+}
+
+// A port another program holds: the simulator says which, in one line, and ends with 1.
+TEST(ProgramUsage, TheSimulatorNamesTheBusyPortItCannotListenOn)
+{
+    const char* build = std::getenv("VARAV_BUILD_DIR");
+    ASSERT_NE(build, nullptr);
+    const int holder = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(holder, 1), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string port = std::to_string(ntohs(address.sin_port));
+    const ProgramUsageRunResult run = RunProgram(std::string(build) + "/varav-home-server --max-seconds 5 --port " + port, true);
+    close(holder);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.output, "varav-home-server: cannot listen on 127.0.0.1:" + port + ": Address already in use\n");
 }
 
 // The simulator's help gives the port a plain start listens on and the commands its stdin takes.
