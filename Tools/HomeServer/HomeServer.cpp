@@ -36,6 +36,7 @@ struct Connection {
   char role = '?';
   bool handshaken = false;
   bool silent = false;  // a hello that is never answered
+  bool stalled = false;  // an upstream connection whose requests are no longer answered
   uint32_t number = 0;
   uint32_t partner = 0;  // serial of the other connection of the session
   int requests = 0;
@@ -88,6 +89,8 @@ const char* DownloadFaultName(DownloadFault fault) {
     case DownloadFault::SmallSize: return "small-size";
     case DownloadFault::HugeSize: return "huge-size";
     case DownloadFault::Truncate: return "truncate";
+    case DownloadFault::Stall: return "stall";
+    case DownloadFault::BadCheck: return "bad-check";
   }
   return "none";
 }
@@ -95,7 +98,8 @@ const char* DownloadFaultName(DownloadFault fault) {
 bool ParseDownloadFault(std::string_view name, DownloadFault* fault) {
   for (DownloadFault f : {DownloadFault::None, DownloadFault::BadDigest, DownloadFault::EndStatus,
                           DownloadFault::BareStatus, DownloadFault::ShortStatus, DownloadFault::EmptyPieces,
-                          DownloadFault::SmallSize, DownloadFault::HugeSize, DownloadFault::Truncate}) {
+                          DownloadFault::SmallSize, DownloadFault::HugeSize, DownloadFault::Truncate,
+                          DownloadFault::Stall, DownloadFault::BadCheck}) {
     if (name == DownloadFaultName(f)) {
       *fault = f;
       return true;
@@ -432,7 +436,7 @@ struct HomeServer::Impl {
       Log("drop " + std::to_string(up.serial) + " after " + std::to_string(up.requests) + " requests");
       return false;
     }
-    if (options.mute) return true;
+    if (options.mute || up.stalled) return true;
     const bool query = frame.kind == kQuery;
     switch (frame.id) {
       case kConfigurationName:
@@ -520,7 +524,9 @@ struct HomeServer::Impl {
       add(MakeInline(kAnswer, kConfigurationFile, kUInt64, announced));
       const size_t step = std::max<size_t>(1, options.downloadPieceBytes);
       size_t pieces = (content.size() + step - 1) / step;
-      if (fault == DownloadFault::Truncate || fault == DownloadFault::ShortStatus) pieces /= 2;
+      const bool half = fault == DownloadFault::Truncate || fault == DownloadFault::ShortStatus ||
+                        fault == DownloadFault::Stall || fault == DownloadFault::BadCheck;
+      if (half) pieces /= 2;
       for (size_t i = 0; i < pieces; ++i) {
         if (options.changedDuringDownload && i == pieces / 2)
           add(MakeInline(kAnswer, kConfigurationChanged, kByte, 1));
@@ -533,6 +539,17 @@ struct HomeServer::Impl {
       }
       if (fault == DownloadFault::Truncate) {
         if (plan.size() > 0) plan.back().closeAfter = true;
+      } else if (fault == DownloadFault::Stall) {
+        // Keep-alives go unanswered too, so the client sees a session that stopped talking.
+        up.stalled = true;
+      } else if (fault == DownloadFault::BadCheck) {
+        size_t at = pieces * step;
+        size_t n = std::min(step, content.size() - std::min(at, content.size()));
+        std::vector<uint8_t> bytes = EncodeFrame(MakeBytes(
+            kAnswer, kConfigurationFile, std::vector<uint8_t>(content.begin() + at, content.begin() + at + n)));
+        bytes[kHeaderSize - 1] ^= 0xFF;
+        plan.push_back({{}, down->first, false, {}, std::move(bytes), false});
+        Log("bad-check " + std::to_string(down->first) + " piece " + std::to_string(pieces));
       } else {
         const bool withStatus = fault == DownloadFault::EndStatus || fault == DownloadFault::ShortStatus;
         add(MakeInline(kAnswer, kConfigurationFile, kByte, withStatus ? options.downloadEndStatus : 0));
@@ -547,7 +564,8 @@ struct HomeServer::Impl {
       for (Scheduled& s : plan) {
         auto it = connections.find(s.serial);
         if (it == connections.end()) return;
-        Queue(it->second, s.frame);
+        if (s.isFrame) Queue(it->second, s.frame);
+        else Write(it->second, s.bytes);
         if (s.closeAfter) return Close(s.serial, "truncated");
       }
       return;

@@ -45,6 +45,8 @@ enum class DownloadFault {
   SmallSize,    // the size frame announces 16 bytes, then the whole file and status 0
   HugeSize,     // the size frame announces 4 GiB - 1, then the whole file and status 0
   Truncate,     // half the pieces, then the session is closed
+  Stall,        // half the pieces, then the session stands and nothing more is answered on it
+  BadCheck,     // half the pieces, then a piece whose header's check byte is wrong
 };
 
 const char* DownloadFaultName(DownloadFault fault);

@@ -68,13 +68,16 @@ class TestPeer {
     Send(MakeBytes(kCommand, id, payload));
   }
 
-  // The next frame, or nothing on timeout or close.
-  std::optional<Frame> Receive() {
+  // The next frame, or nothing on timeout or close, or with *broken set for a broken frame.
+  std::optional<Frame> Receive(FrameReader::Status* broken = nullptr) {
     for (int guard = 0; guard < 10000; ++guard) {
       Frame f;
       FrameReader::Status st = m_reader.Next(&f);
       if (st == FrameReader::Status::FrameReady) return f;
-      if (st != FrameReader::Status::NeedMore) return std::nullopt;
+      if (st != FrameReader::Status::NeedMore) {
+        if (broken) *broken = st;
+        return std::nullopt;
+      }
       uint8_t buf[4096];
       ssize_t n = recv(m_fd, buf, sizeof buf, 0);
       if (n <= 0) return std::nullopt;
@@ -605,6 +608,44 @@ TEST(HomeServerDownloadTest, FaultModes) {
       }
     }
     EXPECT_EQ(empty, c.fault == DownloadFault::EmptyPieces ? full - 1 : 0u);
+  }
+}
+
+// A stalled download keeps its session open and answers nothing more, keep-alives included; a
+// bad check byte comes in the header of the piece that would come next.
+TEST(HomeServerDownloadTest, StallAndBadCheckStopHalfWay) {
+  for (DownloadFault fault : {DownloadFault::Stall, DownloadFault::BadCheck}) {
+    SCOPED_TRACE(DownloadFaultName(fault));
+    HomeServerOptions o = Quick();
+    o.downloadFault = fault;
+    o.downloadPieceBytes = 512;
+    HomeServer server(o);
+    ASSERT_TRUE(server.Start());
+    const std::vector<uint8_t> file = server.ConfigurationBytes();
+    const size_t pieces = (file.size() + 511) / 512;
+    Session s = OpenSession(server.Port());
+    s.up->Send(MakeString(kQuery, kConfigurationFile, "no-digest"));
+    std::vector<Frame> frames;
+    for (size_t i = 0; i < 1 + pieces / 2; ++i) {
+      auto f = s.down->Receive();
+      ASSERT_TRUE(f.has_value()) << i;
+      frames.push_back(*f);
+    }
+    EXPECT_EQ(frames[0], MakeInline(kAnswer, kConfigurationFile, kUInt64, static_cast<uint32_t>(file.size())));
+    Transfer half{frames, false};
+    const std::vector<uint8_t> content = Content(half);
+    ASSERT_EQ(content.size(), pieces / 2 * 512);
+    EXPECT_TRUE(std::equal(content.begin(), content.end(), file.begin()));
+    s.down->SetTimeout(kSilenceTimeoutMs);
+    if (fault == DownloadFault::Stall) {
+      s.up->Send(MakeString(kQuery, kKeepAlive, ""));
+      EXPECT_FALSE(s.down->Receive().has_value());
+      EXPECT_FALSE(s.down->SeesClose());
+      continue;
+    }
+    FrameReader::Status broken = FrameReader::Status::NeedMore;
+    EXPECT_FALSE(s.down->Receive(&broken).has_value());
+    EXPECT_EQ(broken, FrameReader::Status::BadCheck);
   }
 }
 

@@ -9,7 +9,7 @@
 //                     [--config-name NAME] [--config-digest HEX] [--config-file PATH]
 //                     [--config-revision N]
 //                     [--download-fault none|bad-digest|status|bare-status|short-status|empty-pieces|small-size|
-//                                       huge-size|truncate]
+//                                       huge-size|truncate|stall|bad-check]
 //                     [--download-status N] [--download-fault-count N] [--download-piece-bytes N]
 //                     [--download-gap-ms N] [--digest-again N] [--changed-during-download]
 //                     [--camera-port N] [--camera-stream QUERY]
@@ -90,7 +90,8 @@ const char* const kFlags[] = {
     "--config-file PATH         serve this file in place of the demo installation",
     "--config-revision N        serve the demo installation of revision N",
     "--download-fault NAME      download fault: none, bad-digest, status, bare-status, short-status, "
-    "empty-pieces, small-size, huge-size or truncate",
+    "empty-pieces, small-size, huge-size, truncate, stall (half the pieces, then silence) or bad-check "
+    "(half the pieces, then a piece with a wrong check byte)",
     "--download-status N        the end status a status fault sends (0-255)",
     "--download-fault-count N   the download fault applies to the first N downloads (0: all)",
     "--download-piece-bytes N   the size of a download's pieces",
