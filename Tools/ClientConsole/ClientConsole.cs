@@ -12,7 +12,8 @@ using qor.Zorva;
 /// of FOLDER, the way the client stores one, and exits 0 without connecting. Otherwise it runs the home client's driver on the console's main thread: connects, pumps the session's
 /// events once per 16 ms frame, lets the driver download the configuration into FOLDER, prints
 /// every event, and exits 0 once the configuration is installed or found current, 1 with the reason
-/// on stderr when a download ends without installing one or the time is up first.
+/// on stderr when a download ends without installing one or the time is up first. A download cut
+/// short by a lost connection is tried again in the next session, as the player does.
 /// The password, if the server wants one, comes from the environment variable
 /// VARAV_CLIENT_PASSWORD, never from the command line, where other users could read it.
 /// </summary>
@@ -167,10 +168,15 @@ public static class ClientConsole
         driver.Connect(host, ServerLinkConstants.DefaultPort, user, password);
         password = null;
         var watch = Stopwatch.StartNew();
-        // An installed download is announced in the same pump call that reports its end.
-        while (availablePath == null && finished == null && watch.Elapsed.TotalSeconds < seconds)
+        // An installed download is announced in the same pump call that reports its end. A download
+        // the lost connection cut short is no answer of the server's: as in the player, the session
+        // is rebuilt and the driver tries again after its wait, while the time lasts. Any other end
+        // is the server's answer and ends the run.
+        while (availablePath == null && watch.Elapsed.TotalSeconds < seconds)
         {
             driver.PumpEvents();
+            if (availablePath == null && finished != null && finished.Status != TcpClientUqam.CutShortText)
+                break;
             Thread.Sleep(FrameMilliseconds);
         }
         driver.Disconnect();

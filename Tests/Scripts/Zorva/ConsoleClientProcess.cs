@@ -14,18 +14,22 @@ namespace VaravTests.Zorva
     public static class ConsoleClientProcess
     {
         // The client gives up after --seconds; the wait allows for a loaded machine on top.
-        const int ClientSeconds = 30;
-        const int WaitMilliseconds = (ClientSeconds + 30) * 1000;
+        public const int ClientSeconds = 30;
+
+        public static int WaitMilliseconds(int seconds)
+        {
+            return (seconds + 30) * 1000;
+        }
 
         /// <summary>wrapper: a program and its options that run the client's mono (e.g. "/usr/bin/time -v").</summary>
         public static Process Start(HomeServerProcess server, string root, StringBuilder errors = null,
-            StringBuilder output = null, string wrapper = null)
+            StringBuilder output = null, string wrapper = null, int seconds = ClientSeconds)
         {
             string exe = Path.Combine(Environment.GetEnvironmentVariable("VARAV_BUILD_DIR"), "Data", "Managed",
                 "varav-client-console.exe");
             Assert.IsTrue(File.Exists(exe), exe);
             string arguments = exe + " --host " + server.HostText + " --data " + Path.Combine(root, "data") + " --keys " +
-                Path.Combine(root, "keys") + " --seconds " + ClientSeconds;
+                Path.Combine(root, "keys") + " --seconds " + seconds;
             string program = "mono";
             if (!string.IsNullOrEmpty(wrapper))
             {
@@ -48,22 +52,27 @@ namespace VaravTests.Zorva
         }
 
         /// <summary>The client's exit code; a client that never exits is killed and fails the test with what it printed.</summary>
-        public static int Run(HomeServerProcess server, string root, StringBuilder errors = null)
+        public static int Run(HomeServerProcess server, string root, StringBuilder errors = null, int seconds = ClientSeconds)
         {
             var output = new StringBuilder();
-            using (Process p = Start(server, root, errors, output))
+            using (Process p = Start(server, root, errors, output, null, seconds))
+                return Finish(p, output, seconds);
+        }
+
+        /// <summary>The exit code of a client started with Start and these seconds.</summary>
+        public static int Finish(Process p, StringBuilder output, int seconds = ClientSeconds)
+        {
+            if (!p.WaitForExit(WaitMilliseconds(seconds)))
             {
-                if (!p.WaitForExit(WaitMilliseconds))
-                {
-                    p.Kill();
-                    p.WaitForExit();
-                    lock (output)
-                        Assert.Fail("the console client did not exit within " + WaitMilliseconds / 1000 + " s:\n" + output);
-                }
-                // The parameterless wait also waits for the redirected streams to be read to their end.
+                p.Kill();
                 p.WaitForExit();
-                return p.ExitCode;
+                output = output ?? new StringBuilder();
+                lock (output)
+                    Assert.Fail("the console client did not exit within " + WaitMilliseconds(seconds) / 1000 + " s:\n" + output);
             }
+            // The parameterless wait also waits for the redirected streams to be read to their end.
+            p.WaitForExit();
+            return p.ExitCode;
         }
 
         public static void RunToSuccess(HomeServerProcess server, string root)

@@ -421,6 +421,75 @@ namespace VaravTests.Zorva
             }
         }
 
+        // A first download cut by the server closing the session, by its silence, or by a frame
+        // with a bad check byte: the console client rebuilds the session, tries again after the
+        // retry's wait as the player does, and installs the file from the second session. The
+        // three run side by side, the silent one taking longest (the session's inactivity bound).
+        [Test]
+        public void ConsoleClientInstallsFromTheNextSessionAfterACutDownload()
+        {
+            const int Seconds = 40;
+            string[] faults = { "truncate", "stall", "bad-check" };
+            var servers = new List<HomeServerProcess>();
+            var roots = new List<string>();
+            var clients = new List<Process>();
+            var outputs = new List<StringBuilder>();
+            try
+            {
+                foreach (string fault in faults)
+                {
+                    var server = new HomeServerProcess("--download-piece-bytes 1024 --download-fault " + fault +
+                        " --download-fault-count 1");
+                    servers.Add(server);
+                    string root = Path.Combine(Path.GetTempPath(), "varav-cut-" + Guid.NewGuid().ToString("N"));
+                    roots.Add(root);
+                    var output = new StringBuilder();
+                    outputs.Add(output);
+                    clients.Add(ConsoleClientProcess.Start(server, root, output, output, null, Seconds));
+                }
+                for (int i = 0; i < faults.Length; i++)
+                {
+                    string fault = faults[i];
+                    int code = ConsoleClientProcess.Finish(clients[i], outputs[i], Seconds);
+                    string said = outputs[i].ToString();
+                    Assert.AreEqual(0, code, fault + ":\n" + said);
+                    StringAssert.Contains("download complete Failed", said, fault);
+                    StringAssert.Contains(TcpClientUqam.CutShortText, said, fault);
+                    StringAssert.Contains("state Reconnecting", said, fault);
+                    HomeServerProcess server = servers[i];
+                    Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountLines("download ") >= 2, 20), fault);
+                    List<string> downloads = server.Lines.FindAll(l => l.StartsWith("download ", StringComparison.Ordinal));
+                    Assert.AreEqual(2, downloads.Count, fault);
+                    StringAssert.EndsWith("fault " + fault, downloads[0], fault);
+                    StringAssert.EndsWith("fault none", downloads[1], fault);
+                    Assert.AreEqual(2, server.CountLines("bind "), fault + ": two sessions");
+
+                    string data = Path.Combine(roots[i], "data");
+                    byte[] installed = File.ReadAllBytes(Path.Combine(data, "demo" + ServerLinkConstants.ConfigurationFileSuffix));
+                    qorLocalDatabase.DatabasePath = qorLocalDatabase.PathIn(data);
+                    Assert.AreEqual(ConfigurationFiles.Md5Hex(installed), qorLocalDatabase.LoadStoredFile("demo").Digest, fault);
+                    Assert.IsEmpty(TemporaryFiles(data), fault);
+                }
+            }
+            finally
+            {
+                qorLocalDatabase.DatabasePath = string.Empty;
+                foreach (Process p in clients)
+                {
+                    if (!p.HasExited)
+                        p.Kill();
+                    p.Dispose();
+                }
+                foreach (HomeServerProcess server in servers)
+                    server.Dispose();
+                foreach (string root in roots)
+                {
+                    if (Directory.Exists(root))
+                        Directory.Delete(root, true);
+                }
+            }
+        }
+
         [Test]
         public void ClientProcessKilledMidDownloadLeavesTheInstalledConfigurationWhole()
         {
