@@ -202,6 +202,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         qorZorvaFloorPlanLoadRoutine running = routine;
         if (running == null)
         {
+            CatchUpLateBindings();
             MakeTabsNearView();
             return;
         }
@@ -385,6 +386,12 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
             // What was built of it stays; it is not begun again.
             area.Built = true;
             qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
+        }
+        finally
+        {
+            // Built here, outside the frame's build step, its entries ask for their values now:
+            // once the plan has loaded, no later step of the build would ask for them.
+            CatchUpLateBindings();
         }
     }
 
