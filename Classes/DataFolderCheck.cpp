@@ -301,6 +301,11 @@ std::string CheckPlayerDataFolder(const std::string& dataFolder)
         if (entry.path().extension() == ".dll")
             assemblies.push_back(entry.path().string());
     std::sort(assemblies.begin(), assemblies.end());
+    // Every script assembly is built against the engine's: a folder of assemblies without it can
+    // load none of them, said here before the engine starts rather than by its load after it.
+    const std::string engineAssembly = (managed / "VaravEngine.dll").string();
+    if (!assemblies.empty() && std::find(assemblies.begin(), assemblies.end(), engineAssembly) == assemblies.end())
+        return engineAssembly + ": missing";
     for (const std::string& assembly : assemblies)
     {
         problem = CheckAssemblyFile(assembly);

@@ -450,9 +450,13 @@ int main(int argc, char** givenArgv)
     if (PreparePlayerRuntime(argc, argv) != 1)
         return -1;
     RegisterAotModules();
-    // Where the constants were loaded only helps a developer at a debugger.
+    // Where the constants were loaded only helps a developer at a debugger: a debug line, on
+    // stdout with the others, since stderr keeps the run's failures.
     if (DebugLinesWanted())
-        HostLog("-> registered mono modules %p\n", static_cast<void*>(&etext));
+    {
+        std::printf("-> registered mono modules %p\n", static_cast<void*>(&etext));
+        std::fflush(stdout);
+    }
     const bool windowed = HostWindow::OpenDisplay(HasCommandLineArgument("headless"));
     SetDisplayWindowMode(windowed);
     // The window is the main screen: it takes the X screen's size, as a device's display would.

@@ -271,6 +271,12 @@ TEST_F(PlayerProgramTest, ConsoleLinesNeverReachStandardError)
     ASSERT_EQ(filed.status, 0) << filed.output;
     EXPECT_EQ(Count(filed.output, "Ran 2 frames"), 1u) << filed.output;
     EXPECT_EQ(Count(filed.errors, "Ran 2 frames"), 0u) << filed.errors;
+
+    // The developers' lines too: where the constants were loaded goes with the other debug lines.
+    const RunResult debug = RunPlayer(Arguments("-frames 2 -nopacing -batchmode"), false, 0, std::string(), "VARAV_DEBUG_LOG=1");
+    ASSERT_EQ(debug.status, 0) << debug.output;
+    EXPECT_EQ(Count(debug.errors, "registered mono modules"), 0u) << debug.errors;
+    EXPECT_EQ(Count(debug.output, "-> registered mono modules 0x"), 1u) << debug.output;
 }
 
 // The quit ends the process after the frame that asked, though the script takes the request back.

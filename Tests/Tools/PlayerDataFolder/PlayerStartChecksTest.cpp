@@ -223,6 +223,8 @@ TEST_F(PlayerStartChecks, ADamagedOrMissingFileStopsTheStartWithOneLineNamingIt)
         // The file the line names, relative to the copy ("" for the copy itself), and what it says.
         std::string file;
         std::string reason;
+        // Said before the engine starts: the line is all of stderr.
+        bool beforeTheEngine = false;
     };
     const std::string resources = "varav default resources";
     const Case cases[] = {
@@ -323,7 +325,7 @@ TEST_F(PlayerStartChecks, ADamagedOrMissingFileStopsTheStartWithOneLineNamingIt)
         {"VaravEngine.dll cut short", [](const fs::path& d) { Truncate(d / "Managed/VaravEngine.dll", 100000); },
          "Managed/VaravEngine.dll", "damaged (100000 bytes"},
         {"VaravEngine.dll removed", [](const fs::path& d) { fs::remove(d / "Managed/VaravEngine.dll"); },
-         "Managed/VaravEngine.dll", "missing"},
+         "Managed/VaravEngine.dll", "missing", true},
         {"Managed removed", [](const fs::path& d) { fs::remove_all(d / "Managed"); }, "Managed/VaravEngine.dll", "missing"},
     };
     for (const Case& c : cases)
@@ -337,6 +339,10 @@ TEST_F(PlayerStartChecks, ADamagedOrMissingFileStopsTheStartWithOneLineNamingIt)
         ASSERT_EQ(lines.size(), 1u) << run.errors;
         EXPECT_EQ(lines[0].rfind("varav-player: " + named + ": " + c.reason, 0), 0u) << lines[0];
         EXPECT_EQ(Lines(run.errors).back(), lines[0]) << "the line is the last";
+        if (c.beforeTheEngine)
+        {
+            EXPECT_EQ(Lines(run.errors).size(), 1u) << "nothing of the engine's before it\n" << run.errors;
+        }
         EXPECT_EQ(run.output.find("Ran "), std::string::npos) << run.output;
     }
 }
