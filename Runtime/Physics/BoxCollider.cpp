@@ -38,6 +38,8 @@ void BoxCollider::Transfer(TransferFunction& transfer)
         transfer.SetVersion(2);
     TransferPhysicsVector3(transfer, m_Size, "m_Size", 0x800);
     TransferPhysicsVector3(transfer, m_Center, "m_Center", 0);
+    if constexpr (IsStoredFormRead<TransferFunction>())
+        CheckStoredCenter(m_Center);
 }
 
 Vector3f BoxCollider::GetScaledHalfExtents()

@@ -44,6 +44,12 @@ void CapsuleCollider::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Height, "m_Height", 0x800);
     transfer.Transfer(m_Direction, "m_Direction");
     TransferPhysicsVector3(transfer, m_Center, "m_Center", 0);
+    if constexpr (IsStoredFormRead<TransferFunction>())
+    {
+        // Along x, y or z.
+        m_StoredValues.Choice(m_Direction, "direction", 3, 1);
+        CheckStoredCenter(m_Center);
+    }
 }
 
 Quaternionf CapsuleCollider::DirectionRotation(int direction)

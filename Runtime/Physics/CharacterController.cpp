@@ -1,6 +1,7 @@
 #include "Runtime/Physics/CharacterController.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 
@@ -184,6 +185,16 @@ void CharacterController::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_SkinWidth, "m_SkinWidth");
     transfer.Transfer(m_MinMoveDistance, "m_MinMoveDistance");
     TransferPhysicsVector3(transfer, m_Center, "m_Center", 0);
+    if constexpr (IsStoredFormRead<TransferFunction>())
+    {
+        m_StoredValues.Range(m_Height, "height", 0, FLT_MAX, 2);
+        m_StoredValues.Range(m_Radius, "radius", 0, FLT_MAX, 0.3f);
+        m_StoredValues.Range(m_SlopeLimit, "slope limit", 0, 180, 45);
+        m_StoredValues.Range(m_StepOffset, "step offset", 0, FLT_MAX, 0.3f);
+        m_StoredValues.Range(m_SkinWidth, "skin width", 0, FLT_MAX, 0.08f);
+        m_StoredValues.Range(m_MinMoveDistance, "least move distance", 0, FLT_MAX, 0);
+        CheckStoredCenter(m_Center);
+    }
 }
 
 std::pair<float, float> CharacterController::GetScaledSize()

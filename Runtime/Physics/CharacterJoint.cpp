@@ -1,6 +1,7 @@
 #include "Runtime/Physics/CharacterJoint.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <utility>
 
 #include "Runtime/Core/Math/Matrix3x3.h"
@@ -41,6 +42,23 @@ template void JointDrive::Transfer(BinaryReadTransfer&);
 template void JointDrive::Transfer(BinaryWriteTransfer&);
 template void JointDrive::Transfer(ReferenceRemapTransfer&);
 template void JointDrive::Transfer(TypeTreeTransfer&);
+
+void CheckStoredLimit(StoredValueCheck& check, SoftJointLimit& limit, const std::string& what)
+{
+    check.Finite(limit.limit, what.c_str(), 0);
+    check.Range(limit.bounciness, (what + "'s bounciness").c_str(), 0, 1, 0);
+    check.Range(limit.spring, (what + "'s spring").c_str(), 0, FLT_MAX, 0);
+    check.Range(limit.damper, (what + "'s damper").c_str(), 0, FLT_MAX, 0);
+}
+
+void CheckStoredDrive(StoredValueCheck& check, JointDrive& drive, const std::string& what)
+{
+    // Position, velocity or both.
+    check.Choice(drive.mode, (what + "'s mode").c_str(), 4, 0);
+    check.Range(drive.positionSpring, (what + "'s spring").c_str(), 0, FLT_MAX, 0);
+    check.Range(drive.positionDamper, (what + "'s damper").c_str(), 0, FLT_MAX, 0);
+    check.RangeOrInfinite(drive.maximumForce, (what + "'s greatest force").c_str(), 0, FLT_MAX);
+}
 
 JointLimitSoftDesc KitSoftLimit(const SoftJointLimit& limit, bool angular)
 {
@@ -99,6 +117,15 @@ void CharacterJoint::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Swing1Limit, "m_Swing1Limit");
     transfer.Transfer(m_Swing2Limit, "m_Swing2Limit");
     TransferTail(transfer);
+}
+
+void CharacterJoint::CheckOwnStoredValues(StoredValueCheck& check)
+{
+    check.Finite(m_SwingAxis, "swing axis", Vector3f(0, 1, 0));
+    CheckStoredLimit(check, m_LowTwistLimit, "lower twist limit");
+    CheckStoredLimit(check, m_HighTwistLimit, "upper twist limit");
+    CheckStoredLimit(check, m_Swing1Limit, "first swing limit");
+    CheckStoredLimit(check, m_Swing2Limit, "second swing limit");
 }
 
 void CharacterJoint::ResetToDefaults()

@@ -5,6 +5,8 @@
 // angular velocity. Over the kit's D6 joint: linear motions locked, angular ones limited. Angles
 // are degrees here and radians in the kit. Main thread only.
 
+#include <string>
+
 #include "Runtime/Physics/Joint.h"
 
 struct SoftJointLimit
@@ -31,6 +33,11 @@ PhysicsKit::JointLimitSoftDesc KitSoftLimit(const SoftJointLimit& limit, bool an
 // The kit's twist pair, low below high, each whole entry with its value.
 PhysicsKit::JointLimitSoftPairDesc KitTwistLimits(const SoftJointLimit& low, const SoftJointLimit& high);
 PhysicsKit::JointDriveDesc KitDrive(const JointDrive& drive);
+
+// A stored limit or drive of a character or configurable joint, checked value by value (`what`
+// names it in the note).
+void CheckStoredLimit(StoredValueCheck& check, SoftJointLimit& limit, const std::string& what);
+void CheckStoredDrive(StoredValueCheck& check, JointDrive& drive, const std::string& what);
 
 class CharacterJoint : public ::Joint
 {
@@ -68,6 +75,7 @@ public:
     Vector3f GetTargetAngularVelocity() const { return m_TargetAngularVelocity; }
 
 private:
+    void CheckOwnStoredValues(StoredValueCheck& check) override;
     PhysicsKit::D6Joint* D6() const;
     // Reads the kit joint's descriptor, lets change write into it with the angular motions
     // limited, and writes it back.

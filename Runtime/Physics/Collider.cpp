@@ -175,6 +175,12 @@ template void Collider::Transfer(BinaryWriteTransfer&);
 template void Collider::Transfer(ReferenceRemapTransfer&);
 template void Collider::Transfer(TypeTreeTransfer&);
 
+void Collider::CheckStoredCenter(Vector3f& center)
+{
+    m_StoredValues.Finite(center, "centre", Vector3f(0, 0, 0));
+    m_StoredValues.TakeWhileRead(GetInstanceID());
+}
+
 Transform& Collider::GetOwnTransform()
 {
     return *GetGameObject().GetTransformPtr();
@@ -184,6 +190,8 @@ void Collider::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
     Varav::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr)
+        m_StoredValues.Report(GetClassName().c_str(), gameObject->GetName(), GetInstanceID());
     if (gameObject != nullptr && gameObject->GetTransformPtr() == nullptr)
     {
         // Damaged data: the shape's place comes from the transform.

@@ -15,6 +15,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Scene/Component.h"
+#include "Runtime/Physics/StoredValueCheck.h"
 #include "Runtime/Serialize/StoredFileNote.h"
 
 class PhysicMaterial;
@@ -112,7 +113,12 @@ protected:
     virtual void GetWorldPoseMatrix(Matrix4x4f& out);
     // For the classes whose stored form places the enabled flag among their own fields.
     bool& EnabledField() { return m_Enabled; }
+    // A centre read from a stored form: one that is no number goes back to the middle.
+    void CheckStoredCenter(Vector3f& center);
     PhysicsKit::Shape* m_Shape;
+    // What the stored form held out of range, told of once the collider wakes; the classes that
+    // check values of their own take the file's note with them.
+    StoredValueCheck m_StoredValues;
 
 private:
     void ReleaseSkeleton(PhysicsKit::CCDSkeleton* skeleton);

@@ -1,5 +1,10 @@
 #include "Runtime/Physics/ConfigurableJoint.h"
 
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <utility>
+
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -81,6 +86,39 @@ void ConfigurableJoint::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_SwapBodies, "m_SwapBodies");
     transfer.Align();
     TransferTail(transfer);
+}
+
+void ConfigurableJoint::CheckOwnStoredValues(StoredValueCheck& check)
+{
+    check.Finite(m_SecondaryAxis, "secondary axis", Vector3f(0, 0, 0));
+    // Locked, limited or free.
+    for (auto [motion, what] : {std::pair<int*, const char*>{&m_XMotion, "x motion"}, {&m_YMotion, "y motion"}, {&m_ZMotion, "z motion"},
+                                {&m_AngularXMotion, "angular x motion"}, {&m_AngularYMotion, "angular y motion"},
+                                {&m_AngularZMotion, "angular z motion"}})
+        check.Choice(*motion, what, 3, kFreeMotion);
+    CheckStoredLimit(check, m_LinearLimit, "linear limit");
+    CheckStoredLimit(check, m_LowAngularXLimit, "lower angular x limit");
+    CheckStoredLimit(check, m_HighAngularXLimit, "upper angular x limit");
+    CheckStoredLimit(check, m_AngularYLimit, "angular y limit");
+    CheckStoredLimit(check, m_AngularZLimit, "angular z limit");
+    check.Finite(m_TargetPosition, "target position", Vector3f(0, 0, 0));
+    check.Finite(m_TargetVelocity, "target velocity", Vector3f(0, 0, 0));
+    check.Finite(m_TargetAngularVelocity, "target angular velocity", Vector3f(0, 0, 0));
+    if (!std::isfinite(m_TargetRotation.x) || !std::isfinite(m_TargetRotation.y) || !std::isfinite(m_TargetRotation.z) ||
+        !std::isfinite(m_TargetRotation.w))
+    {
+        float w = std::numeric_limits<float>::quiet_NaN();
+        check.Finite(w, "target rotation", 1);
+        m_TargetRotation = Quaternionf::identity();
+    }
+    for (auto [drive, what] : {std::pair<JointDrive*, const char*>{&m_XDrive, "x drive"}, {&m_YDrive, "y drive"}, {&m_ZDrive, "z drive"},
+                               {&m_AngularXDrive, "angular x drive"}, {&m_AngularYZDrive, "angular yz drive"},
+                               {&m_SlerpDrive, "slerp drive"}})
+        CheckStoredDrive(check, *drive, what);
+    check.Choice(m_RotationDriveMode, "rotation drive mode", 2, 0);
+    check.Choice(m_ProjectionMode, "projection mode", 3, 0);
+    check.Range(m_ProjectionDistance, "projection distance", 0, FLT_MAX, 0.1f);
+    check.Range(m_ProjectionAngle, "projection angle", 0, FLT_MAX, 5);
 }
 
 void ConfigurableJoint::ResetToDefaults()

@@ -88,6 +88,7 @@ public:
     void RecreateKitJoint();
 
 private:
+    void CheckOwnStoredValues(StoredValueCheck& check) override;
     PhysicsKit::D6Joint* D6() const;
     void CreateOrReload(PhysicsKit::D6JointDesc& desc);
 

@@ -1,5 +1,6 @@
 #include "Runtime/Physics/HingeJoint.h"
 
+#include <cfloat>
 #include <utility>
 
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -61,6 +62,20 @@ void HingeJoint::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_Limits, "m_Limits");
     TransferTail(transfer);
+}
+
+void HingeJoint::CheckOwnStoredValues(StoredValueCheck& check)
+{
+    check.Range(m_Spring.spring, "spring", 0, FLT_MAX, 0);
+    check.Range(m_Spring.damper, "spring's damper", 0, FLT_MAX, 0);
+    check.Finite(m_Spring.targetPosition, "spring's target position", 0);
+    check.Finite(m_Motor.targetVelocity, "motor's target velocity", 0);
+    check.Range(m_Motor.force, "motor's force", 0, FLT_MAX, 0);
+    check.Choice(m_Motor.freeSpin, "motor's free spin", 2, 0);
+    check.Finite(m_Limits.min, "lower limit", 0);
+    check.Finite(m_Limits.max, "upper limit", 0);
+    check.Range(m_Limits.minBounce, "lower limit's bounce", 0, 1, 0);
+    check.Range(m_Limits.maxBounce, "upper limit's bounce", 0, 1, 0);
 }
 
 JointLimitPairDesc HingeJoint::ConvertLimits(const JointLimits& limits)

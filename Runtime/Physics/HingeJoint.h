@@ -68,6 +68,7 @@ public:
     static PhysicsKit::JointLimitPairDesc ConvertLimits(const JointLimits& limits);
 
 private:
+    void CheckOwnStoredValues(StoredValueCheck& check) override;
     PhysicsKit::RevoluteJoint* Revolute() const;
     PhysicsKit::MotorDesc KitMotor() const;
     PhysicsKit::SpringDesc KitSpring() const;

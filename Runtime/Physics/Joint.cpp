@@ -99,6 +99,18 @@ void ::Joint::TransferTail(TransferFunction& transfer)
     transfer.Transfer(m_BreakForce, "m_BreakForce");
     transfer.Transfer(m_BreakTorque, "m_BreakTorque");
     transfer.Transfer(m_EnableCollision, "m_EnableCollision");
+    if constexpr (IsStoredFormRead<TransferFunction>())
+    {
+        // A frame that is no number reaches the kit's joint as it stands.
+        m_StoredValues.Finite(m_Anchor, "anchor", Vector3f(0, 0, 0));
+        m_StoredValues.Finite(m_ConnectedAnchor, "connected anchor", Vector3f(0, 0, 0));
+        m_StoredValues.Finite(m_Axis, "axis", Vector3f(1, 0, 0));
+        CheckOwnStoredValues(m_StoredValues);
+        // An infinite limit is the joint that never breaks.
+        m_StoredValues.RangeOrInfinite(m_BreakForce, "break force", 0, std::numeric_limits<float>::infinity());
+        m_StoredValues.RangeOrInfinite(m_BreakTorque, "break torque", 0, std::numeric_limits<float>::infinity());
+        m_StoredValues.TakeWhileRead(GetInstanceID());
+    }
 }
 
 #define INSTANTIATE_JOINT_TRANSFER(TRANSFER)                                          \
@@ -137,6 +149,8 @@ Transform& ::Joint::OwnTransform()
 void ::Joint::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
+    if (Varav::GameObject* gameObject = GetGameObjectPtr())
+        m_StoredValues.Report(GetClassName().c_str(), gameObject->GetName(), GetInstanceID());
     if (IsGameObjectActive())
         ApplySettings();
     else

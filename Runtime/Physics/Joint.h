@@ -14,6 +14,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Scene/Component.h"
 #include "Runtime/Physics/PhysicsReports.h"
+#include "Runtime/Physics/StoredValueCheck.h"
 
 class Rigidbody;
 class Transform;
@@ -123,6 +124,10 @@ protected:
     // runs on the read-back descriptor before the frames are written.
     void RewriteFrames(PhysicsKit::JointDesc& desc, int updateFlags, void (*adjust)(PhysicsKit::JointDesc&) = nullptr);
 
+    // The class's own stored values, checked as its stored form is read (before the joint's tail);
+    // a value out of range goes back to its default with a note in the check.
+    virtual void CheckOwnStoredValues(StoredValueCheck& check) {}
+
     PhysicsKit::Joint* m_KitJoint;
     bool m_AutoConfigureConnectedAnchor;
     Vector3f m_Anchor;
@@ -133,4 +138,8 @@ protected:
     float m_BreakTorque;
     bool m_EnableCollision;
     PPtr<Rigidbody> m_ConnectedBody;
+
+private:
+    // What the stored form held out of range, told of once the joint wakes.
+    StoredValueCheck m_StoredValues;
 };

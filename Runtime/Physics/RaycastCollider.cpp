@@ -42,6 +42,8 @@ void RaycastCollider::Transfer(TransferFunction& transfer)
     transfer.Align();
     TransferPhysicsVector3(transfer, m_Center, "m_Center", 0x800);
     transfer.Transfer(m_Length, "m_Length", 0x800);
+    if constexpr (IsStoredFormRead<TransferFunction>())
+        CheckStoredCenter(m_Center);
 }
 
 float RaycastCollider::GetScaledLength()

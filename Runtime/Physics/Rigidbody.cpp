@@ -1,5 +1,6 @@
 #include "Runtime/Physics/Rigidbody.h"
 
+#include <cfloat>
 #include <type_traits>
 
 #include "Runtime/Core/BaseClasses/AnimatorRootMotionRecord.h"
@@ -136,6 +137,26 @@ void Rigidbody::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_Constraints, "m_Constraints", kConstraintsMetaFlags);
     transfer.Transfer(m_CollisionDetection, "m_CollisionDetection");
+    if constexpr (IsStoredFormRead<TransferFunction>())
+        CheckStoredValues();
+}
+
+// A mass that is no number or below 0 left the body hanging where it was, and an infinite one or
+// a drag that is no number sent it out of the world, carrying whatever touched it along: each
+// value outside its range is put back to its default before anything reads it.
+void Rigidbody::CheckStoredValues()
+{
+    m_StoredValues.Range(m_Mass, "mass", 0, FLT_MAX, 1.0f);
+    // A mass of 0 up to the smallest is taken as the smallest, as the consistency check does.
+    if (m_Mass <= kMinimumMass)
+        m_Mass = kMinimumMass;
+    m_StoredValues.Range(m_Drag, "drag", 0, FLT_MAX, 0);
+    m_StoredValues.Range(m_AngularDrag, "angular drag", 0, FLT_MAX, 0.05f);
+    m_StoredValues.Choice(m_Interpolate, "interpolation", 3, uint8_t(kNoInterpolation));
+    // Other bits would reach the kit's body flags as they stand (kinematic, gravity off).
+    m_StoredValues.Bits(m_Constraints, "constraints", 0x7e);
+    m_StoredValues.Choice(m_CollisionDetection, "collision detection mode", 3, int(kDiscrete));
+    m_StoredValues.TakeWhileRead(GetInstanceID());
 }
 
 // Creation and moves between the scenes.
@@ -230,6 +251,8 @@ void Rigidbody::AwakeAfterLoad(int awakeMode)
     // A game object without a transform (damaged data) gives the body no place: it stays out of the step.
     if (gameObject != nullptr && gameObject->GetTransformPtr() == nullptr)
         return;
+    if (gameObject != nullptr)
+        m_StoredValues.Report(GetClassName().c_str(), gameObject->GetName(), GetInstanceID());
     const bool active = gameObject != nullptr && gameObject->IsActive();
     Create(active);
     if ((awakeMode & 1) == 0)

@@ -15,6 +15,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Scene/Component.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/StoredValueCheck.h"
 
 struct AnimatorRootMotionRecord;
 struct RaycastHit;
@@ -151,6 +152,7 @@ private:
     void ReapplyScriptMoves();
     void SkipNextInterpolation();
     void RecreateAllColliders();
+    void CheckStoredValues();
 
     PhysicsListNode m_WriteBackNode;
     PhysicsKit::Actor* m_Actor;
@@ -172,4 +174,6 @@ private:
     Quaternionf m_ScriptMoveRotation;
     uint32_t m_ScriptMoveStep = 0;
     int m_ScriptMoves = 0;
+    // What the stored form held out of range, told of once the body wakes.
+    StoredValueCheck m_StoredValues;
 };

@@ -31,6 +31,8 @@ void SphereCollider::Transfer(TransferFunction& transfer)
         transfer.SetVersion(2);
     transfer.Transfer(m_Radius, "m_Radius", 0x800);
     TransferPhysicsVector3(transfer, m_Center, "m_Center", 0);
+    if constexpr (IsStoredFormRead<TransferFunction>())
+        CheckStoredCenter(m_Center);
 }
 
 float SphereCollider::GetScaledRadius()

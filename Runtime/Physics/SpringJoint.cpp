@@ -1,6 +1,7 @@
 #include "Runtime/Physics/SpringJoint.h"
 
 #include <algorithm>
+#include <cfloat>
 
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
@@ -24,6 +25,14 @@ void SpringJoint::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_MinDistance, "m_MinDistance");
     transfer.Transfer(m_MaxDistance, "m_MaxDistance");
     TransferTail(transfer);
+}
+
+void SpringJoint::CheckOwnStoredValues(StoredValueCheck& check)
+{
+    check.Range(m_Spring, "spring", 0, FLT_MAX, 2);
+    check.Range(m_Damper, "damper", 0, FLT_MAX, 0.2f);
+    check.Range(m_MinDistance, "least distance", 0, FLT_MAX, 0);
+    check.Range(m_MaxDistance, "greatest distance", 0, FLT_MAX, 0.5f);
 }
 
 void SpringJoint::ResetToDefaults()

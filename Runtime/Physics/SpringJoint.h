@@ -28,6 +28,7 @@ public:
     float GetMaxDistance() const { return m_MaxDistance; }
 
 private:
+    void CheckOwnStoredValues(StoredValueCheck& check) override;
     void WriteSettings(PhysicsKit::DistanceJointDesc& desc) const;
     void UpdateKitJoint();
 

@@ -1,7 +1,10 @@
 #include "Runtime/Physics/WheelCollider.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
@@ -117,6 +120,26 @@ void WheelCollider::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_SidewaysFriction, "m_SidewaysFriction");
     transfer.Transfer(EnabledField(), "m_Enabled", 257);
     transfer.Align();
+    if constexpr (IsStoredFormRead<TransferFunction>())
+    {
+        m_StoredValues.Range(m_Radius, "radius", 0, FLT_MAX, 1);
+        m_StoredValues.Range(m_SuspensionDistance, "suspension distance", 0, FLT_MAX, 0.1f);
+        m_StoredValues.Range(m_SuspensionSpring.spring, "suspension spring", 0, FLT_MAX, 1);
+        m_StoredValues.Range(m_SuspensionSpring.damper, "suspension damper", 0, FLT_MAX, 0);
+        m_StoredValues.Finite(m_SuspensionSpring.targetPosition, "suspension target position", 0);
+        m_StoredValues.Range(m_Mass, "mass", 0, FLT_MAX, 1);
+        const WheelFrictionCurve reset = ResetCurve();
+        for (auto [curve, what] : {std::pair<WheelFrictionCurve*, std::string>{&m_ForwardFriction, "forward friction's "},
+                                   {&m_SidewaysFriction, "sideways friction's "}})
+        {
+            m_StoredValues.Range(curve->extremumSlip, (what + "extremum slip").c_str(), 0, FLT_MAX, reset.extremumSlip);
+            m_StoredValues.Range(curve->extremumValue, (what + "extremum value").c_str(), 0, FLT_MAX, reset.extremumValue);
+            m_StoredValues.Range(curve->asymptoteSlip, (what + "asymptote slip").c_str(), 0, FLT_MAX, reset.asymptoteSlip);
+            m_StoredValues.Range(curve->asymptoteValue, (what + "asymptote value").c_str(), 0, FLT_MAX, reset.asymptoteValue);
+            m_StoredValues.Range(curve->stiffnessFactor, (what + "stiffness").c_str(), 0, FLT_MAX, reset.stiffnessFactor);
+        }
+        CheckStoredCenter(m_Center);
+    }
 }
 
 std::pair<float, float> WheelCollider::GetScaledSize()

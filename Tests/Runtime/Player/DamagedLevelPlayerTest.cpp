@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -26,9 +27,11 @@
 #include "Runtime/Core/Modules/EngineModules.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Mono/ScriptingClassRegistration.h"
 #include "Runtime/Navigation/NavigationClassRegistration.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/TerrainCollider.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/PlayerClasses.h"
@@ -143,6 +146,8 @@ struct Level
 {
     Bytes mainData;
     StoredObject terrainData, box, floor, clip;
+    // Two crates with bodies, one above the other, falling onto the ground.
+    StoredObject lowerBody, upperBody;
 };
 
 template <class T>
@@ -193,13 +198,46 @@ void PlantDetailsAndATree(TerrainData& data)
     data.GetTreeDatabase().GetInstances().push_back(tree);
 }
 
+// Two unit crates with boxes and bodies over the ground at x = z = 4, the lower one's centre 1 m up
+// and the upper one's 3 m: the lower comes to rest on the ground at 0.5 and the upper on it at 1.5.
+// The lower one's body weighs 1.25.
+std::vector<Object*> MakeCrates(std::vector<Object*>& made)
+{
+    std::vector<Object*> stored;
+    for (auto [name, y] : {std::pair<const char*, float>{"Lower Crate", 1.0f}, {"Upper Crate", 3.0f}})
+    {
+        Varav::GameObject& crate = MakeGameObject(name, Vector3f(4, y, 4), made);
+        BoxCollider& box = Make<BoxCollider>(made);
+        crate.AddComponentInternal(&box);
+        Rigidbody& body = Make<Rigidbody>(made);
+        crate.AddComponentInternal(&body);
+        if (y == 1.0f)
+            body.SetMass(1.25f);
+        crate.SetActiveFlagRecursively(true);
+        stored.insert(stored.end(), {&crate, crate.GetTransformPtr(), &box, &body});
+    }
+    return stored;
+}
+
+// Where the crates stand once they came to rest, as the level's watching script logs them; NaN
+// for one it did not log.
+float RestingHeight(const std::string& output, const std::string& name)
+{
+    const std::string tag = "BodyRest " + name + " ";
+    const size_t at = output.find(tag);
+    return at == std::string::npos ? std::numeric_limits<float>::quiet_NaN() : std::strtof(output.c_str() + at + tag.size(), nullptr);
+}
+
 // With the classes of the level's modules for this engine start only, as the player program knows
-// them all.
-Level WriteLevel(const std::string& folder)
+// them all. A watched level also has the scripting classes and a script that logs where the crates
+// came to rest, from the player tests' own assembly.
+Level WriteLevel(const std::string& folder, bool watched = false)
 {
     Level level;
     ScopedEngineClassRecords records;
     InstallPlayerClassRecords();
+    if (watched)
+        InstallScriptingClassRecords();
     SetBuiltinEngineModule(kNavigationEngineModule, EngineModule{&RegisterNavigationClasses, nullptr});
     SetBuiltinEngineModule(kPhysicsEngineModule, EngineModule{&RegisterPhysicsClasses, nullptr});
     SetBuiltinEngineModule(kTerrainEngineModule, EngineModule{&RegisterStoredClasses, nullptr});
@@ -209,8 +247,21 @@ Level WriteLevel(const std::string& folder)
     PlayerDataFolderOptions options;
     options.demoScriptClass.clear();
     options.animatedCubeName.clear();
+    if (watched)
+    {
+        options.demoScriptClass = "BodyRestLog";
+        options.demoSceneScriptClass.clear();
+    }
     const bool written = WritePlayerDataFolder(folder, options);
     EXPECT_TRUE(written);
+    if (watched && std::getenv("VARAV_BUILD_DIR") != nullptr)
+    {
+        const std::string build = std::getenv("VARAV_BUILD_DIR");
+        const std::filesystem::path managed = std::filesystem::path(folder) / "Managed";
+        std::filesystem::create_directories(managed);
+        std::filesystem::copy_file(build + "/Data/Managed/VaravEngine.dll", managed / "VaravEngine.dll");
+        std::filesystem::copy_file(build + "/Tests/LastFrameManaged/Scripts.dll", managed / "Scripts.dll");
+    }
 
     SerializedFileWriter writer("mainData");
     int32_t pathID = written ? CopyInto(FileBytes(folder + "/mainData"), writer) + 1 : 1;
@@ -244,11 +295,17 @@ Level WriteLevel(const std::string& folder)
     for (Object* object : std::vector<Object*>{&ground, ground.GetTransformPtr(), &terrainCollider, &crate, crate.GetTransformPtr(), &box,
                                                &data, &clip})
         writer.AddObject(pathID++, *object);
+    const int32_t cratesPathID = pathID;
+    const std::vector<Object*> crates = MakeCrates(made);
+    for (Object* object : crates)
+        writer.AddObject(pathID++, *object);
     SerializedFileLayout layout;
     level.mainData = writer.Build(&layout);
     level.terrainData = Find(level.mainData, layout, groundPathID + 6);
     level.box = Find(level.mainData, layout, groundPathID + 5);
     level.clip = Find(level.mainData, layout, groundPathID + 7);
+    level.lowerBody = Find(level.mainData, layout, cratesPathID + 3);
+    level.upperBody = Find(level.mainData, layout, cratesPathID + 7);
     // The tool's floor: the one navigation mesh of the file, named as the tool names it.
     const char kFloorName[] = "Floor NavMesh";
     for (uint32_t entry : layout.entryOffsets)
@@ -264,6 +321,9 @@ Level WriteLevel(const std::string& folder)
     DeleteObject(&crate);
     DeleteObject(&data);
     DeleteObject(&clip);
+    // Each crate's game object takes its transform, box and body with it.
+    DeleteObject(crates[4]);
+    DeleteObject(crates[0]);
     CleanupEngine();
     Object::StaticDestroy();
     for (BuiltinEngineModule slot : {kNavigationEngineModule, kPhysicsEngineModule, kTerrainEngineModule})
@@ -274,6 +334,10 @@ Level WriteLevel(const std::string& folder)
 // The heightmap's stored form ends with width, height, levels and the scale; the box's with its
 // size and centre.
 size_t HeightmapTail(const StoredObject& data) { return data.offset + data.size - 24; }
+
+// A body's stored form ends with mass, drag, angular drag, three flags and their padding, the
+// constraints and the collision detection mode.
+size_t BodyTail(const StoredObject& body) { return body.offset + body.size - 24; }
 
 size_t FirstSample(const Bytes& file, const StoredObject& data)
 {
@@ -341,7 +405,7 @@ struct PlayerRun
 };
 
 // Standard output and error together, where the engine's lines go.
-PlayerRun RunPlayer(const std::string& dataFolder, const std::string& appData)
+PlayerRun RunPlayer(const std::string& dataFolder, const std::string& appData, int frames = 5)
 {
     PlayerRun run;
     const char* build = std::getenv("VARAV_BUILD_DIR");
@@ -349,7 +413,7 @@ PlayerRun RunPlayer(const std::string& dataFolder, const std::string& appData)
         return run;
     const std::string log = appData + "/player.log";
     const std::string command = "timeout 120 " + std::string(build) + "/varav-player -datafolder " + dataFolder + " -appdataroot " + appData +
-                                " -frames 5 -nopacing -batchmode >" + log + " 2>&1";
+                                " -frames " + std::to_string(frames) + " -nopacing -captureframerate 30 -batchmode >" + log + " 2>&1";
     const int status = std::system(command.c_str());
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     const Bytes text = FileBytes(log);
@@ -361,8 +425,11 @@ PlayerRun RunPlayer(const std::string& dataFolder, const std::string& appData)
 TEST(DamagedLevelPlayer, EachDamageGivesItsLineAndThePlayerRunsItsFramesAndExitsZero)
 {
     using namespace damaged_level_player;
-    TemporaryFolder data, appData;
+    TemporaryFolder data, appData, watchedData;
     const Level level = WriteLevel(data.Path());
+    ASSERT_FALSE(HasFailure());
+    // The rows that watch where the crates come to rest run on a level with the logging script.
+    const Level watched = WriteLevel(watchedData.Path(), true);
     ASSERT_FALSE(HasFailure());
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::string reset = "Terrain data 'Ground Data' in 'mainData' has a damaged heightmap (";
@@ -370,11 +437,16 @@ TEST(DamagedLevelPlayer, EachDamageGivesItsLineAndThePlayerRunsItsFramesAndExits
     const std::string detailsReset = "); its details are reset to empty.";
     const std::string noMesh = "Creating NavMesh failed: NavMesh 'Floor NavMesh' in 'mainData' is damaged (";
     const StoredObject terrain = level.terrainData, box = level.box, floor = level.floor, clip = level.clip;
+    const size_t lowerBody = BodyTail(watched.lowerBody);
+    const std::string lowerCrate = "The Rigidbody of game object 'Lower Crate' in 'mainData' has stored values out of range, each put "
+                                   "back to its default: ";
     const struct
     {
         const char* what;
         std::function<void(Bytes&)> damage;
         std::string line;
+        // On the watched level, for long enough that the crates fall and rest where they should.
+        bool watched = false;
     } cases[] = {
         {"intact", [](Bytes&) {}, ""},
         {"heightmap width 100000", [&](Bytes& f) { Put<int32_t>(f, HeightmapTail(terrain), 100000); },
@@ -423,16 +495,39 @@ TEST(DamagedLevelPlayer, EachDamageGivesItsLineAndThePlayerRunsItsFramesAndExits
         {"tree of prototype 1", [&](Bytes& f) { Put<int32_t>(f, TreeIndex(f, terrain), 1); },
          "Terrain data 'Ground Data' in 'mainData' has 1 tree instance(s) of prototypes it does not have (the first of "
          "prototype 1, where there are 1 prototypes); they are dropped."},
+        // A body's mass that is no number or below 0 left it hanging where it was, holding the upper
+        // crate up at 2.0; an infinite one or a drag that is no number sent it out of the world.
+        {"crates intact", [](Bytes&) {}, "", true},
+        {"lower crate's mass NaN", [&](Bytes& f) { Put(f, lowerBody, nan); },
+         lowerCrate + "its mass nan, not finite and at least 0, becomes 1.", true},
+        {"lower crate's mass -1", [&](Bytes& f) { Put(f, lowerBody, -1.0f); },
+         lowerCrate + "its mass -1, not finite and at least 0, becomes 1.", true},
+        {"lower crate's mass +inf", [&](Bytes& f) { Put(f, lowerBody, std::numeric_limits<float>::infinity()); },
+         lowerCrate + "its mass inf, not finite and at least 0, becomes 1.", true},
+        {"lower crate's drag NaN", [&](Bytes& f) { Put(f, lowerBody + 4, nan); },
+         lowerCrate + "its drag nan, not finite and at least 0, becomes 0.", true},
+        {"lower crate's mass 0.5 and drag 3", [&](Bytes& f) {
+             Put(f, lowerBody, 0.5f);
+             Put(f, lowerBody + 4, 3.0f);
+         }, "", true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Bytes bytes = level.mainData;
+        Bytes bytes = (c.watched ? watched : level).mainData;
         c.damage(bytes);
-        WriteFile(data / "mainData", bytes);
-        const PlayerRun run = RunPlayer(data.Path(), appData.Path());
+        const TemporaryFolder& folder = c.watched ? watchedData : data;
+        WriteFile(folder / "mainData", bytes);
+        const int frames = c.watched ? 60 : 5;
+        const PlayerRun run = RunPlayer(folder.Path(), appData.Path(), frames);
         EXPECT_EQ(run.status, 0) << run.output;
-        EXPECT_EQ(Count(run.output, "Ran 5 frames"), 1u) << run.output;
+        EXPECT_EQ(Count(run.output, "Ran " + std::to_string(frames) + " frames"), 1u) << run.output;
+        if (c.watched)
+        {
+            // Unit crates: the lower on the ground, the upper on the lower.
+            EXPECT_NEAR(RestingHeight(run.output, "Lower Crate"), 0.5f, 0.05f) << run.output;
+            EXPECT_NEAR(RestingHeight(run.output, "Upper Crate"), 1.5f, 0.05f) << run.output;
+        }
         EXPECT_EQ(Count(run.output, "is corrupted"), 0u) << run.output;
         if (!c.line.empty())
         {
@@ -443,7 +538,8 @@ TEST(DamagedLevelPlayer, EachDamageGivesItsLineAndThePlayerRunsItsFramesAndExits
         const bool noFloor = c.line.find("Creating NavMesh failed") != std::string::npos;
         EXPECT_EQ(Count(run.output, "Failed to create agent because there is no valid NavMesh"), noFloor ? 1u : 0u) << run.output;
         for (const char* kind : {"a damaged heightmap", "illegal parameters", "height samples outside", "Creating NavMesh failed",
-                                 "cannot play", "resource catalogue", "damaged detail database", "tree instance(s)"})
+                                 "cannot play", "resource catalogue", "damaged detail database", "tree instance(s)",
+                                 "stored values out of range"})
             if (c.line.find(kind) == std::string::npos)
             {
                 EXPECT_EQ(Count(run.output, kind), 0u) << kind << "\n" << run.output;

@@ -1,0 +1,55 @@
+#pragma once
+// The stored values of bodies, joints and colliders, checked as their stored form is read: a value
+// outside its range is put back to its default, and what was wrong is kept for the one line the
+// component gives when it wakes (the game object it names is not at hand while the file is read).
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Serialize/StoredFileNote.h"
+
+class StoredValueCheck
+{
+public:
+    // A value that is not finite or lies outside [low, high] becomes `fallback`.
+    void Range(float& value, const char* what, float low, float high, float fallback);
+    // As Range, but +infinity is taken (a break force that never breaks).
+    void RangeOrInfinite(float& value, const char* what, float low, float fallback);
+    void Finite(float& value, const char* what, float fallback);
+    void Finite(Vector3f& value, const char* what, const Vector3f& fallback);
+    // An enumeration stored as an int (or a byte) of `count` values from 0.
+    template <class Integer>
+    void Choice(Integer& value, const char* what, int count, std::type_identity_t<Integer> fallback)
+    {
+        if (int(value) >= 0 && int(value) < count)
+            return;
+        NoteChoice(int(value), what, count, int(fallback));
+        value = fallback;
+    }
+    // Bits outside `mask` are dropped.
+    void Bits(int& value, const char* what, int mask);
+
+    // Called where the stored form has been read: takes the file's note for the line.
+    void TakeWhileRead(int32_t instanceID) { m_File.TakeWhileRead(instanceID); }
+    bool Empty() const { return m_Faults.empty(); }
+    // One line for the component: "The <class> of game object '<name>' in '<file>' has stored values
+    // out of range, each put back to its default: its mass nan, not finite and at least 0, becomes
+    // 1." Nothing when all was in range; then forgets them, so that the line comes once a load.
+    void Report(const char* className, const char* gameObjectName, int32_t instanceID);
+    const std::string& Faults() const { return m_Faults; }
+
+private:
+    void NoteChoice(int value, const char* what, int count, int fallback);
+    void Note(const char* what, const std::string& value, const std::string& range, const std::string& fallback);
+    std::string m_Faults;
+    StoredFileNote m_File;
+};
+
+// Whether the transfer is the one that reads a stored form into the object.
+template <class TransferFunction>
+constexpr bool IsStoredFormRead()
+{
+    return TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer() && !TransferFunction::IsTypeTreeTransfer();
+}
