@@ -1,5 +1,6 @@
 // The scripts the README tells users to run, driven as a user does: the whole client stopped by a
-// signal to its script alone, with the real player and simulator under it.
+// signal to its script alone, with the real player and simulator under it; and the README's own
+// check, which fails for a path or name the README gives and the tree no longer has.
 
 #include <gtest/gtest.h>
 
@@ -137,5 +138,97 @@ TEST(ToolScripts, ASignalToTheClientScriptEndsThePlayerAndTheSimulatorFirst)
         fs::remove_all(folder, error);
     }
     prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+// What the check's run says for a tree: its status and its lines.
+struct ReadmeCheckRun
+{
+    int status = -1;
+    std::string output;
+};
+
+ReadmeCheckRun RunReadmeCheck(const std::string& source, const fs::path& tree)
+{
+    ReadmeCheckRun run;
+    const std::string command = "python3 '" + source + "/Tools/check-readme-names.py' '" + tree.string() + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
+        run.output += buffer;
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// A copy of the tree made of links to its files (no build folder): renaming one of them is what a
+// change of the tree that forgets the README does.
+TEST(ToolScripts, TheReadmeCheckFailsForEveryKindOfPathOrNameTheTreeLost)
+{
+    const char* source = std::getenv("VARAV_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    char folderTemplate[] = "/tmp/varav-readme-check-XXXXXX";
+    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+    const fs::path tree = folderTemplate;
+    for (const auto& entry : fs::directory_iterator(source))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name == "build" || name == ".git")
+            continue;
+        ASSERT_EQ(std::system(("cp -rs '" + entry.path().string() + "' '" + tree.string() + "/'").c_str()), 0) << name;
+    }
+    const ReadmeCheckRun whole = RunReadmeCheck(source, tree);
+    EXPECT_EQ(whole.status, 0) << whole.output;
+    struct Case
+    {
+        const char* what;
+        // Renamed in the copy, with ".gone" added; or, for a name, the README's word given with
+        // "GONE" after it, which no source file has (this one only holds the two apart).
+        std::string file;
+        std::string readmeWord;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"a header in a sentence's backquotes", "Classes/Host/ScriptedInputFile.h", "",
+         "gives a path `Classes/Host/ScriptedInputFile.h`"},
+        {"a script in a code block", "Tools/run-shuffled.py", "", "gives a path `Tools/run-shuffled.py`"},
+        {"a picture", "docs/tour.png", "", "gives a link to `docs/tour.png`"},
+        {"a linked module README", "Runtime/Core/README.md", "", "gives a link to `Runtime/Core/README.md`"},
+        {"a folder", "Tools/HomeServer", "", "gives a path `Tools/HomeServer`"},
+        {"a path in what the system does not do", "Runtime/Core/Threads/KeptStackThread.h", "",
+         "gives a name `Runtime/Core/Threads/KeptStackThread.h`"},
+        {"an environment variable", "", "VARAV_PLAN_BUILD_MS", "gives a variable `VARAV_PLAN_BUILD_MS"},
+        {"a switch", "", "-appdataroot", "gives a switch `-appdataroot"},
+    };
+    const std::string readme = ToolScriptsFileText(tree / "README.md");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string line = c.line + (c.file.empty() ? "GONE`" : "");
+        if (!c.file.empty())
+            fs::rename(tree / c.file, tree / (c.file + ".gone"));
+        else
+        {
+            std::string changed = readme;
+            const std::string renamed = c.readmeWord + "GONE";
+            for (size_t at = changed.find(c.readmeWord); at != std::string::npos; at = changed.find(c.readmeWord, at + renamed.size()))
+                changed.replace(at, c.readmeWord.size(), renamed);
+            fs::remove(tree / "README.md");
+            std::ofstream(tree / "README.md", std::ios::binary) << changed;
+        }
+        const ReadmeCheckRun run = RunReadmeCheck(source, tree);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find(line + ", which the tree does not have"), std::string::npos) << run.output;
+        if (!c.file.empty())
+            fs::rename(tree / (c.file + ".gone"), tree / c.file);
+        else
+        {
+            fs::remove(tree / "README.md");
+            std::ofstream(tree / "README.md", std::ios::binary) << readme;
+        }
+    }
+    EXPECT_EQ(RunReadmeCheck(source, tree).status, 0) << "the copy as it was passes again";
+    std::error_code error;
+    fs::remove_all(tree, error);
 }
 } // namespace
