@@ -231,6 +231,10 @@ public static class ClientConsole
 
     static string Reason(string notice)
     {
+        // SQLite's own words for a full disk ("database or disk is full", after the wrapper's
+        // "Insertion failed because the database is full") name neither the file nor the cause.
+        if (notice.IndexOf("disk is full", StringComparison.Ordinal) >= 0)
+            return qorLocalDatabase.DatabasePath + ": no room left on its disk";
         return notice.StartsWith(qorLocalDatabase.CannotSaveNotice, StringComparison.Ordinal)
             ? notice.Substring(qorLocalDatabase.CannotSaveNotice.Length) : notice;
     }

@@ -284,6 +284,9 @@ TEST(ProgramUsage, OutputsLandWhereAskedAndAFailedOneSaysSo)
     const std::string folder = folderTemplate;
     std::fclose(std::fopen((folder + "/a-file").c_str(), "w"));
     std::filesystem::create_directories(folder + "/blocked/varav-local.db");
+    // A store on a full disk: every write to the kernel's full device fails with ENOSPC.
+    std::filesystem::create_directories(folder + "/full-disk");
+    std::filesystem::create_symlink("/dev/full", folder + "/full-disk/varav-local.db");
     std::filesystem::create_directories(folder + "/run");
     const std::string client = "VARAV_CLIENT_PASSWORD=pw mono " + dir + "/Data/Managed/varav-client-console.exe --save-only --host h ";
     const std::string player = dir + "/varav-player -headless -datafolder " + dir + "/Data -appdataroot " + folder + "/root -frames 2 ";
@@ -306,6 +309,8 @@ TEST(ProgramUsage, OutputsLandWhereAskedAndAFailedOneSaysSo)
          "varav-client-console: --data " + folder + "/a-file/data: cannot be made (" + folder + "/a-file is a file)"},
         {client + "--data " + folder + "/blocked --keys " + folder + "/keys", 1,
          "varav-client-console: nothing saved: " + folder + "/blocked/varav-local.db is a folder"},
+        {client + "--data " + folder + "/full-disk --keys " + folder + "/keys", 1,
+         "varav-client-console: nothing saved: " + folder + "/full-disk/varav-local.db: no room left on its disk"},
         {"cd " + folder + "/run && " + player + "-screenshot shot.png", 0, ""},
         {"cd " + folder + "/run && " + player + "-stagetimes times.txt", 0, ""},
         {player + "-datafolder " + folder + "/missing -datafolder " + dir + "/Data -screenshot " + folder + "/last.png", 0, ""},
