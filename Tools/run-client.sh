@@ -120,7 +120,9 @@ args=(-appdataroot "$work/root" -frames "$frames")
 status=0
 # shellcheck disable=SC2206
 wrapper=(${VARAV_PLAYER_WRAPPER:-})
-(trap - INT QUIT; exec "${wrapper[@]}" "$player" "${args[@]}") &
+# The script's stdin stays the player's (a wrapper such as a debugger reads it), not the
+# /dev/null a background job gets.
+(trap - INT QUIT; exec "${wrapper[@]}" "$player" "${args[@]}") <&0 &
 player_pid=$!
 wait "$player_pid" || status=$?
 player_pid=
