@@ -36,21 +36,70 @@ static class ManagedFuzz
         { "ManagedMjpegPartFuzz", MjpegTarget },
     };
 
+    static readonly string[] UsageLines =
+    {
+        "usage: varav-managed-fuzz.exe list | replay TARGET FOLDER... | fuzz TARGET SECONDS CORPUS FINDS",
+        "  list                              the targets, one a line",
+        "  replay TARGET FOLDER...           every seed of the target and every file under the folders once;",
+        "                                    status 1 when one fails",
+        "  fuzz TARGET SECONDS CORPUS FINDS  mutates the seeds and the corpus for SECONDS, adding new inputs",
+        "                                    to CORPUS and every find to FINDS",
+        "  --help                            print this and exit",
+    };
+
+    static void PrintUsage(TextWriter output)
+    {
+        foreach (string line in UsageLines)
+            output.WriteLine(line);
+    }
+
+    // A usage error: one line, the usage, status 2, before anything runs.
+    static int Usage(string problem)
+    {
+        Console.Error.WriteLine("varav-managed-fuzz.exe: " + problem);
+        PrintUsage(Console.Error);
+        return 2;
+    }
+
     static int Main(string[] args)
     {
         qorUtility.LogSink = message => { };
-        if (args.Length == 1 && args[0] == "list")
+        if (Array.IndexOf(args, "--help") >= 0 || Array.IndexOf(args, "-h") >= 0)
         {
+            PrintUsage(Console.Out);
+            return 0;
+        }
+        if (args.Length == 0)
+            return Usage("no mode given");
+        string mode = args[0];
+        if (mode.StartsWith("-", StringComparison.Ordinal))
+            return Usage("unknown option " + mode);
+        if (mode == "list")
+        {
+            if (args.Length > 1)
+                return Usage("unexpected argument " + args[1]);
             foreach (string name in Targets.Keys)
                 Console.WriteLine(name);
             return 0;
         }
+        if (mode != "replay" && mode != "fuzz")
+            return Usage("unknown mode " + mode);
+        if (args.Length < 2)
+            return Usage(mode + " needs a target (list names them)");
         Target target;
-        if (args.Length < 2 || !Targets.TryGetValue(args[1], out target))
-        {
-            Console.Error.WriteLine("usage: varav-managed-fuzz.exe list | replay TARGET FOLDER... | fuzz TARGET SECONDS CORPUS FINDS");
-            return 2;
-        }
+        if (!Targets.TryGetValue(args[1], out target))
+            return Usage("unknown target " + args[1] + " (list names them)");
+        // A mistyped folder would replay the seeds alone and pass.
+        if (mode == "replay")
+            for (int i = 2; i < args.Length; i++)
+                if (!Directory.Exists(args[i]))
+                    return Usage(args[i] + ": no such folder");
+        double seconds = 0;
+        if (mode == "fuzz" && args.Length != 5)
+            return Usage("fuzz takes TARGET SECONDS CORPUS FINDS");
+        if (mode == "fuzz" && (!double.TryParse(args[2], System.Globalization.NumberStyles.Float,
+                                                System.Globalization.CultureInfo.InvariantCulture, out seconds) || !(seconds > 0)))
+            return Usage(args[2] + ": not a number of seconds");
         List<byte[]> seeds = Seeds(args[1]);
         if (args[0] == "replay")
         {
@@ -74,10 +123,7 @@ static class ManagedFuzz
             Console.WriteLine("replayed {0} inputs ({1} seeds, {2} saved), {3} failed", replayed, seeds.Count, replayed - seeds.Count, failed);
             return failed == 0 && replayed > 0 ? 0 : 1;
         }
-        if (args[0] == "fuzz" && args.Length == 5)
-            return Fuzz(args[1], target, seeds, double.Parse(args[2]), args[3], args[4]);
-        Console.Error.WriteLine("unknown mode " + args[0]);
-        return 2;
+        return Fuzz(args[1], target, seeds, seconds, args[3], args[4]);
     }
 
     static IEnumerable<string> Files(string folder)

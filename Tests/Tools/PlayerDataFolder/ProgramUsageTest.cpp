@@ -80,6 +80,8 @@ TEST(ProgramUsage, HelpPrintsTheUsageAndAnUnknownFlagIsRefused)
         {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data", {"<data folder>", "--demo", "--tour", "--font-folder", "--help"}},
         {"varav-client-console", "mono " + dir + "/Data/Managed/varav-client-console.exe",
          {"--host", "--data", "--keys", "--user", "--seconds", "--save-only", "--help"}},
+        {"varav-managed-fuzz.exe", "mono " + dir + "/Data/Managed/varav-managed-fuzz.exe",
+         {"list", "replay TARGET FOLDER...", "fuzz TARGET SECONDS CORPUS FINDS", "--help"}},
         // The scripts the READMEs tell users to run.
         {"run-client.sh", tools + "run-client.sh", {"<build folder>", "[simulator options]", "--help"}},
         {"run-shuffled.py", tools + "run-shuffled.py",
@@ -128,6 +130,7 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
     ASSERT_NE(source, nullptr);
     const std::string tools = std::string(source) + "/Tools/";
     const std::string missing = "/tmp/varav-usage-no-such-build";
+    const std::string fuzz = "mono " + dir + "/Data/Managed/varav-managed-fuzz.exe ";
     struct Case
     {
         const char* name;
@@ -176,6 +179,10 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
         {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data --demo --tour folder", "--demo or --tour, not both"},
         {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data --tour --demo folder", "--demo or --tour, not both"},
         {"run-client.sh", tools + "run-client.sh", "no build folder given"},
+        {"varav-managed-fuzz.exe", fuzz, "no mode given"},
+        {"varav-managed-fuzz.exe", fuzz + "replay ManagedJSONTextFuzz " + missing, missing + ": no such folder"},
+        {"varav-managed-fuzz.exe", fuzz + "replay NoSuchFuzz /tmp", "unknown target NoSuchFuzz"},
+        {"varav-managed-fuzz.exe", fuzz + "fuzz ManagedJSONTextFuzz soon /tmp/c /tmp/f", "soon: not a number of seconds"},
         // A build folder that is missing, mistyped or holds no test program would pass over
         // nothing: refused, and nothing made.
         {"run-shuffled.py", tools + "run-shuffled.py", "no build folder given"},
