@@ -1,8 +1,11 @@
 // A server manager's frames while one client floods it with small reliable packets: the frame
-// handles a bounded share of what waits, and the kit closes a link whose queue passes its bound,
-// so no frame stalls. Reported: the longest frame, the frames the flood took, the packets the
-// flooder got out, and how long a client arriving right after waits for its init reply. Run it on
-// two processors: taskset -c 0,1 build/bench/Bench/BenchNetworkFlood
+// handles a bounded share of what waits, the kit holds what waits past its bound in ENet and closes
+// a link past what it may send unasked, so no frame stalls. Reported: the longest frame, the
+// frames the flood took, the packets the flooder got out, and how long a client arriving right
+// after waits for its init reply. Then minutes of mixed refusals (strays from 20,000 addresses,
+// relayed calls for a player that does not exist, unknown messages, peers reconnecting from new
+// ports): the log lines each minute and the longest frame. Run it on two processors:
+// taskset -c 0,1 build/bench/Bench/BenchNetworkFlood
 
 #include <benchmark/benchmark.h>
 
@@ -10,8 +13,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include <arpa/inet.h>
+#include <enet/enet.h>
 #include <time.h>
 
 #include "Platform/NetworkKit/NetworkKit.h"
@@ -40,7 +47,8 @@ double ThreadMs()
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
-void QuietLog(const char*, const char*, LogType) {}
+std::atomic<int64_t> gLogLines{0};
+void QuietLog(const char*, const char*, LogType) { gLogLines.fetch_add(1, std::memory_order_relaxed); }
 void QuietMessages(const char*, int, bool) {}
 
 NetworkManager* StartServer()
@@ -164,6 +172,97 @@ void FloodedServerFrames(benchmark::State& state)
     }
 }
 BENCHMARK(FloodedServerFrames)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One stray datagram from each of count addresses 127.1.x.y, all of them this machine's.
+void StraysFromAddresses(uint16_t port, int count)
+{
+    ENetAddress target{};
+    enet_address_set_host_ip(&target, "127.0.0.1");
+    target.port = port;
+    for (int i = 0; i < count; ++i)
+    {
+        ENetSocket socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+        if (socket == ENET_SOCKET_NULL)
+            continue;
+        ENetAddress source{};
+        source.host = htonl(0x7F010000u + uint32_t(i) + 1);
+        if (enet_socket_bind(socket, &source) == 0)
+        {
+            uint8_t stray[1] = {0};
+            ENetBuffer buffer{stray, 1};
+            enet_socket_send(socket, &target, &buffer, 1);
+        }
+        enet_socket_destroy(socket);
+    }
+}
+
+void MixedRefusalsLogLinesAMinute(benchmark::State& state)
+{
+    const int64_t minutes = state.range(0);
+    NetworkManager* server = StartServer();
+    for (auto _ : state)
+    {
+        server->GetPeer().Settings().bindAddress = "127.0.0.1";
+        server->InitializeServer(64, 0, false);
+        NetworkKit::Peer player;
+        NetworkKit::Address serverAddress;
+        double joinMs = 0;
+        if (!Join(server, player, serverAddress, joinMs))
+        {
+            state.SkipWithError("the player could not join");
+            break;
+        }
+        // The minutes run on the kit's clock, moved a minute after each one's traffic.
+        NetworkKit::SetTimeMs(NetworkKit::GetTimeMs());
+        double longest = 0;
+        auto frames = [&](int count) {
+            for (int i = 0; i < count; ++i)
+            {
+                const Clock::time_point start = Clock::now();
+                Frame(server);
+                longest = std::max(longest, MsSince(start));
+                NetworkKit::SleepMs(1);
+            }
+        };
+        std::vector<double> lines;
+        const NetworkKit::Address sender = server->GetPlayers()[0].address;
+        for (int64_t minute = 0; minute < minutes; ++minute)
+        {
+            const int64_t before = gLogLines.load();
+            StraysFromAddresses(static_cast<uint16_t>(server->GetLocalPort()), 20000);
+            frames(20);
+            NetworkKit::BitStream parameters;
+            parameters.WriteUInt8(1);
+            for (int i = 0; i < 3000; ++i)
+                server->RelayRPCToPlayer("WalkerArrived", parameters, 99, sender, 0);
+            const uint8_t unknown[] = {230};
+            for (int i = 0; i < 3000; ++i)
+                player.Send(NetworkKit::BitStream(unknown, 1), NetworkKit::kReliableOrdered, serverAddress);
+            frames(20);
+            for (int i = 0; i < 30; ++i)
+            {
+                NetworkKit::Peer stranger;
+                NetworkKit::Address strangerServer;
+                double ms = 0;
+                if (Join(server, stranger, strangerServer, ms))
+                    stranger.Send(NetworkKit::BitStream(unknown, 1), NetworkKit::kReliableOrdered, strangerServer);
+                frames(2);
+                stranger.Shutdown(50);
+            }
+            frames(50);
+            NetworkKit::AdvanceTimeMs(60000);
+            frames(2);
+            lines.push_back(double(gLogLines.load() - before));
+        }
+        NetworkKit::UseSystemClock();
+        state.counters["longest_frame_ms"] = longest;
+        for (size_t m = 0; m < lines.size(); ++m)
+            state.counters["lines_minute_" + std::to_string(m + 1)] = lines[m];
+        player.Shutdown(0);
+        server->Disconnect(0, true);
+    }
+}
+BENCHMARK(MixedRefusalsLogLinesAMinute)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();

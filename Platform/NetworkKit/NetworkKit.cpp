@@ -275,6 +275,8 @@ struct Peer::Link
     std::string password;
     // Its packets are left in ENet while too many of them wait in the kit's queue.
     bool held = false;
+    // Refused, its slot kept until the refusal is acknowledged.
+    bool refused = false;
     // What it may still send unasked, and when that was last refilled (kit clock).
     double unasked = 0;
     uint64_t refilledAt = 0;
@@ -317,9 +319,10 @@ bool Peer::Startup(unsigned maxConnections, uint16_t port)
     const std::string bind = m_Settings.bindAddress.empty() ? DefaultBindAddress() : m_Settings.bindAddress;
     if (!bind.empty() && enet_address_set_host_ip(&address, bind.c_str()) != 0)
         return false;
-    // Two spare slots to send refusals from, and room for strangers waiting to say hello (ENet
-    // numbers its slots in 12 bits).
-    const size_t slots = std::min<size_t>(size_t(maxConnections) + 2 + m_Settings.maximumPendingPeers, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+    // Two spare slots to send refusals from, room for strangers waiting to say hello and for a
+    // quarter as many refused ones waiting to acknowledge it (ENet numbers its slots in 12 bits).
+    const size_t slots = std::min<size_t>(size_t(maxConnections) + 2 + m_Settings.maximumPendingPeers + m_Settings.maximumPendingPeers / 4,
+                                          ENET_PROTOCOL_MAXIMUM_PEER_ID);
     m_Host = enet_host_create(&address, slots, kChannelCount, 0, 0);
     if (m_Host == nullptr)
         return false;
@@ -966,10 +969,17 @@ void Peer::DropPendingPeers()
             seen = {peer->connectID, now};
         pending.push_back({peer, seen.second, link});
     }
-    if (pending.empty())
+    // Refused connections still waiting for their refusal to be acknowledged hold slots too.
+    std::vector<Link*> refused;
+    for (auto& l : m_Links)
+        if (l->refused && l->peer != nullptr)
+            refused.push_back(l.get());
+    if (pending.empty() && refused.empty())
         return;
 
-    auto drop = [&](const Pending& p, bool late) {
+    // A stranger dropped to free a slot at once goes without a word; one dropped for the room
+    // is told why and keeps its slot until it acknowledges.
+    auto drop = [&](const Pending& p, bool late, bool tell) {
         const Address address = FromEnet(p.peer->address);
         m_PendingSince[size_t(p.peer - m_Host->peers)] = {0, 0};
         if (late)
@@ -985,14 +995,15 @@ void Peer::DropPendingPeers()
             // One that has connected hears that the server is full, not that it could not be
             // reached: its connection ends once the refusal is acknowledged (ENet drops what a
             // connection has not handed over when a disconnect comes with it), or soon after.
-            if (p.link != nullptr && p.peer->state == ENET_PEER_STATE_CONNECTED)
+            if (tell && p.link != nullptr && p.peer->state == ENET_PEER_STATE_CONNECTED)
             {
                 const uint8_t reply[2] = {kRefuse, kIdNoFreeIncomingConnections};
                 enet_peer_send(p.peer, kControlChannel, enet_packet_create(reply, 2, ENET_PACKET_FLAG_RELIABLE));
+                enet_host_flush(m_Host);
                 enet_peer_timeout(p.peer, 0, kRefusedTimeoutMs, kRefusedTimeoutMs);
                 enet_peer_disconnect_later(p.peer, 0);
                 p.link->state = Link::kClosing;
-                ++free;
+                p.link->refused = true;
                 return;
             }
         }
@@ -1008,11 +1019,19 @@ void Peer::DropPendingPeers()
     std::vector<Pending> waiting;
     for (const Pending& p : pending)
         if (now - p.since >= m_Settings.helloTimeoutMs)
-            drop(p, true);
+            drop(p, true, false);
         else
             waiting.push_back(p);
     // Room: at most maximumPendingPeers wait, and a slot stays free for the next connect (with no
     // free slot ENet does not even see one).
+    // With no slot free the next connect is not even seen: a refused connection still waiting
+    // for its refusal to be acknowledged (the oldest first) gives its slot up before anyone waiting.
+    for (size_t i = 0; i < refused.size() && free == 0; ++i)
+    {
+        enet_peer_disconnect_now(refused[i]->peer, 0);
+        refused[i]->peer = nullptr;
+        ++free;
+    }
     size_t excess = waiting.size() > m_Settings.maximumPendingPeers ? waiting.size() - m_Settings.maximumPendingPeers : 0;
     if (free == 0 && excess == 0)
         excess = 1;
@@ -1036,19 +1055,21 @@ void Peer::DropPendingPeers()
                 crowded = ip;
                 found = true;
             }
-        // Those that have connected first, as they can be told why; the others (ENet still
-        // confirming their connect) only when no slot is free.
+        // For the room, only those that have connected, as they can be told why (the others,
+        // ENet still confirming their connect, are asked again at the next pass); for a free
+        // slot, the oldest of all.
+        const bool connectedOnly = free > 0;
         size_t victim = waiting.size();
-        for (int pass = 0; pass < 3 && victim == waiting.size(); ++pass)
+        for (int pass = 0; pass < 2 && victim == waiting.size(); ++pass)
             for (size_t i = 0; i < waiting.size() && victim == waiting.size(); ++i)
-                if (!gone[i] && (pass == 2 || !found || waiting[i].peer->address.host == crowded) &&
-                    (waiting[i].link != nullptr || (pass > 0 && free == 0)))
+                if (!gone[i] && (pass == 1 || !found || waiting[i].peer->address.host == crowded) &&
+                    (!connectedOnly || waiting[i].link != nullptr))
                     victim = i;
         if (victim == waiting.size())
             break;
         gone[victim] = true;
         --perAddress[waiting[victim].peer->address.host];
-        drop(waiting[victim], false);
+        drop(waiting[victim], false, free > 0);
     }
 }
 
@@ -1123,6 +1144,7 @@ void Peer::HandleHandshake(Link& link, const uint8_t* data, size_t length)
             enet_peer_send(link.peer, kControlChannel, p);
             enet_peer_disconnect_later(link.peer, 0);
             link.state = Link::kClosing;
+            link.refused = true;
         };
         auto malformed = [&] {
             Notice(kNoticeBadHello, link.address,

@@ -474,8 +474,8 @@ public:
     // The GUID of a connected address; the unassigned address gives this peer's own.
     uint64_t GetGuid(const Address& address) const;
     size_t GetConnectionCount() const;
-    // The ENet host's slots: two more than the peer was started with, and room for the pending
-    // peers; 0 while not started.
+    // The ENet host's slots: two more than the peer was started with, room for the pending peers
+    // and a quarter as many refused ones; 0 while not started.
     size_t GetSlotCount() const;
     // Takes the notices gathered since the last call.
     std::vector<PeerNotice> TakeNotices();

@@ -205,7 +205,6 @@ void NetworkManager::ProcessPacket(const Packet& packet)
 
 void NetworkManager::ProcessDisconnection(int id, const Packet& packet)
 {
-    m_Refusals.Forget(packet.address);
     if (IsServer())
     {
         Info("A client has disconnected from this server. Player ID " + std::to_string(FindPlayerIndexByAddress(packet.address)) +

@@ -301,7 +301,9 @@ void NetworkManager::RelayRPCToPlayer(const std::string& name, const BitStream& 
     PlayerEntry* target = FindPlayer(targetPlayerIndex);
     if (target == nullptr)
     {
-        ErrorString("Couldn't relay RPC call '" + name + "' because the player " + std::to_string(targetPlayerIndex) + " is not connected");
+        Refuse("relay to missing player", sender,
+               "Couldn't relay RPC call '" + name + "' because the player " + std::to_string(targetPlayerIndex) + " is not connected (from " +
+                   sender.ToString() + ")");
         return;
     }
     // The groups gate a relayed call as they gate every other routed one.

@@ -4,60 +4,61 @@
 
 void NetworkRefusalLog::Refuse(const std::string& kind, const NetworkKit::Address& from, const std::string& text, size_t count)
 {
-    const uint64_t now = NetworkKit::GetTimeMs();
-    auto key = std::make_pair(kind, from);
-    auto it = m_Entries.find(key);
-    if (it == m_Entries.end())
+    if (count == 0)
+        return;
+    if (!m_Started)
     {
-        if (m_Entries.size() >= kMaximumEntries)
-        {
-            auto oldest = m_Entries.begin();
-            for (auto e = m_Entries.begin(); e != m_Entries.end(); ++e)
-                if (e->second.loggedAt < oldest->second.loggedAt)
-                    oldest = e;
-            m_Entries.erase(oldest);
-        }
-        Entry& entry = m_Entries[key];
-        entry.text = text;
-        entry.loggedAt = now;
-        entry.since = count - 1;
+        m_Started = true;
+        m_MinuteStart = NetworkKit::GetTimeMs();
+    }
+    // A minute that ended before this refusal gets its line first.
+    Update();
+    auto key = std::make_pair(kind, from.ip);
+    if (m_Seen.find(key) == m_Seen.end() && m_Seen.size() < kMaximumEntries && m_FirstLines < kFirstLinesPerMinute)
+    {
+        m_Seen.emplace(std::move(key), true);
+        ++m_FirstLines;
         ErrorString(text);
+        Count(from.ip, count - 1);
         return;
     }
-    it->second.since += count;
-    it->second.text = text;
-    if (now - it->second.loggedAt >= kRepeatIntervalMs)
-        LogCount(from, it->second, now);
+    Count(from.ip, count);
 }
 
-void NetworkRefusalLog::LogCount(const NetworkKit::Address& from, Entry& entry, uint64_t now)
+void NetworkRefusalLog::Count(uint32_t ip, size_t count)
 {
-    const std::string where = from.port == 0 ? from.ToString(false) : from.ToString();
-    ErrorString(entry.text + " ... and " + std::to_string(entry.since) + " more from " + where);
-    entry.since = 0;
-    entry.loggedAt = now;
+    if (count == 0)
+        return;
+    m_Counted += count;
+    if (m_MinuteAddresses.size() < kMaximumMinuteAddresses)
+        m_MinuteAddresses.insert(ip);
 }
 
 void NetworkRefusalLog::Update()
 {
-    const uint64_t now = NetworkKit::GetTimeMs();
-    if (now - m_LastUpdate < 1000)
+    if (!m_Started)
         return;
-    m_LastUpdate = now;
-    for (auto& [key, entry] : m_Entries)
-        if (entry.since > 0 && now - entry.loggedAt >= kRepeatIntervalMs)
-            LogCount(key.second, entry, now);
+    const uint64_t now = NetworkKit::GetTimeMs();
+    if (now - m_MinuteStart < kRepeatIntervalMs)
+        return;
+    if (m_Counted > 0)
+    {
+        const size_t addresses = m_MinuteAddresses.size();
+        ErrorString("... and " + std::to_string(m_Counted) + " more refusals from " + std::to_string(addresses) +
+                    (addresses == 1 ? " address" : " addresses") + " in the last minute");
+    }
+    m_MinuteStart = now;
+    m_FirstLines = 0;
+    m_Counted = 0;
+    m_MinuteAddresses.clear();
+    m_Seen.clear();
 }
 
-void NetworkRefusalLog::Forget(const NetworkKit::Address& from)
+void NetworkRefusalLog::Clear()
 {
-    for (auto it = m_Entries.begin(); it != m_Entries.end();)
-        if (it->first.second == from)
-        {
-            if (it->second.since > 0)
-                LogCount(from, it->second, NetworkKit::GetTimeMs());
-            it = m_Entries.erase(it);
-        }
-        else
-            ++it;
+    m_Seen.clear();
+    m_Started = false;
+    m_FirstLines = 0;
+    m_Counted = 0;
+    m_MinuteAddresses.clear();
 }

@@ -1,13 +1,16 @@
 #pragma once
 // Lines about what peers sent that was refused or dropped. A hostile peer sends as many bad
-// packets as it likes; the log gets each kind of refusal once per peer, then at most one line a
-// minute with the count since ("... and 10000 more from 127.0.0.1:40123"). Minutes run on the
-// kit's clock.
+// packets as it likes, from as many addresses and ports as it likes; the log gets each kind of
+// refusal once a minute per source address (a peer reconnecting from a new port is the same
+// source), at most kFirstLinesPerMinute such lines a minute, and one line a minute for the rest
+// from every source together ("... and 11900 more refusals from 412 addresses in the last minute"). Minutes
+// run on the kit's clock.
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "Platform/NetworkKit/NetworkKit.h"
@@ -18,26 +21,26 @@ public:
     enum
     {
         kRepeatIntervalMs = 60000,
-        // Peers beyond this many kinds and addresses push the oldest out.
+        kFirstLinesPerMinute = 48,
+        // Kinds and addresses remembered in a minute; past this many, new ones are only counted.
         kMaximumEntries = 4096,
+        // Addresses told apart in a minute's count.
+        kMaximumMinuteAddresses = 65536,
     };
 
     // Logs the line the first time this kind comes from this address, and counts it after.
     void Refuse(const std::string& kind, const NetworkKit::Address& from, const std::string& text, size_t count = 1);
-    // Logs the counts of the kinds whose minute has passed.
+    // Logs the minute's count once the minute has passed.
     void Update();
-    void Forget(const NetworkKit::Address& from);
-    void Clear() { m_Entries.clear(); }
+    void Clear();
 
 private:
-    struct Entry
-    {
-        std::string text;
-        uint64_t loggedAt = 0;
-        size_t since = 0;
-    };
-    void LogCount(const NetworkKit::Address& from, Entry& entry, uint64_t now);
+    void Count(uint32_t ip, size_t count);
 
-    std::map<std::pair<std::string, NetworkKit::Address>, Entry> m_Entries;
-    uint64_t m_LastUpdate = 0;
+    std::map<std::pair<std::string, uint32_t>, bool> m_Seen;
+    uint64_t m_MinuteStart = 0;
+    bool m_Started = false;
+    size_t m_FirstLines = 0;
+    size_t m_Counted = 0;
+    std::unordered_set<uint32_t> m_MinuteAddresses;
 };

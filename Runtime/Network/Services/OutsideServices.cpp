@@ -179,7 +179,8 @@ bool NetworkManager::ProcessServicePacket(int id, const Packet& packet)
             // any client, or move this server's public port.
             if (!m_UseProxy || !fromProxy)
             {
-                ErrorString("Ignored a proxy message " + std::to_string(id) + " from " + from + ", which is not the proxy in use");
+                Refuse("proxy message " + std::to_string(id), packet.address,
+                       "Ignored a proxy message " + std::to_string(id) + " from " + from + ", which is not the proxy in use");
                 return true;
             }
             if (id == kMsgProxyServerInit)

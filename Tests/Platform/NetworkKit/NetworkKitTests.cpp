@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -760,59 +761,59 @@ TEST(NetworkKitPeer, AClientGetsInWithinASecondWhileFiftyStrangersSitOnSlotsWith
     // strangers make it, not the hello's deadline (the system clock).
     for (unsigned room : {1024u, 8u})
     {
-    SCOPED_TRACE(room);
-    Peer server, client;
-    server.Settings().maximumPendingPeers = room;
-    ASSERT_TRUE(server.Startup(1, 0));
-    server.SetMaximumIncomingConnections(1);
-    ASSERT_TRUE(client.Startup(1, 0));
-    ENetAddress address{};
-    enet_address_set_host_ip(&address, "127.0.0.1");
-    address.port = PortOf(server);
-    std::vector<ENetHost*> strangers;
-    auto addStranger = [&] {
-        ENetHost* host = enet_host_create(nullptr, 1, 2, 0, 0);
-        ASSERT_NE(host, nullptr);
-        ASSERT_NE(enet_host_connect(host, &address, 2, 1), nullptr);
-        strangers.push_back(host);
-    };
-    auto serviceStrangers = [&] {
-        ENetEvent event;
-        for (ENetHost* host : strangers)
-            while (enet_host_service(host, &event, 0) > 0)
-                if (event.type == ENET_EVENT_TYPE_RECEIVE)
-                    enet_packet_destroy(event.packet);
-    };
-    // More strangers than the host has slots sit there before the client asks.
-    for (int i = 0; i < 25; ++i)
-    {
-        addStranger();
-        serviceStrangers();
-        SleepMs(1);
-    }
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(client.Connect("127.0.0.1", PortOf(server), ""));
-    bool accepted = false;
-    while (!accepted && std::chrono::steady_clock::now() - start < std::chrono::seconds(1))
-    {
-        if (strangers.size() < 50)
-            addStranger();
-        serviceStrangers();
-        while (Packet* p = client.Receive())
+        SCOPED_TRACE(room);
+        Peer server, client;
+        server.Settings().maximumPendingPeers = room;
+        ASSERT_TRUE(server.Startup(1, 0));
+        server.SetMaximumIncomingConnections(1);
+        ASSERT_TRUE(client.Startup(1, 0));
+        ENetAddress address{};
+        enet_address_set_host_ip(&address, "127.0.0.1");
+        address.port = PortOf(server);
+        std::vector<ENetHost*> strangers;
+        auto addStranger = [&] {
+            ENetHost* host = enet_host_create(nullptr, 1, 2, 0, 0);
+            ASSERT_NE(host, nullptr);
+            ASSERT_NE(enet_host_connect(host, &address, 2, 1), nullptr);
+            strangers.push_back(host);
+        };
+        auto serviceStrangers = [&] {
+            ENetEvent event;
+            for (ENetHost* host : strangers)
+                while (enet_host_service(host, &event, 0) > 0)
+                    if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                        enet_packet_destroy(event.packet);
+        };
+        // More strangers than the host has slots sit there before the client asks.
+        for (int i = 0; i < 25; ++i)
         {
-            accepted = accepted || p->data()[0] == kIdConnectionRequestAccepted;
-            client.Deallocate(p);
+            addStranger();
+            serviceStrangers();
+            SleepMs(1);
         }
-        SleepMs(1);
-    }
-    EXPECT_TRUE(accepted);
-    EXPECT_TRUE(WaitForId(server, kIdNewIncomingConnection));
-    bool bounded = false;
-    for (const PeerNotice& notice : server.TakeNotices())
-        bounded = bounded || notice.kind == kNoticeTooManyPending;
-    EXPECT_EQ(bounded, room < 50);
-    for (ENetHost* host : strangers)
-        enet_host_destroy(host);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(client.Connect("127.0.0.1", PortOf(server), ""));
+        bool accepted = false;
+        while (!accepted && std::chrono::steady_clock::now() - start < std::chrono::seconds(1))
+        {
+            if (strangers.size() < 50)
+                addStranger();
+            serviceStrangers();
+            while (Packet* p = client.Receive())
+            {
+                accepted = accepted || p->data()[0] == kIdConnectionRequestAccepted;
+                client.Deallocate(p);
+            }
+            SleepMs(1);
+        }
+        EXPECT_TRUE(accepted);
+        EXPECT_TRUE(WaitForId(server, kIdNewIncomingConnection));
+        bool bounded = false;
+        for (const PeerNotice& notice : server.TakeNotices())
+            bounded = bounded || notice.kind == kNoticeTooManyPending;
+        EXPECT_EQ(bounded, room < 50);
+        for (ENetHost* host : strangers)
+            enet_host_destroy(host);
     }
 }
 
@@ -1124,4 +1125,93 @@ TEST(NetworkKitPeer, AClientGetsInOnItsFirstTryTwentyTimesWhileEightHundredStran
     EXPECT_GT(reconnects, 800u);
     for (const PeerNotice& notice : server.TakeNotices())
         EXPECT_NE(notice.kind, kNoticeTooManyPending);
+}
+
+TEST(NetworkKitPeer, AForgedBurstWithAPlayersSourceAddressLeavesItsLinkUp)
+{
+    // 13,600 datagrams in four seconds from the player's own address and port, aimed at its slot
+    // with every session value, each with six unsequenced packets: about 20,000 of them get in,
+    // as many as once closed the link through the queue's bound.
+    PinnedClock clock;
+    Peer server;
+    ASSERT_TRUE(server.Startup(32, 0));
+    server.SetMaximumIncomingConnections(32);
+    BareClient client(PortOf(server));
+    for (int i = 0; i < 2500 && !client.connected; ++i)
+    {
+        client.Service();
+        Drop(server);
+        SleepMs(1);
+    }
+    ASSERT_TRUE(client.connected);
+    client.Hello(42);
+    for (int i = 0; i < 2500 && client.answer == 0; ++i)
+    {
+        client.Service();
+        Drop(server);
+        SleepMs(1);
+    }
+    ASSERT_EQ(client.answer, 'A');
+
+    ENetAddress target{};
+    enet_address_set_host_ip(&target, "127.0.0.1");
+    target.port = PortOf(server);
+    size_t taken = 0;
+    auto take = [&] {
+        while (Packet* p = server.Receive())
+        {
+            taken += p->length() == 1 && p->data()[0] == 200;
+            server.Deallocate(p);
+        }
+    };
+    uint16_t group = 1;
+    const int datagrams = 13600;
+    for (int d = 0; d < datagrams; ++d)
+    {
+        uint8_t datagram[2 + 6 * 9];
+        const uint16_t word = uint16_t(client.peer->outgoingPeerID | ((d % 4) << ENET_PROTOCOL_HEADER_SESSION_SHIFT));
+        datagram[0] = uint8_t(word >> 8);
+        datagram[1] = uint8_t(word);
+        uint8_t* at = datagram + 2;
+        for (int c = 0; c < 6; ++c, at += 9)
+        {
+            at[0] = uint8_t(unsigned(ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED) | unsigned(ENET_PROTOCOL_COMMAND_FLAG_UNSEQUENCED));
+            at[1] = 0;
+            at[2] = at[3] = 0;
+            at[4] = uint8_t(group >> 8);
+            at[5] = uint8_t(group);
+            ++group;
+            at[6] = 0;
+            at[7] = 1;
+            at[8] = 200;
+        }
+        ENetBuffer buffer{datagram, sizeof datagram};
+        enet_socket_send(client.host->socket, &target, &buffer, 1);
+        if (d % 100 == 99)
+        {
+            client.Service();
+            take();
+            SleepMs(1);
+        }
+        if (d % (datagrams / 4) == datagrams / 4 - 1)
+            AdvanceTimeMs(1000);
+    }
+    for (int i = 0; i < 200; ++i)
+    {
+        client.Service();
+        take();
+        SleepMs(1);
+    }
+    // The forged packets did get in (the kit cannot tell them from the player's), and the link
+    // is up: the player's own packet still arrives.
+    EXPECT_GT(taken, 5000u);
+    EXPECT_FALSE(client.ended);
+    const uint8_t own[1] = {201};
+    enet_peer_send(client.peer, 0, enet_packet_create(own, 1, ENET_PACKET_FLAG_RELIABLE));
+    enet_host_flush(client.host);
+    EXPECT_TRUE(WaitForId(server, 201));
+    EXPECT_EQ(server.GetConnectionCount(), 1u);
+    for (const PeerNotice& notice : server.TakeNotices())
+        EXPECT_NE(notice.kind, kNoticeFlood);
+    std::printf("forged packets taken: %zu\n", taken);
 }

@@ -2,9 +2,12 @@
 // repeated client inits, floods and bursts of refused messages, between real managers and bare kit
 // peers.
 
+#include <arpa/inet.h>
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -189,7 +192,7 @@ TEST_F(NetworkHostileTrafficTest, APeerPastWhatItMaySendUnaskedIsDisconnectedWit
     EXPECT_EQ(Count("Unhandled message 200"), 0);
 }
 
-TEST_F(NetworkHostileTrafficTest, RefusalsAreLoggedOncePerKindAndPeerThenOnceAMinuteWithTheCount)
+TEST_F(NetworkHostileTrafficTest, RefusalsAreLoggedOncePerKindAndAddressThenOnceAMinuteWithTheCountOfAll)
 {
     NetworkManager* server = StartServer();
     NetworkManager* client = ConnectClient(server);
@@ -218,16 +221,99 @@ TEST_F(NetworkHostileTrafficTest, RefusalsAreLoggedOncePerKindAndPeerThenOnceAMi
     EXPECT_EQ(Count(clientUnknown), 1);
     EXPECT_EQ(Count("not found during lookup"), 0);
 
-    // A minute on, one line each with the count since, then nothing while nothing comes.
+    // A minute on, one line each for everything since, then nothing while nothing comes.
     NetworkKit::AdvanceTimeMs(NetworkRefusalLog::kRepeatIntervalMs);
     for (NetworkManager* manager : {server, client})
         Frame(manager);
-    const std::string more = " ... and " + std::to_string(burst - 1) + " more from ";
-    EXPECT_EQ(Count(unhandled + more + fromBare.ToString()), 1);
-    EXPECT_EQ(Count(serverUnknown + more + fromBare.ToString()), 1);
-    EXPECT_EQ(Count(clientUnknown + more + fromServer.ToString()), 1);
+    EXPECT_EQ(Count("... and " + std::to_string(2 * (burst - 1)) + " more refusals from 1 address in the last minute"), 1);
+    EXPECT_EQ(Count("... and " + std::to_string(burst - 1) + " more refusals from 1 address in the last minute"), 1);
     NetworkKit::AdvanceTimeMs(NetworkRefusalLog::kRepeatIntervalMs);
     for (NetworkManager* manager : {server, client})
         Frame(manager);
-    EXPECT_EQ(Count(" more from "), 3);
+    EXPECT_EQ(Count(" more refusals from "), 2);
+}
+
+namespace
+{
+// Lines the managers logged (not what they told scripts).
+size_t LogLines()
+{
+    size_t n = 0;
+    for (const std::string& line : NetworkTestEvents())
+        n += line.rfind("message: ", 0) != 0;
+    return n;
+}
+
+// One stray datagram from each of count addresses 127.1.x.y (all of them this machine's).
+void StraysFromAddresses(uint16_t port, int count)
+{
+    ENetAddress target{};
+    enet_address_set_host_ip(&target, "127.0.0.1");
+    target.port = port;
+    for (int i = 0; i < count; ++i)
+    {
+        ENetSocket socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+        ENetAddress source{};
+        source.host = htonl(0x7F010000u + uint32_t(i) + 1);
+        source.port = 0;
+        if (socket != ENET_SOCKET_NULL && enet_socket_bind(socket, &source) == 0)
+        {
+            uint8_t stray[1] = {0};
+            ENetBuffer buffer{stray, 1};
+            enet_socket_send(socket, &target, &buffer, 1);
+        }
+        if (socket != ENET_SOCKET_NULL)
+            enet_socket_destroy(socket);
+    }
+}
+} // namespace
+
+TEST_F(NetworkHostileTrafficTest, UnderAMixOfRefusalsTheLogGrowsByAFewLinesAMinute)
+{
+    NetworkManager* server = NewManager(0);
+    ASSERT_EQ(server->InitializeServer(8, 0, false), 0);
+    NetworkManager* client = ConnectClient(server);
+    BarePeer* bare = ConnectBareClient(server);
+    const NetworkKit::Address toClient = server->GetPlayers()[0].address;
+    const NetworkKit::Address fromBare = server->GetPlayers()[1].address;
+    std::vector<size_t> perMinute;
+    for (int minute = 0; minute < 4; ++minute)
+    {
+        NetworkTestEvents().clear();
+        for (int round = 0; round < 3; ++round)
+        {
+            // Relayed calls for a player that does not exist, unknown messages, proxy messages to a
+            // client from its server, which is no proxy.
+            BitStream parameters;
+            parameters.WriteUInt8(1);
+            for (int i = 0; i < 1000; ++i)
+                server->RelayRPCToPlayer("WalkerArrived", parameters, 77, fromBare, 0);
+            for (int i = 0; i < 300; ++i)
+            {
+                ASSERT_TRUE(bare->Peer().Send(Message({230}), NetworkKit::kReliableOrdered, AddressOf(server)));
+                ASSERT_TRUE(server->GetPeer().Send(Message({uint8_t(135 + i % 2)}), NetworkKit::kReliableOrdered, toClient));
+            }
+            // Connections from new ports that each send one bad message.
+            for (int i = 0; i < 10; ++i)
+            {
+                BarePeer* stranger = ConnectBareClient(server);
+                ASSERT_TRUE(stranger->Peer().Send(Message({231}), NetworkKit::kReliableOrdered, AddressOf(server)));
+                stranger->Peer().Shutdown(100);
+            }
+            StraysFromAddresses(static_cast<uint16_t>(server->GetLocalPort()), minute == 0 && round == 0 ? 20000 : 2000);
+            PumpUntil([] { return false; }, 30);
+        }
+        NetworkKit::AdvanceTimeMs(NetworkRefusalLog::kRepeatIntervalMs);
+        for (NetworkManager* manager : {server, client})
+            Frame(manager);
+        perMinute.push_back(LogLines());
+        EXPECT_GE(Count(" more refusals from "), 1) << minute;
+    }
+    // Each kind's first line from each source at most 20 a minute, then one count line each.
+    for (size_t minute = 0; minute < perMinute.size(); ++minute)
+    {
+        std::printf("minute %zu: %zu lines\n", minute + 1, perMinute[minute]);
+        EXPECT_LE(perMinute[minute], 2u * (NetworkRefusalLog::kFirstLinesPerMinute + 1) + 10) << minute;
+    }
+    EXPECT_TRUE(client->IsClient());
 }

@@ -85,7 +85,8 @@ TEST_F(NetworkManagerTest, StartsAsServerWithSpareSlotsForRefusalsAndStrangers)
     EXPECT_EQ(server->GetPeerType(), kNetworkServer);
     EXPECT_EQ(server->GetPlayerIndex(), 0);
     EXPECT_EQ(CountMessage("OnServerInitialized", 0), 1);
-    EXPECT_EQ(server->GetPeer().GetSlotCount(), 4u + 2u + server->GetPeer().Settings().maximumPendingPeers);
+    const unsigned pending = server->GetPeer().Settings().maximumPendingPeers;
+    EXPECT_EQ(server->GetPeer().GetSlotCount(), 4u + 2u + pending + pending / 4);
     EXPECT_NE(server->GetLocalPort(), 0);
     EXPECT_TRUE(server->IsSendingGroupEnabled(31));
 

@@ -129,7 +129,8 @@ TEST_F(ProxyTest, RelayedMessagesAreTakenOnlyFromTheProxyInUse)
     packet.address.port = static_cast<uint16_t>(packet.address.port + 1);
     EXPECT_TRUE(server->ProcessServicePacket(kMsgProxyRelayed, packet));
     EXPECT_TRUE(server->GetPlayers().empty());
-    EXPECT_EQ(Count("which is not the proxy in use"), 2);
+    // One source (the port aside): its line once, the second counted.
+    EXPECT_EQ(Count("which is not the proxy in use"), 1);
     // The proxy itself.
     packet.address = m_Proxy.GetAddress();
     EXPECT_TRUE(server->ProcessServicePacket(kMsgProxyRelayed, packet));
