@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Events/EventManager.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/GameObjectQueries.h"
 #include "Runtime/Core/Modules/IAnimation.h"
 #include "Runtime/Core/Modules/IPhysics.h"
@@ -172,6 +174,7 @@ void SkinnedMeshRenderer::AwakeAfterLoad(int awakeMode)
         if (GfxDevice* device = GetGfxDeviceUnchecked())
             m_GPUSkinningInfo = device->MakeGPUSkinningInfo();
     Super::AwakeAfterLoad(awakeMode);
+    m_MeshFaultsTold = 0;
     UpdateCachedMesh();
     UpdateSkinListMembership(IsGameObjectActive());
     SetTransformInfoDirty();
@@ -296,6 +299,7 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
     {
         m_MeshChanged = true;
         m_CachedMesh = mesh;
+        m_MeshFaultsTold = 0;
         SetLocalBoundsDirty();
         m_TransformDirty = 1;
         Mesh::RemoveObjectUser(m_MeshNode);
@@ -619,12 +623,21 @@ bool SkinnedMeshRenderer::PrepareSkinJob(uint32_t channelMask, int flags, Skinni
 
     const int boneCount = int(mesh->GetBindposes().size());
     const bool hasChannels = mesh->GetBlendShapeData().GetChannelCount() > 0;
+    // Nothing to deform, as the draw would say: said here too, for a renderer that skins while
+    // no camera draws it.
+    if (mesh->GetSkin().empty() && !hasChannels)
+    {
+        TellMeshFault(kMeshFaultNoSkin, "it has neither bone weights nor blend shapes; nothing is drawn");
+        return false;
+    }
     bool hasBones = false, usesBlendShapes = false;
     if (boneCount > 0)
     {
-        if (mesh->GetMaxBoneIndex() >= boneCount)
+        const int highestBone = mesh->GetMaxBoneIndex();
+        if (highestBone >= boneCount)
         {
-            ErrorStringObject("Bone influences do not match bones.", GetInstanceID());
+            TellMeshFault(kMeshFaultBoneInfluences, FormatString("its vertices are weighted to bone %d, past its %d bind pose(s); it is not skinned",
+                                                                 highestBone, boneCount));
             return false;
         }
         hasBones = !mesh->GetSkin().empty();
@@ -871,6 +884,22 @@ void SkinnedMeshRenderer::UploadClothResults(const std::vector<SkinnedMeshRender
     }
 }
 
+void SkinnedMeshRenderer::TellMeshFault(MeshFault fault, const std::string& text)
+{
+    if ((m_MeshFaultsTold & fault) != 0)
+        return;
+    m_MeshFaultsTold |= fault;
+    Varav::GameObject* gameObject = GetGameObjectPtr();
+    Mesh* mesh = m_CachedMesh;
+    const char* lead = fault == kMeshFaultNoSkin ? "SkinnedMeshRenderer requires a mesh with skinning or blendshape information"
+                                                 : "Bone influences do not match bones";
+    ErrorStringObject(FormatString("%s: the SkinnedMeshRenderer of game object '%s'%s draws mesh '%s'%s, and %s.", lead,
+                                   gameObject != nullptr ? gameObject->GetName() : "", m_StoredFile.InFilePhrase().c_str(),
+                                   mesh != nullptr ? mesh->GetName() : "", mesh != nullptr ? InStoredFilePhrase(mesh->GetInstanceID()).c_str() : "",
+                                   text.c_str()),
+                      GetInstanceID());
+}
+
 void SkinnedMeshRenderer::Render(int subsetIndex, const VertexChannelBindings& channels)
 {
     Mesh* mesh = m_CachedMesh;
@@ -878,7 +907,7 @@ void SkinnedMeshRenderer::Render(int subsetIndex, const VertexChannelBindings& c
         return;
     if (mesh->GetSkin().empty() && mesh->GetBlendShapeData().GetChannelCount() == 0)
     {
-        ErrorStringObject("SkinnedMeshRenderer requires a mesh with skinning or blendshape information.", GetInstanceID());
+        TellMeshFault(kMeshFaultNoSkin, "it has neither bone weights nor blend shapes; nothing is drawn");
         return;
     }
     if (m_NeedsSkinning || m_MeshChanged || m_SkinVBO == nullptr || m_SkinVBO->IsVertexBufferLost())
@@ -1073,6 +1102,8 @@ void SkinnedMeshRenderer::Transfer(TransferFunction& transfer)
     TransferAABB(transfer, m_AABB, "m_AABB");
     transfer.Transfer(m_DirtyAABB, "m_DirtyAABB", 1);
     transfer.Align();
+    if constexpr (TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer() && !TransferFunction::IsTypeTreeTransfer())
+        m_StoredFile.TakeWhileRead(GetInstanceID());
 }
 
 void RegisterSkinnedMeshRendererClass()

@@ -7,6 +7,7 @@
 // pass is skinned on demand before its first draw.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Runtime/Camera/Renderer.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Core/Geometry/AABB.h"
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Serialize/StoredFileNote.h"
 
 class GPUSkinningInfo;
 class SkinnedMeshRenderer;
@@ -148,6 +150,14 @@ private:
     bool IsInMeshSpace() const;
     bool GetBoneBasedLocalBounds(AABB& out);
     void DeleteSkinVBO();
+    // The renderer's words about a mesh it cannot skin, once for each kind of fault, mesh and load:
+    // they came every frame, naming nothing.
+    enum MeshFault : uint8_t
+    {
+        kMeshFaultNoSkin = 1,
+        kMeshFaultBoneInfluences = 2
+    };
+    void TellMeshFault(MeshFault fault, const std::string& text);
 
     PPtr<Mesh> m_Mesh;
     Mesh* m_CachedMesh;
@@ -174,6 +184,8 @@ private:
     bool m_GPUSourceSet;
     MeshUserNode m_MeshNode;
     SkinListNode m_SkinNode;
+    StoredFileNote m_StoredFile;
+    uint8_t m_MeshFaultsTold = 0;
 };
 
 // Blend shapes of a job: the input copied into the destination, then each active channel's

@@ -353,19 +353,43 @@ TEST_F(SkinnedMeshRendererTest, BadMeshesAreReportedWithTheirMessages)
     // A bone index beyond the bind poses: nothing is skinned or drawn.
     Mesh* outOfRange = NewSkinnedMesh({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},
                                       std::vector<BoneInfluence>(3, Influence(1, 2)), 2);
+    outOfRange->SetName("Figure Mesh");
     SkinnedMeshRenderer& first = NewSkinnedRenderer(outOfRange);
     SetBones(first, {NewBone(Vector3f(0, 0, 0)), NewBone(Vector3f(0, 0, 0))});
     m_Device->BeginFrame();
     first.Render(0, Bindings(kShaderChannelMaskVertex));
     m_Device->EndFrame();
-    EXPECT_EQ(1, log.Count("Bone influences do not match bones."));
+    const std::string influences = "Bone influences do not match bones: the SkinnedMeshRenderer of game object 'Skinned' draws mesh "
+                                   "'Figure Mesh', and its vertices are weighted to bone 2, past its 2 bind pose(s); it is not skinned.";
+    EXPECT_EQ(1, log.Count(influences));
 
-    // A mesh with neither skin nor shapes logs at each draw.
+    // A mesh with neither skin nor shapes: the line names the renderer's game object and the mesh,
+    // once for the mesh and load, not at each draw; again for another mesh, and after a load.
     Mesh* plain = NewSkinnedMesh({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}, {}, 0);
+    plain->SetName("Plain");
+    Mesh* alsoPlain = NewSkinnedMesh({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}, {}, 0);
+    alsoPlain->SetName("Also Plain");
     SkinnedMeshRenderer& second = NewSkinnedRenderer(plain);
+    const std::string noSkin = "SkinnedMeshRenderer requires a mesh with skinning or blendshape information: the SkinnedMeshRenderer "
+                               "of game object 'Skinned' draws mesh '";
+    const std::string neither = "', and it has neither bone weights nor blend shapes; nothing is drawn.";
+    for (int frame = 0; frame < 3; ++frame)
+        second.Render(0, Bindings(kShaderChannelMaskVertex));
+    EXPECT_EQ(1, log.Count(noSkin + "Plain" + neither));
+    second.SetSharedMesh(alsoPlain);
     second.Render(0, Bindings(kShaderChannelMaskVertex));
     second.Render(0, Bindings(kShaderChannelMaskVertex));
-    EXPECT_EQ(2, log.Count("SkinnedMeshRenderer requires a mesh with skinning or blendshape information."));
+    EXPECT_EQ(1, log.Count(noSkin + "Also Plain" + neither));
+    second.AwakeAfterLoad(0);
+    second.Render(0, Bindings(kShaderChannelMaskVertex));
+    EXPECT_EQ(2, log.Count(noSkin + "Also Plain" + neither));
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        m_Device->BeginFrame();
+        first.Render(0, Bindings(kShaderChannelMaskVertex));
+        m_Device->EndFrame();
+    }
+    EXPECT_EQ(1, log.Count(influences));
 
     // Colours in stream 0 are reported with the stream's mask, and the skinning still happens.
     Mesh* coloured = NewSkinnedMesh({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},

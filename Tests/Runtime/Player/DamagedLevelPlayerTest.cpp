@@ -27,6 +27,15 @@
 #include "Runtime/Core/Modules/EngineModules.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Mesh/MeshFilter.h"
+#include "Runtime/Mesh/MeshRenderer.h"
+#include "Runtime/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/Serialize/Primitives.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
+#include "Runtime/Shaders/ShaderClassRegistration.h"
+#include "Runtime/Text/TextClassRegistration.h"
 #include "Runtime/Mono/ScriptingClassRegistration.h"
 #include "Runtime/Navigation/NavigationClassRegistration.h"
 #include "Runtime/Physics/BoxCollider.h"
@@ -35,6 +44,7 @@
 #include "Runtime/Physics/TerrainCollider.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Tests/Runtime/Core/Files/TemporaryFolder.h"
 #include "Tests/Runtime/Core/Shared/ScopedEngineClassRecords.h"
@@ -148,6 +158,10 @@ struct Level
     StoredObject terrainData, box, floor, clip;
     // Two crates with bodies, one above the other, falling onto the ground.
     StoredObject lowerBody, upperBody;
+    // On the watched level: a skinned figure that skins while no camera draws it, its mesh, and a
+    // mesh without skin beside it.
+    StoredObject figureRenderer, figureMesh;
+    int32_t figureMeshPathID = 0, plainMeshPathID = 0;
 };
 
 template <class T>
@@ -219,6 +233,54 @@ std::vector<Object*> MakeCrates(std::vector<Object*>& made)
     return stored;
 }
 
+// The figure's bone weights: 0.625 and 0.375 to its one bone, at every vertex.
+const BoneInfluence kFigureInfluence = {{0.625f, 0.375f, 0, 0}, {0, 0, 0, 0}};
+
+// Where the data-folder tool writes the sprites material ("Sprites-Default.mat") in the default
+// resources.
+const int32_t kSpritesMaterialLocalIdentifier = 10754;
+
+// A triangle mesh of that name, skinned to one bone with an identity bind pose when asked.
+Mesh& MakeTriangle(const char* name, bool skinned, std::vector<Object*>& made)
+{
+    Mesh& mesh = Make<Mesh>(made);
+    mesh.SetName(name);
+    const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+    mesh.SetVertices(positions, 3);
+    mesh.SetSubMeshCount(1);
+    const uint32_t indices[3] = {0, 1, 2};
+    EXPECT_TRUE(mesh.SetTriangles(indices, 3, 0, kPrimitiveTriangles, 0));
+    if (skinned)
+    {
+        const Matrix4x4f pose = Matrix4x4f::identity;
+        mesh.SetBindposes(&pose, 1);
+        const BoneInfluence skin[3] = {kFigureInfluence, kFigureInfluence, kFigureInfluence};
+        EXPECT_TRUE(mesh.SetBoneWeights(skin, 3));
+    }
+    return mesh;
+}
+
+// The figure's game object, its transform (its one bone) and its renderer, then its mesh and the
+// plain one. It is drawn (and so skinned) with the default resources' sprites material, which
+// `writer` refers to there through a stand-in, which is not written.
+std::vector<Object*> MakeFigure(std::vector<Object*>& made, SerializedFileWriter& writer, Object*& standIn)
+{
+    Mesh& figureMesh = MakeTriangle("Figure Mesh", true, made);
+    Mesh& plainMesh = MakeTriangle("Plain Mesh", false, made);
+    Varav::GameObject& figure = MakeGameObject("Figure", Vector3f(0, 0, 3), made);
+    SkinnedMeshRenderer& renderer = Make<SkinnedMeshRenderer>(made);
+    figure.AddComponentInternal(&renderer);
+    renderer.SetSharedMesh(&figureMesh);
+    renderer.SetBones(SkinnedMeshRenderer::BoneArray{PPtr<Transform>(figure.GetTransformPtr())});
+    Varav::Material* sprites = Varav::Material::CreateWithShader(nullptr, 0);
+    standIn = sprites;
+    writer.MapReference(sprites->GetInstanceID(), "Library/varav default resources", kSpritesMaterialLocalIdentifier);
+    renderer.ResizeMaterialList(1);
+    renderer.SetMaterial(sprites->GetInstanceID(), 0);
+    figure.SetActiveFlagRecursively(true);
+    return {&figure, figure.GetTransformPtr(), &renderer, &figureMesh, &plainMesh};
+}
+
 // Where the crates stand once they came to rest, as the level's watching script logs them; NaN
 // for one it did not log.
 float RestingHeight(const std::string& output, const std::string& name)
@@ -237,7 +299,16 @@ Level WriteLevel(const std::string& folder, bool watched = false)
     ScopedEngineClassRecords records;
     InstallPlayerClassRecords();
     if (watched)
+    {
         InstallScriptingClassRecords();
+        // What draws, as a rendering level of the player's program tests has it.
+        InstallCameraModuleClassRecords();
+        InstallMeshClassRecords();
+        InstallMeshRendererServices();
+        InstallShaderClassRecords();
+        InstallMaterialPropertyBlockReader();
+        InstallTextClassRecords();
+    }
     SetBuiltinEngineModule(kNavigationEngineModule, EngineModule{&RegisterNavigationClasses, nullptr});
     SetBuiltinEngineModule(kPhysicsEngineModule, EngineModule{&RegisterPhysicsClasses, nullptr});
     SetBuiltinEngineModule(kTerrainEngineModule, EngineModule{&RegisterStoredClasses, nullptr});
@@ -299,8 +370,20 @@ Level WriteLevel(const std::string& folder, bool watched = false)
     const std::vector<Object*> crates = MakeCrates(made);
     for (Object* object : crates)
         writer.AddObject(pathID++, *object);
+    const int32_t figurePathID = pathID;
+    Object* standIn = nullptr;
+    const std::vector<Object*> figure = watched ? MakeFigure(made, writer, standIn) : std::vector<Object*>();
+    for (Object* object : figure)
+        writer.AddObject(pathID++, *object);
     SerializedFileLayout layout;
     level.mainData = writer.Build(&layout);
+    if (watched)
+    {
+        level.figureRenderer = Find(level.mainData, layout, figurePathID + 2);
+        level.figureMeshPathID = figurePathID + 3;
+        level.plainMeshPathID = figurePathID + 4;
+        level.figureMesh = Find(level.mainData, layout, level.figureMeshPathID);
+    }
     level.terrainData = Find(level.mainData, layout, groundPathID + 6);
     level.box = Find(level.mainData, layout, groundPathID + 5);
     level.clip = Find(level.mainData, layout, groundPathID + 7);
@@ -324,6 +407,21 @@ Level WriteLevel(const std::string& folder, bool watched = false)
     // Each crate's game object takes its transform, box and body with it.
     DeleteObject(crates[4]);
     DeleteObject(crates[0]);
+    if (watched)
+    {
+        DeleteObject(figure[0]);
+        DeleteObject(figure[3]);
+        DeleteObject(figure[4]);
+        DeleteObject(standIn);
+    }
+    if (watched)
+    {
+        // The mesh module's services outlive the engine; the program's other cases stand in
+        // renderers of their own.
+        SetUnusedAssetFastPath(MeshRenderer::kClassID, nullptr);
+        SetUnusedAssetFastPath(MeshFilter::kClassID, nullptr);
+        ClearPrimitiveServices();
+    }
     CleanupEngine();
     Object::StaticDestroy();
     for (BuiltinEngineModule slot : {kNavigationEngineModule, kPhysicsEngineModule, kTerrainEngineModule})
@@ -506,6 +604,21 @@ TEST(DamagedLevelPlayer, EachDamageGivesItsLineAndThePlayerRunsItsFramesAndExits
          lowerCrate + "its mass inf, not finite and at least 0, becomes 1.", true},
         {"lower crate's drag NaN", [&](Bytes& f) { Put(f, lowerBody + 4, nan); },
          lowerCrate + "its drag nan, not finite and at least 0, becomes 0.", true},
+        // A mesh without skin, or one weighted to a bone it does not have, was told of at every
+        // frame without a name.
+        {"figure's mesh without skin", [&](Bytes& f) {
+             const int32_t reference[2] = {0, watched.figureMeshPathID};
+             Put<int32_t>(f, FindIn(f, watched.figureRenderer, reference, 8) + 4, watched.plainMeshPathID);
+         },
+         "SkinnedMeshRenderer requires a mesh with skinning or blendshape information: the SkinnedMeshRenderer of game object "
+         "'Figure' in 'mainData' draws mesh 'Plain Mesh', and it has neither bone weights nor blend shapes; nothing is drawn.",
+         true},
+        {"figure's bone index 5", [&](Bytes& f) {
+             Put<int32_t>(f, FindIn(f, watched.figureMesh, &kFigureInfluence, sizeof kFigureInfluence) + 16, 5);
+         },
+         "Bone influences do not match bones: the SkinnedMeshRenderer of game object 'Figure' in 'mainData' draws mesh 'Figure Mesh', "
+         "and its vertices are weighted to bone 5, past its 1 bind pose(s); it is not skinned.",
+         true},
         {"lower crate's mass 0.5 and drag 3", [&](Bytes& f) {
              Put(f, lowerBody, 0.5f);
              Put(f, lowerBody + 4, 3.0f);
@@ -539,7 +652,7 @@ TEST(DamagedLevelPlayer, EachDamageGivesItsLineAndThePlayerRunsItsFramesAndExits
         EXPECT_EQ(Count(run.output, "Failed to create agent because there is no valid NavMesh"), noFloor ? 1u : 0u) << run.output;
         for (const char* kind : {"a damaged heightmap", "illegal parameters", "height samples outside", "Creating NavMesh failed",
                                  "cannot play", "resource catalogue", "damaged detail database", "tree instance(s)",
-                                 "stored values out of range"})
+                                 "stored values out of range", "SkinnedMeshRenderer requires", "Bone influences"})
             if (c.line.find(kind) == std::string::npos)
             {
                 EXPECT_EQ(Count(run.output, kind), 0u) << kind << "\n" << run.output;
