@@ -1,12 +1,17 @@
 #include "Runtime/Core/Scene/AwakeFromLoadQueue.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Scene/Component.h"
+#include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Scene/SceneServices.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/Word.h"
 
 namespace
 {
@@ -22,7 +27,42 @@ enum
     kCanvasClassID = 223
 };
 
+// A loaded component whose game object does not list it would outlive that game object, which
+// takes only the components it lists, and leave its link dangling: it is left without a game
+// object (a transform also out of its parent's list), and one error tells how many.
+void UnlinkComponentsTheirGameObjectsDoNotList(const std::vector<Varav::Component*>& components)
+{
+    size_t unlinked = 0;
+    std::string firstName, firstClass;
+    for (Varav::Component* component : components)
+    {
+        const int32_t id = component->GetGameObjectLink().GetInstanceID();
+        Varav::GameObject* gameObject = id != 0 ? dynamic_cast<Varav::GameObject*>(Object::FindLoadedObject(id)) : nullptr;
+        if (gameObject == nullptr)
+            continue;
+        bool listed = false;
+        for (int i = 0; i < gameObject->GetComponentCount() && !listed; ++i)
+            listed = gameObject->GetComponentPtrAtIndex(i) == component;
+        if (listed)
+            continue;
+        if (unlinked++ == 0)
+        {
+            firstName = gameObject->GetName();
+            firstClass = component->GetClassName();
+        }
+        if (Transform* transform = dynamic_cast<Transform*>(component))
+        {
+            transform->RemoveFromParentChildList();
+            transform->GetParentLinkInternal().SetInstanceID(0);
+        }
+        component->SetGameObjectInternal(nullptr);
+    }
+    if (unlinked != 0)
+        ErrorString(FormatString("%zu loaded component(s) name a game object that does not list them (a %s of '%s' "
+                                 "first); they are left without a game object.",
+                                 unlinked, firstClass.c_str(), firstName.c_str()));
 }
+} // namespace
 
 LoadedObjectAwakeQueue::LoadedObjectAwakeQueue(MemoryLabel label)
     : m_Buckets{LabelledGrowableArray<Item>(label), LabelledGrowableArray<Item>(label),
@@ -108,6 +148,12 @@ void LoadedObjectAwakeQueue::AwakeAllSortedByID(int awakeMode)
 {
     // A loaded hierarchy is whole before anything in it wakes: activation and the transforms'
     // own awake walk it.
+    std::vector<Varav::Component*> components;
+    for (LabelledGrowableArray<Item>& bucket : m_Buckets)
+        for (const Item& item : bucket)
+            if (Varav::Component* component = dynamic_cast<Varav::Component*>(Object::FindLoadedObject(item.instanceID)))
+                components.push_back(component);
+    UnlinkComponentsTheirGameObjectsDoNotList(components);
     std::vector<Transform*> transforms;
     for (LabelledGrowableArray<Item>& bucket : m_Buckets)
         for (const Item& item : bucket)
