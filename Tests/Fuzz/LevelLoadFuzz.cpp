@@ -5,7 +5,10 @@
 // objects with their transforms, colliders (the terrain collider among them), rigid bodies, the
 // navigation mesh asset with its tile set, its level settings and agents, and network views under
 // a network manager that runs no session. Then two physics steps
-// and a navigation frame run over what woke, and the level is destroyed. A file whose objects do
+// and a navigation frame run over what woke, one frame of it is drawn through the recording device
+// (every terrain through a terrain instance and the fuzzer's camera: heightmap patches, detail
+// patches and trees; every loaded mesh and skinned mesh renderer), the script-facing reads of each
+// terrain data run (detail layers, heights, alphamaps, tree instances), and the level is destroyed. A file whose objects do
 // not read as stored is not woken: the player stops its start on one. A damaged level must be
 // refused or mended with logged errors, never crash, leak or read outside its bytes.
 //
@@ -13,6 +16,7 @@
 // those classes there; the saved corpus adds the tour's and the demo's main data.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
@@ -21,16 +25,25 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraListManager.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/WindZone.h"
 #include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Modules/ITerrainManager.h"
 #include "Runtime/Core/Scene/AwakeFromLoadQueue.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Mesh/MeshFilter.h"
 #include "Runtime/Mesh/MeshRenderer.h"
+#include "Runtime/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Navigation/NavMesh.h"
 #include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshLayers.h"
@@ -46,7 +59,12 @@
 #include "Runtime/Serialize/FileReadFailures.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Terrain/Rendering/PatchStripCache.h"
+#include "Runtime/Terrain/Rendering/QuadTreeNodeRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainInstance.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/Tree.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -73,6 +91,11 @@ void RegisterLevelClasses()
     Texture2D::RegisterClass();
     Tree::RegisterClass();
     MeshRenderer::RegisterClass();
+    MeshFilter::RegisterClass();
+    SkinnedMeshRenderer::RegisterClass();
+    Camera::RegisterClass();
+    Shader::RegisterClass();
+    Varav::Material::RegisterClass();
     WindZone::RegisterClass();
     NetworkManager::RegisterClass();
     NetworkView::RegisterClass();
@@ -83,11 +106,14 @@ void RegisterLevelMessages()
 {
     TerrainCollider::InitializeClass();
     Tree::InitializeClass();
+    Camera::InitializeClass();
+    SkinnedMeshRenderer::InitializeClass();
     // The navigation classes' starts: the agent's messages and the navigation manager.
     Object::CallClassInitCallbacks();
 }
 
 PhysicsTestScope* gScope = nullptr;
+Camera* gCamera = nullptr;
 
 template <class T>
 T& NewLevelObject()
@@ -116,6 +142,26 @@ void WriteSeeds(const std::string& folder)
     data.GetHeightmap().SetSize(Vector3f(20, 2, 20));
     const float rise[4] = {0.25f, 0.5f, 0.75f, 1.0f};
     data.GetHeightmap().SetHeights(0, 0, 2, 2, rise, false);
+    // The tour's detail grid, 4 x 4 patches of 8, a prototype of each render mode with a layer in
+    // the patches under the camera, and a tree.
+    DetailDatabase& details = data.GetDetailDatabase();
+    details.SetDetailResolution(32, 8);
+    std::vector<DetailPrototype> grasses(3);
+    Texture2D* blade = Texture2D::Allocate(4, kMemTexture);
+    blade->InitTexture(4, 4, kTexFormatARGB32, 0);
+    for (int mode = 0; mode < 3; ++mode)
+    {
+        grasses[size_t(mode)].prototypeTexture = PPtr<Texture2D>(blade);
+        grasses[size_t(mode)].renderMode = mode;
+    }
+    details.SetDetailPrototypes(grasses);
+    const std::vector<int> cells(64, 2);
+    for (int mode = 0; mode < 3; ++mode)
+        details.SetLayers(8 + 8 * (mode % 2), 8 + 8 * (mode / 2), 8, 8, mode, cells.data());
+    data.GetTreeDatabase().SetTreePrototypes(std::vector<TreePrototype>(1));
+    TreeInstance tree;
+    tree.position = Vector3f(0.5f, 0.0f, 0.5f);
+    data.GetTreeDatabase().GetInstances().push_back(tree);
     Varav::GameObject& ground = MakePhysicsGameObject("ground");
     TerrainCollider& terrainCollider = AddPhysicsComponent<TerrainCollider>(ground);
     terrainCollider.SetTerrainData(PPtr<Object>(&data));
@@ -141,7 +187,7 @@ void WriteSeeds(const std::string& folder)
     int32_t pathID = 1;
     for (Object* object : std::vector<Object*>{&ground, ground.GetTransformPtr(), &terrainCollider, &crate,
                                                crate.GetTransformPtr(), &box, &body, &view, &data, &mesh, &settings, &walker,
-                                               walker.GetTransformPtr(), &agent})
+                                               walker.GetTransformPtr(), &agent, blade})
         writer.AddObject(pathID++, *object);
     const std::vector<uint8_t> bytes = writer.Build();
     WriteBytesToFile(bytes.data(), int64_t(bytes.size()), folder + "/level.assets");
@@ -151,6 +197,120 @@ void WriteSeeds(const std::string& folder)
     DeleteObject(&settings);
     DeleteObject(&mesh);
     DeleteObject(&data);
+    DeleteObject(blade);
+}
+
+// A camera above the middle of a 20 m terrain at the origin, looking straight down, far enough
+// for any terrain's patches and within the detail distance of the details under it.
+Camera& MakeFuzzCamera()
+{
+    Varav::GameObject& holder = MakePhysicsGameObject("camera");
+    Camera* camera = NewPhysicsObject<Camera>();
+    camera->ResetToDefaults();
+    holder.AddComponentInternal(camera);
+    TransformOf(holder).SetPosition(Vector3f(10.0f, 30.0f, 10.0f));
+    const float half = 3.1415927f / 4.0f;
+    TransformOf(holder).SetRotation(Quaternionf(std::sin(half), 0.0f, 0.0f, std::cos(half)));
+    camera->SetFar(5000.0f);
+    camera->SetAspect(1.0f);
+    return *camera;
+}
+
+template <class T>
+std::vector<T*> LoadedOf(const std::vector<int32_t>& made)
+{
+    std::vector<T*> found;
+    for (int32_t id : made)
+        if (T* object = dynamic_cast<T*>(Object::FindLoadedObject(id)))
+            found.push_back(object);
+    return found;
+}
+
+// The reads a script makes of a terrain data, over rectangles a script may ask for: the whole map
+// where it is small, else a corner of it and the far corner, with the argument rules the bindings
+// apply.
+void ReadAsScripts(TerrainData& data)
+{
+    DetailDatabase& details = data.GetDetailDatabase();
+    const int detailSide = details.GetResolution();
+    const int window = std::min(detailSide, 64);
+    for (const int at : {0, std::max(detailSide - window, 0)})
+    {
+        const int count = details.GetSupportedLayers(at, at, window, window, nullptr);
+        std::vector<int> layers(size_t(std::max(count, 0)));
+        details.GetSupportedLayers(at, at, window, window, layers.empty() ? nullptr : layers.data());
+        // The layers it names and one past them.
+        layers.push_back(int(details.GetDetailPrototypes().size()));
+        std::vector<int> cells(size_t(window) * size_t(window) + 1, 0);
+        if (window > 0)
+            for (int layer : layers)
+                details.GetLayer(at, at, window, window, layer, cells.data());
+    }
+
+    Heightmap& map = data.GetHeightmap();
+    const int heightWindow = std::min(std::min(map.GetWidth(), map.GetHeight()), 65);
+    if (heightWindow > 0)
+    {
+        std::vector<float> heights(size_t(heightWindow) * size_t(heightWindow));
+        map.GetHeights(0, 0, heightWindow, heightWindow, heights.data());
+        map.GetHeights(map.GetWidth() - heightWindow, map.GetHeight() - heightWindow, heightWindow, heightWindow, heights.data());
+        for (float u : {0.0f, 0.5f, 1.0f})
+            map.GetInterpolatedHeight(u, 1.0f - u);
+    }
+
+    SplatDatabase& splats = data.GetSplatDatabase();
+    const int alphaWindow = std::min(splats.GetAlphamapResolution(), 64);
+    if (alphaWindow > 0 && splats.GetSplatCount() > 0)
+    {
+        std::vector<float> weights(size_t(alphaWindow) * size_t(alphaWindow) * size_t(splats.GetSplatCount()));
+        splats.GetAlphamaps(0, 0, alphaWindow, alphaWindow, weights.data());
+        const int far = splats.GetAlphamapResolution() - alphaWindow;
+        splats.GetAlphamaps(far, far, alphaWindow, alphaWindow, weights.data());
+    }
+
+    const std::vector<TreeInstance> trees = data.GetTreeDatabase().GetInstances();
+    const std::vector<TreePrototype> treePrototypes = data.GetTreeDatabase().GetTreePrototypes();
+    (void)trees;
+    (void)treePrototypes;
+}
+
+// One frame of what woke: each terrain data drawn by a terrain instance of its own at the origin
+// (the cull queues its heightmap patches, detail patches and trees on the camera, whose queue is
+// then drawn), and every loaded mesh and skinned mesh renderer drawn once.
+void DrawOneFrame(const std::vector<int32_t>& made)
+{
+    std::vector<TerrainInstance*> terrains;
+    for (TerrainData* data : LoadedOf<TerrainData>(made))
+    {
+        Varav::GameObject& holder = MakePhysicsGameObject("terrain");
+        TerrainInstance* terrain = new TerrainInstance(&holder);
+        terrain->SetTerrainData(PPtr<TerrainData>(data));
+        terrain->OnEnable();
+        terrains.push_back(terrain);
+    }
+    VertexChannelBindings channels;
+    channels.Bind(kShaderChannelVertex, 1);
+    GfxDevice& device = GetGfxDevice();
+    device.BeginFrame();
+    if (!terrains.empty())
+    {
+        GetCameraListManager()->SetCurrentCamera(gCamera);
+        GetITerrainManager()->CullAllTerrains(gCamera->GetCullingMask());
+        IntermediateRenderers& queued = gCamera->GetIntermediateRenderers();
+        for (int i = 0; i < queued.GetRendererCount(); ++i)
+            queued.GetSceneNodes()[i].renderer->Render(0, channels);
+        queued.Clear();
+        GetCameraListManager()->SetCurrentCamera(nullptr);
+    }
+    for (Renderer* renderer : LoadedOf<Renderer>(made))
+        if (dynamic_cast<MeshRenderer*>(renderer) != nullptr || dynamic_cast<SkinnedMeshRenderer*>(renderer) != nullptr)
+            renderer->Render(0, channels);
+    device.EndFrame();
+    for (TerrainInstance* terrain : terrains)
+    {
+        terrain->OnDisable();
+        delete terrain;
+    }
 }
 
 std::vector<int32_t> LiveObjects()
@@ -196,6 +356,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // starts no session, so no input reaches a socket.
     SetManagerAtIndex(kNetworkManager, NewPhysicsObject<NetworkManager>());
     CreatePathNamePersistentManager();
+    CreateCameraListManager();
+    CreatePatchStripCache();
+    CreateQuadTreeNodeRendererPool();
+    gCamera = &MakeFuzzCamera();
     if (const char* seeds = std::getenv("VARAV_FUZZ_SEED_DIR"))
         WriteSeeds(seeds);
     return 0;
@@ -235,6 +399,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             gScope->Manager().StepFixed(0.02f);
             if (NavMeshManager* navigation = GetNavMeshManagerPtr())
                 navigation->Update();
+            std::vector<int32_t> made;
+            const std::vector<int32_t> now = LiveObjects();
+            std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(made));
+            DrawOneFrame(made);
+            for (TerrainData* terrainData : LoadedOf<TerrainData>(made))
+                ReadAsScripts(*terrainData);
         }
     }
     else
