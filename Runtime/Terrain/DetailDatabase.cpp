@@ -100,14 +100,15 @@ std::string DetailDatabase::DescribeDamage() const
     return std::string();
 }
 
-bool DetailDatabase::CheckAfterRead(const char* assetName, const std::string& inFile)
+bool DetailDatabase::CheckAfterRead(const char* assetName, const std::string& inFile, bool report)
 {
     bool whole = true;
     const std::string damage = DescribeDamage();
     if (!damage.empty())
     {
-        ErrorString(FormatString("Terrain data '%s'%s has a damaged detail database (%s); its details are reset to empty.",
-                                 assetName, inFile.c_str(), damage.c_str()));
+        if (report)
+            ErrorString(FormatString("Terrain data '%s'%s has a damaged detail database (%s); its details are reset to empty.",
+                                     assetName, inFile.c_str(), damage.c_str()));
         // An empty grid of the stored size keeps a script's reads of the layers answering zeros;
         // a grid that does not agree with its own counts has no size to keep.
         const bool gridSound = m_PatchSamples >= kMinPatchSamples && m_PatchSamples <= kMaxPatchSamples &&
@@ -135,9 +136,10 @@ bool DetailDatabase::CheckAfterRead(const char* assetName, const std::string& in
         const auto kept = std::remove_if(trees.begin(), trees.end(), unknown);
         const size_t dropped = size_t(trees.end() - kept);
         trees.erase(kept, trees.end());
-        ErrorString(FormatString("Terrain data '%s'%s has %zu tree instance(s) of prototypes it does not have (the first "
-                                 "of prototype %d, where there are %zu prototypes); they are dropped.",
-                                 assetName, inFile.c_str(), dropped, firstIndex, prototypes));
+        if (report)
+            ErrorString(FormatString("Terrain data '%s'%s has %zu tree instance(s) of prototypes it does not have (the first "
+                                     "of prototype %d, where there are %zu prototypes); they are dropped.",
+                                     assetName, inFile.c_str(), dropped, firstIndex, prototypes));
         whole = false;
     }
     return whole;

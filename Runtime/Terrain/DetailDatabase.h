@@ -194,8 +194,9 @@ public:
     // with what is stored or lies outside its range resets the details to empty (no prototypes; the
     // stored patch grid kept empty when it is sound, else none), and a tree instance of a prototype
     // that does not exist is dropped. One error each, naming the asset and its file (" in
-    // '<path>'", or empty) and the first value that is wrong. True when nothing was changed.
-    bool CheckAfterRead(const char* assetName, const std::string& inFile);
+    // '<path>'", or empty) and the first value that is wrong, unless `report` is false (a read
+    // past the object's bytes, which the file's reader reports). True when nothing was changed.
+    bool CheckAfterRead(const char* assetName, const std::string& inFile, bool report = true);
 
 private:
     // What is wrong with the stored counts, or empty when they agree.

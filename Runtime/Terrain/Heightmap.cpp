@@ -269,35 +269,53 @@ void Heightmap::SetResolution(int resolution)
     NotifyOwner(kTerrainHeightsChanged);
 }
 
-bool Heightmap::HasValidLayout() const
+bool Heightmap::HasValidSamples() const
 {
     if (m_Levels < 1 || m_Levels > kMaxLevels)
         return false;
     const int side = 16 * (1 << m_Levels) + 1;
-    const size_t patches = size_t(GetPatchCount());
-    return m_Width == side && m_Height == side && m_Heights.size() == size_t(side) * size_t(side) &&
-           m_PrecomputedError.size() == patches && m_MinMaxPatchHeights.size() == 2 * patches;
+    return m_Width == side && m_Height == side && m_Heights.size() == size_t(side) * size_t(side);
 }
 
-void Heightmap::CheckAfterRead(const char* assetName, const std::string& inFile)
+bool Heightmap::HasValidLayout() const
+{
+    if (!HasValidSamples())
+        return false;
+    const size_t patches = size_t(GetPatchCount());
+    return m_PrecomputedError.size() == patches && m_MinMaxPatchHeights.size() == 2 * patches;
+}
+
+void Heightmap::CheckAfterRead(const char* assetName, const std::string& inFile, bool report)
 {
     const bool finiteScale = std::isfinite(m_Scale.x) && std::isfinite(m_Scale.y) && std::isfinite(m_Scale.z);
-    if (!HasValidLayout() || !finiteScale || !(m_Scale.x > 0.0f) || !(m_Scale.z > 0.0f) || m_Scale.y < 0.0f)
+    if (!HasValidSamples() || !finiteScale || !(m_Scale.x > 0.0f) || !(m_Scale.z > 0.0f) || m_Scale.y < 0.0f)
     {
         // The scale goes with the samples: the spacing of a map that is not kept means nothing.
         const std::string what =
-            HasValidLayout()
+            HasValidSamples()
                 ? FormatString("scale (%g, %g, %g), where the spacing must be finite and above 0 and the height "
                                "range finite and not negative",
                                m_Scale.x, m_Scale.y, m_Scale.z)
                 : FormatString("%d x %d samples, %d levels, %d samples stored", m_Width, m_Height, m_Levels,
                                int(m_Heights.size()));
-        ErrorString(FormatString("Terrain data '%s'%s has a damaged heightmap (%s); it is reset to 33 x 33 zeros.",
-                                 assetName, inFile.c_str(), what.c_str()));
+        if (report)
+            ErrorString(FormatString("Terrain data '%s'%s has a damaged heightmap (%s); it is reset to 33 x 33 zeros.",
+                                     assetName, inFile.c_str(), what.c_str()));
         ResetToEmptyMap();
         m_Scale = Vector3f(1.0f, 1.0f, 1.0f);
         return;
     }
+    // The errors and height ranges are derived from the samples: arrays of the wrong length are
+    // computed again from the samples, which are good.
+    const size_t patches = size_t(GetPatchCount());
+    const bool derivedWhole = m_PrecomputedError.size() == patches && m_MinMaxPatchHeights.size() == 2 * patches;
+    if (!derivedWhole && report)
+        ErrorString(FormatString("Terrain data '%s'%s has %zu patch errors and %zu patch height bounds stored, where its "
+                                 "%d x %d samples have %zu and %zu; they are computed again from the samples.",
+                                 assetName, inFile.c_str(), m_PrecomputedError.size(), m_MinMaxPatchHeights.size(),
+                                 m_Width, m_Height, patches, 2 * patches));
+    m_PrecomputedError.resize(patches, 0.0f);
+    m_MinMaxPatchHeights.resize(2 * patches, 0.0f);
     size_t outside = 0;
     for (int16_t& sample : m_Heights)
         if (sample < 0 || sample > kMaxSample)
@@ -305,13 +323,13 @@ void Heightmap::CheckAfterRead(const char* assetName, const std::string& inFile)
             sample = int16_t(sample < 0 ? 0 : kMaxSample);
             ++outside;
         }
-    if (outside == 0)
-        return;
-    ErrorString(FormatString("Terrain data '%s'%s has %zu height samples outside 0..%d; they are clamped into that "
-                             "range.",
-                             assetName, inFile.c_str(), outside, int(kMaxSample)));
-    // The stored errors and height ranges were of the samples before.
-    RecomputeAll();
+    if (outside != 0 && report)
+        ErrorString(FormatString("Terrain data '%s'%s has %zu height samples outside 0..%d; they are clamped into that "
+                                 "range.",
+                                 assetName, inFile.c_str(), outside, int(kMaxSample)));
+    // The stored errors and height ranges were of the samples before, or of none.
+    if (outside != 0 || !derivedWhole)
+        RecomputeAll();
 }
 
 void Heightmap::ComputePatchGrid(int px, int pz, int level, float* grid) const

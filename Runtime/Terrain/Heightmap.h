@@ -138,13 +138,18 @@ public:
 private:
     friend class TerrainData;
 
+    // Levels, width, height and the samples stored agree.
+    bool HasValidSamples() const;
+    // The samples and the arrays derived from them agree.
     bool HasValidLayout() const;
     void ResetToEmptyMap();
-    // Run right after the stored form is read, before anything that uses the map wakes: a layout
-    // that does not agree, or a scale that is not finite (x and z positive, y not negative),
-    // gives 33 x 33 zeros at scale (1, 1, 1); samples outside 0..32766 are clamped into it. One
-    // error naming the asset and its file (" in '<path>'", or empty) tells which.
-    void CheckAfterRead(const char* assetName, const std::string& inFile);
+    // Run right after the stored form is read, before anything that uses the map wakes: samples
+    // whose layout does not agree, or a scale that is not finite (x and z positive, y not
+    // negative), give 33 x 33 zeros at scale (1, 1, 1); samples outside 0..32766 are clamped into
+    // it, and patch errors and height bounds of the wrong length computed again from the samples.
+    // One error each, naming the asset and its file (" in '<path>'", or empty), unless `report`
+    // is false (a read that ran past the object's bytes, which the file's reader reports).
+    void CheckAfterRead(const char* assetName, const std::string& inFile, bool report = true);
     void ComputePatchGrid(int px, int pz, int level, float* grid) const;
     float ComputePatchError(int px, int pz, int level, const float* grid) const;
     void UpdatePatchMinMax(int index, const float* grid);

@@ -108,6 +108,13 @@ int SplatDatabase::GetContextID() const
     return m_TerrainData != nullptr ? m_TerrainData->GetInstanceID() : 0;
 }
 
+std::string SplatDatabase::DescribeAsset() const
+{
+    if (m_TerrainData == nullptr)
+        return "Terrain data";
+    return FormatString("Terrain data '%s'%s", m_TerrainData->GetName(), InStoredFilePhrase(m_TerrainData->GetInstanceID()).c_str());
+}
+
 Vector3f SplatDatabase::GetTerrainSize() const
 {
     return m_TerrainData != nullptr ? m_TerrainData->GetHeightmap().GetSize() : Vector3f(0.0f, 0.0f, 0.0f);
@@ -156,7 +163,9 @@ void SplatDatabase::GetAlphamaps(int x, int y, int width, int height, float* out
         if (texture == nullptr || !texture->GetPixels(x, y, width, height, 0, texels.data(), 0))
         {
             if (texture == nullptr)
-                ErrorStringObject(FormatString("splatdatabase alphamap %d is null", t), GetContextID());
+                ErrorStringObject(FormatString("%s has no alphamap texture %d; the splat weights it holds read as 0.",
+                                               DescribeAsset().c_str(), t),
+                                  GetContextID());
             std::fill(texels.begin(), texels.end(), ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f));
         }
         const int channels = std::min(4, n - 4 * t);
@@ -178,7 +187,9 @@ void SplatDatabase::SetAlphamaps(int x, int y, int width, int height, const floa
         Texture2D* texture = DerefOnAnyThread(m_AlphaTextures[size_t(t)]);
         if (texture == nullptr)
         {
-            ErrorStringObject(FormatString("splatdatabase alphamap %d is null", t), GetContextID());
+            ErrorStringObject(FormatString("%s has no alphamap texture %d; the splat weights written to it are lost.",
+                                           DescribeAsset().c_str(), t),
+                              GetContextID());
             continue;
         }
         std::fill(texels.begin(), texels.end(), ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f));
@@ -207,17 +218,18 @@ void SplatDatabase::SetAlphamapResolution(int resolution)
     RecalculateBasemap(true);
 }
 
-void SplatDatabase::ClampStoredResolutions()
+void SplatDatabase::ClampStoredResolutions(bool report)
 {
     const int alphamap = std::clamp(m_AlphamapResolution, int(kMinResolution), int(kMaxResolution));
     const int basemap = std::clamp(m_BaseMapResolution, int(kMinResolution), int(kMaxResolution));
     if (alphamap == m_AlphamapResolution && basemap == m_BaseMapResolution)
         return;
-    ErrorString(FormatString("Terrain data '%s'%s has an alphamap resolution of %d and a base map resolution of %d; they "
-                             "are clamped to %d..%d.",
-                             m_TerrainData != nullptr ? m_TerrainData->GetName() : "",
-                             m_TerrainData != nullptr ? InStoredFilePhrase(m_TerrainData->GetInstanceID()).c_str() : "",
-                             m_AlphamapResolution, m_BaseMapResolution, int(kMinResolution), int(kMaxResolution)));
+    if (report)
+        ErrorString(FormatString("Terrain data '%s'%s has an alphamap resolution of %d and a base map resolution of %d; they "
+                                 "are clamped to %d..%d.",
+                                 m_TerrainData != nullptr ? m_TerrainData->GetName() : "",
+                                 m_TerrainData != nullptr ? InStoredFilePhrase(m_TerrainData->GetInstanceID()).c_str() : "",
+                                 m_AlphamapResolution, m_BaseMapResolution, int(kMinResolution), int(kMaxResolution)));
     m_AlphamapResolution = alphamap;
     m_BaseMapResolution = basemap;
 }
@@ -278,29 +290,46 @@ void SplatDatabase::RegisterBasemap()
 void SplatDatabase::GetAlphamapsAsBytes(std::vector<uint8_t>& bytes)
 {
     const int count = GetAlphamapTextureCount();
+    const std::string asset = DescribeAsset();
+    // A texture told of here is not told of again as unreadable below.
+    std::vector<bool> told(size_t(std::max(count, 0)), false);
     for (int t = 0; t < count; ++t)
     {
         Texture2D* texture = DerefOnAnyThread(m_AlphaTextures[size_t(t)]);
         if (texture == nullptr)
-            ErrorStringObject(FormatString("splatdatabase alphamap %d is null", t), GetContextID());
+        {
+            ErrorStringObject(FormatString("%s has no alphamap texture %d; the splat weights it holds read as 0.",
+                                           asset.c_str(), t),
+                              GetContextID());
+            told[size_t(t)] = true;
+        }
         else if (texture->GetDataWidth() != m_AlphamapResolution)
         {
             // A damaged texture's width would size the weights of every layer: the setting's own
             // bounds hold for it too, and one outside them is left out below as invalid.
             const int width = texture->GetDataWidth();
             if (width < int(kMinResolution) || width > int(kMaxResolution))
-                ErrorStringObject(FormatString("splatdatabase alphamap %d is %d texels wide, outside %d..%d; it is left out.",
-                                               t, width, int(kMinResolution), int(kMaxResolution)),
+            {
+                ErrorStringObject(FormatString("%s has an alphamap texture %d of %d texels wide, outside %d..%d; it is left "
+                                               "out.",
+                                               asset.c_str(), t, width, int(kMinResolution), int(kMaxResolution)),
                                   GetContextID());
+                told[size_t(t)] = true;
+            }
             else if (t > 0)
-                ErrorStringObject(
-                    FormatString("splatdatabase alphamap %d texture size doesn't match to other alphamap textures.", t),
-                    GetContextID());
+            {
+                ErrorStringObject(FormatString("%s has an alphamap texture %d of %d texels wide, where the alphamaps are %d; "
+                                               "the splat weights it holds read as 0.",
+                                               asset.c_str(), t, width, m_AlphamapResolution),
+                                  GetContextID());
+                told[size_t(t)] = true;
+            }
             else
             {
-                const char* const kMessage =
-                    "splatdatabase alphamap %d texture size doesn't match alphamap resolution setting: please resave the terrain asset.";
-                WarningStringObject(FormatString(kMessage, t), GetContextID());
+                WarningStringObject(FormatString("%s has an alphamap resolution of %d, where its first alphamap texture is "
+                                                 "%d texels wide; the texture's width is used.",
+                                                 asset.c_str(), m_AlphamapResolution, width),
+                                    GetContextID());
                 m_AlphamapResolution = texture->GetDataWidth();
             }
         }
@@ -318,7 +347,11 @@ void SplatDatabase::GetAlphamapsAsBytes(std::vector<uint8_t>& bytes)
                            texels.size() == res * res;
         if (!valid)
         {
-            ErrorStringObject(FormatString("splatdatabase alphamap %d is invalid", t), GetContextID());
+            if (!told[size_t(t)])
+                ErrorStringObject(FormatString("%s has an alphamap texture %d whose texels cannot be read as %d x %d; the "
+                                               "splat weights it holds read as 0.",
+                                               asset.c_str(), t, m_AlphamapResolution, m_AlphamapResolution),
+                                  GetContextID());
             continue;
         }
         const int channels = std::min(4, n - 4 * t);

@@ -6,6 +6,7 @@
 // except RecalculateBasemap without registration, which the loading thread runs.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/PPtr.h"
@@ -83,11 +84,14 @@ public:
     int GetBaseMapResolution() const { return m_BaseMapResolution; }
 
 private:
-    // Out-of-range stored resolutions are clamped to 16..2048 with one error naming the asset and its file.
-    void ClampStoredResolutions();
+    // Out-of-range stored resolutions are clamped to 16..2048 with one error naming the asset and
+    // its file, unless `report` is false (a read past the object's bytes, which the file reports).
+    void ClampStoredResolutions(bool report);
     Texture2D* AllocateAlphamap(const ColorRGBA32& color);
     bool InitAlphamapColor(Texture2D& texture, const ColorRGBA32& color);
     int GetContextID() const;
+    // "Terrain data '<name>' in '<path>'", for the errors about the alphamaps.
+    std::string DescribeAsset() const;
     Vector3f GetTerrainSize() const;
 
     std::vector<SplatPrototype> m_Splats;
@@ -112,5 +116,5 @@ void SplatDatabase::Transfer(TransferFunction& transfer)
     // The textures made at these sizes are allocated on load: a stored size is held to the setters' range.
     if constexpr (TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer() &&
                   !TransferFunction::IsTypeTreeTransfer())
-        ClampStoredResolutions();
+        ClampStoredResolutions(!transfer.GetCachedReader().IsOutOfBounds());
 }

@@ -54,11 +54,11 @@ void TerrainData::AwakeAfterLoad(int awakeMode)
         m_SplatDatabase.RecalculateBasemapIfDirty();
 }
 
-void TerrainData::CheckStoredFormAfterRead()
+void TerrainData::CheckStoredFormAfterRead(bool report)
 {
     const std::string inFile = InStoredFilePhrase(GetInstanceID());
-    m_Heightmap.CheckAfterRead(GetName(), inFile);
-    m_DetailDatabase.CheckAfterRead(GetName(), inFile);
+    m_Heightmap.CheckAfterRead(GetName(), inFile, report);
+    m_DetailDatabase.CheckAfterRead(GetName(), inFile, report);
 }
 
 bool TerrainData::HasUser(Varav::GameObject* user) const

@@ -58,7 +58,9 @@ public:
     const Heightmap& GetHeightmap() const { return m_Heightmap; }
 
 private:
-    void CheckStoredFormAfterRead();
+    // A read that ran past the object's bytes is reported by the file's reader: what it leaves
+    // is mended without a line of its own.
+    void CheckStoredFormAfterRead(bool report);
 
     SplatDatabase m_SplatDatabase;
     TreeDatabase m_TreeDatabase;
@@ -78,5 +80,5 @@ void TerrainData::Transfer(TransferFunction& transfer)
     // Checked here rather than on awake: a level's colliders and terrains may wake before it.
     if constexpr (TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer() &&
                   !TransferFunction::IsTypeTreeTransfer())
-        CheckStoredFormAfterRead();
+        CheckStoredFormAfterRead(!transfer.GetCachedReader().IsOutOfBounds());
 }

@@ -237,10 +237,28 @@ TEST_F(SplatDatabaseTest, AFirstAlphamapOfAnotherSizeWinsOverTheSetting)
     splats.GetAlphamapsAsBytes(bytes);
     EXPECT_EQ(splats.GetAlphamapResolution(), 256);
     EXPECT_EQ(bytes.size(), 256u * 256u);
-    const char* const kWarning =
-        "splatdatabase alphamap 0 texture size doesn't match alphamap resolution setting: please resave the terrain asset.";
+    const char* const kWarning = "Terrain data 'terrain' has an alphamap resolution of 512, where its first alphamap "
+                                 "texture is 256 texels wide; the texture's width is used.";
     EXPECT_EQ(Count(scope.Log(), kWarning), 1);
     EXPECT_EQ(scope.Log().size(), 1u);
+}
+
+TEST_F(SplatDatabaseTest, ALaterAlphamapOfAnotherSizeIsToldOfOnceAndReadsAsZero)
+{
+    TerrainTestScope scope;
+    SplatDatabase& splats = MakeSplatTerrain(32).GetSplatDatabase();
+    Texture2D& texture = MakeLayerTexture(4, {{100, 100, 100, 255}});
+    splats.SetSplatPrototypes(std::vector<SplatPrototype>(5, Layer(&texture)));
+    ASSERT_EQ(splats.GetAlphamapTextureCount(), 2);
+    splats.GetAlphamapTexture(1)->Resize(64, 64, kTexFormatARGB32, true);
+    TerrainTestScope::Log().clear();
+    std::vector<uint8_t> bytes;
+    splats.GetAlphamapsAsBytes(bytes);
+    EXPECT_EQ(splats.GetAlphamapResolution(), 32);
+    ASSERT_EQ(bytes.size(), 5u * 32u * 32u);
+    EXPECT_EQ(bytes[4], 0) << "the fifth layer, in the second texture";
+    EXPECT_EQ(scope.Log(), std::vector<std::string>{"Terrain data 'terrain' has an alphamap texture 1 of 64 texels wide, "
+                                                    "where the alphamaps are 32; the splat weights it holds read as 0."});
 }
 
 TEST_F(SplatDatabaseTest, MissingAlphamapsAreReportedAndReplacedOnLoad)
@@ -254,7 +272,8 @@ TEST_F(SplatDatabaseTest, MissingAlphamapsAreReportedAndReplacedOnLoad)
     float weight = -1.0f;
     source.GetSplatDatabase().GetAlphamaps(0, 0, 1, 1, &weight);
     EXPECT_EQ(weight, 0.0f);
-    EXPECT_EQ(Count(scope.Log(), "splatdatabase alphamap 0 is null"), 1);
+    EXPECT_EQ(Count(scope.Log(), "Terrain data 'terrain' has no alphamap texture 0; the splat weights it holds read as 0."),
+              1);
 
     TerrainData& copy = MakeTerrainData(33);
     CopySerializedState(source, copy);

@@ -2,9 +2,11 @@
 // the mending of damaged heightmaps on load, and the module's registration as the player does it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
@@ -151,19 +153,6 @@ TEST(TerrainDataTest, ADamagedHeightmapLoadsAsAnEmptyMapWithAnError)
             PatchLayout(bytes, layout.width, layout.height, layout.levels);
             writer.AddObjectData(pathID++, TerrainData::kClassID, bytes);
         }
-        {
-            // 4 errors where 5 belong: the samples' count, the samples and their padding come first.
-            std::vector<uint8_t> bytes = valid;
-            const int32_t samples = 33 * 33;
-            size_t at = 0;
-            while (std::memcmp(&bytes[at], &samples, 4) != 0)
-                ++at;
-            const size_t errors = at + 4 + 2 * 33 * 33 + 2;
-            const int32_t shorter = 4;
-            std::memcpy(&bytes[errors], &shorter, 4);
-            bytes.erase(bytes.begin() + long(errors) + 4, bytes.begin() + long(errors) + 8);
-            writer.AddObjectData(pathID++, TerrainData::kClassID, bytes);
-        }
         writer.AddObject(pathID++, good);
         ASSERT_TRUE(writer.WriteToFile(folder / "level0"));
 
@@ -185,6 +174,79 @@ TEST(TerrainDataTest, ADamagedHeightmapLoadsAsAnEmptyMapWithAnError)
         TerrainData* intact = LoadFromFile("level0", pathID - 1);
         ASSERT_NE(intact, nullptr);
         EXPECT_TRUE(TerrainTestScope::Log().empty());
+    }
+    DestroyPersistentManager();
+    ClearBaseDirectory();
+}
+
+TEST(TerrainDataTest, DerivedArraysOfTheWrongLengthAreComputedAgainAndARefusedReadHasNoLineOfItsOwn)
+{
+    TerrainTestScope scope;
+    TemporaryFolder folder;
+    SetBaseDirectory(folder.Path());
+    CreatePathNamePersistentManager();
+    {
+        TerrainData& good = MakeTerrainData(33, "hills");
+        good.GetHeightmap().SetSize(Vector3f(32.0f, 8.0f, 32.0f));
+        const float rise[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+        good.GetHeightmap().SetHeights(3, 4, 2, 2, rise, false);
+        std::vector<uint8_t> valid;
+        WriteObjectToMemory(good, valid, 0);
+        // The samples' count, the samples and their padding come first, then the 5 errors.
+        const int32_t samples = 33 * 33;
+        size_t at = 0;
+        while (std::memcmp(&valid[at], &samples, 4) != 0)
+            ++at;
+        const size_t errors = at + 4 + 2 * 33 * 33 + 2;
+        SerializedFileWriter writer("level0");
+        {
+            // 4 errors where 5 belong.
+            std::vector<uint8_t> bytes = valid;
+            const int32_t shorter = 4;
+            std::memcpy(&bytes[errors], &shorter, 4);
+            bytes.erase(bytes.begin() + long(errors) + 4, bytes.begin() + long(errors) + 8);
+            writer.AddObjectData(1, TerrainData::kClassID, bytes);
+        }
+        {
+            // 6 height bounds where 10 belong.
+            std::vector<uint8_t> bytes = valid;
+            const size_t bounds = errors + 4 + 5 * 4;
+            const int32_t fewer = 6;
+            std::memcpy(&bytes[bounds], &fewer, 4);
+            bytes.erase(bytes.begin() + long(bounds) + 4 + 6 * 4, bytes.begin() + long(bounds) + 4 + 10 * 4);
+            writer.AddObjectData(2, TerrainData::kClassID, bytes);
+        }
+        // Cut inside its scale: the read runs past the object's bytes.
+        writer.AddObjectData(3, TerrainData::kClassID, std::vector<uint8_t>(valid.begin(), valid.end() - 6));
+        ASSERT_TRUE(writer.WriteToFile(folder / "level0"));
+
+        const std::string rebuilt = "; they are computed again from the samples.";
+        const std::string lines[] = {
+            "Terrain data 'hills' in 'level0' has 4 patch errors and 10 patch height bounds stored, where its 33 x 33 "
+            "samples have 5 and 10" + rebuilt,
+            "Terrain data 'hills' in 'level0' has 5 patch errors and 6 patch height bounds stored, where its 33 x 33 "
+            "samples have 5 and 10" + rebuilt};
+        for (int32_t id = 1; id <= 2; ++id)
+        {
+            TerrainTestScope::Log().clear();
+            TerrainData* loaded = LoadFromFile("level0", id);
+            ASSERT_NE(loaded, nullptr) << id;
+            const Heightmap& map = loaded->GetHeightmap();
+            EXPECT_EQ(map.GetSamples(), good.GetHeightmap().GetSamples()) << id;
+            EXPECT_EQ(map.GetScale(), good.GetHeightmap().GetScale()) << id;
+            EXPECT_EQ(map.GetPrecomputedErrors(), good.GetHeightmap().GetPrecomputedErrors()) << id;
+            EXPECT_EQ(map.GetMinMaxPatchHeights(), good.GetHeightmap().GetMinMaxPatchHeights()) << id;
+            EXPECT_EQ(TerrainTestScope::Log(), std::vector<std::string>{lines[id - 1]}) << id;
+        }
+        TerrainTestScope::Log().clear();
+        TerrainData* cut = LoadFromFile("level0", 3);
+        ASSERT_NE(cut, nullptr);
+        // The file's reader tells of the cut object; the mended map tells nothing more.
+        for (const std::string& line : TerrainTestScope::Log())
+            EXPECT_EQ(line.find("Terrain data"), std::string::npos) << line;
+        EXPECT_EQ(cut->GetHeightmap().GetWidth(), 33);
+        const Vector3f scale = cut->GetHeightmap().GetScale();
+        EXPECT_TRUE(std::isfinite(scale.x) && scale.x > 0.0f && std::isfinite(scale.z) && scale.z > 0.0f);
     }
     DestroyPersistentManager();
     ClearBaseDirectory();
