@@ -68,6 +68,10 @@ std::string DescribeRefusedTiles(const NavMesh::MeshData& set, NavStatus status)
         return FormatString("its tile set holds %d tiles, more than the %d its references can tell apart", tiles, named);
     if (status == kNavOutOfMemory)
         return "its tiles ask for more memory than there is";
+    int tile = 0, polygon = 0, vertex = 0, vertices = 0;
+    if (dtFindVertexIndexPastTile(set.data(), int(set.size()), &tile, &polygon, &vertex, &vertices))
+        return FormatString("polygon %d of tile %d names vertex %d, where the tile has %d vertices", polygon, tile, vertex,
+                            vertices);
     return FormatString("the counts and sizes of its tiles do not fit its %zu bytes", set.size());
 }
 } // namespace

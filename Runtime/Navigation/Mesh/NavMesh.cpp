@@ -390,6 +390,43 @@ bool dtTileSetOutgrowsReferences(const uint8_t* set, int size, int* tileCount, i
     return count > 0 && uint64_t(count) > named;
 }
 
+bool dtFindVertexIndexPastTile(const uint8_t* set, int size, int* tileNumber, int* polygon, int* vertexIndex, int* vertCount)
+{
+    if (NavFailed(CheckTileSetHeader(set, size)))
+        return false;
+    const int32_t count = ReadAt<int32_t>(set, 8);
+    size_t offset = kTileSetHeaderSize;
+    TileSetRecord record = {0, 0, nullptr};
+    for (int32_t t = 0; t < count && NextRecord(set, size, offset, record); ++t)
+    {
+        if (record.empty() || record.size < int32_t(sizeof(NavTileHeader)))
+            continue;
+        NavTileHeader h;
+        std::memcpy(&h, record.data, sizeof(h));
+        if (h.magic != kNavTileMagic || h.version != kNavTileVersion || h.polyCount < 0 || h.vertCount < 0 ||
+            h.linkCapacity < 0 || h.detailMeshCount < 0 || h.detailVertCount < 0 || h.detailTriCount < 0 ||
+            h.treeNodeCount < 0 || h.offMeshConCount < 0)
+            continue;
+        const TileLayout l = LayoutOf(h);
+        if (l.end > size_t(record.size))
+            continue;
+        for (int32_t i = 0; i < h.polyCount; ++i)
+        {
+            const NavPolygon p = ReadAt<NavPolygon>(record.data, l.polys + size_t(i) * sizeof(NavPolygon));
+            for (int j = 0; j < p.vertCount && j < kNavMaxPolyVerts; ++j)
+                if (p.verts[j] >= h.vertCount)
+                {
+                    *tileNumber = t;
+                    *polygon = i;
+                    *vertexIndex = p.verts[j];
+                    *vertCount = h.vertCount;
+                    return true;
+                }
+        }
+    }
+    return false;
+}
+
 NavStatus dtNavMesh::loadTileFromSet(const uint8_t* set, int size, int tileNumber)
 {
     const NavStatus headerStatus = CheckTileSetHeader(set, size);

@@ -228,6 +228,11 @@ void dtDestroyNavMesh(dtNavMesh* mesh);
 // initFromTileSet with kNavInvalidParam; the counts are given to name it in a message.
 bool dtTileSetOutgrowsReferences(const uint8_t* set, int size, int* tileCount, int* slotsNamed);
 
+// The first polygon of a tile set, in record order, one of whose vertex indices is not below its
+// tile's vertex count, which fails initFromTileSet with kNavInvalidParam; what it finds is given to
+// name it in a message. Records whose counts do not fit their bytes are passed over.
+bool dtFindVertexIndexPastTile(const uint8_t* set, int size, int* tileNumber, int* polygon, int* vertexIndex, int* vertCount);
+
 // Checks a tile's data block against its size before any pointer goes into it: the record counts
 // fit the block, and every vertex, neighbour, detail, tree and off-mesh index stays in range.
 // kNavSuccess, kNavWrongMagic, kNavWrongVersion or kNavInvalidParam.

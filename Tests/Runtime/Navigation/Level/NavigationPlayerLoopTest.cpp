@@ -306,6 +306,14 @@ const TileSetDamage kTileSetDamages[] = {
      "a tile is of another version than 13"},
     {"polygon count", [](std::vector<uint8_t>& t) { t[40 + 8 + W::kPolyCountOffset] += 1; },
      "the counts and sizes of its tiles do not fit its %zu bytes"},
+    // Polygon 0's first vertex index, after the header, the 12-byte vertices and its first link.
+    {"vertex index",
+     [](std::vector<uint8_t>& t) {
+         int32_t vertices = 0;
+         std::memcpy(&vertices, &t[40 + 8 + W::kPolyCountOffset + 4], 4);
+         PutAt<uint16_t>(t, 40 + 8 + W::kHeaderSize + size_t(vertices) * 12 + 4, uint16_t(vertices + 200));
+     },
+     "polygon 0 of tile 0 names vertex 225, where the tile has 25 vertices"},
     // The floor's one tile twice, where its maximum tile count of 1 gives references one slot.
     {"more tiles than references name",
      [](std::vector<uint8_t>& t) {
