@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Tests/Runtime/Core/Scene/SceneTestScope.h"
 
 namespace
@@ -14,6 +15,17 @@ class AwakeFromLoadQueueTest : public testing::Test
 protected:
     SceneTestScope scope;
 };
+
+std::vector<std::string>& QueueLog()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void CaptureQueueLog(const char* message, const char*, LogType)
+{
+    QueueLog().push_back(message);
+}
 
 std::string Script(Object& object)
 {
@@ -120,4 +132,27 @@ TEST_F(AwakeFromLoadQueueTest, RegisterAllEntersObjectsMadeOffTheRegistry)
     EXPECT_EQ(0u, queue.GetBucketSize(1));
     Object::UnregisterForDestroy(texture);
     Object::DeleteWithoutUnregister(texture);
+}
+
+TEST_F(AwakeFromLoadQueueTest, AComponentItsGameObjectDoesNotListIsLeftWithoutOne)
+{
+    Varav::GameObject& parent = MakeGameObject("parent", false);
+    Varav::GameObject& child = MakeGameObject("child", false, &TransformOf(parent));
+    Varav::GameObject& other = MakeGameObject("other", false);
+    Transform& stray = TransformOf(child);
+    // As a damaged file may have it: the child's transform names a game object that lists another.
+    stray.SetGameObjectInternal(&other);
+    ASSERT_EQ(TransformOf(parent).GetChildrenCount(), 1);
+    QueueLog().clear();
+    SetLogMessageCallback(&CaptureQueueLog);
+    LoadedObjectAwakeQueue queue(kMemTempAlloc);
+    queue.Add(stray);
+    queue.Add(TransformOf(other));
+    queue.AwakeForLoad();
+    SetLogMessageCallback(nullptr);
+    EXPECT_EQ(stray.GetGameObjectPtr(), nullptr);
+    EXPECT_EQ(TransformOf(parent).GetChildrenCount(), 0);
+    EXPECT_EQ(TransformOf(other).GetGameObjectPtr(), &other);
+    EXPECT_EQ(QueueLog(), std::vector<std::string>{"1 loaded component(s) name a game object that does not list them (a "
+                                                   "Transform of 'other' first); they are left without a game object."});
 }
