@@ -27,11 +27,52 @@ enum
     kCanvasClassID = 223
 };
 
-// A loaded component whose game object does not list it would outlive that game object, which
-// takes only the components it lists, and leave its link dangling: it is left without a game
-// object (a transform also out of its parent's list), and one error tells how many.
-void UnlinkComponentsTheirGameObjectsDoNotList(const std::vector<Varav::Component*>& components)
+// A game object takes the components it lists with it when it is destroyed, and activation links
+// each listed component to the game object listing it: a component listed by two game objects, or
+// twice by one, would be destroyed with the first and left dangling in the other list, and one that
+// names a game object not listing it would outlive that game object with its link dangling. A
+// game object's entry for a loaded component that names another game object, or that repeats an
+// entry, is removed; a loaded component whose game object does not list it is then left without
+// one (a transform also out of its parent's list). One error for each, telling how many.
+void MendComponentLinks(const std::vector<Varav::GameObject*>& gameObjects, const std::vector<Varav::Component*>& components)
 {
+    size_t removed = 0;
+    std::string firstOwner;
+    for (Varav::GameObject* gameObject : gameObjects)
+    {
+        Varav::GameObject::Container& entries = gameObject->GetComponentContainerInternal();
+        const int32_t ownerID = gameObject->GetInstanceID();
+        size_t kept = 0;
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            const int32_t id = entries[i].component.GetInstanceID();
+            Varav::Component* component =
+                id != 0 ? dynamic_cast<Varav::Component*>(Object::FindLoadedObject(id)) : nullptr;
+            bool repeated = false;
+            for (size_t k = 0; k < kept && !repeated; ++k)
+                repeated = id != 0 && entries[k].component.GetInstanceID() == id;
+            // A component not loaded yet may come with a later file: its entry stays.
+            if (repeated || (component != nullptr && component->GetGameObjectLink().GetInstanceID() != ownerID))
+            {
+                if (removed++ == 0)
+                    firstOwner = gameObject->GetName();
+                continue;
+            }
+            if (kept != i)
+                entries[kept] = entries[i];
+            ++kept;
+        }
+        if (kept != entries.size())
+        {
+            entries.resize(kept);
+            gameObject->UpdateSupportedMessages();
+        }
+    }
+    if (removed != 0)
+        ErrorString(FormatString("Loaded game objects list %zu component(s) that name another game object or are listed "
+                                 "twice ('%s' first); those entries are removed.",
+                                 removed, firstOwner.c_str()));
+
     size_t unlinked = 0;
     std::string firstName, firstClass;
     for (Varav::Component* component : components)
@@ -41,8 +82,8 @@ void UnlinkComponentsTheirGameObjectsDoNotList(const std::vector<Varav::Componen
         if (gameObject == nullptr)
             continue;
         bool listed = false;
-        for (int i = 0; i < gameObject->GetComponentCount() && !listed; ++i)
-            listed = gameObject->GetComponentPtrAtIndex(i) == component;
+        for (const Varav::GameObject::ComponentPair& entry : gameObject->GetComponentContainerInternal())
+            listed = listed || entry.component.GetInstanceID() == component->GetInstanceID();
         if (listed)
             continue;
         if (unlinked++ == 0)
@@ -148,12 +189,18 @@ void LoadedObjectAwakeQueue::AwakeAllSortedByID(int awakeMode)
 {
     // A loaded hierarchy is whole before anything in it wakes: activation and the transforms'
     // own awake walk it.
+    std::vector<Varav::GameObject*> gameObjects;
     std::vector<Varav::Component*> components;
     for (LabelledGrowableArray<Item>& bucket : m_Buckets)
         for (const Item& item : bucket)
-            if (Varav::Component* component = dynamic_cast<Varav::Component*>(Object::FindLoadedObject(item.instanceID)))
+        {
+            Object* object = Object::FindLoadedObject(item.instanceID);
+            if (Varav::GameObject* gameObject = dynamic_cast<Varav::GameObject*>(object))
+                gameObjects.push_back(gameObject);
+            else if (Varav::Component* component = dynamic_cast<Varav::Component*>(object))
                 components.push_back(component);
-    UnlinkComponentsTheirGameObjectsDoNotList(components);
+        }
+    MendComponentLinks(gameObjects, components);
     std::vector<Transform*> transforms;
     for (LabelledGrowableArray<Item>& bucket : m_Buckets)
         for (const Item& item : bucket)

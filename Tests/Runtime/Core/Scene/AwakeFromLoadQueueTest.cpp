@@ -156,3 +156,29 @@ TEST_F(AwakeFromLoadQueueTest, AComponentItsGameObjectDoesNotListIsLeftWithoutOn
     EXPECT_EQ(QueueLog(), std::vector<std::string>{"1 loaded component(s) name a game object that does not list them (a "
                                                    "Transform of 'other' first); they are left without a game object."});
 }
+
+TEST_F(AwakeFromLoadQueueTest, AComponentListedByTwoGameObjectsStaysWithTheOneItNames)
+{
+    Varav::GameObject& owner = MakeGameObject("owner", false);
+    Varav::GameObject& thief = MakeGameObject("thief", false);
+    Transform& shared = TransformOf(owner);
+    Varav::GameObject::ComponentPair entry;
+    entry.classID = Transform::GetClassIDStatic();
+    entry.component = &shared;
+    thief.GetComponentContainerInternal().push_back(entry);
+    thief.GetComponentContainerInternal().push_back(thief.GetComponentContainerInternal().front());
+    QueueLog().clear();
+    SetLogMessageCallback(&CaptureQueueLog);
+    LoadedObjectAwakeQueue queue(kMemTempAlloc);
+    queue.Add(owner);
+    queue.Add(thief);
+    queue.Add(shared);
+    queue.Add(TransformOf(thief));
+    queue.AwakeForLoad();
+    SetLogMessageCallback(nullptr);
+    EXPECT_EQ(thief.GetComponentCount(), 1);
+    EXPECT_EQ(thief.GetComponentPtrAtIndex(0), thief.GetTransformPtr());
+    EXPECT_EQ(shared.GetGameObjectPtr(), &owner);
+    EXPECT_EQ(QueueLog(), std::vector<std::string>{"Loaded game objects list 2 component(s) that name another game object "
+                                                   "or are listed twice ('thief' first); those entries are removed."});
+}
