@@ -408,8 +408,14 @@ public class qorZorvaHomeController : qorIZorvaHomeController
 
     public void OnConnectionChanged(DriverUqam driver, TcpClient.EType type, TcpClient.EState state, object argument)
     {
-        if (floorPlan != null && !driver.IsConnected)
-            MarkOutOfDate(argument != null ? argument.ToString() : string.Empty);
+        // A server that stopped answering still holds the connections, but what the plan shows is
+        // no longer known to be the installation's.
+        bool silent = argument as string == TcpClientUqam.InactivityText;
+        if (floorPlan == null || (driver.IsConnected && !silent))
+            return;
+        MarkOutOfDate(argument != null ? argument.ToString() : string.Empty);
+        if (silent)
+            floorPlan.Controller.ShowValuesStale();
     }
 
     public void OnFrameReceived(DriverUqam driver, IFrame frame)

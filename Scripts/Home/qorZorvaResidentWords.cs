@@ -12,6 +12,7 @@ public static class qorZorvaResidentWords
     public const string RefusedText = "The server turned the connection down";
     public const string NotUnderstoodText = "The server's answer was not understood; trying again";
     public const string NoAnswerText = "The server did not answer";
+    public const string SilentText = "The server stopped answering; trying again";
     public const string UnreachableText = "The server can't be reached";
     public const string DamagedFormat = "The home's plan arrived damaged; trying again in {0} s";
     public const string CutShortFormat = "The download of the home's plan was cut short; trying again in {0} s";
@@ -56,6 +57,8 @@ public static class qorZorvaResidentWords
             return NotUnderstoodText;
         if (technical.StartsWith(TcpClient.ConnectTimeoutText, StringComparison.Ordinal))
             return NoAnswerText;
+        if (technical == TcpClientUqam.InactivityText)
+            return SilentText;
         if (technical.StartsWith(ConnectionRefusedMark, StringComparison.Ordinal))
             return UnreachableText;
         if (technical.StartsWith(TcpClientUqam.StatusDigestMismatch, StringComparison.Ordinal))

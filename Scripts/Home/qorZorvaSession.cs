@@ -36,6 +36,12 @@ public class qorZorvaSession : MonoBehaviour
     // the label would otherwise go back to plain, for as long as the client runs. Null when saved.
     string storeNotice;
 
+    // The server answered nothing for the session's bound and the session is being rebuilt: the
+    // label keeps saying so, over the new session's login and the values it pushes too, until it
+    // answers a query again (its count of answers then passes the one of when it fell silent).
+    bool silenceShown;
+    long answersWhenSilent;
+
     /// <summary>The reason the status label shows for the last failed download; null when none failed.</summary>
     public string DownloadFailure { get { return downloadFailure; } }
 
@@ -334,6 +340,7 @@ public class qorZorvaSession : MonoBehaviour
     void OnConnecting(DriverUqam driver)
     {
         downloadFailure = null;
+        silenceShown = false;
         LabelText.SetText(qorZorvaClientConstants.StatusConnectingText);
         SetBackground(controller.PendingColor);
         PlaceAt(controller.StatusSize);
@@ -351,6 +358,10 @@ public class qorZorvaSession : MonoBehaviour
 
     void OnStateChanged(DriverUqam driver, TcpClient.EState state, object argument)
     {
+        // A login the silent server accepts again is no answer of it.
+        if (silenceShown && (state == TcpClient.EState.Connected || state == TcpClient.EState.Reconnecting))
+            return;
+        silenceShown = false;
         Restore("");
         StopCoroutine(PulseRoutine);
         LabelText.SetText("");
@@ -435,6 +446,13 @@ public class qorZorvaSession : MonoBehaviour
 
     void OnConnectionChanged(DriverUqam driver, TcpClient.EType type, TcpClient.EState state, object argument)
     {
+        if (argument as string == TcpClientUqam.InactivityText)
+        {
+            silenceShown = true;
+            answersWhenSilent = driver.SessionClient.AnswerCount;
+            ShowReason(TcpClientUqam.InactivityText, controller.ErrorColor);
+            return;
+        }
         Restore("");
         SetBackground(controller.ErrorColor);
     }
@@ -446,6 +464,9 @@ public class qorZorvaSession : MonoBehaviour
 
     void OnFrameReceived(DriverUqam driver, IFrame frame)
     {
+        if (silenceShown && driver.SessionClient.AnswerCount == answersWhenSilent)
+            return;
+        silenceShown = false;
         if (downloadFailure != null || storeNotice != null)
             return;
         ShowConnected(1f);

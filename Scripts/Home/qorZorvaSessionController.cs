@@ -60,6 +60,32 @@ public class qorZorvaSessionController : qorIZorvaSessionController
         text.Apply();
 
         driver = new DriverUqam(true, true);
+        driver.SessionClient.Timeout = AnswerWaitMilliseconds;
+    }
+
+    public const string AnswerWaitVariable = "VARAV_ANSWER_WAIT_MS";
+    public const int DefaultAnswerWaitMilliseconds = 10000;
+    // Below the keep-alive's round (3 s) and a second for its answer, a sound server would be taken
+    // for a silent one between two keep-alives.
+    public const int LeastAnswerWaitMilliseconds = 4000;
+
+    /// <summary>
+    /// How long a session may go without anything from the server, its keep-alives unanswered too,
+    /// before the label says the server stopped answering and the session is rebuilt. The
+    /// environment variable VARAV_ANSWER_WAIT_MS sets it; a value below the least or not a number
+    /// leaves the default.
+    /// </summary>
+    public static int AnswerWaitMilliseconds
+    {
+        get
+        {
+            int value;
+            string text = System.Environment.GetEnvironmentVariable(AnswerWaitVariable);
+            return int.TryParse(text, System.Globalization.NumberStyles.None, System.Globalization.CultureInfo.InvariantCulture,
+                                out value) && value >= LeastAnswerWaitMilliseconds
+                ? value
+                : DefaultAnswerWaitMilliseconds;
+        }
     }
 
     /// <summary>The screen changed size: the label goes back to its corner.</summary>

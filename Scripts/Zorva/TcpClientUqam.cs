@@ -82,7 +82,8 @@ namespace qor.Zorva
         const string QueueLogPrefix = "session, received frames: ";
         const string FinalizeLogPrefix = "session, closing: ";
         const string ReconnectingText = "rebuilding the session";
-        const string InactivityText = "nothing received in time";
+        /// <summary>The reason of a session rebuilt because the server answered nothing for the inactivity bound.</summary>
+        public const string InactivityText = "nothing received in time";
         const string NotSupportedText = "operation not supported";
         const string DescribeSeparator = " / ";
         const string UploadShortText = "file piece not sent, bytes wanted and read: ";
@@ -143,6 +144,18 @@ namespace qor.Zorva
         Thread worker;
         volatile TcpClient.EState lastState = TcpClient.EState.Closed;
         int keepAliveInterval = 3000;
+        // The ids of the queries sent in this session and not answered yet, and when the wait for
+        // an answer began: at the first of them, or at the last answer since. Pushes keep a
+        // connection busy, so silence is also a wait for answers that outlasts the timeout.
+        readonly Dictionary<int, bool> unanswered = new Dictionary<int, bool>();
+        long answerWaitTicks;
+        long answers;
+
+        /// <summary>How many queries the server has answered, over all sessions: grows while it answers.</summary>
+        public long AnswerCount
+        {
+            get { return Interlocked.Read(ref answers); }
+        }
         volatile int inactivityTimeout = 10000;
         readonly bool bindDownstream;
         long lastActivityTicks;
@@ -556,6 +569,7 @@ namespace qor.Zorva
             worker = null;
             downstream.Close();
             upstream.Close();
+            ForgetQueries();
             // The password was kept for reconnecting; the session that needed it is over.
             downstream.ForgetPassword();
             upstream.ForgetPassword();
@@ -584,6 +598,9 @@ namespace qor.Zorva
             try
             {
                 TouchActivity();
+                // The time spent paused is no wait of the server's.
+                lock (unanswered)
+                    answerWaitTicks = clock.Now.Ticks;
                 pauseSignal.Reset();
                 if (IsBothConnected)
                     SendKeepAlive();
@@ -662,6 +679,7 @@ namespace qor.Zorva
         void OnFrameReceived(ITcpClient client, IFrame frame)
         {
             TouchActivity();
+            NoteAnswer(frame);
             ConfigurationDownload download = configurationDownload;
             if (download != null && !download.IsComplete)
             {
@@ -738,6 +756,8 @@ namespace qor.Zorva
                     : RetryWait;
                 downstream.Close();
                 upstream.Close();
+                // The new session's server owes no answer to the old one's queries.
+                ForgetQueries();
                 // A download the lost connection cut short ends as a failure: the listeners hear of
                 // it before the connection is made again, so the retry waits as after any failure.
                 ConfigurationDownload cut = CutShort(configurationDownload);
@@ -772,9 +792,13 @@ namespace qor.Zorva
                 return;
             wait = keepAliveInterval;
             long idle = IdleMilliseconds();
-            if (idle > keepAliveInterval)
+            bool keepAliveWaits;
+            long answerWait = AnswerWaitMilliseconds(out keepAliveWaits);
+            // A server that pushes but answers nothing is asked too: its keep-alive's answer, or
+            // none, tells whether it still answers.
+            if (idle > keepAliveInterval || (answerWait > keepAliveInterval && !keepAliveWaits))
                 SendKeepAlive();
-            if (idle > inactivityTimeout)
+            if (idle > inactivityTimeout || answerWait > inactivityTimeout)
             {
                 wait = RetryWait;
                 RaiseConnectionProblem(TcpClient.EType.Downstream, TcpClient.EState.ConnectionLost, InactivityText);
@@ -827,6 +851,44 @@ namespace qor.Zorva
         void Post(WireFrame frame)
         {
             upstream.Send(frame);
+            if (frame.GetKind() != (int)EFrameKind.Query || !IsBothConnected)
+                return;
+            lock (unanswered)
+            {
+                if (unanswered.Count == 0)
+                    answerWaitTicks = clock.Now.Ticks;
+                unanswered[frame.GetId()] = true;
+            }
+        }
+
+        // An answer to a query of ours: the server is there, the wait begins anew for the rest.
+        void NoteAnswer(IFrame frame)
+        {
+            if (frame.GetKind() != (int)EFrameKind.Answer)
+                return;
+            lock (unanswered)
+            {
+                if (!unanswered.Remove(frame.GetId()))
+                    return;
+                answerWaitTicks = clock.Now.Ticks;
+                Interlocked.Increment(ref answers);
+            }
+        }
+
+        // How long queries have waited for an answer, none at all for the last of them; 0 when none waits.
+        long AnswerWaitMilliseconds(out bool keepAliveWaits)
+        {
+            lock (unanswered)
+            {
+                keepAliveWaits = unanswered.ContainsKey((int)EUqamMessage.KeepAlive);
+                return unanswered.Count == 0 ? 0 : (clock.Now.Ticks - answerWaitTicks) / TimeSpan.TicksPerMillisecond;
+            }
+        }
+
+        void ForgetQueries()
+        {
+            lock (unanswered)
+                unanswered.Clear();
         }
 
         void SendByteQuery(EUqamMessage id)

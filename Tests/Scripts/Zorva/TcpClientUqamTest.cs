@@ -283,6 +283,55 @@ namespace VaravTests.Zorva
             }
         }
 
+        // Values pushed now and then keep the connection busy, but a query unanswered for the
+        // timeout, and the keep-alive sent after it, are silence all the same.
+        [Test]
+        public void PushesWithoutAnswersStillBringARebuild()
+        {
+            using (var server = new HomeServerProcess("--mute"))
+            {
+                StartConnected(server);
+                DateTime asked = clock.Now;
+                session.QueryValue(3005);
+                Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, 3005) == 1, 20));
+                int rounds = 0;
+                while (recorder.Count("problem Downstream ConnectionLost") == 0 && rounds < 8)
+                {
+                    server.Command("push 2 3006 7 " + rounds);
+                    Assert.IsTrue(recorder.WaitFor("frame 3006", rounds + 1), "push " + rounds);
+                    clock.RunRound();
+                    rounds++;
+                    Thread.Sleep(50);
+                }
+                double waited = (clock.Now - asked).TotalMilliseconds;
+                Assert.Greater(waited, 10000, "the timeout");
+                Assert.LessOrEqual(waited, 13000, "the first round past the timeout");
+                Assert.AreEqual(1, server.CountFrames('u', true, KeepAliveId), "asked once more before giving up");
+                clock.RunRound();
+                Assert.IsTrue(recorder.WaitFor("state Reconnecting", 1));
+            }
+        }
+
+        [TestCase(null, 10000)]
+        [TestCase("", 10000)]
+        [TestCase("soon", 10000)]
+        [TestCase("3999", 10000)]
+        [TestCase("4000", 4000)]
+        [TestCase("600000", 600000)]
+        public void TheAnswerWaitSettingTakesNothingBelowTheKeepAlivesRound(string text, int expected)
+        {
+            string was = Environment.GetEnvironmentVariable(qorZorvaSessionController.AnswerWaitVariable);
+            try
+            {
+                Environment.SetEnvironmentVariable(qorZorvaSessionController.AnswerWaitVariable, text);
+                Assert.AreEqual(expected, qorZorvaSessionController.AnswerWaitMilliseconds);
+            }
+            finally
+            {
+                Environment.SetEnvironmentVariable(qorZorvaSessionController.AnswerWaitVariable, was);
+            }
+        }
+
         [Test]
         public void AnsweredKeepAlivesKeepTheSession()
         {
