@@ -157,6 +157,11 @@ public partial class qorZorvaFloorPlanController
         {
             qorUtility.LogError(BuildLogPrefix + name + ": " + qorUtility.Describe(e));
         }
+        finally
+        {
+            if (button != null)
+                ShowUnknown(button);
+        }
         return button;
     }
 
@@ -201,6 +206,9 @@ public partial class qorZorvaFloorPlanController
             item.SetEnabled(false);
             Configure(AddWidget(carrier, WidgetOfKind[kind]), resources, definition, button, id, mode, states,
                       i => ApplyStateLabel(definition, text, i));
+            // The capture left the last state's name: no state is named until the value comes.
+            text.SetText("");
+            text.Apply();
         }
         else if (kind == ServerLinkConstants.PlanKindCodeSwitch)
         {
@@ -279,6 +287,7 @@ public partial class qorZorvaFloorPlanController
     void Bind(qorIZorvaParameterController binding, JSONNode definition, int id, qorIGui3dButtonController button)
     {
         elementOfBinding[binding] = button.GetItem().GetGameObject();
+        boundElements.Add(button.GetItem().GetGameObject());
         binding.ParameterId = id;
         binding.ForceSend = qorZorvaPlanReading.Boolean(definition, ServerLinkConstants.PlanKeyForceSend);
         binding.Label = qorZorvaPlanReading.Text(definition, ServerLinkConstants.PlanKeyLabel);
@@ -403,6 +412,8 @@ public partial class qorZorvaFloorPlanController
     }
 
     readonly Dictionary<string, ElementSettings> settingsOfDefinition = new Dictionary<string, ElementSettings>();
+    // The elements given a parameter in the build under way, until their build ends.
+    readonly HashSet<GameObject> boundElements = new HashSet<GameObject>();
 
     ElementSettings SettingsOf(JSONNode definition)
     {

@@ -74,6 +74,12 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
     // the session is down, each until a value of its parameters comes again.
     readonly Dictionary<qorIZorvaParameterController, GameObject> elementOfBinding = new Dictionary<qorIZorvaParameterController, GameObject>();
     readonly HashSet<GameObject> staleElements = new HashSet<GameObject>();
+    // The elements none of whose values has come yet: drawn in a look of no state, veiled as the
+    // out-of-date ones are, until one comes. The look its states' capture left on the carrier is
+    // the last state's, which the installation may well not be in.
+    readonly HashSet<GameObject> unknownElements = new HashSet<GameObject>();
+    /// <summary>The colour of an element whose value is not known: its pictogram's own, of no state.</summary>
+    public static readonly Color UnknownColor = new Color(1f, 1f, 1f, 1f);
     // Once the plan shows, the rest of it is still being built: the bindings registered since are
     // asked for their values (or drawn as out of date) after each call of the build, as the ones
     // built before were when the plan showed.
@@ -485,7 +491,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
                         ParameterFrameHandler handler = binding.FrameHandler;
                         if (handler != null)
                             handler(frame);
-                        if (staleElements.Count > 0)
+                        if (staleElements.Count > 0 || unknownElements.Count > 0)
                             ShowCurrent(binding);
                     }
                     catch (Exception e)
@@ -555,12 +561,38 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         return element != null && staleElements.Contains(element);
     }
 
-    // A value of the binding's parameter came: its element is up to date again.
+    /// <summary>Whether the element is drawn as of a value not known yet.</summary>
+    public bool ShowsUnknown(GameObject element)
+    {
+        return element != null && unknownElements.Contains(element);
+    }
+
+    // A value of the binding's parameter came: its element is up to date again, its widget has
+    // drawn the value's look already.
     void ShowCurrent(qorIZorvaParameterController binding)
     {
         GameObject element;
-        if (elementOfBinding.TryGetValue(binding, out element) && staleElements.Remove(element))
+        if (!elementOfBinding.TryGetValue(binding, out element))
+            return;
+        bool stale = staleElements.Remove(element);
+        bool unknown = unknownElements.Remove(element);
+        if (stale || unknown)
             qorZorvaParameterStaleLook.Show(element, false);
+    }
+
+    // A carrier just built with a parameter: no value of it has come, so it shows none of its
+    // states' colours (a widget dims it further while it waits, or shows the value once it comes).
+    void ShowUnknown(qorIGui3dButtonController button)
+    {
+        GameObject element = button.GetItem().GetGameObject();
+        if (!boundElements.Remove(element))
+            return;
+
+        qorIGui3dMaterialRenderer surface = button.GetItem().GetMaterialRenderer();
+        Color was = surface.GetColor();
+        surface.SetColor(new Color(UnknownColor.r, UnknownColor.g, UnknownColor.b, was.a));
+        if (unknownElements.Add(element) && !staleElements.Contains(element))
+            qorZorvaParameterStaleLook.Show(element, true);
     }
 
     /// <summary>The session's driver while it is connected, else none.</summary>
@@ -673,6 +705,8 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
             bindingsById.Clear();
             elementOfBinding.Clear();
             staleElements.Clear();
+            unknownElements.Clear();
+            boundElements.Clear();
             lateBindings.Clear();
             areaOfTab.Clear();
             areasWanted.Clear();

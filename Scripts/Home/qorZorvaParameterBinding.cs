@@ -34,6 +34,8 @@ public class qorZorvaParameterBinding : qorIZorvaParameterController
     public string Label { get { return label; } set { label = value; } }
     public bool ForceSend { get { return forceSend; } set { forceSend = value; } }
     public bool Pending { get { return pending; } }
+    /// <summary>Whether a frame of the parameter has come: until then its value is not known.</summary>
+    public bool HasValue { get { return lastFrame != null; } }
 
     /// <summary>Setting none appends the binding's own handler to the chain instead of clearing it.</summary>
     public ParameterFrameHandler FrameHandler

@@ -108,7 +108,10 @@ public class qorZorvaParameterWidget19 : MonoBehaviour
             return;
         if (binding.Pending || secondBinding.Pending)
         {
-            ApplySnapshot();
+            // Before any value has come the carrier shows none of its looks: the captured one
+            // would show the light as lit, whatever it is.
+            if (binding.HasValue || secondBinding.HasValue)
+                ApplySnapshot();
             return;
         }
         qorIGui3dButtonController source = dimmer.GetState() != 0 ? dimmer.GetOnButton() : dimmer.GetOffButton();

@@ -107,37 +107,37 @@ void ExpectPlanShown(const RunResults& run, bool valuesAtZero = false)
     }
 }
 
-// The plan on the screen with no value answered: the kitchen's picture, and each element that dims
-// in the dimmed look of a value not known (the last look its states gave the carrier, which no
-// value has replaced), its colour faint over the picture behind it, nearer that look than the
-// picture is there, never the full one; each that does not dim in that look greyed.
-void ExpectPlanShownStale(const RunResults& run)
+// The plan on the screen with no value answered: the kitchen's picture, and each element in the
+// look of a value not known, of none of its states: its pictogram's own white margin, veiled
+// three quarters towards grey as a value that is not the installation's. No element shows a
+// state's colour, greyed or not (the last state's, which its looks' capture left on it, showed the
+// dining light switched on). A value the server pushed shows as it came: the window's, when
+// `windowPushed`.
+void ExpectPlanShownStale(const RunResults& run, bool windowPushed = false)
 {
     ASSERT_TRUE(run.pictureRead);
     const Picture& p = run.picture;
     ExpectKitchenPicture(p);
-    const DemoPicture& kitchen = DemoPictureNamed(DemoAreas()[0].image);
-    ASSERT_EQ(kDemoPlanWidth, kitchen.width);
+    const std::array<int, 3> unknown = StaleColour({255, 255, 255});
     for (const CheckedLook& checked : kCheckedLooks)
     {
         const DemoElement& e = ElementNamed(checked.name);
         ASSERT_EQ(0, e.area) << checked.name;
         const Spot at = ElementColourSpot(e, p.height);
-        if (!checked.dims)
+        const std::array<int, 3> seen = p.At(at.x, at.y);
+        if (windowPushed && e.name == "Window")
         {
-            // Not dimmed, but greyed as a value that may be out of date.
-            const std::array<int, 3> seen = p.At(at.x, at.y), greyed = StaleColour(Rgb(e.states.back()));
-            for (int c = 0; c < 3; ++c)
-                EXPECT_NEAR(greyed[c], seen[c], 10) << checked.name << " channel " << c;
+            EXPECT_LT(std::min(Distance(seen, Rgb(e.states[0])), Distance(seen, Rgb(e.states[1]))), 12) << "the pushed window";
             continue;
         }
-        // The area's picture is drawn at plan size: a plan position is a pixel of it.
-        const std::array<int, 3> behind = kitchen.At(int(e.x + kDemoIconMargin * 0.6), int(e.y + e.height / 2.0));
-        const std::array<int, 3> seen = p.At(at.x, at.y), look = Rgb(e.states.back());
-        const int full = Distance(seen, look);
-        EXPECT_LT(full, Distance(behind, look)) << checked.name << ": drawn where the plan puts it; seen " << seen[0] << " " << seen[1]
-                                                << " " << seen[2] << ", the picture " << behind[0] << " " << behind[1] << " " << behind[2];
-        EXPECT_GT(full, 30) << checked.name << ": dimmed, not in its full colour";
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(unknown[c], seen[c], 10) << checked.name << " channel " << c << ": seen " << seen[0] << " " << seen[1] << " "
+                                                  << seen[2];
+        for (const DemoColour& state : e.states)
+        {
+            EXPECT_GT(Distance(seen, Rgb(state)), 60) << checked.name << ": in a state's colour";
+            EXPECT_GT(Distance(seen, StaleColour(Rgb(state))), 20) << checked.name << ": in a state's colour, greyed";
+        }
     }
 }
 
@@ -381,6 +381,82 @@ TEST_F(HomeClientSilentServerRun, ThePlanGoesLiveWhenTheServerAnswersWithoutBein
     EXPECT_EQ(0u, CountIncoming(*answering, kFileRequestId)) << "the stored configuration is the server's: nothing to download";
     EXPECT_EQ("connected", LastStatusLabel(*answering));
     ExpectPlanShown(*answering);
+}
+
+// ---- a server that accepts the login and then answers nothing ------------------------------------
+
+// A simulator that takes every login and answers no request, while it pushes some of the demo's
+// values every three seconds as `make run`'s does: a first start, and a start with the stored plan
+// of an earlier session, side by side for some 25 s, three times the bound on unanswered requests.
+class HomeClientMuteServerRun : public ::testing::Test
+{
+protected:
+    static RunResults* Run(bool stored)
+    {
+        RunOptions options;
+        options.frames = kMuteFrames;
+        options.input = Ticks(kMuteFrames);
+        options.everyLine = true;
+        options.simulatorArguments = {"--mute", "--slow-pushes", "3"};
+        if (stored)
+            options.prepare = [](const std::string& root) { InstallEarlier(root, false); };
+        return RunHomeClient(options);
+    }
+    static void SetUpTestSuite()
+    {
+        std::thread other([] { firstStart = Run(false); });
+        stored = Run(true);
+        other.join();
+    }
+    static void TearDownTestSuite()
+    {
+        RemoveRun(firstStart);
+        RemoveRun(stored);
+    }
+    static size_t Sessions(const RunResults& run)
+    {
+        size_t count = 0;
+        for (const std::string& line : run.simulatorLines)
+            count += line.rfind("bind ", 0) == 0 ? 1 : 0;
+        return count;
+    }
+    static constexpr int kMuteFrames = 1500;
+    static RunResults* firstStart;
+    static RunResults* stored;
+};
+RunResults* HomeClientMuteServerRun::firstStart = nullptr;
+RunResults* HomeClientMuteServerRun::stored = nullptr;
+
+TEST_F(HomeClientMuteServerRun, AFirstStartSaysTheServerStoppedAnsweringAndLogsInAgain)
+{
+    ASSERT_NE(nullptr, firstStart);
+    EXPECT_EQ(0, firstStart->playerStatus) << firstStart->playerOutput;
+    EXPECT_EQ(std::string::npos, firstStart->playerOutput.find(kPlanReadyLog));
+    EXPECT_NE(std::string::npos, firstStart->playerOutput.find("nothing received in time")) << firstStart->playerOutput;
+    EXPECT_EQ("The server stopped answering; trying again", LastStatusLabel(*firstStart)) << firstStart->playerOutput;
+    EXPECT_GE(Sessions(*firstStart), 2u) << "the session is rebuilt";
+    // Red, the failures' colour: no longer the online green.
+    ASSERT_TRUE(firstStart->pictureRead);
+    const std::array<int, 3> label = firstStart->picture.At(firstStart->picture.width - 4, firstStart->picture.height - 4);
+    EXPECT_GT(label[0], 200) << label[0] << " " << label[1] << " " << label[2];
+    EXPECT_LT(label[1], 60) << label[0] << " " << label[1] << " " << label[2];
+}
+
+TEST_F(HomeClientMuteServerRun, TheStoredPlanShowsNoValueItWasNotSentAndSaysTheServerStoppedAnswering)
+{
+    ASSERT_NE(nullptr, stored);
+    EXPECT_EQ(0, stored->playerStatus) << stored->playerOutput;
+    EXPECT_EQ(1u, CountOf(stored->playerOutput, kPlanReadyLog)) << stored->playerOutput;
+    EXPECT_EQ("out of date: the server stopped answering; trying again", LastStatusLabel(*stored)) << stored->playerOutput;
+    EXPECT_GE(Sessions(*stored), 2u) << "the session is rebuilt";
+    ExpectPlanShownStale(*stored, true);
+    ExpectOrangeLabel(*stored);
+    // The island light's dimmer, whose one look is its light's warm colour, is not drawn lit.
+    const DemoElement& island = ElementNamed("Island light");
+    const Spot at = ElementColourSpot(island, stored->picture.height);
+    const std::array<int, 3> seen = stored->picture.At(at.x, at.y);
+    EXPECT_GT(Distance(seen, Rgb(island.states[0])), 60) << seen[0] << " " << seen[1] << " " << seen[2];
+    EXPECT_GT(Distance(seen, StaleColour(Rgb(island.states[0]))), 20) << seen[0] << " " << seen[1] << " " << seen[2];
 }
 
 // ---- the words of the status label ------------------------------------------------------------

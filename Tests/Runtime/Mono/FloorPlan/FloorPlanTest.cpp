@@ -353,6 +353,15 @@ TEST_F(FloorPlan, LayoutMapsPlanUnitsOntoTheAreaAndStylesPickTheirPartOfTheImage
                                                                                            Element("S", "5", 0, 0))),
                             defs)));
     EXPECT_EQ("2 (3.4,1.7) | 0 0 | 8,5 | ", F("State"));
+    // Before their values come the elements show none of their states: the pictogram's own
+    // white, no state's name, veiled as values that are not the installation's.
+    EXPECT_EQ("(0.25,0.5) (0.25,0.5) (1,1,1,1)", F("Surface", "E"));
+    EXPECT_EQ(0u, F("Element", "S").find("(0,0,-1.9) | (0.272,0.272,0) | False |  | ")) << F("Element", "S");
+    const std::string veiled = F("StaleLook", "E");
+    EXPECT_EQ(0u, veiled.find("False 1/1 ")) << veiled;
+    F("Feed", "8 2 3 0");
+    F("Feed", "5 2 3 0");
+    EXPECT_EQ(0u, F("StaleLook", "E").find("False 0/1 ")) << F("StaleLook", "E");
     // The first state's 32 x 32 of 400 x 200 on a content of 3.4 x 1.7; later elements lie nearer the camera.
     // Elements stand on the area's picture, which lies 0.1 before the frame, so their depths on it
     // are 0.1 short of their depths on the frame.
@@ -839,6 +848,8 @@ TEST_F(FloorPlanPixels, TheAreaPictureAndItsElementsShowWhereTheLayoutPutsThem)
     const std::string second = Replaced(Replaced(pictureArea, "\"Room\"", "\"Attic\""), "\"Lamp\"", "\"Fan\"");
     EXPECT_EQ("8 layout ready cell False 0 0",
               Load(Document(Level("G", pictureArea) + "," + Level("U", second), Definition("8", "state display"), 200, 200)));
+    // The elements show the look of their value once it comes.
+    F("Feed", "8 2 3 0");
     // The first page slides in from the right; the slide ends within the transition's second.
     Frames(90);
     ExpectSettled("Areas G");
@@ -853,6 +864,8 @@ TEST_F(FloorPlanPixels, TheAreaPictureAndItsElementsShowWhereTheLayoutPutsThem)
     // Level 2: its tab list replaces the first, and its page slides in.
     EXPECT_EQ("cell True 0 1", F("TapLevel", "1"));
     EXPECT_EQ("Areas U", F("VisibleTabLists"));
+    // Its element, built now, shows the value that comes for it.
+    F("Feed", "8 2 3 0");
     // Under way a few frames in, in place once the slide has ended.
     Frames(3);
     EXPECT_NE("Areas U (-0.7,1,200.9) | (1.7,2,0) | (0,0,-0.1) True", F("CurrentTabs"));
@@ -891,6 +904,7 @@ TEST_P(FloorPlanPictureOpacity, OnlyAPictureWithoutAnAlphaChannelIsDrawnOpaqueAn
     const PictureOpacityCase& c = GetParam();
     roomAlpha = c.alpha;
     EXPECT_EQ("7 layout ready cell False 0 0", Load(Document(Level("G", PictureArea()), Definition("8", "state display"), 200, 200)));
+    F("Feed", "8 2 3 0");
     Frames(90);
     ExpectSettled("Areas G");
     EXPECT_EQ(c.shader, F("ShaderOf", "Room picture"));
@@ -1057,6 +1071,7 @@ TEST_F(FloorPlanPixels, ElementsOfDifferentColoursDrawInOneBatchEachInItsColour)
     const std::string fan = Replaced(Element("Fan", "8", 20, 100), "\"red\":255,\"green\":0", "\"red\":0,\"green\":255");
     const std::string area = Replaced(PictureArea(), Element("Lamp", "8", 100, 100), Element("Lamp", "8", 100, 100) + "," + fan);
     EXPECT_EQ("7 layout ready cell False 0 0", Load(Document(Level("G", area), Definition("8", "state display"), 200, 200)));
+    F("Feed", "8 2 3 0");
     Frames(90);
     ExpectSettled("Areas G");
     // The player clears the device's counts at every frame's end: one frame's are read just
@@ -1089,6 +1104,7 @@ TEST_F(FloorPlanPixels, ANameUnderALaterElementStaysUnderIt)
     const std::string area = Replaced(PictureArea(), Element("Lamp", "8", 100, 100), Element("Lamp", "8", 20, 100) + "," + note + "," + fan);
     EXPECT_EQ("7 layout ready cell False 0 0",
               Load(Document(Level("G", area), Definition("8", "state display") + "," + Definition("9", "text"), 200, 200)));
+    F("Feed", "8 2 3 0");
     Frames(90);
     ExpectSettled("Areas G");
     ExpectColour(At(-0.4f, -0.3f), 255, 0, 0, "red element");
