@@ -667,7 +667,9 @@ private:
     CaptureDrivers m_CaptureDrivers;
 
     DeviceOutput* m_Device = nullptr;
-    // A script filter or a script-fed clip attaches this thread to the scripting runtime.
+    // A script filter or a script-fed clip attaches this thread to the scripting runtime. A stop
+    // joins it and a start takes it (or another parked kept thread) again: the system thread
+    // never ends.
     KeptStackThread m_Thread;
     std::mutex m_ThreadLock;
     std::condition_variable m_ThreadWake;

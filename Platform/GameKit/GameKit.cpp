@@ -1,5 +1,7 @@
 #include "Platform/GameKit/GameKit.h"
 
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -9,20 +11,66 @@ const char* const kGKErrorDomain = "GKErrorDomain";
 
 namespace
 {
-std::mutex gThreadsMutex;
-// Completions run on threads that attach to the scripting runtime.
-std::vector<KeptStackThread> gThreads;
+// Completions run on a few workers that take them in the order they were made. The workers attach
+// to the scripting runtime, so they are started once and never end (KeptStackThread.h): however
+// many requests a game makes, no thread that attached ends while the runtime lives.
+constexpr int kCompletionWorkers = 2;
+
+struct Completions
+{
+    std::mutex lock;
+    std::condition_variable queued;
+    std::condition_variable settled;
+    std::deque<std::function<void()>> waiting;
+    int running = 0;
+    std::vector<KeptStackThread> workers;
+};
+// Never destroyed: its workers never end.
+Completions& GetCompletions()
+{
+    static Completions* completions = new Completions;
+    return *completions;
+}
+
+void RunCompletionWorker(Completions& completions)
+{
+    std::unique_lock<std::mutex> lock(completions.lock);
+    for (;;)
+    {
+        completions.queued.wait(lock, [&] { return !completions.waiting.empty(); });
+        std::function<void()> work = std::move(completions.waiting.front());
+        completions.waiting.pop_front();
+        ++completions.running;
+        lock.unlock();
+        work();
+        work = nullptr;
+        lock.lock();
+        if (--completions.running == 0 && completions.waiting.empty())
+            completions.settled.notify_all();
+    }
+}
+
 std::mutex gServiceMutex;
 
 void OnCompletionThread(std::function<void()> work)
 {
     std::function<void()> hold = GetGameKitService().beforeCompletion;
-    std::lock_guard<std::mutex> lock(gThreadsMutex);
-    gThreads.emplace_back([hold = std::move(hold), work = std::move(work)] {
-        if (hold)
-            hold();
-        work();
-    });
+    Completions& completions = GetCompletions();
+    {
+        std::lock_guard<std::mutex> lock(completions.lock);
+        if (completions.workers.empty())
+        {
+            completions.workers.reserve(kCompletionWorkers);
+            for (int i = 0; i < kCompletionWorkers; ++i)
+                completions.workers.emplace_back([&completions] { RunCompletionWorker(completions); });
+        }
+        completions.waiting.emplace_back([hold = std::move(hold), work = std::move(work)] {
+            if (hold)
+                hold();
+            work();
+        });
+    }
+    completions.queued.notify_one();
 }
 }
 
@@ -47,18 +95,9 @@ bool IsGKLocalPlayerClassPresent() { return GetGameKitService().present; }
 
 void WaitForGameKitCompletions()
 {
-    for (;;)
-    {
-        std::vector<KeptStackThread> running;
-        {
-            std::lock_guard<std::mutex> lock(gThreadsMutex);
-            running.swap(gThreads);
-        }
-        if (running.empty())
-            return;
-        for (KeptStackThread& thread : running)
-            thread.join();
-    }
+    Completions& completions = GetCompletions();
+    std::unique_lock<std::mutex> lock(completions.lock);
+    completions.settled.wait(lock, [&] { return completions.waiting.empty() && completions.running == 0; });
 }
 
 void GKAuthenticateLocalPlayer(std::function<void(const std::optional<GKError>&)> completion)

@@ -3,9 +3,10 @@
 // player class). A test makes it present and fills in what the service knows: the local player,
 // the friends, the players and their photos, the achievements and their descriptions, the
 // leaderboards; it counts the reports that reach the "server". Every request's completion runs on
-// a thread of its own, as the platform's may; WaitForGameKitCompletions joins them all, including
-// those that completions started. The service's screens are shown modally over a presenter
-// until the test has the user finish them.
+// another thread, as the platform's may: one of two long-lived workers, which take the requests in
+// the order they were made. WaitForGameKitCompletions waits for them all, including those that
+// completions started. The service's screens are shown modally over a presenter until the test
+// has the user finish them.
 
 #include <functional>
 #include <memory>

@@ -1,39 +1,44 @@
 #pragma once
-// Threads that attach to the scripting runtime start on stacks the engine carves from one address
-// range it reserves for the process's life and never hands back. The installed runtime's collector
-// keys its per-thread records by the system's thread handle, which is the address of the thread's
-// record at the top of its stack; a thread started on a stack that an ended thread used has that
-// ended thread's handle, and the collector then allocates through the ended thread's stale record
-// and faults. A stack from this range was used by no thread before: after a join its pages go back
-// to the system, but its addresses stay reserved, so no later thread of any kind gets its handle.
+// Threads that attach to the scripting runtime run on kept threads: system threads the engine
+// starts on demand and never ends. When a body given to one has returned and its owner has joined
+// it, the thread parks, and the next body started anywhere runs on it.
+//
+// The installed runtime's collector keys its per-thread records by the system's thread handle,
+// which is the address of the thread's record at the top of its stack. A runtime thread that ended
+// leaves its record behind, and a thread started later on that stack has the ended thread's handle:
+// it allocates through the stale record and faults. So each kept thread starts on a stack carved
+// from one address range the engine reserves for the process's life, which no other thread ever
+// had and no later thread is given; and since a kept thread never ends, its stack is never given
+// to a second thread either. The range is spent once per thread that was needed at the same
+// time, never once per start: the engine's attaching threads (the loading thread, each mixer's
+// output thread, the game-service completion workers) are a small set reused for the process's
+// whole life.
 
 #include <pthread.h>
 
 #include <cstddef>
 #include <functional>
 
-struct KeptStack
-{
-    void* base = nullptr;
-    size_t size = 0;
-};
-
-// The stack size a thread gets when its creator names none.
+// The stack a kept thread has at least.
 constexpr size_t kKeptStackDefaultSize = 2u << 20;
 
-// Starts `entry(argument)` on a fresh stack of at least `stackSize` bytes (0: the default) from
-// the kept range. Returns pthread_create's result; when the range is used up (or cannot be
-// reserved, or a thread does not start on its stack) the thread starts on an ordinary stack, and
-// that is logged once with a count.
-int CreateThreadOnKeptStack(pthread_t* thread, size_t stackSize, void* (*entry)(void*), void* argument, KeptStack& stack);
+struct KeptThread;
 
-// After the thread on it was joined: its pages go back to the system, its addresses stay taken.
-void ReleaseKeptStackPages(KeptStack& stack);
+// Runs `body` on a kept thread with a stack of at least `stackSize` bytes (0: the default): a
+// parked one when there is one, else a new one. The thread is the caller's until
+// JoinKeptThread. Null, logged, when no thread could be started.
+KeptThread* StartOnKeptThread(std::function<void()> body, size_t stackSize = 0);
+// Waits until the body has returned and its captures are destroyed; the thread then parks with
+// the scheduling it started with.
+void JoinKeptThread(KeptThread* thread);
+pthread_t GetKeptThreadHandle(const KeptThread* thread);
 
-// How many threads started on an ordinary stack because the kept range was used up.
+// How many kept threads the process has started (running or parked), and how many of those
+// started on an ordinary stack because the kept range was used up or could not be reserved.
+int GetKeptThreadCount();
 int GetKeptStackFallbackCount();
 
-// std::thread's shape over a kept stack, for the kits' threads that may attach to the runtime.
+// std::thread's shape over a kept thread, for the kits' threads that may attach to the runtime.
 class KeptStackThread
 {
 public:
@@ -45,12 +50,10 @@ public:
     KeptStackThread(const KeptStackThread&) = delete;
     KeptStackThread& operator=(const KeptStackThread&) = delete;
 
-    bool joinable() const { return m_Started; }
+    bool joinable() const { return m_Thread != nullptr; }
     void join();
-    pthread_t native_handle() const { return m_Thread; }
+    pthread_t native_handle() const;
 
 private:
-    pthread_t m_Thread{};
-    bool m_Started = false;
-    KeptStack m_Stack;
+    KeptThread* m_Thread = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/KeptStackThread.h"
 #include "Runtime/Core/Threads/ThreadUtility.h"
 #include "Runtime/Core/Utilities/Word.h"
 
@@ -33,7 +34,11 @@ void PlatformThread::Create(Thread* thread, uint32_t stackSize, int processor)
     pthread_t handle;
     int result;
     if (m_StartsOnKeptStack)
-        result = CreateThreadOnKeptStack(&handle, stackSize, Thread::ThreadEntry, thread, m_KeptStack);
+    {
+        m_KeptThread = StartOnKeptThread([thread] { Thread::ThreadEntry(thread); }, stackSize);
+        result = m_KeptThread != nullptr ? 0 : -1;
+        handle = GetKeptThreadHandle(m_KeptThread);
+    }
     else if (stackSize != 0)
     {
         pthread_attr_t attr;
@@ -106,11 +111,13 @@ void PlatformThread::Join(const Thread* thread)
     }
     if (!m_HasThread)
         return;
-    int result = pthread_join(m_Thread, nullptr);
-    if (result != 0)
+    if (m_KeptThread != nullptr)
+    {
+        JoinKeptThread(m_KeptThread);
+        m_KeptThread = nullptr;
+    }
+    else if (const int result = pthread_join(m_Thread, nullptr); result != 0)
         ErrorString(FormatString("Error joining threads: %d", result));
-    else
-        ReleaseKeptStackPages(m_KeptStack);
     m_HasThread = false;
     m_Thread = 0;
 }

@@ -46,7 +46,8 @@ public:
 
     bool HasThread() const { return m_HasThread; }
     pthread_t GetHandle() const { return m_Thread; }
-    // A thread that will attach to the scripting runtime starts on a kept stack (KeptStackThread.h).
+    // A thread that will attach to the scripting runtime runs on a kept thread (KeptStackThread.h),
+    // which parks when joined and takes the next start.
     void SetStartsOnKeptStack(bool kept) { m_StartsOnKeptStack = kept; }
     int GetDefaultPriority() const { return m_DefaultPriority; }
     int GetProcessor() const { return m_Processor; }
@@ -57,7 +58,7 @@ private:
     int m_DefaultPriority;
     int m_Processor;
     bool m_StartsOnKeptStack = false;
-    KeptStack m_KeptStack;
+    KeptThread* m_KeptThread = nullptr;
     // Held by Create from before the system thread exists until its state is published.
     Mutex m_StartLock;
 };
@@ -84,7 +85,7 @@ public:
     void SetName(const char* name) { m_Name = name; }
     const char* GetName() const { return m_Name; }
     const PlatformThread& GetPlatformThread() const { return m_PlatformThread; }
-    // Before Run: the thread attaches to the scripting runtime, so it starts on a kept stack.
+    // Before Run: the thread attaches to the scripting runtime, so it runs on a kept thread.
     void SetStartsOnKeptStack(bool kept) { m_PlatformThread.SetStartsOnKeptStack(kept); }
     void* GetUserData() const { return m_UserData; }
 

@@ -128,11 +128,11 @@ TEST(ManagedObjectWrapper, HandlesResolveThroughTheirIdWhenTheAddressIsUnset)
     (void)manager;
 }
 
-// The two threads start on kept stacks, as every thread of the engine that attaches does. Plain
-// threads (std::thread) would start on stacks the system library hands from one ended thread to
-// the next, and with this case shuffled or repeated an attach would then meet the installed
-// runtime's collector fault (GC_local_gcj_malloc under mono_thread_attach); the engine never
-// attaches such a thread.
+// The two threads are kept threads, as every thread of the engine that attaches is. Plain threads
+// (std::thread) would start on stacks the system library hands from one ended thread to the next,
+// and with this case shuffled or repeated an attach would then meet the installed runtime's
+// collector fault (GC_local_gcj_malloc under mono_thread_attach); the engine never attaches such a
+// thread.
 TEST(ManagedObjectWrapper, RacingThreadsGetOneWrapper)
 {
     ObjectWorld world;
@@ -167,11 +167,12 @@ TEST(ManagedObjectWrapper, RacingThreadsGetOneWrapper)
     }
 }
 
-// The product's pattern, a thousand times on one processor: a runtime thread (a script's
-// connection thread) allocates and ends, then an engine thread attaches the way the loading
-// thread, the mixer's thread and the completion threads do, allocates and ends. Without kept
-// stacks the engine thread reuses the ended thread's stack, and with it the collector's stale
-// record of that thread.
+// The product's pattern a hundred thousand times in one process, on one processor: runtime threads
+// (a script's connection threads) allocate and end, and engine jobs attach the way the loading
+// thread, the mixer's thread and the completion workers do, allocate and detach. An engine thread
+// started anew could land on an ended runtime thread's stack, and with it on the collector's stale
+// record of that thread; the jobs run on a kept thread, so after the first no thread starts and
+// none of the kept range is spent, however long the process lives.
 TEST(ManagedObjectWrapper, EngineThreadsAttachSafelyAfterRuntimeThreadsEnd)
 {
     ObjectWorld world;
@@ -187,12 +188,20 @@ TEST(ManagedObjectWrapper, EngineThreadsAttachSafelyAfterRuntimeThreadsEnd)
     ASSERT_EQ(0, pthread_setaffinity_np(pthread_self(), sizeof one, &one));
     MonoDomain* domain = mono_get_root_domain();
     const int fallbacksBefore = GetKeptStackFallbackCount();
-    int attached = 0, allocated = 0;
-    for (int i = 0; i < 1000; ++i)
+    const int kJobs = 100000;
+    // The installed runtime keeps a record of every managed thread that ended and walks them on
+    // each thread start, so runtime threads cost more the more have ended before: one ends before
+    // every 500th job, which keeps a run of this program repeated fifty times within minutes.
+    const int kJobsPerRuntimeThread = 500;
+    int attached = 0, allocated = 0, threadsAfterFirstJob = 0;
+    for (int i = 0; i < kJobs; ++i)
     {
-        MonoObject* length = InvokeStatic(callbacks, "RunThreadToItsEnd", nullptr);
-        ASSERT_NE(nullptr, length) << i;
-        ASSERT_EQ(20, *static_cast<int32_t*>(mono_object_unbox(length))) << i;
+        if (i % kJobsPerRuntimeThread == 0)
+        {
+            MonoObject* length = InvokeStatic(callbacks, "RunThreadToItsEnd", nullptr);
+            ASSERT_NE(nullptr, length) << i;
+            ASSERT_EQ(20, *static_cast<int32_t*>(mono_object_unbox(length))) << i;
+        }
         KeptStackThread engine([&] {
             if (AttachThreadToScripting(domain) == 0)
                 return;
@@ -203,10 +212,13 @@ TEST(ManagedObjectWrapper, EngineThreadsAttachSafelyAfterRuntimeThreadsEnd)
             DetachThreadFromScripting();
         });
         engine.join();
+        if (i == 0)
+            threadsAfterFirstJob = GetKeptThreadCount();
     }
     pthread_setaffinity_np(pthread_self(), sizeof saved, &saved);
-    EXPECT_EQ(1000, attached);
-    EXPECT_EQ(1000, allocated);
+    EXPECT_EQ(kJobs, attached);
+    EXPECT_EQ(kJobs, allocated);
+    EXPECT_EQ(threadsAfterFirstJob, GetKeptThreadCount()) << "every job after the first ran on a parked thread";
     EXPECT_EQ(fallbacksBefore, GetKeptStackFallbackCount()) << "every engine thread had a kept stack";
 }
 

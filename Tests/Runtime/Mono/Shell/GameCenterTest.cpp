@@ -13,6 +13,7 @@
 #include "Platform/HostKit/RunLoop.h"
 #include "Platform/HostKit/SystemVersion.h"
 #include "Classes/UI/VaravAppController.h"
+#include "Runtime/Core/Threads/KeptStackThread.h"
 #include "Runtime/Graphics/PNGWriter.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/ManagedStrings.h"
@@ -271,8 +272,11 @@ TEST_F(GameCenterTest, AHundredPhotosOnWorkerThreadsEndTheBatchOnce)
                                    .photoError = GKError{kGKErrorDomain, 3, "no photo"}});
     }
     ConsoleCapture console;
+    const int threadsBefore = GetKeptThreadCount();
     Call("LoadFriends");
     Settle();
+    // The friends' load and their hundred photos ran on the two long-lived workers, started once.
+    EXPECT_LE(GetKeptThreadCount() - threadsBefore, 2);
     EXPECT_EQ("", m_World.TakeTrace());
     EXPECT_EQ(1u, GetQueuedGameCenterResultCount());
     m_World.Frame();
