@@ -190,10 +190,10 @@ TEST(ManagedObjectWrapper, EngineThreadsAttachSafelyAfterRuntimeThreadsEnd)
     const int fallbacksBefore = GetKeptStackFallbackCount();
     const int kJobs = 100000;
     // The installed runtime keeps a record of every managed thread that ended and walks them on
-    // each attach, so every ended runtime thread makes the later jobs slower (200 of them: 0.6 s
-    // more for the next hundred thousand jobs). One ends before every thousandth job, which keeps
-    // a run of this program repeated fifty times within minutes.
-    const int kJobsPerRuntimeThread = 1000;
+    // each attach, so every ended runtime thread makes all later jobs slower (200 of them: 0.6 s
+    // more for the next hundred thousand jobs, 10,000: 80 s). One ends before every 5000th job,
+    // which keeps a run of this program repeated fifty times within a few minutes.
+    const int kJobsPerRuntimeThread = 5000;
     int attached = 0, allocated = 0, threadsAfterFirstJob = 0;
     for (int i = 0; i < kJobs; ++i)
     {
