@@ -15,6 +15,7 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/AudioKitDevice.h"
 #include "Platform/AudioKit/AudioKitMemory.h"
+#include "Runtime/Core/Threads/KeptStackThread.h"
 #include "Tests/Runtime/Audio/AudioTestScope.h"
 
 using namespace AudioKit;
@@ -181,6 +182,23 @@ TEST(AudioKitDevice, TheNoSoundOutputStartsWithoutADevice)
     Channel* channel = nullptr;
     EXPECT_EQ(kOK, system->playSound(-1, MakeFloatSound(*system, Tone(), 1, kRate), false, &channel));
     EXPECT_EQ(kOK, system->close());
+}
+
+// The output thread may attach to the scripting runtime: a stop parks it and the next start takes
+// it again, so stopping and starting the output never starts a thread.
+TEST(AudioKitDevice, AnOutputStoppedAndStartedAgainStartsNoThread)
+{
+    Started system{StartSystem(kOutputNoSound)};
+    const int threads = GetKeptThreadCount();
+    for (int i = 0; i < 20; ++i)
+    {
+        ASSERT_EQ(kOK, system->close());
+        ASSERT_EQ(kOK, system->init(8, 0, nullptr));
+    }
+    int output = -1;
+    system->getOutput(&output);
+    EXPECT_EQ(kOutputNoSound, output);
+    EXPECT_EQ(threads, GetKeptThreadCount());
 }
 
 // The device opened ahead while the process starts belongs to the first device output alone: a

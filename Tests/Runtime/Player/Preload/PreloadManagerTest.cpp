@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Core/Threads/KeptStackThread.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Player/Preload/PreloadManager.h"
 
@@ -320,11 +321,14 @@ TEST_F(PreloadManagerTest, StopForcesTheWaitingOperationAndCancelsTheQueuedOnes)
     for (TestOperation* operation : made)
         EXPECT_EQ(operation->GetRefCount(), 1) << operation->m_Name;
 
-    // The queue stays usable: new work starts a new thread.
+    // The queue stays usable: new work starts the loading thread again, on the system thread the
+    // stopped one left parked.
+    const int threads = GetKeptThreadCount();
     TestOperation& later = Make("later");
     queue->AddToQueue(&later);
     queue->WaitForAll();
     EXPECT_TRUE(later.IsDone());
+    EXPECT_EQ(threads, GetKeptThreadCount());
 }
 
 TEST_F(PreloadManagerTest, StopNeverStartsALoadingThreadForWorkStillQueued)
