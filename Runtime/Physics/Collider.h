@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
@@ -113,6 +114,8 @@ protected:
     virtual void GetWorldPoseMatrix(Matrix4x4f& out);
     // For the classes whose stored form places the enabled flag among their own fields.
     bool& EnabledField() { return m_Enabled; }
+    // " in '<file>'" for the file the collider was read from, for its lines.
+    std::string InStoredFilePhrase() const { return m_StoredFile.InFilePhrase(); }
     // A centre read from a stored form: one that is no number goes back to the middle.
     void CheckStoredCenter(Vector3f& center);
     PhysicsKit::Shape* m_Shape;

@@ -2,9 +2,11 @@
 
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Physics/MeshCooking.h"
 #include "Runtime/Physics/PhysicsManager.h"
 
@@ -253,5 +255,13 @@ void MeshCollider::AwakeAfterLoad(int awakeMode)
         }
         SetSharedMesh(m_Mesh);
     }
+    // A stored reference to a mesh that is not there (or is no mesh) builds nothing, as no mesh
+    // does, but it is the file's fault: said once a load.
+    Varav::GameObject* gameObject = GetGameObjectPtr();
+    if (m_Mesh.GetInstanceID() != 0 && m_Mesh.Deref() == nullptr && gameObject != nullptr)
+        ErrorStringObject(FormatString("The MeshCollider of game object '%s'%s refers to a mesh that is not there; it has no shape "
+                                       "and nothing collides with it.",
+                                       gameObject->GetName(), InStoredFilePhrase().c_str()),
+                          GetInstanceID());
     Collider::AwakeAfterLoad(awakeMode);
 }

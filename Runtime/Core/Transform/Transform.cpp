@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
+#include "Runtime/Core/BaseClasses/PersistentManagerHooks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Scene/SceneServices.h"
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Utilities/Word.h"
 
@@ -85,9 +89,94 @@ Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
     std::memset(m_CachedLocalToWorld.m_Data, 0, sizeof(m_CachedLocalToWorld.m_Data));
 }
 
+namespace
+{
+// What loaded transforms held that no transform can use, kept from the read (on any thread) to
+// the awake that tells of it: only damaged files put anything here.
+Mutex gMendedTransformsLock;
+std::unordered_map<int32_t, std::string>& MendedTransforms()
+{
+    static std::unordered_map<int32_t, std::string> mended;
+    return mended;
+}
+
+std::string TakeMendedTransform(int32_t instanceID)
+{
+    Mutex::AutoLock lock(gMendedTransformsLock);
+    auto found = MendedTransforms().find(instanceID);
+    if (found == MendedTransforms().end())
+        return std::string();
+    std::string text = std::move(found->second);
+    MendedTransforms().erase(found);
+    return text;
+}
+
+std::string VectorText(const float* v, int count)
+{
+    std::string text = "(";
+    for (int i = 0; i < count; ++i)
+        text += FormatString(i == 0 ? "%g" : ", %g", v[i]);
+    return text + ")";
+}
+
+bool AllFinite(const float* v, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(v[i]))
+            return false;
+    return true;
+}
+} // namespace
+
+void Transform::CheckStoredValues()
+{
+    std::string faults;
+    auto note = [&faults](const char* what, const float* value, int count, const char* fallback) {
+        faults += FormatString("%sits %s %s, not %s, becomes %s", faults.empty() ? "" : "; ", what, VectorText(value, count).c_str(),
+                               count == 4 ? "a rotation" : "finite", fallback);
+    };
+    const float* rotation = &m_LocalRotation.x;
+    const float length = rotation[0] * rotation[0] + rotation[1] * rotation[1] + rotation[2] * rotation[2] + rotation[3] * rotation[3];
+    // A rotation of no length turns everything under it into nothing.
+    if (!AllFinite(rotation, 4) || !(length > 1e-10f))
+    {
+        note("rotation", rotation, 4, "(0, 0, 0, 1)");
+        m_LocalRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+    if (!AllFinite(&m_LocalPosition.x, 3))
+    {
+        note("position", &m_LocalPosition.x, 3, "(0, 0, 0)");
+        m_LocalPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    }
+    // Any finite scale is taken, a negative one mirroring.
+    if (!AllFinite(&m_LocalScale.x, 3))
+    {
+        note("scale", &m_LocalScale.x, 3, "(1, 1, 1)");
+        m_LocalScale = Vector3f(1.0f, 1.0f, 1.0f);
+    }
+    if (faults.empty())
+        return;
+    // The file is asked now: a level's file forgets its objects once they are loaded.
+    PersistentManagerHooks* hooks = GetPersistentManagerHooks();
+    const std::string path = hooks != nullptr ? hooks->PathNameOfObject(GetInstanceID()) : std::string();
+    Mutex::AutoLock lock(gMendedTransformsLock);
+    MendedTransforms()[GetInstanceID()] =
+        (path.empty() ? std::string() : " in '" + path + "'") + " has stored values it cannot use, each put back to its default: " + faults;
+    m_StoredValuesMended = 1;
+}
+
 void Transform::AwakeAfterLoad(int awakeMode)
 {
     Varav::Component::AwakeAfterLoad(awakeMode);
+    if (m_StoredValuesMended != 0)
+    {
+        m_StoredValuesMended = 0;
+        const std::string text = TakeMendedTransform(GetInstanceID());
+        Varav::GameObject* gameObject = GetGameObjectPtr();
+        if (!text.empty())
+            LogMessage(FormatString("The Transform of game object '%s'%s.", gameObject != nullptr ? gameObject->GetName() : "", text.c_str()), 0,
+                       "", __LINE__, kLogModeError, GetInstanceID());
+    }
     MarkChangedRecursively();
     // The load modes have odd numbers: loaded data only needs its caches dropped.
     if ((awakeMode & 1) == 0)
@@ -573,6 +662,8 @@ void Transform::Transfer(TransferFunction& transfer)
         TransferChildren(transfer);
         transfer.Transfer(m_Father, "m_Father", 0x10001);
     }
+    if constexpr (TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer() && !TransferFunction::IsTypeTreeTransfer())
+        CheckStoredValues();
     if constexpr (TransferFunction::IsReading())
         UpdateTransformType();
 }

@@ -171,6 +171,9 @@ private:
     template <class TransferFunction>
     void TransferChildren(TransferFunction& transfer);
     void DropRepeatedChildLinks();
+    // A stored rotation, position or scale that is no number (or a rotation of no length) is
+    // reset as it is read; the transform tells of it once it wakes, when its game object is known.
+    void CheckStoredValues();
 
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
@@ -181,6 +184,7 @@ private:
     uint8_t m_HasChanged;
     uint8_t m_InternalTransformType;
     uint8_t m_HasChangeListeners;
+    uint8_t m_StoredValuesMended = 0;
     Container m_Children;
     LazyObjectPtr<Transform> m_Father;
 };

@@ -1,6 +1,7 @@
 // Bodies, joints and colliders read from a stored form with one value changed: a value out of its
 // range is put back to its default before anything reads it, and the component's one line names
 // it, its game object and the value once it wakes; a value in range loads as it stands, silently.
+// A mesh collider's mesh that is not there is told of the same way.
 
 #include "Runtime/Physics/StoredValueCheck.h"
 
@@ -19,8 +20,10 @@
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/ConfigurableJoint.h"
 #include "Runtime/Physics/HingeJoint.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SpringJoint.h"
+#include "Tests/Runtime/Physics/PhysicsMeshHelpers.h"
 #include "Tests/Runtime/Physics/PhysicsTestScope.h"
 #include "Tests/Runtime/Player/ObjectBytes.h"
 
@@ -228,6 +231,46 @@ TEST(StoredValueCheck, AValueOutOfRangeIsPutBackWithOneLineAndOneInRangeStaysSil
         }
         EXPECT_TRUE(c.loaded(*read)) << "what the component uses";
         // While its game object, which does not list it, is still there.
+        DeleteObject(read);
+    }
+}
+
+// A mesh collider whose stored mesh is not there says so once it wakes, and has no shape; one on a
+// mesh that is there, or on none, says nothing.
+TEST(StoredValueCheck, AMeshColliderOnAMissingMeshSaysSoOnce)
+{
+    PhysicsTestScope scope;
+    Mesh& kept = MakeSquareMesh();
+    Mesh& removed = MakeSquareMesh();
+    const struct
+    {
+        const char* what;
+        Mesh* mesh;
+        bool destroyed;
+        bool shape;
+    } cases[] = {
+        {"a mesh that is there", &kept, false, true},
+        {"no mesh", nullptr, false, false},
+        {"a mesh that is not there", &removed, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Varav::GameObject& stored = MakePhysicsGameObject("Floor Piece");
+        MeshCollider& written = AddPhysicsComponent<MeshCollider>(stored);
+        written.SetSharedMesh(PPtr<Mesh>(c.mesh));
+        const Bytes bytes = WriteObjectBytes(written);
+        if (c.destroyed)
+            DeleteObject(c.mesh);
+        Object* read = Object::CreateByClassID(MeshCollider::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+        ReadObjectBytes(*read, bytes);
+        scope.ClearLog();
+        read->AwakeAfterLoad(0);
+        const std::string line =
+            "The MeshCollider of game object 'Floor Piece' refers to a mesh that is not there; it has no shape and nothing collides with it.";
+        EXPECT_EQ(c.destroyed ? 1 : 0, scope.CountLog(line));
+        EXPECT_EQ(c.destroyed ? 1u : 0u, scope.Log().size()) << (scope.Log().empty() ? std::string() : scope.Log().front());
+        EXPECT_EQ(c.shape, static_cast<MeshCollider*>(read)->GetShape() != nullptr);
         DeleteObject(read);
     }
 }

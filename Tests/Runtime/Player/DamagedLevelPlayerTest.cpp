@@ -39,6 +39,7 @@
 #include "Runtime/Mono/ScriptingClassRegistration.h"
 #include "Runtime/Navigation/NavigationClassRegistration.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsClassRegistration.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/TerrainCollider.h"
@@ -160,7 +161,9 @@ struct Level
     StoredObject lowerBody, upperBody;
     // On the watched level: a skinned figure that skins while no camera draws it, its mesh, and a
     // mesh without skin beside it.
-    StoredObject figureRenderer, figureMesh;
+    StoredObject figureRenderer, figureMesh, floorPiece;
+    // The ground's and the crate's transforms.
+    StoredObject groundTransform, crateTransform;
     int32_t figureMeshPathID = 0, plainMeshPathID = 0;
 };
 
@@ -261,7 +264,7 @@ Mesh& MakeTriangle(const char* name, bool skinned, std::vector<Object*>& made)
 }
 
 // The figure's game object, its transform (its one bone) and its renderer, then its mesh and the
-// plain one. It is drawn (and so skinned) with the default resources' sprites material, which
+// plain one, and a game object whose mesh collider is the plain mesh, with its transform. It is drawn (and so skinned) with the default resources' sprites material, which
 // `writer` refers to there through a stand-in, which is not written.
 std::vector<Object*> MakeFigure(std::vector<Object*>& made, SerializedFileWriter& writer, Object*& standIn)
 {
@@ -278,7 +281,12 @@ std::vector<Object*> MakeFigure(std::vector<Object*>& made, SerializedFileWriter
     renderer.ResizeMaterialList(1);
     renderer.SetMaterial(sprites->GetInstanceID(), 0);
     figure.SetActiveFlagRecursively(true);
-    return {&figure, figure.GetTransformPtr(), &renderer, &figureMesh, &plainMesh};
+    Varav::GameObject& floorPiece = MakeGameObject("Floor Piece", Vector3f(-4, 0, -4), made);
+    MeshCollider& collider = Make<MeshCollider>(made);
+    floorPiece.AddComponentInternal(&collider);
+    collider.SetSharedMesh(PPtr<Mesh>(&plainMesh));
+    floorPiece.SetActiveFlagRecursively(true);
+    return {&figure, figure.GetTransformPtr(), &renderer, &figureMesh, &plainMesh, &floorPiece, floorPiece.GetTransformPtr(), &collider};
 }
 
 // Where the crates stand once they came to rest, as the level's watching script logs them; NaN
@@ -383,10 +391,13 @@ Level WriteLevel(const std::string& folder, bool watched = false)
         level.figureMeshPathID = figurePathID + 3;
         level.plainMeshPathID = figurePathID + 4;
         level.figureMesh = Find(level.mainData, layout, level.figureMeshPathID);
+        level.floorPiece = Find(level.mainData, layout, figurePathID + 7);
     }
     level.terrainData = Find(level.mainData, layout, groundPathID + 6);
     level.box = Find(level.mainData, layout, groundPathID + 5);
     level.clip = Find(level.mainData, layout, groundPathID + 7);
+    level.groundTransform = Find(level.mainData, layout, groundPathID + 1);
+    level.crateTransform = Find(level.mainData, layout, groundPathID + 4);
     level.lowerBody = Find(level.mainData, layout, cratesPathID + 3);
     level.upperBody = Find(level.mainData, layout, cratesPathID + 7);
     // The tool's floor: the one navigation mesh of the file, named as the tool names it.
@@ -412,6 +423,7 @@ Level WriteLevel(const std::string& folder, bool watched = false)
         DeleteObject(figure[0]);
         DeleteObject(figure[3]);
         DeleteObject(figure[4]);
+        DeleteObject(figure[5]);
         DeleteObject(standIn);
     }
     if (watched)
@@ -432,6 +444,9 @@ Level WriteLevel(const std::string& folder, bool watched = false)
 // The heightmap's stored form ends with width, height, levels and the scale; the box's with its
 // size and centre.
 size_t HeightmapTail(const StoredObject& data) { return data.offset + data.size - 24; }
+
+// A transform's stored scale follows its game object, rotation and position.
+size_t TransformScale(const StoredObject& transform) { return transform.offset + 8 + 16 + 12; }
 
 // A body's stored form ends with mass, drag, angular drag, three flags and their padding, the
 // constraints and the collision detection mode.
@@ -619,6 +634,19 @@ TEST(DamagedLevelPlayer, EachDamageGivesItsLineAndThePlayerRunsItsFramesAndExits
          "Bone influences do not match bones: the SkinnedMeshRenderer of game object 'Figure' in 'mainData' draws mesh 'Figure Mesh', "
          "and its vertices are weighted to bone 5, past its 1 bind pose(s); it is not skinned.",
          true},
+        // A stored scale that is no number reached the terrain's and the camera's figures; a mesh
+        // collider on a mesh that is not there had no shape and no word.
+        {"ground's scale x NaN", [&](Bytes& f) { Put(f, TransformScale(level.groundTransform), nan); },
+         "The Transform of game object 'Ground' in 'mainData' has stored values it cannot use, each put back to its default: its scale "
+         "(nan, 1, 1), not finite, becomes (1, 1, 1)."},
+        {"crate's mirroring scale", [&](Bytes& f) { Put(f, TransformScale(level.crateTransform), -1.0f); }, ""},
+        {"floor piece's mesh not there", [&](Bytes& f) {
+             const int32_t reference[2] = {0, watched.plainMeshPathID};
+             Put<int32_t>(f, FindIn(f, watched.floorPiece, reference, 8) + 4, 99999);
+         },
+         "The MeshCollider of game object 'Floor Piece' in 'mainData' refers to a mesh that is not there; it has no shape and nothing "
+         "collides with it.",
+         true},
         {"lower crate's mass 0.5 and drag 3", [&](Bytes& f) {
              Put(f, lowerBody, 0.5f);
              Put(f, lowerBody + 4, 3.0f);
@@ -652,7 +680,8 @@ TEST(DamagedLevelPlayer, EachDamageGivesItsLineAndThePlayerRunsItsFramesAndExits
         EXPECT_EQ(Count(run.output, "Failed to create agent because there is no valid NavMesh"), noFloor ? 1u : 0u) << run.output;
         for (const char* kind : {"a damaged heightmap", "illegal parameters", "height samples outside", "Creating NavMesh failed",
                                  "cannot play", "resource catalogue", "damaged detail database", "tree instance(s)",
-                                 "stored values out of range", "SkinnedMeshRenderer requires", "Bone influences"})
+                                 "stored values out of range", "SkinnedMeshRenderer requires", "Bone influences",
+                                 "stored values it cannot use", "refers to a mesh"})
             if (c.line.find(kind) == std::string::npos)
             {
                 EXPECT_EQ(Count(run.output, kind), 0u) << kind << "\n" << run.output;

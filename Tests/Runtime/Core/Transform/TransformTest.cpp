@@ -515,3 +515,66 @@ TEST_F(TransformTest, LoadedLinksThatBreakTheHierarchyAreMendedByTheChildsOwnLin
         }
     }
 }
+
+// A stored rotation, position or scale that is no number (or a rotation of no length) is reset as
+// it is read, and the transform says so once it wakes, naming its game object; finite values, a
+// negative (mirroring) scale among them, load as they stand and say nothing.
+TEST_F(TransformTest, StoredValuesThatAreNoNumberAreResetWithOneLineOnceItWakes)
+{
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    // The rotation's four floats follow the game object reference, then the position's three and
+    // the scale's three.
+    const size_t rotation = 8, position = 24, scale = 36;
+    const std::string lead = "The Transform of game object 't' has stored values it cannot use, each put back to its default: ";
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<size_t, float>> damage;
+        std::string line;
+        Quaternionf rotation;
+        Vector3f position, scale;
+    } cases[] = {
+        {"intact", {}, "", Quaternionf(0, 0, 0, 1), Vector3f(1, 2, 3), Vector3f(2, 2, 2)},
+        {"scale x nan", {{scale, nan}}, lead + "its scale (nan, 2, 2), not finite, becomes (1, 1, 1).", Quaternionf(0, 0, 0, 1),
+         Vector3f(1, 2, 3), Vector3f(1, 1, 1)},
+        {"position z inf and scale y -inf", {{position + 8, inf}, {scale + 4, -inf}},
+         lead + "its position (1, 2, inf), not finite, becomes (0, 0, 0); its scale (2, -inf, 2), not finite, becomes (1, 1, 1).",
+         Quaternionf(0, 0, 0, 1), Vector3f(0, 0, 0), Vector3f(1, 1, 1)},
+        {"rotation w nan", {{rotation + 12, nan}}, lead + "its rotation (0, 0, 0, nan), not a rotation, becomes (0, 0, 0, 1).",
+         Quaternionf(0, 0, 0, 1), Vector3f(1, 2, 3), Vector3f(2, 2, 2)},
+        {"rotation of no length", {{rotation + 12, 0}}, lead + "its rotation (0, 0, 0, 0), not a rotation, becomes (0, 0, 0, 1).",
+         Quaternionf(0, 0, 0, 1), Vector3f(1, 2, 3), Vector3f(2, 2, 2)},
+        {"a mirroring scale and a far position", {{scale, -2}, {position, 1e30f}}, "", Quaternionf(0, 0, 0, 1), Vector3f(1e30f, 2, 3),
+         Vector3f(-2, 2, 2)},
+        {"a scale of 0", {{scale + 4, 0}}, "", Quaternionf(0, 0, 0, 1), Vector3f(1, 2, 3), Vector3f(2, 0, 2)},
+    };
+    Transform& t = TransformOf(MakeGameObject("t"));
+    t.SetLocalPosition(Vector3f(1, 2, 3));
+    t.SetLocalScale(Vector3f(2, 2, 2));
+    const std::vector<uint8_t> stored = WriteObject(t, 0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes = stored;
+        for (const auto& [at, value] : c.damage)
+            std::memcpy(&bytes[at], &value, sizeof value);
+        Transform* copy = NewSceneObject<Transform>();
+        ASSERT_TRUE(ReadObject(*copy, bytes, 0));
+        EXPECT_EQ(c.rotation, copy->GetLocalRotation()) << "mended as it is read";
+        EXPECT_EQ(c.position, copy->GetLocalPosition());
+        EXPECT_EQ(c.scale, copy->GetLocalScale());
+        TestLogCapture log;
+        copy->AwakeAfterLoad(1);
+        copy->AwakeAfterLoad(1);
+        if (c.line.empty())
+        {
+            EXPECT_EQ(0u, log.size()) << (log.size() != 0 ? log.messages()[0] : std::string());
+        }
+        else
+        {
+            ASSERT_EQ(1u, log.size());
+            EXPECT_EQ(c.line, log.messages()[0]);
+        }
+    }
+}
