@@ -3,7 +3,9 @@ using VaravEngine;
 /// <summary>
 /// Follows one press on a 3D item from its beginning to its end and raises press, drag, click and
 /// leave events: a press becomes a drag once it has moved 25 pixels in x or y from where it began,
-/// and a release counts as a click only over the object that was pressed.
+/// and a release counts as a click only over the object that was pressed, or where the finger
+/// pressed it: an object that moved away from under a finger that stayed (a page sliding in) was
+/// still tapped where it was drawn.
 /// </summary>
 public class qorGestureState
 {
@@ -13,6 +15,8 @@ public class qorGestureState
     const int PressBegun = 8;
     // Two bits that are always set and cleared together.
     const int Dragging = 0x10 | 0x10000;
+    // How far, in pixels on each axis, a finger may wander and still release where it pressed.
+    const float StayedPixels = 8f;
 
     const int TouchDown = (int)qorSelectionManager.ESelectionFlag.TouchDown;
     const int TouchUp = (int)qorSelectionManager.ESelectionFlag.TouchUp;
@@ -33,6 +37,8 @@ public class qorGestureState
     GameObject enteredObject;
     Vector2 dragDelta;
     Vector2 pressStart;
+    // Where the finger came down, kept when another finger's start moves the drag's origin.
+    Vector2 pressPoint;
     Vector2 threshold;
     bool dragStarted;
     int state;
@@ -99,11 +105,14 @@ public class qorGestureState
         }
         else if ((flags & TouchUp) != 0)
         {
+            bool stayed = enteredObject == owner && owner != null && FingerStayed();
             EndPress(data);
-            if (data.target == enteredObject)
+            if (data.target == enteredObject || stayed)
             {
                 if (state == (PressedOnOwner | Released))
                     state |= ReleasedOverEntered;
+                if (data.target != enteredObject)
+                    data = new qorSelectionManager.SelectionData(data.manager, data.camera, data.flags, owner);
             }
             else
                 Raise(onClickCancelled, data);
@@ -155,6 +164,12 @@ public class qorGestureState
         }
     }
 
+    bool FingerStayed()
+    {
+        Vector2 travel = qorCamera3dManipulator.position - pressPoint;
+        return Mathf.Abs(travel.x) <= StayedPixels && Mathf.Abs(travel.y) <= StayedPixels;
+    }
+
     void ResetOnNewFinger()
     {
         int[] previous = qorCamera3dManipulator.previousFingerIds;
@@ -173,6 +188,7 @@ public class qorGestureState
         dragStarted = false;
         state &= ~Dragging;
         pressStart = qorCamera3dManipulator.position;
+        pressPoint = pressStart;
         dragDelta = Vector2.Zero;
         Raise(onPressBegin, data);
         state |= PressBegun;

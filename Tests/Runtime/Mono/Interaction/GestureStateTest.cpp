@@ -115,6 +115,56 @@ TEST_F(GestureState, ALiftOverAnotherObjectCancelsTheClickAndTheNextPressComplet
     EXPECT_EQ("state 0 drag (0,0)", world.Call("GestureCases", "State", "a"));
 }
 
+// An object that moves away from under a finger that stays (a page sliding in) was tapped where it
+// was drawn: the lift is its click. A finger that itself wanders off it by more than a few pixels
+// cancels the click as before.
+TEST(GestureMovedObject, AStillFingerClicksTheObjectThatMovedFromUnderItAndAWanderingOneDoesNot)
+{
+    struct Case
+    {
+        float liftX;
+        const char* end;
+        const char* state;  // a cancelled click leaves the press and the release, as over another object
+    };
+    const Case cases[] = {{200.0f, "a.PressEnd a.Click", "state 0 drag (0,0)"},
+                          {208.0f, "a.PressEnd a.Click", "state 0 drag (0,0)"},
+                          {209.0f, "a.PressEnd a.ClickCancelled", "state 3 drag (0,0)"}};
+    for (const Case& c : cases)
+    {
+        InteractionWorld world;
+        world.Call("Rig", "Build");
+        world.Call("Rig", "Item", "a 0 200 240 100 100 5 10");
+        // The page behind the element, which the finger finds once the element has gone.
+        world.Call("Rig", "Item", "page 0 200 240 300 300 5 20 bare");
+        world.Call("GestureCases", "Attach", "a false");
+        auto frame = [&world] {
+            world.Step();
+            std::istringstream entries(world.TakeTrace());
+            std::string text, entry;
+            while (entries >> entry)
+                if (entry.rfind("all:", 0) != 0)
+                    text += (text.empty() ? "" : " ") + entry;
+            return text;
+        };
+        world.Finger(0, kTouchBegan, 200.0f, 240.0f);
+        EXPECT_EQ("a.Enter a.PressBegin", frame());
+        // The element is no longer under the finger, the page is.
+        world.Call("Rig", "Vacate", "a");
+        if (c.liftX != 200.0f)
+        {
+            world.Finger(0, kTouchMoved, c.liftX, 240.0f);
+            EXPECT_EQ("a.PressMove", frame()) << c.liftX;
+        }
+        world.Finger(0, kTouchEnded, c.liftX, 240.0f);
+        std::string end = frame();
+        const std::string lift = frame();
+        end += (end.empty() || lift.empty() ? "" : " ") + lift;
+        EXPECT_EQ(c.end, end) << c.liftX;
+        EXPECT_EQ(c.state, world.Call("GestureCases", "State", "a")) << c.liftX;
+        EXPECT_EQ("", world.Logs());
+    }
+}
+
 TEST_F(GestureState, AnotherSelectionMakesTheOwnerLeave)
 {
     world.Call("GestureCases", "Attach", "a false");

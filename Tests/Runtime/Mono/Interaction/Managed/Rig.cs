@@ -71,6 +71,14 @@ namespace InteractionCases
             return null;
         }
 
+        // "name": the item's box stops taking rays, as an element that moved away from under the
+        // finger (a page sliding in) no longer stands there.
+        public static string Vacate(string name)
+        {
+            items[name].GetComponent<BoxCollider>().enabled = false;
+            return null;
+        }
+
         public static GameObject ItemNamed(string name) { return items[name]; }
         public static Camera CameraNamed(string name) { return cameras[name]; }
 
