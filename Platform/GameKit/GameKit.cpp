@@ -55,22 +55,35 @@ std::mutex gServiceMutex;
 void OnCompletionThread(std::function<void()> work)
 {
     std::function<void()> hold = GetGameKitService().beforeCompletion;
+    std::function<void()> job = [hold = std::move(hold), work = std::move(work)] {
+        if (hold)
+            hold();
+        work();
+    };
     Completions& completions = GetCompletions();
     {
         std::lock_guard<std::mutex> lock(completions.lock);
-        if (completions.workers.empty())
+        // A worker that could not start (which is logged) is tried again with the next request.
+        while (completions.workers.size() < size_t(kCompletionWorkers))
         {
-            completions.workers.reserve(kCompletionWorkers);
-            for (int i = 0; i < kCompletionWorkers; ++i)
-                completions.workers.emplace_back([&completions] { RunCompletionWorker(completions); });
+            KeptStackThread worker([&completions] { RunCompletionWorker(completions); });
+            if (!worker.joinable())
+                break;
+            completions.workers.push_back(std::move(worker));
         }
-        completions.waiting.emplace_back([hold = std::move(hold), work = std::move(work)] {
-            if (hold)
-                hold();
-            work();
-        });
+        if (!completions.workers.empty())
+        {
+            completions.waiting.push_back(std::move(job));
+            job = nullptr;
+        }
     }
-    completions.queued.notify_one();
+    if (job == nullptr)
+    {
+        completions.queued.notify_one();
+        return;
+    }
+    // With no worker at all the completion runs here rather than never.
+    job();
 }
 }
 
