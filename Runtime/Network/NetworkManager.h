@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Platform/NetworkKit/NetworkKit.h"
@@ -386,6 +387,8 @@ private:
     std::vector<NetworkView*> m_SynchronisedViews;
     std::vector<NetworkView*> m_UnsynchronisedViews;
     std::vector<NetworkView*> m_AllViews;
+    std::unordered_set<NetworkView*> m_InAllViews;
+    std::unordered_set<NetworkView*> m_InViewLists;
     std::vector<bool> m_ScopeSlotsInUse;
     std::unique_ptr<NetworkServiceHandler> m_Services;
     int32_t m_MaxBatchRequestsPerPlayer = 10000;

@@ -60,22 +60,31 @@ void NetworkManager::RegisterScriptRPC(const std::string& name)
 
 // View lists.
 
+// The lists keep their order; the sets say what is in them, so that a level of many thousand views
+// is not made in time growing with the square of their count.
 void NetworkManager::AddToAllViews(NetworkView& view)
 {
-    if (std::find(m_AllViews.begin(), m_AllViews.end(), &view) == m_AllViews.end())
+    if (m_InAllViews.insert(&view).second)
         m_AllViews.push_back(&view);
 }
 
-void NetworkManager::RemoveFromAllViews(NetworkView& view) { Remove(m_AllViews, view); }
+void NetworkManager::RemoveFromAllViews(NetworkView& view)
+{
+    if (m_InAllViews.erase(&view) != 0)
+        Remove(m_AllViews, view);
+}
 
 void NetworkManager::AddView(NetworkView& view, bool synchronised)
 {
     RemoveView(view);
     (synchronised ? m_SynchronisedViews : m_UnsynchronisedViews).push_back(&view);
+    m_InViewLists.insert(&view);
 }
 
 void NetworkManager::RemoveView(NetworkView& view)
 {
+    if (m_InViewLists.erase(&view) == 0)
+        return;
     Remove(m_SynchronisedViews, view);
     Remove(m_UnsynchronisedViews, view);
 }

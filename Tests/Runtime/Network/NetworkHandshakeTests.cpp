@@ -707,12 +707,16 @@ TEST_F(NetworkHandshakeTest, AJoiningClientTakesFiftyThousandBufferedCallsWholeA
     });
     ASSERT_EQ(client->Connect("127.0.0.1", server->GetLocalPort(), 0, ""), 0);
     int frames = 0;
+    bool joined = false;
     ASSERT_TRUE(PumpUntil(
         [&] {
             ++frames;
-            return got.size() >= calls;
+            joined = joined || client->IsClient();
+            return got.size() >= calls || (joined && !client->IsClient());
         },
-        20000));
+        20000))
+        << got.size() << " calls after " << frames << " frames";
+    EXPECT_TRUE(client->IsClient()) << got.size() << " calls after " << frames << " frames";
     ASSERT_EQ(got.size(), calls);
     for (uint32_t n = 0; n < calls; ++n)
         ASSERT_EQ(got[n], n);
