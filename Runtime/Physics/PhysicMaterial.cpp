@@ -1,5 +1,6 @@
 #include "Runtime/Physics/PhysicMaterial.h"
 
+#include <cfloat>
 #include <cstdio>
 #include <string>
 
@@ -86,6 +87,20 @@ void PhysicMaterial::Transfer(TransferFunction& transfer)
     TransferPhysicsVector3(transfer, m_FrictionDirection2, "frictionDirection2", 0);
     transfer.Transfer(m_DynamicFriction2, "dynamicFriction2");
     transfer.Transfer(m_StaticFriction2, "staticFriction2");
+    if constexpr (IsStoredFormRead<TransferFunction>())
+    {
+        // A friction or bounciness that is no number reaches the kit's contacts as it stands.
+        m_StoredValues.Range(m_DynamicFriction, "dynamic friction", 0, FLT_MAX, 0.4f);
+        m_StoredValues.Range(m_StaticFriction, "static friction", 0, FLT_MAX, 0.4f);
+        m_StoredValues.Range(m_Bounciness, "bounciness", 0, 1, 0);
+        // Average, minimum, multiply or maximum, in the kit's numbering.
+        m_StoredValues.Choice(m_FrictionCombine, "friction combine mode", 4, 0);
+        m_StoredValues.Choice(m_BounceCombine, "bounce combine mode", 4, 0);
+        m_StoredValues.Finite(m_FrictionDirection2, "second friction direction", Vector3f(0, 0, 0));
+        m_StoredValues.Range(m_DynamicFriction2, "second dynamic friction", 0, FLT_MAX, 0);
+        m_StoredValues.Range(m_StaticFriction2, "second static friction", 0, FLT_MAX, 0);
+        m_StoredValues.TakeWhileRead(GetInstanceID());
+    }
 }
 
 MaterialDesc PhysicMaterial::BuildDescriptor() const
@@ -106,6 +121,7 @@ MaterialDesc PhysicMaterial::BuildDescriptor() const
 void PhysicMaterial::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
+    m_StoredValues.ReportAsset(GetClassName().c_str(), GetName(), GetInstanceID());
     Scene* scene = GetPhysicsScene();
     if (GetPhysicsSDK() == nullptr || scene == nullptr)
         return;

@@ -7,6 +7,7 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/NamedObject/NamedObject.h"
+#include "Runtime/Physics/StoredValueCheck.h"
 
 class Collider;
 
@@ -79,6 +80,8 @@ private:
     int m_MaterialIndex;
     PhysicsKit::Material* m_KitMaterial;
     int m_OwnerColliderID;
+    // What the stored form held out of range, told of once the material wakes.
+    StoredValueCheck m_StoredValues;
 };
 
 // The collider's own copy of a shared material (or of the defaults), made once per collider.

@@ -76,10 +76,20 @@ void StoredValueCheck::Bits(int& value, const char* what, int mask)
 
 void StoredValueCheck::Report(const char* className, const char* gameObjectName, int32_t instanceID)
 {
+    Tell(FormatString("The %s of game object '%s'", className, gameObjectName), instanceID);
+}
+
+void StoredValueCheck::ReportAsset(const char* className, const char* assetName, int32_t instanceID)
+{
+    Tell(FormatString("The %s '%s'", className, assetName), instanceID);
+}
+
+void StoredValueCheck::Tell(const std::string& subject, int32_t instanceID)
+{
     if (m_Faults.empty())
         return;
-    ErrorStringObject(FormatString("The %s of game object '%s'%s has stored values out of range, each put back to its default: %s.",
-                                   className, gameObjectName, m_File.InFilePhrase().c_str(), m_Faults.c_str()),
+    ErrorStringObject(FormatString("%s%s has stored values out of range, each put back to its default: %s.", subject.c_str(),
+                                   m_File.InFilePhrase().c_str(), m_Faults.c_str()),
                       instanceID);
     m_Faults.clear();
     m_Faults.shrink_to_fit();

@@ -38,10 +38,13 @@ public:
     // out of range, each put back to its default: its mass nan, not finite and at least 0, becomes
     // 1." Nothing when all was in range; then forgets them, so that the line comes once a load.
     void Report(const char* className, const char* gameObjectName, int32_t instanceID);
+    // The same for an asset: "The <class> '<name>' in '<file>' has stored values ...".
+    void ReportAsset(const char* className, const char* assetName, int32_t instanceID);
     const std::string& Faults() const { return m_Faults; }
 
 private:
     void NoteChoice(int value, const char* what, int count, int fallback);
+    void Tell(const std::string& subject, int32_t instanceID);
     void Note(const char* what, const std::string& value, const std::string& range, const std::string& fallback);
     std::string m_Faults;
     StoredFileNote m_File;

@@ -21,6 +21,7 @@
 #include "Runtime/Physics/ConfigurableJoint.h"
 #include "Runtime/Physics/HingeJoint.h"
 #include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SpringJoint.h"
 #include "Tests/Runtime/Physics/PhysicsMeshHelpers.h"
@@ -201,6 +202,29 @@ TEST(StoredValueCheck, AValueOutOfRangeIsPutBackWithOneLineAndOneInRangeStaysSil
          floats(37.5f, 400), [](Object& o) { return As<CharacterController>(o).GetSlopeLimit() == 45; },
          "The CharacterController of game object 'Lower Crate' has stored values out of range, each put back to its default: its slope "
          "limit 400, not from 0 to 180, becomes 45."},
+        // A material is an asset: its line names it.
+        {"material friction nan and combine mode 7", [](Varav::GameObject&) -> Object& {
+             PhysicMaterial& material = *NewPhysicsObject<PhysicMaterial>();
+             material.Reset();
+             material.SetName("Ice");
+             material.SetDynamicFriction(0.125f);
+             material.SetFrictionCombine(3);
+             return material;
+         },
+         [](Bytes& b) { return Replace(b, 0.125f, kNaN) && Replace(b, std::array<int32_t, 2>{3, 0}, std::array<int32_t, 2>{7, 0}); },
+         [](Object& o) { return As<PhysicMaterial>(o).GetDynamicFriction() == 0.4f && As<PhysicMaterial>(o).GetKitFrictionCombine() == 0; },
+         "The PhysicMaterial 'Ice' has stored values out of range, each put back to its default: its dynamic friction nan, not finite "
+         "and at least 0, becomes 0.4; its friction combine mode 7, not from 0 to 3, becomes 0."},
+        {"material bounciness 1 and a large friction", [](Varav::GameObject&) -> Object& {
+             PhysicMaterial& material = *NewPhysicsObject<PhysicMaterial>();
+             material.Reset();
+             material.SetName("Ice");
+             material.SetDynamicFriction(0.125f);
+             material.SetBounciness(0.75f);
+             return material;
+         },
+         [](Bytes& b) { return Replace(b, 0.125f, 1e6f) && Replace(b, 0.75f, 1.0f); },
+         [](Object& o) { return As<PhysicMaterial>(o).GetDynamicFriction() == 1e6f && As<PhysicMaterial>(o).GetBounciness() == 1; }, ""},
         {"controller slope limit 180", [](Varav::GameObject& g) -> Object& {
              CharacterController& controller = AddPhysicsComponent<CharacterController>(g);
              controller.SetSlopeLimit(37.5f);
