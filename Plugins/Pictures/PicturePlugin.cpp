@@ -204,7 +204,16 @@ bool IsJPEG(const uint8_t* bytes, int length) { return length >= 3 && bytes[0] =
 
 // Reads the header; with a reduction in view, lets the decoder scale down by the largest power of
 // two (up to 8) that keeps the picture at least width x height.
-bool JPEGDecode(const uint8_t* bytes, int length, int* storedWidth, int* storedHeight, int width, int height, uint8_t* out)
+bool RegionInRange(int storedWidth, int storedHeight, const int* region, int width, int height)
+{
+    return region[0] >= 0 && region[1] >= 0 && region[2] > 0 && region[3] > 0 && region[0] <= storedWidth - region[2] &&
+           region[1] <= storedHeight - region[3] && SizesInRange(region[2], region[3], width, height);
+}
+
+// region: x, y, width and height of the part of the stored picture to decode, from its top left;
+// null for the whole picture.
+bool JPEGDecode(const uint8_t* bytes, int length, int* storedWidth, int* storedHeight, int width, int height, uint8_t* out,
+                const int* region)
 {
     jpeg_decompress_struct info;
     JPEGError error;
@@ -230,29 +239,40 @@ bool JPEGDecode(const uint8_t* bytes, int length, int* storedWidth, int* storedH
     if (out != nullptr)
     {
         done = false;
-        if (SizesInRange(*storedWidth, *storedHeight, width, height) && (info.num_components == 3 || info.num_components == 1))
+        const int whole[4] = {0, 0, *storedWidth, *storedHeight};
+        if (region == nullptr)
+            region = whole;
+        const bool part = region != whole;
+        if (SizesInRange(*storedWidth, *storedHeight, 1, 1) && RegionInRange(*storedWidth, *storedHeight, region, width, height) &&
+            (info.num_components == 3 || info.num_components == 1))
         {
             info.out_color_space = JCS_RGB;
             int denominator = 1;
-            while (denominator < 8 && (long long)info.image_width / (denominator * 2) >= width &&
+            // A part is decoded at the stored scale: its corners stay on stored pixels.
+            while (!part && denominator < 8 && (long long)info.image_width / (denominator * 2) >= width &&
                    (long long)info.image_height / (denominator * 2) >= height)
                 denominator *= 2;
             info.scale_num = 1;
             info.scale_denom = unsigned(denominator);
             jpeg_start_decompress(&info);
-            if (info.output_components == 3 && int(info.output_width) >= width && int(info.output_height) >= height)
+            const int x = part ? region[0] : 0, y = part ? region[1] : 0;
+            const int w = part ? region[2] : int(info.output_width), h = part ? region[3] : int(info.output_height);
+            if (info.output_components == 3 && int(info.output_width) >= x + w && int(info.output_height) >= y + h && w >= width && h >= height)
             {
-                reducer = new Reducer(int(info.output_width), int(info.output_height), width, height, 3, out);
-                line = new std::vector<uint8_t>(size_t(reducer->LinePixels()) * 3);
-                while (info.output_scanline < info.output_height)
+                reducer = new Reducer(w, h, width, height, 3, out);
+                line = new std::vector<uint8_t>(size_t(info.output_width) * 3);
+                while (info.output_scanline < unsigned(y + h))
                 {
                     JSAMPROW row = line->data();
+                    const int at = int(info.output_scanline);
                     if (jpeg_read_scanlines(&info, &row, 1) != 1)
                         break;
-                    reducer->AddRow(line->data());
+                    if (at >= y)
+                        reducer->AddRow(line->data() + size_t(x) * 3);
                 }
                 done = reducer->End();
-                if (done)
+                // The rows below the part are not read: the decoder is let go unfinished.
+                if (done && !part)
                     jpeg_finish_decompress(&info);
             }
         }
@@ -271,7 +291,8 @@ void PNGQuiet(png_structp, png_const_charp) {}
 bool IsPNG(const uint8_t* bytes, int length) { return length >= 8 && png_sig_cmp(bytes, 0, 8) == 0; }
 
 // The same conversions as the texture loader's, to RGBA in that order.
-bool PNGDecode(const uint8_t* bytes, int length, int* storedWidth, int* storedHeight, int width, int height, uint8_t* out)
+bool PNGDecode(const uint8_t* bytes, int length, int* storedWidth, int* storedHeight, int width, int height, uint8_t* out,
+               const int* region)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &PNGFail, &PNGQuiet);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
@@ -301,18 +322,24 @@ bool PNGDecode(const uint8_t* bytes, int length, int* storedWidth, int* storedHe
     if (out != nullptr)
     {
         done = false;
-        if (SizesInRange(*storedWidth, *storedHeight, width, height) && interlace == PNG_INTERLACE_NONE)
+        const int whole[4] = {0, 0, *storedWidth, *storedHeight};
+        if (region == nullptr)
+            region = whole;
+        if (SizesInRange(*storedWidth, *storedHeight, 1, 1) && RegionInRange(*storedWidth, *storedHeight, region, width, height) &&
+            interlace == PNG_INTERLACE_NONE)
         {
             SetPNGRowsToFourChannels(png, info, false);
             png_read_update_info(png, info);
             if (png_get_rowbytes(png, info) == size_t(w) * 4)
             {
-                reducer = new Reducer(int(w), int(h), width, height, 4, out);
-                line = new std::vector<uint8_t>(size_t(reducer->LinePixels()) * 4);
-                for (png_uint_32 y = 0; y < h; ++y)
+                reducer = new Reducer(region[2], region[3], width, height, 4, out);
+                line = new std::vector<uint8_t>(size_t(w) * 4);
+                // The rows below the part are not read.
+                for (int y = 0; y < region[1] + region[3]; ++y)
                 {
                     png_read_row(png, line->data(), nullptr);
-                    reducer->AddRow(line->data());
+                    if (y >= region[1])
+                        reducer->AddRow(line->data() + size_t(region[0]) * 4);
                 }
                 done = reducer->End();
             }
@@ -333,12 +360,12 @@ extern "C" bool qorPictureInfo(const uint8_t* bytes, int length, int* width, int
     if (IsJPEG(bytes, length))
     {
         *pixelBytes = 3;
-        return JPEGDecode(bytes, length, width, height, 0, 0, nullptr) && *width > 0 && *height > 0;
+        return JPEGDecode(bytes, length, width, height, 0, 0, nullptr, nullptr) && *width > 0 && *height > 0;
     }
     if (IsPNG(bytes, length))
     {
         *pixelBytes = 4;
-        return PNGDecode(bytes, length, width, height, 0, 0, nullptr) && *width > 0 && *height > 0;
+        return PNGDecode(bytes, length, width, height, 0, 0, nullptr, nullptr) && *width > 0 && *height > 0;
     }
     return false;
 }
@@ -349,8 +376,22 @@ extern "C" bool qorDecodePictureReduced(const uint8_t* bytes, int length, int wi
         return false;
     int storedWidth = 0, storedHeight = 0;
     if (IsJPEG(bytes, length))
-        return JPEGDecode(bytes, length, &storedWidth, &storedHeight, width, height, out);
+        return JPEGDecode(bytes, length, &storedWidth, &storedHeight, width, height, out, nullptr);
     if (IsPNG(bytes, length))
-        return PNGDecode(bytes, length, &storedWidth, &storedHeight, width, height, out);
+        return PNGDecode(bytes, length, &storedWidth, &storedHeight, width, height, out, nullptr);
+    return false;
+}
+
+extern "C" bool qorDecodePictureRegion(const uint8_t* bytes, int length, int x, int y, int regionWidth, int regionHeight, int width,
+                                       int height, uint8_t* out)
+{
+    if (bytes == nullptr || length <= 0 || out == nullptr)
+        return false;
+    int storedWidth = 0, storedHeight = 0;
+    const int region[4] = {x, y, regionWidth, regionHeight};
+    if (IsJPEG(bytes, length))
+        return JPEGDecode(bytes, length, &storedWidth, &storedHeight, width, height, out, region);
+    if (IsPNG(bytes, length))
+        return PNGDecode(bytes, length, &storedWidth, &storedHeight, width, height, out, region);
     return false;
 }

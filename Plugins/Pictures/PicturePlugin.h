@@ -15,4 +15,8 @@ bool qorPictureInfo(const uint8_t* bytes, int length, int* width, int* height, i
 // the picture up, as textures keep them. False, out left undefined, when the picture is damaged
 // before its last row, interlaced, or the sizes are out of range.
 bool qorDecodePictureReduced(const uint8_t* bytes, int length, int width, int height, uint8_t* out);
+// As qorDecodePictureReduced, of the regionWidth x regionHeight part at (x, y) from the picture's
+// top left only (width and height at most the part's); the rows below the part are never decoded.
+bool qorDecodePictureRegion(const uint8_t* bytes, int length, int x, int y, int regionWidth, int regionHeight, int width, int height,
+                            uint8_t* out);
 }

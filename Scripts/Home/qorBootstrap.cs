@@ -26,6 +26,8 @@ public class qorBootstrap : MonoBehaviour
     public void Begin()
     {
         qor.Zorva.qorFrameworkWarmup.Start();
+        // A plan is checked before install with its pictures weighed as this screen keeps them.
+        qor.Zorva.qorPlanPictures.ScreenSide = Mathf.Max(Screen.width, Screen.height);
         // A host that set its own seams (a test) keeps them.
         if (!qorUtility.HasLogSink)
         {

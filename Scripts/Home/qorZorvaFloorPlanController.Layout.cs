@@ -62,23 +62,68 @@ public partial class qorZorvaFloorPlanController
         byte[] bytes = qorConfigurationReader.ReadRows(databasePath, storedName, true);
         if (bytes == null || bytes.Length == 0)
             throw new qorZorvaException(CodeLoading, MissingImageStart + storedName + MissingImageEnd);
-        int width = 0, height = 0;
+        // The size it is kept at, as the plan's check weighed it: an area's picture as the screen
+        // shows it, a picture the styles show parts of as the part they show and as large as it
+        // is shown.
+        int width = 0, height = 0, keptWidth = 0, keptHeight = 0, pixelBytes;
+        int partX = 0, partY = 0, partWidth = 0, partHeight = 0;
+        qorPlanPictures.StyleUse use;
+        bool known = qorPlanPictures.StoredSize(bytes, out width, out height, out pixelBytes);
         if (asShown)
         {
             float pixelsPerUnit = Mathf.Max(Screen.width, Screen.height) / 2f;
-            texture = qorImageUtility.TextureFromBytes(bytes, Mathf.CeilToInt(contentSize.x * pixelsPerUnit),
-                                                       Mathf.CeilToInt(contentSize.y * pixelsPerUnit), out width, out height);
+            keptWidth = Mathf.CeilToInt(contentSize.x * pixelsPerUnit);
+            keptHeight = Mathf.CeilToInt(contentSize.y * pixelsPerUnit);
         }
-        else
-            texture = qorImageUtility.TextureFromBytes(bytes);
+        else if (known && styleShares.TryGetValue(storedName, out use))
+        {
+            qorPlanPictures.StyleImageKept(width, height, use, out partX, out partY, out partWidth, out partHeight, out keptWidth, out keptHeight);
+            if (partWidth >= width && partHeight >= height && keptWidth >= width && keptHeight >= height)
+                partWidth = partHeight = 0;
+        }
+        string content;
+        using (var md5 = System.Security.Cryptography.MD5.Create())
+            content = Convert.ToBase64String(md5.ComputeHash(bytes)) + "|" + partX + "," + partY + "," + partWidth + "," + partHeight + "|" +
+                      keptWidth + "x" + keptHeight;
+        if (textureOfContent.TryGetValue(content, out texture) && texture != null)
+        {
+            textureCache[storedName] = texture;
+            return texture;
+        }
+        texture = null;
+        if (partWidth > 0 && partHeight > 0)
+        {
+            texture = qorImageUtility.TextureOfRegion(bytes, partX, partY, partWidth, partHeight, keptWidth, keptHeight);
+            if (texture != null)
+                partOfTexture[texture] = new[] { partX, partY, partWidth, partHeight };
+        }
+        // A picture the reducing decoder does not take is decoded as it stands.
+        if (texture == null)
+        {
+            partWidth = 0;
+            if (asShown)
+                texture = qorImageUtility.TextureFromBytes(bytes, keptWidth, keptHeight, out width, out height);
+            else
+                texture = qorImageUtility.TextureFromBytes(bytes);
+        }
         if (texture == null || texture.width <= 0 || texture.height <= 0)
             throw new qorZorvaException(CodeLoading, MissingImageStart + storedName + MissingImageEnd);
         textureCache[storedName] = texture;
-        if (asShown && (width != texture.width || height != texture.height))
+        textureOfContent[content] = texture;
+        if ((asShown || partWidth > 0) && (width != texture.width || height != texture.height))
             decodedSizes[texture] = new Vector2(width, height);
         if (qorImageUtility.IsOpaqueImage(bytes))
             opaqueTextures.Add(texture);
         return texture;
+    }
+
+    /// <summary>
+    /// The share of its stored size each picture the plan's styles name is kept at, worked out
+    /// before any of them is decoded (<see cref="qorPlanPictures.StyleShares"/>).
+    /// </summary>
+    public void KeepStylePicturesAt(Dictionary<string, qorPlanPictures.StyleUse> shares)
+    {
+        styleShares = shares ?? new Dictionary<string, qorPlanPictures.StyleUse>();
     }
 
     /// <summary>The size the texture's picture was stored at, whatever size it is kept at.</summary>
@@ -108,6 +153,18 @@ public partial class qorZorvaFloorPlanController
         Vector2 size = ImageSize(texture);
         int width = (int)size.x;
         int height = (int)size.y;
+        int[] part;
+        if (partOfTexture.TryGetValue(texture, out part))
+        {
+            // The texture holds only the part of the picture the styles show: the style's part is
+            // placed in it from where it starts in the picture, wrapped as it would be there.
+            qorZorvaFloorPlanStyle inPart = style.Copy();
+            float startX = -(style.Position.x % width), startY = -(style.Position.y % height);
+            inPart.Position = new Vector2(-(startX - part[0]), -(startY - part[1]));
+            width = part[2];
+            height = part[3];
+            style = inPart;
+        }
         surface.SetTextureScale(style.TextureScale(width, height));
         surface.SetTextureOffset(style.TextureOffset(width, height));
     }

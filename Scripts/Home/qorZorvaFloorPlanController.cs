@@ -41,6 +41,12 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
     readonly HashSet<Texture2D> opaqueTextures = new HashSet<Texture2D>();
     // The pictures kept smaller than stored, by their stored size.
     readonly Dictionary<Texture2D, Vector2> decodedSizes = new Dictionary<Texture2D, Vector2>();
+    // Equal pictures under other names are decoded once: by what they hold and the size kept.
+    readonly Dictionary<string, Texture2D> textureOfContent = new Dictionary<string, Texture2D>();
+    // For each picture the styles name, the share of its stored size the build keeps (see qorPlanPictures).
+    Dictionary<string, qorPlanPictures.StyleUse> styleShares = new Dictionary<string, qorPlanPictures.StyleUse>();
+    // The part of its picture a texture holds, in the picture's pixels from its top left, where it holds only a part.
+    readonly Dictionary<Texture2D, int[]> partOfTexture = new Dictionary<Texture2D, int[]>();
     readonly Dictionary<int, List<qorIZorvaParameterController>> bindingsById = new Dictionary<int, List<qorIZorvaParameterController>>();
     readonly List<int> valueIds = new List<int>();
     readonly List<int> positionIds = new List<int>();
@@ -728,12 +734,16 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
                 background.SetTexture(qorGui3dFactory.BackgroundTexture);
             }
             backgroundTexture = null;
-            foreach (Texture2D texture in textureCache.Values)
+            // Names of equal pictures share one texture: each is destroyed once.
+            foreach (Texture2D texture in new HashSet<Texture2D>(textureCache.Values))
             {
                 if (texture != null)
                     DestroyEngineObject(texture);
             }
             textureCache.Clear();
+            textureOfContent.Clear();
+            styleShares = new Dictionary<string, qorPlanPictures.StyleUse>();
+            partOfTexture.Clear();
             opaqueTextures.Clear();
             decodedSizes.Clear();
             Resources.UnloadUnusedAssets();

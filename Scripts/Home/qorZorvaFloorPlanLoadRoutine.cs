@@ -238,6 +238,9 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
 
     void LayOut()
     {
+        // Before any picture is decoded: each is kept at the size the plan's check weighed it at.
+        qorPlanPictures.ScreenSide = Mathf.Max(Screen.width, Screen.height);
+        controller.KeepStylePicturesAt(qorPlanPictures.StyleShares(root, plan, resourceTable));
         JSONNode size = qorZorvaPlanReading.Member(plan, ServerLinkConstants.PlanKeyPlanSize);
         int width = qorZorvaPlanReading.Integer(size, ServerLinkConstants.PlanKeyWidth);
         int height = qorZorvaPlanReading.Integer(size, ServerLinkConstants.PlanKeyHeight);

@@ -31,6 +31,11 @@ public class qorZorvaFloorPlanStyle
         return style;
     }
 
+    public qorZorvaFloorPlanStyle Copy()
+    {
+        return (qorZorvaFloorPlanStyle)MemberwiseClone();
+    }
+
     /// <summary>Red, green and blue from 0 to 255, full alpha.</summary>
     public static Color ReadColor(JSONNode node)
     {

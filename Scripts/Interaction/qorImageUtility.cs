@@ -51,6 +51,30 @@ public static class qorImageUtility
         return texture;
     }
 
+    /// <summary>
+    /// A texture of the region width x height at (x, y) from the top left of the PNG or JPEG
+    /// picture, each of its keptWidth x keptHeight pixels the mean of the part of the region it
+    /// covers; null when the reducing decoder does not take the picture or the sizes.
+    /// </summary>
+    public static Texture2D TextureOfRegion(byte[] bytes, int x, int y, int width, int height, int keptWidth, int keptHeight)
+    {
+        int storedWidth, storedHeight, pixelBytes;
+        if (bytes == null || bytes.Length == 0 || !qorPictureInfo(bytes, bytes.Length, out storedWidth, out storedHeight, out pixelBytes))
+            return null;
+        byte[] pixels = new byte[(long)keptWidth * keptHeight * pixelBytes];
+        if (!qorDecodePictureRegion(bytes, bytes.Length, x, y, width, height, keptWidth, keptHeight, pixels))
+            return null;
+        Texture2D texture = new Texture2D(keptWidth, keptHeight, pixelBytes == 3 ? TextureFormat.RGB24 : TextureFormat.RGBA32, false);
+        texture.LoadRawTextureData(pixels);
+        texture.Apply(false, true);
+        return texture;
+    }
+
+    [DllImport("__Internal")]
+    [return: MarshalAs(UnmanagedType.I1)]
+    static extern bool qorDecodePictureRegion(byte[] bytes, int length, int x, int y, int regionWidth, int regionHeight, int width,
+                                              int height, byte[] pixels);
+
     [DllImport("__Internal")]
     [return: MarshalAs(UnmanagedType.I1)]
     static extern bool qorPictureInfo(byte[] bytes, int length, out int width, out int height, out int pixelBytes);
@@ -65,20 +89,7 @@ public static class qorImageUtility
     /// </summary>
     public static bool ReducedSize(int width, int height, int shownWidth, int shownHeight, out int w, out int h)
     {
-        w = width;
-        h = height;
-        if (width <= 0 || height <= 0 || shownWidth <= 0 || shownHeight <= 0)
-            return false;
-        double scale = Math.Min((double)shownWidth / width, (double)shownHeight / height);
-        if (scale >= 1.0)
-            return false;
-        int rw = Math.Max(1, Math.Min(width, (int)Math.Ceiling(width * scale - 1e-9)));
-        int rh = Math.Max(1, Math.Min(height, (int)Math.Ceiling(height * scale - 1e-9)));
-        if ((long)rw * rh * 4 > (long)width * height * 3)
-            return false;
-        w = rw;
-        h = rh;
-        return true;
+        return qor.Zorva.qorPlanPictures.ReducedSize(width, height, shownWidth, shownHeight, out w, out h);
     }
 
     /// <summary>

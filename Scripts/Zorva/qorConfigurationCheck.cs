@@ -40,6 +40,14 @@ namespace qor.Zorva
         const string TimeFormat = "yyyyMMdd'T'HHmmss";
         const string TooManyElementsFormat = "an area holds {0} elements, more than {1}";
         const string TooManyAreasFormat = "a plan holds {0} areas, more than {1}";
+        const string TooHeavyFormat = "an area's elements build as much as {0} switches, more than {1}";
+        const string PicturesTooLargeFormat = "the pictures of plan \"{0}\" take {1} MB decoded, more than {2} MB";
+        // Every stored picture, by name: the last row of a name is the one the reader takes.
+        const string ImageTablesStatement = "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '" +
+            ServerLinkConstants.ConfigurationImageTable + "'";
+        const string ImagesStatement = "SELECT " + ServerLinkConstants.ConfigurationKeyColumn + ", " +
+            ServerLinkConstants.ConfigurationDataColumn + " FROM " + ServerLinkConstants.ConfigurationImageTable + " ORDER BY rowid";
+        const long Megabyte = 1024 * 1024;
 
         /// <summary>The elements one area may hold, unless the environment variable below says otherwise.</summary>
         public const int DefaultMaxAreaElements = 2000;
@@ -47,10 +55,27 @@ namespace qor.Zorva
         public const int DefaultMaxPlanAreas = 1000;
         public const string MaxAreaElementsVariable = "VARAV_PLAN_MAX_AREA_ELEMENTS";
         public const string MaxPlanAreasVariable = "VARAV_PLAN_MAX_AREAS";
+        /// <summary>
+        /// What one area's elements may build, in one-state switches (see <see cref="ElementWeight"/>),
+        /// unless the environment variable below says otherwise.
+        /// </summary>
+        public const int DefaultMaxAreaWeight = 2000;
+        public const string MaxAreaWeightVariable = "VARAV_PLAN_MAX_AREA_WEIGHT";
+        /// <summary>
+        /// The megabytes one plan's pictures may take decoded at the sizes the client keeps them,
+        /// each picture once, unless the environment variable below says otherwise.
+        /// </summary>
+        public const int DefaultMaxPictureMegabytes = 64;
+        public const string MaxPictureMegabytesVariable = "VARAV_PLAN_MAX_PICTURE_MB";
 
         // A real home stays far below both; what is over them would take the client minutes to build.
         static int maxAreaElements = Setting(MaxAreaElementsVariable, DefaultMaxAreaElements);
         static int maxPlanAreas = Setting(MaxPlanAreasVariable, DefaultMaxPlanAreas);
+        // Elements differ in what they build a hundredfold: counting them is not enough.
+        static int maxAreaWeight = Setting(MaxAreaWeightVariable, DefaultMaxAreaWeight);
+        // Pictures cost what they take decoded, not what they take stored: a picture of one colour
+        // stores in a few kilobytes and decodes to megabytes.
+        static int maxPictureMegabytes = Setting(MaxPictureMegabytesVariable, DefaultMaxPictureMegabytes);
 
         /// <summary>The elements one area may hold; tests change it.</summary>
         public static int MaxAreaElements
@@ -64,6 +89,20 @@ namespace qor.Zorva
         {
             get { return maxPlanAreas; }
             set { maxPlanAreas = value; }
+        }
+
+        /// <summary>What one area's elements may build, in one-state switches; tests change it.</summary>
+        public static int MaxAreaWeight
+        {
+            get { return maxAreaWeight; }
+            set { maxAreaWeight = value; }
+        }
+
+        /// <summary>The megabytes one plan's pictures may take decoded; tests change it.</summary>
+        public static int MaxPictureMegabytes
+        {
+            get { return maxPictureMegabytes; }
+            set { maxPictureMegabytes = value; }
         }
 
         // The 16 bytes every SQLite database file begins with.
@@ -128,7 +167,8 @@ namespace qor.Zorva
                             reason = PlanShapePrefix + shape;
                             return false;
                         }
-                        reason = PlanSize(JSONText.Parse(Encoding.UTF8.GetString(text)));
+                        JSONNode description = JSONText.Parse(Encoding.UTF8.GetString(text));
+                        reason = PlanSize(description) ?? PictureSize(description, StoredPictures(db));
                         if (reason != null)
                             return false;
                         reason = string.Empty;
@@ -157,12 +197,19 @@ namespace qor.Zorva
         }
 
         /// <summary>
-        /// Null when every plan of the description keeps to the bounds on areas and elements; else
-        /// the first one that does not, in plain words. What is no list counts as none, as the plan's
-        /// build reads it.
+        /// Null when every plan of the description keeps to the bounds on areas, elements and what
+        /// an area's elements build; else the first one that does not, in plain words. What is no
+        /// list counts as none, as the plan's build reads it.
         /// </summary>
         public static string PlanSize(JSONNode description)
         {
+            var kinds = new Dictionary<string, JSONNode>();
+            foreach (JSONNode definition in Entries(Member(description, ServerLinkConstants.PlanKeyDefinitions)))
+            {
+                string id = TextOf(Member(definition, ServerLinkConstants.PlanKeyId));
+                if (!kinds.ContainsKey(id))
+                    kinds[id] = definition;
+            }
             foreach (JSONNode plan in Entries(Member(description, ServerLinkConstants.PlanKeyPlans)))
             {
                 long areas = 0;
@@ -175,12 +222,126 @@ namespace qor.Zorva
                         int count = elements is JSONListNode ? elements.Count : 0;
                         if (count > maxAreaElements)
                             return string.Format(CultureInfo.InvariantCulture, TooManyElementsFormat, count, maxAreaElements);
+                        long weight = 0;
+                        foreach (JSONNode element in Entries(elements))
+                        {
+                            JSONNode definition;
+                            // An element whose definition is missing is not built.
+                            if (kinds.TryGetValue(TextOf(Member(element, ServerLinkConstants.PlanKeyDefinitionReference)), out definition))
+                                weight += ElementWeight(definition, element);
+                        }
+                        long switches = (weight + WeightUnit - 1) / WeightUnit;
+                        if (switches > maxAreaWeight)
+                            return string.Format(CultureInfo.InvariantCulture, TooHeavyFormat, switches, maxAreaWeight);
                     }
                 }
                 if (areas > maxPlanAreas)
                     return string.Format(CultureInfo.InvariantCulture, TooManyAreasFormat, areas, maxPlanAreas);
             }
             return null;
+        }
+
+        /// <summary>An element's weight is counted in these parts of a one-state switch.</summary>
+        public const int WeightUnit = 100;
+
+        // What the build of an element of each kind takes against a one-state switch's (WeightUnit),
+        // measured on forty elements of the kind, one state and five: the button with its widget,
+        // the panel or the other controls of the kind, and for each state past the first its look
+        // captured, dearer where the kind's panel takes the looks too. A weekly program builds
+        // its schedule panel of the week's 168 hours: eighteen switches. A kind the client does
+        // not know builds its button only.
+        static readonly Dictionary<string, int[]> KindWeight = new Dictionary<string, int[]>
+        {
+            { ServerLinkConstants.PlanKindSwitch, new[] { 100, 50 } },
+            { ServerLinkConstants.PlanKindCodeSwitch, new[] { 125, 55 } },
+            { ServerLinkConstants.PlanKindColour, new[] { 135, 20 } },
+            { ServerLinkConstants.PlanKindSelector, new[] { 100, 55 } },
+            { ServerLinkConstants.PlanKindTrigger, new[] { 105, 55 } },
+            { ServerLinkConstants.PlanKindPushButton, new[] { 110, 60 } },
+            { ServerLinkConstants.PlanKindTextDisplay, new[] { 60, 10 } },
+            { ServerLinkConstants.PlanKindStateDisplay, new[] { 55, 10 } },
+            { ServerLinkConstants.PlanKindStateLabel, new[] { 55, 10 } },
+            { ServerLinkConstants.PlanKindScene, new[] { 120, 55 } },
+            { ServerLinkConstants.PlanKindAlarm, new[] { 140, 55 } },
+            { ServerLinkConstants.PlanKindLevel, new[] { 120, 10 } },
+            { ServerLinkConstants.PlanKindWeeklyProgram, new[] { 1850, 110 } },
+            { ServerLinkConstants.PlanKindCamera, new[] { 115, 10 } },
+            { ServerLinkConstants.PlanKindNumber, new[] { 210, 15 } },
+            { ServerLinkConstants.PlanKindGauge, new[] { 130, 10 } },
+            { ServerLinkConstants.PlanKindDimmer, new[] { 215, 20 } },
+            { ServerLinkConstants.PlanKindTwoCommands, new[] { 140, 70 } },
+            { ServerLinkConstants.PlanKindText, new[] { 70, 10 } },
+            { ServerLinkConstants.PlanKindLink, new[] { 65, 10 } },
+        };
+        static readonly int[] UnknownKindWeight = { 65, 10 };
+
+        /// <summary>What the element builds, in parts of a one-state switch (<see cref="WeightUnit"/>).</summary>
+        public static long ElementWeight(JSONNode definition, JSONNode element)
+        {
+            string kind = TextOf(Member(definition, ServerLinkConstants.PlanKeyKind));
+            int[] weight;
+            if (!KindWeight.TryGetValue(kind, out weight))
+                weight = UnknownKindWeight;
+            JSONNode states = Member(element, ServerLinkConstants.PlanKeyStates);
+            int count = states is JSONListNode ? states.Count : 0;
+            return weight[0] + (long)weight[1] * Math.Max(0, count - 1);
+        }
+
+        static string TextOf(JSONNode node)
+        {
+            return node == null || node is JSONObjectNode || node is JSONListNode ? "" : node.Text ?? "";
+        }
+
+        /// <summary>
+        /// Null when the pictures of every plan of the description keep to the bound on their
+        /// decoded bytes, at the sizes the client keeps them; else the first plan over it.
+        /// </summary>
+        public static string PictureSize(JSONNode description, IDictionary<string, qorPlanPictures.StoredPicture> pictures)
+        {
+            foreach (JSONNode plan in Entries(Member(description, ServerLinkConstants.PlanKeyPlans)))
+            {
+                long bytes = qorPlanPictures.PlanPictureBytes(description, plan, pictures);
+                if (bytes > maxPictureMegabytes * Megabyte)
+                {
+                    JSONNode name = Member(plan, ServerLinkConstants.PlanKeyName);
+                    return string.Format(CultureInfo.InvariantCulture, PicturesTooLargeFormat,
+                                         name != null && !(name is JSONObjectNode) && !(name is JSONListNode) ? name.Text : "",
+                                         (bytes + Megabyte - 1) / Megabyte, maxPictureMegabytes);
+                }
+            }
+            return null;
+        }
+
+        // Each stored picture's size from its header and a digest of what it holds; none when the
+        // file has no picture table. A picture whose header reads as neither PNG nor JPEG is left
+        // out: the build cannot decode it either.
+        static Dictionary<string, qorPlanPictures.StoredPicture> StoredPictures(qorConfigurationDatabase.Guarded db)
+        {
+            var pictures = new Dictionary<string, qorPlanPictures.StoredPicture>();
+            using (SqliteCommand tables = db.Command(ImageTablesStatement))
+                if (Convert.ToInt64(tables.ExecuteScalar(), CultureInfo.InvariantCulture) <= 0)
+                    return pictures;
+            using (var md5 = System.Security.Cryptography.MD5.Create())
+            using (SqliteCommand images = db.Command(ImagesStatement))
+            using (SqliteDataReader rows = images.ExecuteReader())
+            {
+                while (rows.Read())
+                {
+                    string name = rows.GetValue(0) as string;
+                    byte[] data = rows.GetValue(1) as byte[];
+                    if (name == null)
+                        continue;
+                    qorPlanPictures.StoredPicture picture;
+                    if (data == null || !qorPlanPictures.StoredSize(data, out picture.Width, out picture.Height, out picture.PixelBytes))
+                    {
+                        pictures.Remove(name);
+                        continue;
+                    }
+                    picture.Content = Convert.ToBase64String(md5.ComputeHash(data));
+                    pictures[name] = picture;
+                }
+            }
+            return pictures;
         }
 
         static JSONNode Member(JSONNode node, string key)

@@ -13,13 +13,16 @@ namespace VaravTests.Zorva
     [TestFixture]
     public class PlanBoundsTest
     {
-        int elementsBefore, areasBefore;
+        int elementsBefore, areasBefore, weightBefore, picturesBefore, sideBefore;
 
         [SetUp]
         public void SmallBounds()
         {
             elementsBefore = qorConfigurationCheck.MaxAreaElements;
             areasBefore = qorConfigurationCheck.MaxPlanAreas;
+            weightBefore = qorConfigurationCheck.MaxAreaWeight;
+            picturesBefore = qorConfigurationCheck.MaxPictureMegabytes;
+            sideBefore = qorPlanPictures.ScreenSide;
             qorConfigurationCheck.MaxAreaElements = 3;
             qorConfigurationCheck.MaxPlanAreas = 4;
         }
@@ -29,6 +32,9 @@ namespace VaravTests.Zorva
         {
             qorConfigurationCheck.MaxAreaElements = elementsBefore;
             qorConfigurationCheck.MaxPlanAreas = areasBefore;
+            qorConfigurationCheck.MaxAreaWeight = weightBefore;
+            qorConfigurationCheck.MaxPictureMegabytes = picturesBefore;
+            qorPlanPictures.ScreenSide = sideBefore;
         }
 
         // A level of areas, each with the given number of elements.
@@ -76,6 +82,137 @@ namespace VaravTests.Zorva
             };
             for (int i = 0; i < cases.Length; i++)
                 Assert.AreEqual(cases[i].Reason, qorConfigurationCheck.PlanSize(JSONText.Parse(cases[i].Text)), "case " + i);
+        }
+
+        // An area of elements of the kinds given, each with its number of states, over definitions 1 to n.
+        static string WeighedDescription(params object[] kindsAndStates)
+        {
+            var definitions = new List<string>();
+            var elements = new List<string>();
+            for (int i = 0; i < kindsAndStates.Length; i += 3)
+            {
+                string kind = (string)kindsAndStates[i];
+                int count = (int)kindsAndStates[i + 1], states = (int)kindsAndStates[i + 2];
+                string id = (definitions.Count + 1).ToString();
+                definitions.Add("{\"id\":\"" + id + "\",\"kind\":\"" + kind + "\"}");
+                var looks = new List<string>();
+                for (int k = 0; k < states; k++)
+                    looks.Add("{\"image\":\"s\"}");
+                for (int e = 0; e < count; e++)
+                    elements.Add("{\"name\":\"e\",\"definition\":\"" + id + "\",\"states\":[" + string.Join(",", looks.ToArray()) + "]}");
+            }
+            return "{\"definitions\":[" + string.Join(",", definitions.ToArray()) + "],\"plans\":[{\"name\":\"p\",\"levels\":[{\"areas\":[" +
+                   "{\"elements\":[" + string.Join(",", elements.ToArray()) + "]}]}]}]}";
+        }
+
+        // The default bound on what an area builds admits as many one-state switches as the bound
+        // on elements does, and refuses a heavy kind long before: a weekly program builds its
+        // schedule panel. An element whose definition is missing builds nothing and weighs nothing.
+        [Test]
+        public void AnAreaIsWeighedByWhatItsElementsBuild()
+        {
+            qorConfigurationCheck.MaxAreaElements = qorConfigurationCheck.DefaultMaxAreaElements;
+            qorConfigurationCheck.MaxAreaWeight = qorConfigurationCheck.DefaultMaxAreaWeight;
+            var cases = new[]
+            {
+                new { Text = WeighedDescription("switch", 2000, 1), Reason = (string)null },
+                new { Text = WeighedDescription("switch", 1999, 1, "push button", 1, 1), Reason = "an area's elements build as much as 2001 switches, more than 2000" },
+                new { Text = WeighedDescription("text display", 2000, 1), Reason = (string)null },
+                new { Text = WeighedDescription("switch", 1000, 3), Reason = (string)null },
+                new { Text = WeighedDescription("switch", 1001, 3), Reason = "an area's elements build as much as 2002 switches, more than 2000" },
+                new { Text = WeighedDescription("weekly program", 85, 5), Reason = (string)null },
+                new { Text = WeighedDescription("weekly program", 2000, 5), Reason = "an area's elements build as much as 45800 switches, more than 2000" },
+                new { Text = WeighedDescription("a kind of a later server", 2000, 1), Reason = (string)null },
+                new { Text = WeighedDescription("switch", 1900, 1, "weekly program", 100, 1).Replace("\"id\":\"2\"", "\"id\":\"9\""), Reason = (string)null },
+            };
+            for (int i = 0; i < cases.Length; i++)
+                Assert.AreEqual(cases[i].Reason, qorConfigurationCheck.PlanSize(JSONText.Parse(cases[i].Text)), "case " + i);
+        }
+
+        static qorPlanPictures.StoredPicture Stored(string content, int width, int height)
+        {
+            qorPlanPictures.StoredPicture p;
+            p.Content = content;
+            p.Width = width;
+            p.Height = height;
+            p.PixelBytes = 4;
+            return p;
+        }
+
+        // A plan of n elements, each of one state showing the 64 x 64 corner of a picture of its
+        // own (or of one picture), and an area picture.
+        static string PicturePlan(int elements, bool ownPictures)
+        {
+            var list = new List<string>();
+            var resources = new List<string> { "{\"key\":\"s\",\"value\":\"s.png\"}" };
+            for (int i = 0; i < elements; i++)
+            {
+                string key = ownPictures ? "p" + i : "s";
+                if (ownPictures)
+                    resources.Add("{\"key\":\"" + key + "\",\"value\":\"" + key + ".png\"}");
+                list.Add("{\"definition\":\"1\",\"scale\":1,\"factor x\":1,\"factor y\":1,\"states\":[{\"image\":\"" + key +
+                         "\",\"position\":{\"x\":0,\"y\":0},\"size\":{\"width\":64,\"height\":64}}]}");
+            }
+            return "{\"resources\":{\"resource list\":[" + string.Join(",", resources.ToArray()) + "]},\"definitions\":[{\"id\":\"1\",\"kind\":\"switch\"}]," +
+                   "\"plans\":[{\"name\":\"home\",\"plan size\":{\"width\":1024,\"height\":768},\"levels\":[{\"areas\":[{\"area image\":\"a:room\"," +
+                   "\"elements\":[" + string.Join(",", list.ToArray()) + "]}]}]}]}";
+        }
+
+        // Pictures are weighed at the size the client keeps them, each once: a picture larger than
+        // the screen as the part of it shown, an area's picture no larger than the screen, one
+        // stored under many names once. Both sides of the bound.
+        [Test]
+        public void APlansPicturesAreWeighedAsTheyAreKept()
+        {
+            qorPlanPictures.ScreenSide = 1024;
+            qorConfigurationCheck.MaxPictureMegabytes = 64;
+            var pictures = new Dictionary<string, qorPlanPictures.StoredPicture>();
+            pictures["room"] = Stored("room", 4096, 3072);
+            pictures["s.png"] = Stored("s", 2048, 2048);
+            for (int i = 0; i < 2000; i++)
+                pictures["p" + i + ".png"] = Stored("p" + i, 2048, 2048);
+            // The area's picture kept at 1366 x 1024 (5.3 MB) and a 65 x 65 part of each picture (16.5 KB).
+            JSONNode one = JSONText.Parse(PicturePlan(1, false));
+            JSONNode plan = null;
+            foreach (JSONNode entry in one.GetByKey("plans").Children)
+                plan = entry;
+            Assert.AreEqual(1366L * 1024 * 4 + 65 * 65 * 4, qorPlanPictures.PlanPictureBytes(one, plan, pictures));
+            Assert.IsNull(qorConfigurationCheck.PictureSize(JSONText.Parse(PicturePlan(2000, false)), pictures));
+            Assert.IsNull(qorConfigurationCheck.PictureSize(JSONText.Parse(PicturePlan(2000, true)), pictures));
+            // 2,000 parts of 16,900 bytes and the area's picture: 37.6 MB.
+            qorConfigurationCheck.MaxPictureMegabytes = 38;
+            Assert.IsNull(qorConfigurationCheck.PictureSize(JSONText.Parse(PicturePlan(2000, true)), pictures));
+            qorConfigurationCheck.MaxPictureMegabytes = 37;
+            Assert.AreEqual("the pictures of plan \"home\" take 38 MB decoded, more than 37 MB",
+                            qorConfigurationCheck.PictureSize(JSONText.Parse(PicturePlan(2000, true)), pictures));
+            // Pictures no larger than the screen are kept whole, as stored.
+            qorConfigurationCheck.MaxPictureMegabytes = 64;
+            for (int i = 0; i < 2000; i++)
+                pictures["p" + i + ".png"] = Stored("p" + i, 1024, 1024);
+            Assert.AreEqual("the pictures of plan \"home\" take 8006 MB decoded, more than 64 MB",
+                            qorConfigurationCheck.PictureSize(JSONText.Parse(PicturePlan(2000, true)), pictures));
+            // The same pictures all equal: decoded once.
+            for (int i = 0; i < 2000; i++)
+                pictures["p" + i + ".png"] = Stored("same", 1024, 1024);
+            Assert.IsNull(qorConfigurationCheck.PictureSize(JSONText.Parse(PicturePlan(2000, true)), pictures));
+        }
+
+        // The stored size from the header alone, as the decoders read it.
+        [Test]
+        public void AStoredSizeIsReadFromThePictureHeader()
+        {
+            byte[] png = { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, (byte)'I', (byte)'H', (byte)'D', (byte)'R',
+                           0, 0, 0x08, 0, 0, 0, 0x04, 0, 8, 6, 0, 0, 0 };
+            byte[] jpeg = { 0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0, 0xFF, 0xC0, 0, 11, 8, 0x01, 0x80, 0x02, 0x00, 3, 0, 0, 0 };
+            int w, h, b;
+            Assert.IsTrue(qorPlanPictures.StoredSize(png, out w, out h, out b));
+            Assert.AreEqual(new[] { 2048, 1024, 4 }, new[] { w, h, b });
+            Assert.IsTrue(qorPlanPictures.StoredSize(jpeg, out w, out h, out b));
+            Assert.AreEqual(new[] { 512, 384, 3 }, new[] { w, h, b });
+            png[16] = 0x7F;
+            Assert.IsFalse(qorPlanPictures.StoredSize(png, out w, out h, out b), "a side past the decoders' largest");
+            Assert.IsFalse(qorPlanPictures.StoredSize(new byte[] { 0xFF, 0xD8, 0xFF, 0xDA, 0, 4 }, out w, out h, out b), "no frame header");
+            Assert.IsFalse(qorPlanPictures.StoredSize(new byte[] { 1, 2, 3 }, out w, out h, out b));
         }
     }
 }

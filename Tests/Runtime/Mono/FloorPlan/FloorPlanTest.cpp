@@ -4,6 +4,7 @@
 // failure.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -173,7 +174,8 @@ std::string Document(const std::string& levels, const std::string& definitions =
     return "{\"plans\":[{\"name\":\"home\",\"plan size\":{\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) +
            "},\"plan image\":\"plan.png\"" + planExtra + ",\"levels\":[" + levels + "]}],\"resources\":{\"resource list\":[" +
            "{\"key\":\"level\",\"value\":\"level.png\"},{\"key\":\"tab\",\"value\":\"level.png\"},{\"key\":\"atlas\",\"value\":\"atlas.png\"}," +
-           "{\"key\":\"gone\",\"value\":\"gone.png\"},{\"key\":\"\",\"value\":\"level.png\"},{\"key\":\"level\",\"value\":\"other.png\"}]}," +
+           "{\"key\":\"gone\",\"value\":\"gone.png\"},{\"key\":\"\",\"value\":\"level.png\"},{\"key\":\"level\",\"value\":\"other.png\"}," +
+           "{\"key\":\"big\",\"value\":\"big.png\"},{\"key\":\"twin\",\"value\":\"twin.png\"}]}," +
            "\"definitions\":[" + definitions + "]}";
 }
 
@@ -214,10 +216,11 @@ protected:
     {
         const std::string path = (dataFolder / "home.config.db").string();
         std::string error;
-        const std::vector<DemoImage> images = {
+        std::vector<DemoImage> images = {
             {"plan.png", Png(8, 4, {0, 0, 255})},    {"level.png", Png(16, 16, {0, 255, 0})},
             {"atlas.png", Png(128, 64, {255, 255, 0})}, {"room", roomPicture.empty() ? Png(64, 32, {255, 0, 255}, roomAlpha) : roomPicture},
         };
+        images.insert(images.end(), extraImages.begin(), extraImages.end());
         EXPECT_TRUE(WriteConfigurationDatabase(path, json, images, &error)) << error;
         return path;
     }
@@ -253,6 +256,8 @@ protected:
     int roomAlpha = -1;
     // In place of the plain magenta "room" when not empty.
     std::vector<uint8_t> roomPicture;
+    // Stored beside the fixture's own pictures.
+    std::vector<DemoImage> extraImages;
 };
 
 TEST_F(FloorPlan, APlanOfLLevelsTakesLPlusSixCallsAndDescribesItsLevels)
@@ -287,6 +292,39 @@ TEST_F(FloorPlan, ABuildWhoseBudgetIsSpentGoesOnInTheNextCallsWhereItStands)
     Call("FloorPlanCases", "Create");
     EXPECT_EQ("7 layout ready cell False 0 0", Load(json));
     EXPECT_EQ(F("State") + " " + F("Description") + " " + F("VisibleTabLists"), slow);
+}
+
+// A state's picture far larger than the screen is kept as the part of it its states show, not as
+// stored: of a 1024 x 1024 picture, an element shows the 32 x 32 part at (64, 32), and the texture
+// holds that part with a pixel around it, placed so that the element still shows its part. The
+// same picture stored under a second name is decoded once, both elements drawing one texture; a
+// second state of another part widens the kept part to hold both. The fixture's atlas, smaller
+// than the screen, is kept as stored.
+TEST_F(FloorPlan, AStatePictureIsKeptAsThePartItsStatesShowAndEqualPicturesAreDecodedOnce)
+{
+    extraImages = {{"big.png", Png(1024, 1024, {0, 128, 255})}, {"twin.png", Png(1024, 1024, {0, 128, 255})},
+                   {"other.png", Png(1024, 1024, {255, 128, 0})}};
+    const auto state = [](const char* image, int x, int y) {
+        return std::string("{\"image\":\"") + image + "\",\"position\":{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) +
+               "},\"size\":{\"width\":32,\"height\":32}}";
+    };
+    const auto element = [](const char* name, int x, const std::string& states) {
+        return std::string("{\"name\":\"") + name + "\",\"definition\":\"8\",\"scale\":1,\"factor x\":1,\"factor y\":1,\"mode\":-1," +
+               "\"position\":{\"x\":" + std::to_string(x) + ",\"y\":0},\"states\":[" + states + "]}";
+    };
+    const std::string elements = element("A", 0, state("big", -64, -32)) + "," + element("B", 100, state("twin", -64, -32)) + "," +
+                                 element("D", 150, state("level", -64, -32) + "," + state("level", -256, -512)) + "," +
+                                 Element("C", "8", 200, 0);
+    extraImages.push_back({"level.png", Png(1024, 1024, {0, 255, 0})});
+    EXPECT_EQ("7 layout ready cell False 0 0", Load(Document(Level("G", Area("K", elements)), Definition("8", "switch")))) << Logs();
+    EXPECT_EQ("34x34 of 1024x1024", F("TextureSize", "A"));
+    EXPECT_EQ("34x34 of 1024x1024", F("TextureSize", "B"));
+    EXPECT_EQ(F("TextureId", "A"), F("TextureId", "B"));
+    // The part's 32 pixels of the 34 kept, one pixel in from the kept part's left and bottom.
+    EXPECT_EQ("(0.941,0.941) (0.029,0.029) (1,1,1,1)", F("Surface", "A"));
+    // The level and tab buttons show the 16 x 16 part at the picture's corner.
+    EXPECT_EQ("289x545 of 1024x1024", F("TextureSize", "D"));
+    EXPECT_EQ("128x64 of 128x64", F("TextureSize", "C"));
 }
 
 TEST_F(FloorPlan, AFailingStepEndsLoadingWithoutPlanReadyAndKeepsWhatWasBuilt)
@@ -1163,3 +1201,4 @@ TEST_F(FloorPlan, DamagedDescriptionsEndReadyOrLogged)
 }
 } // namespace
 } // namespace home_tests
+

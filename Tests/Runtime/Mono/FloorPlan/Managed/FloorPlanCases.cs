@@ -188,6 +188,18 @@ namespace InteractionCases
             return texture.width + "x" + texture.height + " of " + stored.x + "x" + stored.y;
         }
 
+        // "name": the engine's id of the texture the object draws.
+        public static string TextureId(string name)
+        {
+            return ItemNamed(name).GetMaterialRenderer().GetTexture().GetInstanceID().ToString(CultureInfo.InvariantCulture);
+        }
+
+        // The game objects there are.
+        public static string Objects()
+        {
+            return VaravEngine.Object.FindObjectsOfType(typeof(GameObject)).Length.ToString(CultureInfo.InvariantCulture);
+        }
+
         // "name": the widget components on the object.
         public static string Widgets(string name)
         {

@@ -1,0 +1,380 @@
+using System;
+using System.Collections.Generic;
+using System.Globalization;
+
+namespace qor.Zorva
+{
+    /// <summary>
+    /// The size at which the client keeps each picture of a plan, worked out from the description
+    /// and the pictures' stored headers alone, so that the plan's check can weigh the pictures
+    /// before anything is installed and the build keeps them at that same size. An area's picture
+    /// is kept no larger than the screen shows it; a picture that styles show parts of (levels,
+    /// tabs, elements and their panels) no larger than its parts are shown, at most a quarter of
+    /// the screen's longer side unless an element is drawn larger; the plan's picture as stored.
+    /// </summary>
+    public static class qorPlanPictures
+    {
+        /// <summary>The screen's longer side the sizes are worked out for when no screen says otherwise.</summary>
+        public const int DefaultScreenSide = 1024;
+        static int screenSide = DefaultScreenSide;
+
+        /// <summary>
+        /// The longer side of the screen, in pixels; the client sets it from its screen before it
+        /// checks or builds a plan, so that both weigh the pictures as they will be kept.
+        /// </summary>
+        public static int ScreenSide
+        {
+            get { return screenSide; }
+            set { screenSide = value > 0 ? value : DefaultScreenSide; }
+        }
+
+        // No button or panel control is shown larger than this share of the screen's longer side.
+        const int ControlShare = 4;
+        // As the pictures' decoders: no side past this is decoded.
+        public const int LargestSide = 10000;
+
+        /// <summary>
+        /// The size a width x height picture is reduced to so as to cover shown width x shown height
+        /// once fitted into it keeping its aspect; false when it keeps its own size (it is no larger,
+        /// or would lose less than a quarter of its pixels).
+        /// </summary>
+        public static bool ReducedSize(int width, int height, int shownWidth, int shownHeight, out int w, out int h)
+        {
+            w = width;
+            h = height;
+            if (width <= 0 || height <= 0 || shownWidth <= 0 || shownHeight <= 0)
+                return false;
+            double scale = Math.Min((double)shownWidth / width, (double)shownHeight / height);
+            if (scale >= 1.0)
+                return false;
+            int rw = Math.Max(1, Math.Min(width, (int)Math.Ceiling(width * scale - 1e-9)));
+            int rh = Math.Max(1, Math.Min(height, (int)Math.Ceiling(height * scale - 1e-9)));
+            if ((long)rw * rh * 4 > (long)width * height * 3)
+                return false;
+            w = rw;
+            h = rh;
+            return true;
+        }
+
+        /// <summary>
+        /// The stored size of a PNG or JPEG picture from its header, and the bytes a pixel of it
+        /// takes decoded (4 for a PNG, 3 for a JPEG); false when neither header reads.
+        /// </summary>
+        public static bool StoredSize(byte[] bytes, out int width, out int height, out int pixelBytes)
+        {
+            width = height = pixelBytes = 0;
+            if (bytes == null)
+                return false;
+            if (bytes.Length >= 24 && bytes[0] == 0x89 && bytes[1] == 0x50 && bytes[2] == 0x4E && bytes[3] == 0x47 &&
+                bytes[12] == (byte)'I' && bytes[13] == (byte)'H' && bytes[14] == (byte)'D' && bytes[15] == (byte)'R')
+            {
+                long w = Big32(bytes, 16), h = Big32(bytes, 20);
+                if (w <= 0 || h <= 0 || w > LargestSide || h > LargestSide)
+                    return false;
+                width = (int)w;
+                height = (int)h;
+                pixelBytes = 4;
+                return true;
+            }
+            if (bytes.Length >= 4 && bytes[0] == 0xFF && bytes[1] == 0xD8)
+            {
+                // Segment by segment up to the frame header, whichever of the start-of-frame kinds.
+                int at = 2;
+                while (at + 9 <= bytes.Length)
+                {
+                    if (bytes[at] != 0xFF)
+                        return false;
+                    int marker = bytes[at + 1];
+                    if (marker == 0xFF)
+                    {
+                        at++;
+                        continue;
+                    }
+                    int length = (bytes[at + 2] << 8) | bytes[at + 3];
+                    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+                    {
+                        int h = (bytes[at + 5] << 8) | bytes[at + 6];
+                        int w = (bytes[at + 7] << 8) | bytes[at + 8];
+                        if (w <= 0 || h <= 0 || w > LargestSide || h > LargestSide)
+                            return false;
+                        width = w;
+                        height = h;
+                        pixelBytes = 3;
+                        return true;
+                    }
+                    if (length < 2 || marker == 0xD9 || marker == 0xDA)
+                        return false;
+                    at += 2 + length;
+                }
+            }
+            return false;
+        }
+
+        static long Big32(byte[] b, int at)
+        {
+            return ((long)b[at] << 24) | ((long)b[at + 1] << 16) | ((long)b[at + 2] << 8) | b[at + 3];
+        }
+
+        /// <summary>The size an area's picture of the stored size is kept at on a plan of the aspect.</summary>
+        public static void AreaPictureKept(int width, int height, double aspect, out int w, out int h)
+        {
+            // The area's frame is never wider than the plan's aspect times the screen's side, nor
+            // higher than the side: the build keeps the picture at most at that.
+            double a = aspect > 0 && aspect < 1e6 ? aspect : 1.0;
+            int boxWidth = (int)Math.Min(LargestSide, Math.Ceiling(screenSide * Math.Max(1.0, a)));
+            int boxHeight = (int)Math.Min(LargestSide, Math.Ceiling(screenSide / Math.Min(1.0, a)));
+            ReducedSize(width, height, boxWidth, boxHeight, out w, out h);
+        }
+
+        /// <summary>
+        /// Where and at what size a picture the styles show parts of is kept: the part of it that
+        /// holds every part they show (with a pixel around it, for the filtering at its edges; the
+        /// whole width or height where a part wraps past an edge), reduced by the share the use
+        /// allows. A picture no larger than the screen's longer side is kept as stored: no part of
+        /// it can be shown larger than the screen, and a plan of such pictures shows as it always did.
+        /// </summary>
+        public static void StyleImageKept(int width, int height, StyleUse use, out int x, out int y, out int partWidth, out int partHeight,
+                                          out int w, out int h)
+        {
+            x = y = 0;
+            partWidth = w = width;
+            partHeight = h = height;
+            if (use == null || width <= 0 || height <= 0 || (width <= screenSide && height <= screenSide))
+                return;
+            int left = width, top = height, right = 0, bottom = 0;
+            foreach (int[] part in use.Parts)
+            {
+                // As the texture coordinates are placed: the part starts at minus its position,
+                // wrapped into the picture keeping its sign.
+                int startX = -(part[0] % width), startY = -(part[1] % height);
+                int sizeX = part[2], sizeY = part[3];
+                if (sizeX <= 0 || sizeY <= 0 || startX < 0 || startX + (long)sizeX > width)
+                {
+                    startX = 0;
+                    sizeX = width;
+                }
+                if (sizeX <= 0 || sizeY <= 0 || startY < 0 || startY + (long)sizeY > height)
+                {
+                    startY = 0;
+                    sizeY = height;
+                }
+                left = Math.Min(left, startX);
+                top = Math.Min(top, startY);
+                right = Math.Max(right, startX + sizeX);
+                bottom = Math.Max(bottom, startY + sizeY);
+            }
+            if (right <= left || bottom <= top)
+                return;
+            x = Math.Max(0, left - 1);
+            y = Math.Max(0, top - 1);
+            partWidth = Math.Min(width, right + 1) - x;
+            partHeight = Math.Min(height, bottom + 1) - y;
+            w = partWidth;
+            h = partHeight;
+            if (use.Share < 1.0 && use.Share > 0.0)
+                ReducedSize(partWidth, partHeight, (int)Math.Ceiling(partWidth * use.Share), (int)Math.Ceiling(partHeight * use.Share), out w, out h);
+        }
+
+        /// <summary>How the styles use one picture: the parts they show of it, and the share of its size that shows each well.</summary>
+        public sealed class StyleUse
+        {
+            public double Share;
+            public readonly List<int[]> Parts = new List<int[]>();
+            readonly HashSet<string> seen = new HashSet<string>();
+
+            internal void Add(int x, int y, int width, int height)
+            {
+                string key = x.ToString(CultureInfo.InvariantCulture) + "," + y.ToString(CultureInfo.InvariantCulture) + "," +
+                             width.ToString(CultureInfo.InvariantCulture) + "," + height.ToString(CultureInfo.InvariantCulture);
+                if (seen.Add(key))
+                    Parts.Add(new[] { x, y, width, height });
+            }
+        }
+
+        /// <summary>
+        /// For each image the plan's styles name (by the name the resource table gives it), the
+        /// share of its stored size that shows every part of it at the largest size it is shown:
+        /// a part shown on an element at the element's size on the screen, and any part at least
+        /// at the largest size of a control, so that the panels a state's look also styles stay
+        /// sharp. A style without a part size keeps its image whole. Every style of the plan's
+        /// levels, areas, plan button, elements and of every definition is counted.
+        /// </summary>
+        public static Dictionary<string, StyleUse> StyleShares(JSONNode root, JSONNode plan, IDictionary<string, string> resources)
+        {
+            var shares = new Dictionary<string, StyleUse>();
+            JSONNode size = Member(plan, ServerLinkConstants.PlanKeyPlanSize);
+            double planHeight = Integer(size, ServerLinkConstants.PlanKeyHeight);
+            double control = screenSide / (double)ControlShare;
+            foreach (JSONNode level in List(plan, ServerLinkConstants.PlanKeyLevels))
+            {
+                Want(shares, resources, Member(level, ServerLinkConstants.PlanKeyStyle), control, 0, 0);
+                foreach (JSONNode area in List(level, ServerLinkConstants.PlanKeyAreas))
+                {
+                    Want(shares, resources, Member(area, ServerLinkConstants.PlanKeyStyle), control, 0, 0);
+                    foreach (JSONNode element in List(area, ServerLinkConstants.PlanKeyElements))
+                    {
+                        double scale = Math.Abs(Number(element, ServerLinkConstants.PlanKeyScale));
+                        double fx = Math.Abs(Number(element, ServerLinkConstants.PlanKeyFactorX));
+                        double fy = Math.Abs(Number(element, ServerLinkConstants.PlanKeyFactorY));
+                        List<JSONNode> states = List(element, ServerLinkConstants.PlanKeyStates);
+                        // The element takes the first state's size; every state's look is drawn on it.
+                        JSONNode first = states.Count > 0 ? Member(states[0], ServerLinkConstants.PlanKeySize) : null;
+                        double perUnit = planHeight > 0 ? screenSide / planHeight : 0;
+                        double shownWidth = Math.Min(LargestSide, Integer(first, ServerLinkConstants.PlanKeyWidth) * perUnit * scale * fx);
+                        double shownHeight = Math.Min(LargestSide, Integer(first, ServerLinkConstants.PlanKeyHeight) * perUnit * scale * fy);
+                        foreach (JSONNode state in states)
+                            Want(shares, resources, state, control, shownWidth, shownHeight);
+                    }
+                }
+            }
+            Want(shares, resources, Member(plan, ServerLinkConstants.PlanKeyPlanButton), control, 0, 0);
+            foreach (JSONNode definition in List(root, ServerLinkConstants.PlanKeyDefinitions))
+                foreach (JSONNode state in List(definition, ServerLinkConstants.PlanKeyStates))
+                    Want(shares, resources, state, control, 0, 0);
+            return shares;
+        }
+
+        static void Want(Dictionary<string, StyleUse> shares, IDictionary<string, string> resources, JSONNode style, double control,
+                         double shownWidth, double shownHeight)
+        {
+            string image = Text(style, ServerLinkConstants.PlanKeyImage);
+            string stored;
+            if (style == null || !resources.TryGetValue(image, out stored))
+                return;
+            JSONNode position = Member(style, ServerLinkConstants.PlanKeyPosition);
+            JSONNode part = Member(style, ServerLinkConstants.PlanKeySize);
+            int partWidth = Integer(part, ServerLinkConstants.PlanKeyWidth), partHeight = Integer(part, ServerLinkConstants.PlanKeyHeight);
+            double share = 1.0;
+            if (partWidth > 0 && partHeight > 0)
+                share = Math.Min(1.0, Math.Max(Math.Max(shownWidth / partWidth, shownHeight / partHeight),
+                                               control / Math.Max(partWidth, partHeight)));
+            StyleUse use;
+            if (!shares.TryGetValue(stored, out use))
+            {
+                use = new StyleUse();
+                shares[stored] = use;
+            }
+            use.Share = Math.Max(use.Share, share);
+            use.Add(Integer(position, ServerLinkConstants.PlanKeyX), Integer(position, ServerLinkConstants.PlanKeyY), partWidth, partHeight);
+        }
+
+        /// <summary>The resource table as the build reads it: each key's first value.</summary>
+        public static Dictionary<string, string> Resources(JSONNode root)
+        {
+            var table = new Dictionary<string, string>();
+            foreach (JSONNode entry in List(Member(root, ServerLinkConstants.PlanKeyResources), ServerLinkConstants.PlanKeyResourceList))
+            {
+                string key = Text(entry, ServerLinkConstants.PlanKeyEntryKey);
+                if (key.Length > 0 && !table.ContainsKey(key))
+                    table[key] = Text(entry, ServerLinkConstants.PlanKeyEntryValue);
+            }
+            return table;
+        }
+
+        /// <summary>
+        /// The bytes the plan's pictures take decoded at the sizes the client keeps them, each
+        /// picture counted once however many names store it: pictures gives each stored name the
+        /// picture's content (any key equal pictures share) and its stored size.
+        /// </summary>
+        public static long PlanPictureBytes(JSONNode root, JSONNode plan, IDictionary<string, StoredPicture> pictures)
+        {
+            Dictionary<string, string> resources = Resources(root);
+            // As the build: an area's picture is stored under its name without the two-character prefix.
+            foreach (JSONNode level in List(plan, ServerLinkConstants.PlanKeyLevels))
+                foreach (JSONNode area in List(level, ServerLinkConstants.PlanKeyAreas))
+                {
+                    string image = Text(area, ServerLinkConstants.PlanKeyAreaImage);
+                    if (image.Length > 0 && !resources.ContainsKey(image))
+                        resources[image] = image.Length > 2 ? image.Substring(2) : "";
+                }
+            var kept = new Dictionary<string, long>();
+            JSONNode size = Member(plan, ServerLinkConstants.PlanKeyPlanSize);
+            int planWidth = Integer(size, ServerLinkConstants.PlanKeyWidth), planHeight = Integer(size, ServerLinkConstants.PlanKeyHeight);
+            double aspect = planWidth > 0 && planHeight > 0 ? (double)planWidth / planHeight : 1.0;
+            StoredPicture p;
+            string planImage = Text(plan, ServerLinkConstants.PlanKeyPlanImage).Replace("\\", "/");
+            if (planImage.Length > 0 && pictures.TryGetValue(planImage, out p))
+                Keep(kept, p, p.Width, p.Height, "");
+            foreach (KeyValuePair<string, StyleUse> use in StyleShares(root, plan, resources))
+            {
+                if (!pictures.TryGetValue(use.Key, out p))
+                    continue;
+                int x, y, partWidth, partHeight, w, h;
+                StyleImageKept(p.Width, p.Height, use.Value, out x, out y, out partWidth, out partHeight, out w, out h);
+                Keep(kept, p, w, h, x + "," + y + "," + partWidth + "," + partHeight);
+            }
+            foreach (JSONNode level in List(plan, ServerLinkConstants.PlanKeyLevels))
+                foreach (JSONNode area in List(level, ServerLinkConstants.PlanKeyAreas))
+                {
+                    string image = Text(area, ServerLinkConstants.PlanKeyAreaImage);
+                    string stored;
+                    if (image.Length == 0 || !resources.TryGetValue(image, out stored) || stored.Length == 0 ||
+                        !pictures.TryGetValue(stored, out p))
+                        continue;
+                    int w, h;
+                    AreaPictureKept(p.Width, p.Height, aspect, out w, out h);
+                    Keep(kept, p, w, h, "");
+                }
+            long total = 0;
+            foreach (long bytes in kept.Values)
+                total += bytes;
+            return total;
+        }
+
+        static void Keep(Dictionary<string, long> kept, StoredPicture p, int w, int h, string part)
+        {
+            string key = p.Content + "|" + part + "|" + w.ToString(CultureInfo.InvariantCulture) + "x" + h.ToString(CultureInfo.InvariantCulture);
+            kept[key] = (long)w * h * p.PixelBytes;
+        }
+
+        /// <summary>A stored picture as the check sees it: what it holds (equal for equal pictures) and its size.</summary>
+        public struct StoredPicture
+        {
+            public string Content;
+            public int Width, Height, PixelBytes;
+        }
+
+        // The description read as the build reads it: what is missing or of another form is nothing.
+        static JSONNode Member(JSONNode node, string key)
+        {
+            if (JSONNode.Equal(node, null) || !(node is JSONObjectNode))
+                return null;
+            JSONNode member = node.GetByKey(key);
+            return JSONNode.Equal(member, null) ? null : member;
+        }
+
+        static readonly List<JSONNode> NoNodes = new List<JSONNode>();
+
+        static List<JSONNode> List(JSONNode node, string key)
+        {
+            JSONNode list = Member(node, key);
+            if (!(list is JSONListNode))
+                return NoNodes;
+            var entries = new List<JSONNode>();
+            foreach (JSONNode entry in list.Children)
+                entries.Add(entry);
+            return entries;
+        }
+
+        static string Text(JSONNode node, string key)
+        {
+            JSONNode member = Member(node, key);
+            if (member == null || member is JSONObjectNode || member is JSONListNode)
+                return "";
+            return member.Text ?? "";
+        }
+
+        static int Integer(JSONNode node, string key)
+        {
+            JSONNode member = Member(node, key);
+            return member == null || member is JSONObjectNode || member is JSONListNode ? 0 : member.IntegerValue;
+        }
+
+        static double Number(JSONNode node, string key)
+        {
+            JSONNode member = Member(node, key);
+            double v = member == null || member is JSONObjectNode || member is JSONListNode ? 0.0 : member.FloatValue;
+            return double.IsNaN(v) || double.IsInfinity(v) ? 0.0 : v;
+        }
+    }
+}
