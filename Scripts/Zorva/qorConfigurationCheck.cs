@@ -212,7 +212,7 @@ namespace qor.Zorva
             }
             foreach (JSONNode plan in Entries(Member(description, ServerLinkConstants.PlanKeyPlans)))
             {
-                long areas = 0;
+                long areas = 0, heaviest = 0;
                 foreach (JSONNode level in Entries(Member(plan, ServerLinkConstants.PlanKeyLevels)))
                 {
                     foreach (JSONNode area in Entries(Member(level, ServerLinkConstants.PlanKeyAreas)))
@@ -230,13 +230,14 @@ namespace qor.Zorva
                             if (kinds.TryGetValue(TextOf(Member(element, ServerLinkConstants.PlanKeyDefinitionReference)), out definition))
                                 weight += ElementWeight(definition, element);
                         }
-                        long switches = (weight + WeightUnit - 1) / WeightUnit;
-                        if (switches > maxAreaWeight)
-                            return string.Format(CultureInfo.InvariantCulture, TooHeavyFormat, switches, maxAreaWeight);
+                        heaviest = Math.Max(heaviest, (weight + WeightUnit - 1) / WeightUnit);
                     }
                 }
                 if (areas > maxPlanAreas)
                     return string.Format(CultureInfo.InvariantCulture, TooManyAreasFormat, areas, maxPlanAreas);
+                // The heaviest area is named: the one the plan would have to shed most from.
+                if (heaviest > maxAreaWeight)
+                    return string.Format(CultureInfo.InvariantCulture, TooHeavyFormat, heaviest, maxAreaWeight);
             }
             return null;
         }
