@@ -333,8 +333,10 @@ public class qorZorvaHomeController : qorIZorvaHomeController
         if (offlinePlanTried)
             return;
         offlinePlanTried = true;
-        string digest;
-        string path = DriverUqam.FindLastGoodConfiguration(qorAppContext.PersistentDataPath, out digest);
+        string digest, refused;
+        string path = DriverUqam.FindLastGoodConfiguration(qorAppContext.PersistentDataPath, out digest, out refused);
+        if (refused != null)
+            session.ShowStoredPlanRefused(DriverUqam.StoredPlanRefusedText + refused);
         if (path == null)
             return;
         qorUtility.Log(log);

@@ -35,6 +35,8 @@ public class qorZorvaSession : MonoBehaviour
     // Why nothing the resident changes is kept (a store that takes no change); shown again whenever
     // the label would otherwise go back to plain, for as long as the client runs. Null when saved.
     string storeNotice;
+    // The stored plan was refused at the start: said with every failure until a plan arrives.
+    string storedPlanNotice;
 
     // The server answered nothing for the session's bound and the session is being rebuilt: the
     // label keeps saying so, over the new session's login and the values it pushes too, until it
@@ -165,6 +167,17 @@ public class qorZorvaSession : MonoBehaviour
         storeNotice = string.IsNullOrEmpty(text) ? null : text;
         if (storeNotice != null)
             ShowReason(storeNotice, controller.PendingColor, true);
+    }
+
+    /// <summary>
+    /// The stored plan could not be opened (it was refused and set aside): the label says so, and
+    /// goes on saying it before each failure of the connection until the server's plan arrives.
+    /// </summary>
+    public void ShowStoredPlanRefused(string text)
+    {
+        storedPlanNotice = string.IsNullOrEmpty(text) ? null : text;
+        if (storedPlanNotice != null)
+            ShowReason(storedPlanNotice, controller.ErrorColor, true);
     }
 
     // The store's notice again, in place of the plain label; logged the first time only.
@@ -380,7 +393,8 @@ public class qorZorvaSession : MonoBehaviour
             return;
         }
         LabelText.Apply();
-        ShowReason(ReasonOf(state, argument), controller.ErrorColor);
+        string reason = ReasonOf(state, argument);
+        ShowReason(storedPlanNotice != null ? storedPlanNotice + "; " + reason : reason, controller.ErrorColor);
     }
 
     // A rejected login names what the resident can mend; any other state shows what it came with.
@@ -429,6 +443,7 @@ public class qorZorvaSession : MonoBehaviour
     void OnConfigurationAvailable(DriverUqam driver, string path, string userName)
     {
         downloadFailure = null;
+        storedPlanNotice = null;
         Restore("");
         SetBackground(controller.OnlineColor);
         if (!RestoreStoreNotice())

@@ -38,6 +38,10 @@ namespace qor.Zorva
         const string ParentName = "..";
         const string SetAsideText = "the installed configuration was damaged ({0}) and is set aside as {1}; downloading it again";
         const string SetAsideFailedText = "the installed configuration is damaged ({0}) and could not be set aside";
+        const string StoredSetAsideText = "the stored plan was refused ({0}) and is set aside as {1}";
+        const string StoredNotSetAsideText = "the stored plan was refused ({0}) and could not be set aside";
+        /// <summary>What the resident reads when the stored plan is refused: this, then why.</summary>
+        public const string StoredPlanRefusedText = "The stored plan was refused: ";
         const string DownloadOpenText = "a configuration download runs or waits to be installed; the digest answer leaves it as it is";
 
         /// <summary>How long after a failed download the driver asks for the configuration again.</summary>
@@ -470,7 +474,20 @@ namespace qor.Zorva
         /// <summary>As <see cref="FindLastGoodConfiguration(string)"/>, with the file's digest.</summary>
         public static string FindLastGoodConfiguration(string folder, out string digest)
         {
+            string refused;
+            return FindLastGoodConfiguration(folder, out digest, out refused);
+        }
+
+        /// <summary>
+        /// As <see cref="FindLastGoodConfiguration(string, out string)"/>. A stored file that matches
+        /// its record but fails the check (damaged on the device, or installed by a client without
+        /// today's bounds) is set aside as a damaged installed file is, its record dropped, with one
+        /// line; refused then says why, else it is null.
+        /// </summary>
+        public static string FindLastGoodConfiguration(string folder, out string digest, out string refused)
+        {
             digest = null;
+            refused = null;
             try
             {
                 foreach (qorStoredFileRecord record in qorLocalDatabase.LoadStoredFiles())
@@ -479,13 +496,21 @@ namespace qor.Zorva
                         continue;
                     string path = folder + qorAppContext.DirectorySeparator + record.Name + ServerLinkConstants.ConfigurationFileSuffix;
                     string reason;
-                    if (qorFileUtility.FileExists(path) &&
-                        string.Equals(record.Digest, qorFileUtility.FileDigest(path), StringComparison.OrdinalIgnoreCase) &&
-                        qorConfigurationCheck.Check(path, out reason))
+                    if (!qorFileUtility.FileExists(path) ||
+                        !string.Equals(record.Digest, qorFileUtility.FileDigest(path), StringComparison.OrdinalIgnoreCase))
+                        continue;
+                    if (qorConfigurationCheck.Check(path, out reason))
                     {
                         digest = record.Digest;
                         return path;
                     }
+                    string aside = qorConfigurationCheck.SetAside(path, DateTime.Now);
+                    qorLocalDatabase.DeleteStoredFile(record.Name);
+                    qorUtility.LogWarning(LogPrefix + (aside != null
+                        ? string.Format(System.Globalization.CultureInfo.InvariantCulture, StoredSetAsideText, reason, Path.GetFileName(aside))
+                        : string.Format(System.Globalization.CultureInfo.InvariantCulture, StoredNotSetAsideText, reason)));
+                    if (refused == null)
+                        refused = reason;
                 }
             }
             catch (Exception e)

@@ -1,7 +1,7 @@
 // The whole home client against plans of more elements in one area than its bound: a served one is
 // refused before it replaces the plan installed before, with its reason on the status label and
 // the installed file unchanged to the byte; one installed before the bound came is set aside at the
-// start, and downloaded again is refused; one at the bound opens. The bound is
+// start (as the stored plan is opened while the server answers), and downloaded again is refused; one at the bound opens. The bound is
 // lowered through its setting so that the runs stay short; the demo's elements, each twice on its
 // first area, make the plan.
 
@@ -160,7 +160,7 @@ TEST(HomeClientPlanBounds, AnInstalledPlanOverTheBoundIsSetAsideAtTheStartAndRef
     ASSERT_EQ(1u, aside.size()) << bounds.run->playerOutput;
     EXPECT_EQ(bounds.installedBefore, Digest(aside[0])) << "kept as it was";
     EXPECT_NE(std::string::npos,
-              bounds.run->playerOutput.find("the installed configuration was damaged (" + reason + ") and is set aside as demo.config.db.broken-"))
+              bounds.run->playerOutput.find("the stored plan was refused (" + reason + ") and is set aside as demo.config.db.broken-"))
         << bounds.run->playerOutput;
     EXPECT_NE(std::string::npos, bounds.run->playerOutput.find(kRefused + reason)) << bounds.run->playerOutput;
     EXPECT_FALSE(fs::exists(Installed(bounds.run->root))) << "nothing over the bound is installed";
