@@ -1,0 +1,324 @@
+// The whole home client against plans under every bound on counts that would still exhaust it:
+// pictures that decode to far more than they store, and elements of kinds that build far more than
+// a switch. Served, each is refused before it replaces the plan installed before, with its reason
+// on the status label and the installed file unchanged to the byte; one installed before the
+// bounds came and found at a start without a server is set aside with its reason on the label.
+// Pictures of their own far larger than they are shown are kept as shown, and the plan opens.
+
+#include "HomeClientRun.h"
+
+#include <zlib.h>
+
+#include "Tools/HomeServer/Md5.h"
+
+namespace home_client_plan_weight
+{
+using namespace homeclient;
+using varav::homeserver::DemoImage;
+
+void Big32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(uint8_t(v >> shift));
+}
+
+void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data)
+{
+    Big32(out, uint32_t(data.size()));
+    std::vector<uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    out.insert(out.end(), body.begin(), body.end());
+    Big32(out, uint32_t(crc32(0, body.data(), uInt(body.size()))));
+}
+
+// A side x side PNG of one colour, compressed: a few kilobytes stored, side x side x 4 bytes decoded.
+std::vector<uint8_t> OneColourPng(int side, uint8_t r, uint8_t g, uint8_t b)
+{
+    std::vector<uint8_t> raw;
+    raw.reserve(size_t(side) * (size_t(side) * 3 + 1));
+    for (int y = 0; y < side; ++y)
+    {
+        raw.push_back(0);
+        for (int x = 0; x < side; ++x)
+            raw.insert(raw.end(), {r, g, b});
+    }
+    uLongf size = compressBound(uLong(raw.size()));
+    std::vector<uint8_t> packed(size);
+    compress2(packed.data(), &size, raw.data(), uLong(raw.size()), 9);
+    packed.resize(size);
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    std::vector<uint8_t> header;
+    Big32(header, uint32_t(side));
+    Big32(header, uint32_t(side));
+    header.insert(header.end(), {8, 2, 0, 0, 0});
+    Chunk(png, "IHDR", header);
+    Chunk(png, "IDAT", packed);
+    Chunk(png, "IEND", {});
+    return png;
+}
+
+constexpr int kFrames = 420;
+constexpr int kPlayerSeconds = 450;
+const std::string kRefused = "configuration refused: ";
+
+std::string Digest(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Md5Hex(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+}
+
+std::string InsertAfter(std::string text, const std::string& mark, const std::string& what)
+{
+    const size_t at = text.find(mark);
+    if (at != std::string::npos && !what.empty())
+        text.insert(at + mark.size(), what);
+    return text;
+}
+
+// The demo plan with more elements on its first area, their definitions and their pictures'
+// resources (each list's entries followed by a comma, as they go before the demo's own).
+std::string DemoWith(const std::string& definitions, const std::string& resources, const std::string& elements)
+{
+    std::string plan = DemoPlanJson(1);
+    plan = InsertAfter(plan, "\"definitions\":[", definitions);
+    plan = InsertAfter(plan, "\"resource list\":[", resources);
+    return InsertAfter(plan, "\"elements\":[", elements);
+}
+
+std::string Element(int i, const std::string& definition, const std::string& states)
+{
+    return "{\"name\":\"Extra " + std::to_string(i) + "\",\"definition\":\"" + definition +
+           "\",\"scale\":1,\"factor x\":1,\"factor y\":1,\"mode\":0,\"position\":{\"x\":" + std::to_string(80 + (i % 40) * 20) +
+           ",\"y\":" + std::to_string(80 + (i / 40) * 14) + "},\"states\":[" + states + "]},";
+}
+
+std::string State(const std::string& image, int size)
+{
+    return "{\"image\":\"" + image + "\",\"position\":{\"x\":0,\"y\":0},\"size\":{\"width\":" + std::to_string(size) +
+           ",\"height\":" + std::to_string(size) + "}}";
+}
+
+// `count` elements each showing the size x size corner of a side x side picture of its own colour.
+std::string PicturesOfTheirOwn(int count, int side, int size, std::vector<DemoImage>& images)
+{
+    std::string resources, elements;
+    for (int i = 0; i < count; ++i)
+    {
+        const std::string key = "own" + std::to_string(i);
+        resources += "{\"key\":\"" + key + "\",\"value\":\"" + key + ".png\"},";
+        elements += Element(i, "9001", State(key, size));
+        images.push_back({key + ".png", OneColourPng(side, uint8_t(i * 5), uint8_t(255 - i * 5), 128)});
+    }
+    return DemoWith("{\"id\":\"9001\",\"kind\":\"switch\",\"label\":\"Own\"},", resources, elements);
+}
+
+// `count` weekly programs of five looks each, in the demo atlas's first cell.
+std::string WeeklyPrograms(int count)
+{
+    std::string states, elements;
+    for (int s = 0; s < 5; ++s)
+        states += std::string(s ? "," : "") + "{\"image\":\"style\",\"position\":{\"x\":0,\"y\":0},\"size\":{\"width\":12,\"height\":12}}";
+    for (int i = 0; i < count; ++i)
+        elements += Element(i, "9002", states);
+    return DemoWith("{\"id\":\"9002\",\"kind\":\"weekly program\",\"label\":\"Heating\"},", "", elements);
+}
+
+struct Served
+{
+    RunResults* run = nullptr;
+    std::string served, installedBefore;
+};
+
+// The plan served, over the demo installed before; the player's settings given. With `offline`,
+// the plan was installed before the bounds came, its record naming it, and no server answers.
+Served Serve(const std::string& plan, const std::vector<DemoImage>& extra, const std::vector<std::string>& environment, bool offline = false,
+             bool measurePeak = false, int planBy = 60)
+{
+    Served s;
+    char pattern[] = "/tmp/varav-plan-weight-XXXXXX";
+    const int fd = mkstemp(pattern);
+    if (fd >= 0)
+        close(fd);
+    s.served = pattern;
+    std::vector<DemoImage> images = DemoImages();
+    images.insert(images.end(), extra.begin(), extra.end());
+    std::string error;
+    if (!WriteConfigurationDatabase(s.served, plan, images, &error))
+        return s;
+    RunOptions options;
+    options.input = Ticks(kFrames);
+    options.frames = kFrames;
+    options.playerSeconds = kPlayerSeconds;
+    options.everyLine = true;
+    options.measurePeak = measurePeak;
+    options.planBy = offline ? -1 : planBy;
+    options.saveProfile = !offline;
+    if (!offline)
+        options.simulatorArguments = {"--config-file", s.served};
+    options.playerEnvironment = environment;
+    std::string* before = &s.installedBefore;
+    const std::string served = s.served;
+    options.prepare = [before, offline, served](const std::string& root) {
+        if (!InstallEarlier(root, false))
+            return;
+        std::error_code failed;
+        if (offline)
+        {
+            // Installed by a client without the bounds, its record naming its digest; the only
+            // profile names a server that is not there.
+            if (!fs::copy_file(served, Installed(root), fs::copy_options::overwrite_existing, failed) ||
+                !RunSql(Documents(root) + "/varav-local.db", "UPDATE stored_file SET digest = '" + Digest(served) + "' WHERE name = 'demo'"))
+                return;
+            const std::string save = "XDG_CONFIG_HOME=" + Quote(root + "/config") + " VARAV_CLIENT_PASSWORD=demo mono " +
+                                     Quote(Build() + "/Data/Managed/varav-client-console.exe") +
+                                     " --save-only --host 127.0.0.1:1 --user demo --data " + Quote(Documents(root)) + " --keys " +
+                                     Quote(root + "/config/varav-keys") + " >/dev/null 2>&1";
+            if (std::system(save.c_str()) != 0)
+                return;
+        }
+        *before = Digest(Installed(root));
+    };
+    s.run = RunHomeClient(options);
+    return s;
+}
+
+void End(Served& s)
+{
+    RemoveRun(s.run);
+    std::error_code error;
+    fs::remove(s.served, error);
+}
+
+// The served plan is refused for the reason, the demo installed before stays shown and on disk.
+void ExpectRefusedBeforeInstall(const Served& s, const std::string& reason)
+{
+    ASSERT_NE(nullptr, s.run);
+    ASSERT_FALSE(s.installedBefore.empty()) << "the earlier installation was made";
+    EXPECT_EQ(0, s.run->playerStatus) << s.run->playerOutput;
+    EXPECT_NE(std::string::npos, s.run->playerOutput.find(kRefused + reason)) << s.run->playerOutput;
+    // The label shows as much of the reason as its lines hold, shortened at a word.
+    const std::string full = "out of date: " + kRefused + reason;
+    std::string label = LastStatusLabel(*s.run);
+    if (label.size() > 3 && label.compare(label.size() - 3, 3, "...") == 0)
+        label.resize(label.size() - 3);
+    EXPECT_EQ(0u, full.find(label)) << label;
+    EXPECT_GE(label.size(), std::string("out of date: configuration refused: the pictures").size()) << label;
+    EXPECT_EQ(s.installedBefore, Digest(Installed(s.run->root))) << "the installed configuration is byte for byte the one before";
+    EXPECT_NE(std::string::npos, s.run->playerOutput.find(kPlanReadyLog)) << s.run->playerOutput;
+}
+
+// Forty pictures no larger than the 640 x 480 screen are kept whole, 1.4 MB each decoded: with the
+// demo's own pictures more than the bound.
+TEST(HomeClientPlanWeight, AServedPlanWhosePicturesDecodeOverTheBoundIsRefusedBeforeInstall)
+{
+    std::vector<DemoImage> images;
+    const std::string plan = PicturesOfTheirOwn(40, 600, 48, images);
+    Served s = Serve(plan, images, {});
+    const size_t at = s.run != nullptr ? s.run->playerOutput.find(kRefused + "the pictures of plan \"demo\" take ") : std::string::npos;
+    ASSERT_NE(std::string::npos, at) << (s.run != nullptr ? s.run->playerOutput : "");
+    const size_t end = s.run->playerOutput.find('\n', at);
+    const std::string reason = s.run->playerOutput.substr(at + kRefused.size(), end - at - kRefused.size());
+    EXPECT_NE(std::string::npos, reason.find(" MB decoded, more than 64 MB")) << reason;
+    ExpectRefusedBeforeInstall(s, reason);
+    End(s);
+}
+
+// Forty pictures of 2048 x 2048 of their own, each showing its 48 x 48 corner: 16 MB each kept
+// whole, their part is kept instead and the plan opens with them shown, under the memory figure.
+TEST(HomeClientPlanWeight, PicturesOfTheirOwnFarLargerThanShownAreKeptAsShownAndThePlanOpens)
+{
+    std::vector<DemoImage> images;
+    const std::string plan = PicturesOfTheirOwn(40, 2048, 48, images);
+    Served s = Serve(plan, images, {}, false, true);
+    ASSERT_NE(nullptr, s.run);
+    EXPECT_EQ(0, s.run->playerStatus) << s.run->playerOutput;
+    EXPECT_EQ(std::string::npos, s.run->playerOutput.find(kRefused)) << s.run->playerOutput;
+    EXPECT_EQ(Digest(s.served), Digest(Installed(s.run->root))) << "the served plan is installed";
+    EXPECT_NE(std::string::npos, s.run->playerOutput.find(kPlanReadyLog)) << s.run->playerOutput;
+    // The first picture's colour where its element stands (its centre on the plan, 80 + 24 units).
+    ASSERT_TRUE(s.run->pictureRead);
+    const Spot spot = PlanSpot(104, 104, s.run->picture.height);
+    const std::array<int, 3> seen = s.run->picture.At(spot.x, spot.y);
+    EXPECT_NEAR(0, seen[0], 40);
+    EXPECT_NEAR(255, seen[1], 40);
+    // Kept whole the forty took 671 MB; the figure holds for the sanitizers' build too (the demo: 180 MB, 400 under them).
+    if (s.run->playerPeakKilobytes > 0)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        EXPECT_LT(s.run->playerPeakKilobytes, 600 * 1024);
+#else
+        EXPECT_LT(s.run->playerPeakKilobytes, 250 * 1024);
+#endif
+        std::printf("forty pictures of their own: peak %ld KiB\n", s.run->playerPeakKilobytes);
+    }
+    End(s);
+}
+
+const std::string kHeavy = "an area's elements build as much as ";
+
+// 1,900 weekly programs of five looks: under the bound on elements, far over what an area may build.
+TEST(HomeClientPlanWeight, AServedPlanOfHeavyKindsIsRefusedBeforeInstall)
+{
+    Served s = Serve(WeeklyPrograms(1900), {}, {});
+    ASSERT_NE(nullptr, s.run);
+    const size_t at = s.run->playerOutput.find(kRefused + kHeavy);
+    ASSERT_NE(std::string::npos, at) << s.run->playerOutput;
+    const std::string reason = s.run->playerOutput.substr(at + kRefused.size(), s.run->playerOutput.find('\n', at) - at - kRefused.size());
+    EXPECT_NE(std::string::npos, reason.find(" switches, more than 2000")) << reason;
+    ExpectRefusedBeforeInstall(s, reason);
+    End(s);
+}
+
+// Switches of their own colour added to the demo's first area, so that it is not the demo installed.
+std::string DemoAndSwitches(int count)
+{
+    std::string elements;
+    for (int i = 0; i < count; ++i)
+        elements += Element(i, "9003", State("style", 12));
+    return DemoWith("{\"id\":\"9003\",\"kind\":\"switch\",\"label\":\"More\"},", "", elements);
+}
+
+// The served plan's heaviest area, its first with thirty switches more, builds as much as N
+// switches (read from its refusal under a bound of 1, when the demo installed before is set aside
+// at the start too): under a bound of N - 1, which the demo installed before keeps to, it is
+// refused before install; under N it opens.
+TEST(HomeClientPlanWeight, AnAreaAtTheBoundOnWhatItBuildsOpensAndOneOverIsRefused)
+{
+    const std::string plan = DemoAndSwitches(30);
+    Served first = Serve(plan, {}, {"VARAV_PLAN_MAX_AREA_WEIGHT=1"}, false, false, -1);
+    ASSERT_NE(nullptr, first.run);
+    const size_t at = first.run->playerOutput.find(kRefused + kHeavy);
+    ASSERT_NE(std::string::npos, at) << first.run->playerOutput;
+    const int weight = std::atoi(first.run->playerOutput.c_str() + at + kRefused.size() + kHeavy.size());
+    ASSERT_GT(weight, 30);
+    End(first);
+    Served over = Serve(plan, {}, {"VARAV_PLAN_MAX_AREA_WEIGHT=" + std::to_string(weight - 1)});
+    ExpectRefusedBeforeInstall(over, kHeavy + std::to_string(weight) + " switches, more than " + std::to_string(weight - 1));
+    End(over);
+    Served bound = Serve(plan, {}, {"VARAV_PLAN_MAX_AREA_WEIGHT=" + std::to_string(weight)});
+    ASSERT_NE(nullptr, bound.run);
+    EXPECT_EQ(std::string::npos, bound.run->playerOutput.find(kRefused)) << bound.run->playerOutput;
+    EXPECT_EQ(Digest(bound.served), Digest(Installed(bound.run->root))) << "the served plan is installed";
+    EXPECT_NE(std::string::npos, bound.run->playerOutput.find(kPlanReadyLog)) << bound.run->playerOutput;
+    End(bound);
+}
+
+// Installed by a client without the bounds and found at a start with no server: set aside as a
+// damaged file is, kept as it was, with one line, and the label says the stored plan was refused.
+TEST(HomeClientPlanWeight, AnInstalledPlanOverTheBoundsFoundWithoutAServerIsSetAsideWithItsReason)
+{
+    Served s = Serve(WeeklyPrograms(1900), {}, {}, true);
+    ASSERT_NE(nullptr, s.run);
+    ASSERT_FALSE(s.installedBefore.empty()) << "the earlier installation was made";
+    EXPECT_EQ(0, s.run->playerStatus) << s.run->playerOutput;
+    const std::vector<std::string> aside = FilesStartingWith(s.run->Documents(), "demo.config.db.broken-");
+    ASSERT_EQ(1u, aside.size()) << s.run->playerOutput;
+    EXPECT_EQ(s.installedBefore, Digest(aside[0])) << "kept as it was";
+    EXPECT_FALSE(fs::exists(Installed(s.run->root)));
+    EXPECT_EQ(1u, CountOf(s.run->playerOutput, "the stored plan was refused (" + kHeavy)) << s.run->playerOutput;
+    EXPECT_NE(std::string::npos, s.run->playerOutput.find("and is set aside as demo.config.db.broken-")) << s.run->playerOutput;
+    EXPECT_EQ(0u, LastStatusLabel(*s.run).find("The stored plan was refused: " + kHeavy)) << LastStatusLabel(*s.run);
+    EXPECT_EQ(std::string::npos, s.run->playerOutput.find(kPlanReadyLog)) << s.run->playerOutput;
+    End(s);
+}
+} // namespace home_client_plan_weight
