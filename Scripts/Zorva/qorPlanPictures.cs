@@ -321,10 +321,17 @@ namespace qor.Zorva
             return total;
         }
 
+        /// <summary>
+        /// The least a picture kept is weighed at, however few its pixels: a texture of its own
+        /// also takes the driver's object and its upload, and a material and a draw of its own
+        /// (2,000 pictures of 65 x 65 took 23 KB each above their pixels, and 26 ms each to build).
+        /// </summary>
+        public const long LeastPictureBytes = 32 * 1024;
+
         static void Keep(Dictionary<string, long> kept, StoredPicture p, int w, int h, string part)
         {
             string key = p.Content + "|" + part + "|" + w.ToString(CultureInfo.InvariantCulture) + "x" + h.ToString(CultureInfo.InvariantCulture);
-            kept[key] = (long)w * h * p.PixelBytes;
+            kept[key] = Math.Max(LeastPictureBytes, (long)w * h * p.PixelBytes);
         }
 
         /// <summary>A stored picture as the check sees it: what it holds (equal for equal pictures) and its size.</summary>

@@ -171,19 +171,19 @@ namespace VaravTests.Zorva
             pictures["s.png"] = Stored("s", 2048, 2048);
             for (int i = 0; i < 2000; i++)
                 pictures["p" + i + ".png"] = Stored("p" + i, 2048, 2048);
-            // The area's picture kept at 1366 x 1024 (5.3 MB) and a 65 x 65 part of each picture (16.5 KB).
+            // The area's picture kept at 1366 x 1024 (5.3 MB) and a 65 x 65 part of each picture,
+            // weighed at the least a texture of its own takes (32 KB).
             JSONNode one = JSONText.Parse(PicturePlan(1, false));
             JSONNode plan = null;
             foreach (JSONNode entry in one.GetByKey("plans").Children)
                 plan = entry;
-            Assert.AreEqual(1366L * 1024 * 4 + 65 * 65 * 4, qorPlanPictures.PlanPictureBytes(one, plan, pictures));
+            Assert.AreEqual(1366L * 1024 * 4 + qorPlanPictures.LeastPictureBytes, qorPlanPictures.PlanPictureBytes(one, plan, pictures));
             Assert.IsNull(qorConfigurationCheck.PictureSize(JSONText.Parse(PicturePlan(2000, false)), pictures));
+            // 2,000 parts of their own and the area's picture: 67.8 MB.
+            qorConfigurationCheck.MaxPictureMegabytes = 68;
             Assert.IsNull(qorConfigurationCheck.PictureSize(JSONText.Parse(PicturePlan(2000, true)), pictures));
-            // 2,000 parts of 16,900 bytes and the area's picture: 37.6 MB.
-            qorConfigurationCheck.MaxPictureMegabytes = 38;
-            Assert.IsNull(qorConfigurationCheck.PictureSize(JSONText.Parse(PicturePlan(2000, true)), pictures));
-            qorConfigurationCheck.MaxPictureMegabytes = 37;
-            Assert.AreEqual("the pictures of plan \"home\" take 38 MB decoded, more than 37 MB",
+            qorConfigurationCheck.MaxPictureMegabytes = 67;
+            Assert.AreEqual("the pictures of plan \"home\" take 68 MB decoded, more than 67 MB",
                             qorConfigurationCheck.PictureSize(JSONText.Parse(PicturePlan(2000, true)), pictures));
             // Pictures no larger than the screen are kept whole, as stored.
             qorConfigurationCheck.MaxPictureMegabytes = 64;
