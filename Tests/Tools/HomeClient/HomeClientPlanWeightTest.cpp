@@ -241,11 +241,11 @@ TEST(HomeClientPlanWeight, PicturesOfTheirOwnFarLargerThanShownAreKeptAsShownAnd
     const std::array<int, 3> seen = s.run->picture.At(spot.x, spot.y);
     EXPECT_NEAR(0, seen[0], 40);
     EXPECT_NEAR(255, seen[1], 40);
-    // Kept whole the forty took 671 MB; the figure holds for the sanitizers' build too (the demo: 180 MB, 400 under them).
+    // Kept whole the forty took 671 MB more than the demo (180 MB); kept as shown, 185 MB (750-820 MB under the sanitizers).
     if (s.run->playerPeakKilobytes > 0)
     {
 #if defined(__SANITIZE_ADDRESS__)
-        EXPECT_LT(s.run->playerPeakKilobytes, 600 * 1024);
+        EXPECT_LT(s.run->playerPeakKilobytes, 1000 * 1024);
 #else
         EXPECT_LT(s.run->playerPeakKilobytes, 250 * 1024);
 #endif
