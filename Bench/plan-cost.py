@@ -6,8 +6,15 @@
 #   plan-cost.py make <demo.config.db> <out.config.db> elements <N>
 #   plan-cost.py make <demo.config.db> <out.config.db> lean <N>       as elements, each with its first look only
 #   plan-cost.py make <demo.config.db> <out.config.db> areas <N> <elements per area>
+#   plan-cost.py make <demo.config.db> <out.config.db> own <N> <side>  N one-state switches, each showing the
+#                                                           64 x 64 corner of a side x side PNG of its own colour
+#   plan-cost.py make <demo.config.db> <out.config.db> kind <N> <kind> <states>   N copies of the demo's
+#                                                           element of that kind, with that many looks
+#   plan-cost.py make <demo.config.db> <out.config.db> names <N> <length>   N one-state switches named
+#                                                           with that many characters
 #   plan-cost.py frames <stage times> <later frames>      longest frame, mean of the last frames (ms)
-import copy, json, shutil, sqlite3, statistics, sys
+#   plan-cost.py spread <stage times> <later frames>      longest frame after the first, p50 and p95 of the last frames (ms)
+import copy, json, shutil, sqlite3, statistics, struct, sys, zlib
 
 
 def nodes(value):
@@ -47,13 +54,53 @@ def tile(elements, count, size):
 NODE_BOUND = 200000
 
 
-def make(source, target, kind, count, per_area=0):
+def png(side, rgb):
+    # One colour, 8-bit RGB, compressed: a few kilobytes stored, side x side x 4 bytes decoded whole.
+    row = b"\0" + bytes(rgb) * side
+    body = zlib.compress(row * side, 9)
+    chunk = lambda t, d: struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xFFFFFFFF)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", body) + chunk(b"IEND", b""))
+
+
+def definition_of(description, kind):
+    for d in description["definitions"]:
+        if d.get("kind") == kind:
+            return d
+    raise SystemExit("no definition of kind " + kind)
+
+
+def make(source, target, kind, count, per_area=0, extra=None):
     shutil.copyfile(source, target)
     db = sqlite3.connect(target)
     description = json.loads(db.execute("SELECT json FROM plan_document").fetchone()[0])
     plan = description["plans"][0]
     first = plan["levels"][0]["areas"][0]
-    if kind in ("elements", "lean"):
+    every = [e for level in plan["levels"] for area in level["areas"] for e in area["elements"]]
+    if kind in ("own", "kind", "names"):
+        want = extra if kind == "kind" else "switch"
+        d = definition_of(description, want)
+        model = copy.deepcopy(next(e for e in every if e["definition"] == d["id"]))
+        states = int(per_area) if kind == "kind" else 1
+        while len(model["states"]) < states:
+            model["states"].append(copy.deepcopy(model["states"][-1]))
+        model["states"] = model["states"][:states]
+        first["elements"] = tile([model], count, plan["plan size"])
+        if kind == "names":
+            for i, e in enumerate(first["elements"]):
+                e["name"] = ("%d " % i + "long name " * 40)[:per_area]
+        if kind == "own":
+            side = per_area
+            resources = description["resources"]["resource list"]
+            for i, e in enumerate(first["elements"]):
+                key = "own%d" % i
+                resources.append({"key": key, "value": key + ".png"})
+                for state in e["states"]:
+                    state["image"] = key
+                    state["position"] = {"x": 0, "y": 0}
+                db.execute("INSERT INTO image (name, data) VALUES (?, ?)",
+                           (key + ".png", png(side, (i % 251, (i * 7) % 253, (i * 13) % 255))))
+    elif kind in ("elements", "lean"):
         every = [e for level in plan["levels"] for area in level["areas"] for e in area["elements"]]
         if kind == "lean":
             every = copy.deepcopy(every)
@@ -79,6 +126,10 @@ def make(source, target, kind, count, per_area=0):
     db.execute("VACUUM")
     db.close()
     shown = len(first["elements"]) if kind != "areas" else len(plan["levels"][0]["areas"])
+    if kind in ("own", "kind", "names"):
+        print("%d %s, %d nodes, %d bytes" % (shown, {"own": "own pictures", "kind": extra, "names": "long names"}[kind],
+                                              nodes(description), len(text.encode())))
+        return
     print("%d %s, %d nodes, %d bytes" % (shown, "areas" if kind == "areas" else "elements", nodes(description), len(text.encode())))
 
 
@@ -91,7 +142,20 @@ def frames(path, later):
     print("%.1f %d %.1f" % (cost[longest], int(float(rows[1 + longest][0])), statistics.fmean(cost[-later:])))
 
 
-if sys.argv[1] == "make":
+def spread(path, later):
+    rows = [line.split() for line in open(path)]
+    column = {name: i for i, name in enumerate(rows[0])}
+    cost = [float(r[column["total"]]) + float(r[column["offcpu"]]) for r in rows[1:]]
+    tail = sorted(cost[-later:])
+    pick = lambda q: tail[min(len(tail) - 1, int(q * len(tail)))]
+    print("%.1f %.1f %.1f" % (max(cost[1:]) if len(cost) > 1 else 0.0, pick(0.5), pick(0.95)))
+
+
+if sys.argv[1] == "make" and sys.argv[4] == "kind":
+    make(sys.argv[2], sys.argv[3], "kind", int(sys.argv[5]), int(sys.argv[7]), sys.argv[6])
+elif sys.argv[1] == "make":
     make(sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5]), int(sys.argv[6]) if len(sys.argv) > 6 else 0)
+elif sys.argv[1] == "spread":
+    spread(sys.argv[2], int(sys.argv[3]))
 else:
     frames(sys.argv[2], int(sys.argv[3]))

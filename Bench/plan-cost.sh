@@ -13,8 +13,16 @@
 # LATER (default 180), FRAMES (the most frames of a run, default 30000), LIMIT (seconds a run may
 # take, default 300: a run killed at it is frozen) and CASES (default: all, e.g. "demo e500 e1000 a1000")
 # may be set in the environment. The bounds of the plan's check are lifted for the runs
-# (VARAV_PLAN_MAX_AREA_ELEMENTS, VARAV_PLAN_MAX_AREAS), so that every case is built, not refused;
-# a case that never gets ready within FRAMES says so.
+# (VARAV_PLAN_MAX_AREA_ELEMENTS, VARAV_PLAN_MAX_AREAS, VARAV_PLAN_MAX_AREA_WEIGHT,
+# VARAV_PLAN_MAX_PICTURE_MB), so that every case is built, not refused; a case that never gets
+# ready within FRAMES says so. BOUNDS=default keeps the bounds as they are: a case the console
+# client's check refuses (the same check as the player's) is given as refused, with its reason.
+#
+# Three more shapes (not in the default CASES): own40 and own2000, one-state switches each showing
+# the 64 x 64 corner of a 2048 x 2048 picture of its own colour; weekly2000, 2,000 copies of the
+# demo's weekly heating program with five looks, and switch2000, of its switch with one; names2000,
+# 2,000 one-state switches with names of 200 characters. Their line gives the longest frame after
+# the first and the p50 and p95 of the LATER frames at the end instead of the mean.
 set -euo pipefail
 # shellcheck source=../Tools/script-usage.sh
 source "$(dirname "$0")/../Tools/script-usage.sh"
@@ -49,8 +57,11 @@ wait "$SIM_PID" 2>/dev/null || true
 } >"$out/input.txt"
 
 # The build's end is a developer's line.
-export VARAV_PLAN_MAX_AREA_ELEMENTS=1000000 VARAV_PLAN_MAX_AREAS=1000000 VARAV_DEBUG_LOG=1
-printf '%-6s %-36s %10s %10s %10s %7s %10s %9s\n' case plan ready_s built_s longest_ms frame later_ms peak_MB
+export VARAV_DEBUG_LOG=1
+if [[ ${BOUNDS:-lifted} != default ]]; then
+  export VARAV_PLAN_MAX_AREA_ELEMENTS=1000000 VARAV_PLAN_MAX_AREAS=1000000 VARAV_PLAN_MAX_AREA_WEIGHT=100000000 VARAV_PLAN_MAX_PICTURE_MB=1000000
+fi
+printf '%-10s %-36s %10s %10s %10s %7s %10s %9s\n' case plan ready_s built_s longest_ms frame later_ms peak_MB
 for c in $cases; do
   plan=$out/case-$c.db
   case $c in
@@ -59,7 +70,26 @@ for c in $cases; do
     e*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" elements "${c#e}") ;;
     a8000) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" areas 8000 0) ;;
     a*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" areas "${c#a}" 2) ;;
+    own*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" own "${c#own}" 2048) ;;
+    weekly*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" kind "${c#weekly}" "weekly program" 5) ;;
+    switch*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" kind "${c#switch}" switch 1) ;;
+    names*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" names "${c#names}" 200) ;;
   esac
+  # At the default bounds a plan the check refuses is never shown: the console client says why.
+  if [[ ${BOUNDS:-lifted} == default ]]; then
+    rm -rf "$out/check" && mkdir -p "$out/check/config"
+    coproc CHECK { exec "$build/varav-home-server" --port 0 --max-seconds 60 --quiet --exit-with-stdin --user demo --password demo --config-file "$plan"; }
+    read -r -t 10 line <&"${CHECK[0]}"
+    refused=$(XDG_CONFIG_HOME=$out/check/config VARAV_CLIENT_PASSWORD=demo mono "$build/Data/Managed/varav-client-console.exe" \
+      --host "127.0.0.1:${line##*:}" --user demo --data "$out/check" --keys "$out/check/config/keys" 2>&1 |
+      sed -n 's/.*configuration refused: \(.*\)/\1/p' | head -1) || true
+    eval "exec ${CHECK[1]}>&-"
+    wait "$CHECK_PID" 2>/dev/null || true
+    if [[ -n $refused ]]; then
+      printf '%-10s %-36s refused: %s\n' "$c" "$size" "$refused"
+      continue
+    fi
+  fi
   rm -f "$out/times.txt"
   # The watch takes the first player of this build it finds: the last case's must be gone.
   while pgrep -f "^$build/varav-player " >/dev/null; do sleep 0.2; done
@@ -71,5 +101,13 @@ for c in $cases; do
   peak=$(sed -n 's/.*peak resident \([0-9.]*\) MB.*/\1/p' <<<"$line")
   longest=frozen at=- mean=-
   [[ -s $out/times.txt ]] && read -r longest at mean < <(python3 "$here/Bench/plan-cost.py" frames "$out/times.txt" "$later")
-  printf '%-6s %-36s %10s %10s %10s %7s %10s %9s\n' "$c" "$size" "${ready:-never}" "${built:-never}" "$longest" "$at" "$mean" "${peak:--}"
+  case $c in
+    own* | weekly* | switch* | names*)
+      after=- p50=- p95=-
+      [[ -s $out/times.txt ]] && read -r after p50 p95 < <(python3 "$here/Bench/plan-cost.py" spread "$out/times.txt" "$later")
+      printf '%-10s %-36s ready %s s, built %s s, longest after the first %s ms, later p50 %s ms p95 %s ms, peak %s MB\n' \
+        "$c" "$size" "${ready:-never}" "${built:-never}" "$after" "$p50" "$p95" "${peak:--}"
+      continue ;;
+  esac
+  printf '%-10s %-36s %10s %10s %10s %7s %10s %9s\n' "$c" "$size" "${ready:-never}" "${built:-never}" "$longest" "$at" "$mean" "${peak:--}"
 done
