@@ -895,11 +895,17 @@ bool Peer::SpendUnasked(Link& link)
     return true;
 }
 
-bool Peer::IsOverQueued(const Address& address) const
+bool Peer::IsOverQueued(const Link& link, bool releasing) const
 {
-    auto it = m_QueuedFrom.find(address);
-    return it != m_QueuedFrom.end() &&
-           (it->second.packets >= m_Settings.maximumQueuedPackets || it->second.bytes >= m_Settings.maximumQueuedBytes);
+    auto it = m_QueuedFrom.find(link.address);
+    if (it == m_QueuedFrom.end())
+        return false;
+    // Released only once half has been taken, so that ENet has room again for everything the
+    // sender is retransmitting, not for one packet at a time.
+    const size_t most = link.outgoing ? m_Settings.maximumQueuedFromServer : m_Settings.maximumQueuedPackets;
+    const size_t packets = releasing ? most / 2 : most;
+    const size_t bytes = releasing ? m_Settings.maximumQueuedBytes / 2 : m_Settings.maximumQueuedBytes;
+    return releasing ? it->second.packets > packets || it->second.bytes > bytes : it->second.packets >= packets || it->second.bytes >= bytes;
 }
 
 // ENet hands a connection's packets over through its host's dispatch queue; a connection out of it
@@ -1252,7 +1258,7 @@ void Peer::HandleEvent(ENetEvent& event)
                         Waiting& waiting = m_QueuedFrom[link->address];
                         ++waiting.packets;
                         waiting.bytes += length;
-                        if (IsOverQueued(link->address))
+                        if (IsOverQueued(*link, false))
                             Hold(*link);
                     }
                 }
@@ -1292,7 +1298,7 @@ void Peer::ServiceLocked()
     if (m_Host != nullptr)
         DropPendingPeers();
     for (auto& link : m_Links)
-        if (link->held && !IsOverQueued(link->address))
+        if (link->held && !IsOverQueued(*link, true))
             Release(*link);
     uint64_t now = GetTimeMs();
     for (auto it = m_Links.begin(); it != m_Links.end();)

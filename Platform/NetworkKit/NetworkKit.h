@@ -396,9 +396,14 @@ struct PeerSettings
     unsigned maximumPendingPeers = 1024;
     unsigned maximumPendingPerAddress = 4;
     // A link with this many packets, or bytes, waiting to be taken is held: the kit takes no more
-    // of its packets from ENet until the caller has taken some, so ENet stops acknowledging and the
-    // sender's own flow control waits. A burst is drained at the caller's pace, never refused.
+    // of its packets from ENet until the caller has taken half of them, so ENet stops
+    // acknowledging and the sender's own flow control waits. A burst is drained at the caller's
+    // pace, never refused. A link this host opened (to its server, whose bursts it asked for by
+    // joining: the RPC buffer, one initial state a view) waits up to maximumQueuedFromServer
+    // packets first, so that such bursts never have to be held back by the sender's
+    // retransmissions.
     size_t maximumQueuedPackets = 20000;
+    size_t maximumQueuedFromServer = 200000;
     size_t maximumQueuedBytes = 32 * 1024 * 1024;
     // What a peer that connected to this host may send unasked: bursts of unaskedPacketBurst
     // packets, refilled at unaskedPacketsPerSecond. A link that sends more is closed and its
@@ -532,7 +537,8 @@ private:
     // Takes the link's packets out of, or back into, ENet's dispatch.
     void Hold(Link& link);
     void Release(Link& link);
-    bool IsOverQueued(const Address& address) const;
+    // Whether the link has as many packets waiting as it may, or (releasing) more than half that.
+    bool IsOverQueued(const Link& link, bool releasing) const;
     // Spends one of the link's unasked packets; false when it has none left.
     bool SpendUnasked(Link& link);
     bool SendRaw(_ENetPeer* peer, const uint8_t* data, size_t length, Reliability reliability);

@@ -687,7 +687,7 @@ TEST(NetworkKitPeer, ABurstPastTheQueueBoundIsHeldUntilTakenAndOnlyAStrangerPast
         size_t burst;
         bool closed;
     } cases[] = {
-        {"a server's burst of 25000 to its client, default bounds", true, 25000, 20000, 100000, false},
+        {"a server's burst of 25000 past a client's bound of 20000", true, 25000, 20000, 100000, false},
         {"a server's burst of 3000 past a client's queue bound and its unasked bound", true, 3000, 200, 1000, false},
         {"a client's burst of 3000 past the server's queue bound", false, 3000, 200, 100000, false},
         {"a client's burst of 3000 past its unasked bound", false, 3000, 200, 1000, true},
@@ -700,6 +700,7 @@ TEST(NetworkKitPeer, ABurstPastTheQueueBoundIsHeldUntilTakenAndOnlyAStrangerPast
         for (Peer* peer : {&server, &client})
         {
             peer->Settings().maximumQueuedPackets = c.queueBound;
+            peer->Settings().maximumQueuedFromServer = c.queueBound;
             peer->Settings().unaskedPacketBurst = c.burst;
         }
         ASSERT_TRUE(server.Startup(2, 0));
