@@ -623,13 +623,6 @@ bool SkinnedMeshRenderer::PrepareSkinJob(uint32_t channelMask, int flags, Skinni
 
     const int boneCount = int(mesh->GetBindposes().size());
     const bool hasChannels = mesh->GetBlendShapeData().GetChannelCount() > 0;
-    // Nothing to deform, as the draw would say: said here too, for a renderer that skins while
-    // no camera draws it.
-    if (mesh->GetSkin().empty() && !hasChannels)
-    {
-        TellMeshFault(kMeshFaultNoSkin, "it has neither bone weights nor blend shapes; nothing is drawn");
-        return false;
-    }
     bool hasBones = false, usesBlendShapes = false;
     if (boneCount > 0)
     {
