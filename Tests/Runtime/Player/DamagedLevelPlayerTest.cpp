@@ -15,7 +15,11 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -533,7 +537,91 @@ PlayerRun RunPlayer(const std::string& dataFolder, const std::string& appData, i
     run.output.assign(text.begin(), text.end());
     return run;
 }
+// The stored object of a game object of that name's first component (its transform): the
+// objects of a file as CopyInto reads them.
+StoredObject FirstComponentOf(const Bytes& file, const std::string& name)
+{
+    size_t at = 20;
+    CString(file, at);
+    at += 4 + 4 + 4;
+    const uint32_t dataOffset = SerializedFileWriter::GetBigEndian32(file, 12);
+    const int32_t count = Get<int32_t>(file, at);
+    at += 4;
+    std::vector<std::pair<int32_t, StoredObject>> objects;
+    int32_t wanted = 0;
+    for (int32_t i = 0; i < count; ++i, at += 20)
+    {
+        const StoredObject object{dataOffset + Get<uint32_t>(file, at + 4), Get<uint32_t>(file, at + 8)};
+        objects.push_back({Get<int32_t>(file, at), object});
+        // A game object's components come first (class, file and path of each), its name last.
+        if (Get<uint16_t>(file, at + 16) == Varav::GameObject::kClassID && object.size > name.size() + 16 &&
+            std::search(file.begin() + long(object.offset), file.begin() + long(object.offset + object.size), name.begin(), name.end()) !=
+                file.begin() + long(object.offset + object.size) &&
+            Get<int32_t>(file, object.offset) > 0)
+            wanted = Get<int32_t>(file, object.offset + 12);
+    }
+    for (const auto& [pathID, object] : objects)
+        if (wanted != 0 && pathID == wanted)
+            return object;
+    ADD_FAILURE() << "no game object " << name;
+    return StoredObject();
+}
+
+int FreeLoopbackPort()
+{
+    const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (socket < 0)
+        return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    int port = 0;
+    if (bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    close(socket);
+    return port;
+}
 } // namespace damaged_level_player
+
+// The tour's own humanoid walker, its hips' stored scale no number: reset as it is read with its
+// one line, so that nothing of it reaches the tour's figures (its head stood NaN up and on screen
+// at 0 0, with six kit errors naming nothing).
+TEST(DamagedLevelPlayer, TheTourWalkersHipsWithANaNScaleAreResetAndTheTourRunsAsItDoes)
+{
+    using namespace damaged_level_player;
+    const char* build = std::getenv("VARAV_BUILD_DIR");
+    if (build == nullptr)
+        GTEST_SKIP() << "no build folder";
+    TemporaryFolder data, appData;
+    std::filesystem::copy(std::string(build) + "/TourData", data.Path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    Bytes file = FileBytes(data / "mainData");
+    const StoredObject hips = FirstComponentOf(file, "Walker Hips");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(1.0f, Get<float>(file, TransformScale(hips)));
+    Put(file, TransformScale(hips), std::numeric_limits<float>::quiet_NaN());
+    WriteFile(data / "mainData", file);
+    const int port = FreeLoopbackPort();
+    ASSERT_NE(0, port);
+    const std::string log = appData.Path() + "/player.log";
+    const std::string command = "cd " + std::string(build) + " && VARAV_TOUR_POSITIONS=1 VARAV_TOUR_PORT=" + std::to_string(port) +
+                                " VARAV_NETWORK_BIND_ADDRESS=127.0.0.1 timeout 200 ./varav-player -datafolder " + data.Path() +
+                                " -appdataroot " + appData.Path() + " -frames 300 -nopacing -captureframerate 30 >" + log + " 2>&1";
+    const int status = std::system(command.c_str());
+    const Bytes text = FileBytes(log);
+    const std::string output(text.begin(), text.end());
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(0, WEXITSTATUS(status)) << output;
+    EXPECT_EQ(1u, Count(output, "The Transform of game object 'Walker Hips' in 'mainData' has stored values it cannot use, each put back "
+                                "to its default: its scale (nan, 1, 1), not finite, becomes (1, 1, 1).")) << output;
+    EXPECT_EQ(0u, Count(output, "Invalid parameter because it was infinity or nan.")) << output;
+    EXPECT_EQ(0u, Count(output, "NaN")) << output;
+    EXPECT_EQ(1u, Count(output, "Tour: the walker's animator stands idle at its goal, its head ")) << output;
+    EXPECT_EQ(0u, Count(output, "Tour: on screen walker-head 0 0 ")) << output;
+    EXPECT_NE(0u, Count(output, "Tour: on screen walker-head ")) << output;
+}
 
 TEST(DamagedLevelPlayer, EachDamageGivesItsLineAndThePlayerRunsItsFramesAndExitsZero)
 {
