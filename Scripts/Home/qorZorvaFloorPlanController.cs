@@ -214,6 +214,9 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         qorZorvaFloorPlanLoadRoutine running = routine;
         if (running == null)
         {
+            // An area built when its tab was chosen, outside any build step, asks for its values
+            // here, in the frame after, behind the choice's cell report: once the plan has loaded
+            // no later step of the build would ask for them.
             CatchUpLateBindings();
             MakeTabsNearView();
             return;
@@ -398,12 +401,6 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
             // What was built of it stays; it is not begun again.
             area.Built = true;
             qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
-        }
-        finally
-        {
-            // Built here, outside the frame's build step, its entries ask for their values now:
-            // once the plan has loaded, no later step of the build would ask for them.
-            CatchUpLateBindings();
         }
     }
 
