@@ -727,6 +727,10 @@ TEST(DamagedLevelPlayer, EachDamageGivesItsLineAndThePlayerRunsItsFramesAndExits
         {"ground's scale x NaN", [&](Bytes& f) { Put(f, TransformScale(level.groundTransform), nan); },
          "The Transform of game object 'Ground' in 'mainData' has stored values it cannot use, each put back to its default: its scale "
          "(nan, 1, 1), not finite, becomes (1, 1, 1)."},
+        {"main camera's scale y -inf", [&](Bytes& f) { Put(f, TransformScale(FirstComponentOf(f, "Main Camera")) + 4, -std::numeric_limits<float>::infinity()); },
+         "The Transform of game object 'Main Camera' in 'mainData' has stored values it cannot use, each put back to its default: its "
+         "scale (1, -inf, 1), not finite, becomes (1, 1, 1).",
+         true},
         {"crate's mirroring scale", [&](Bytes& f) { Put(f, TransformScale(level.crateTransform), -1.0f); }, ""},
         {"floor piece's mesh not there", [&](Bytes& f) {
              const int32_t reference[2] = {0, watched.plainMeshPathID};
