@@ -8,8 +8,10 @@
 #include <sched.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -101,11 +103,18 @@ TEST(KeptStackThreadTest, JoinWaitsForTheBodyAndItsCaptures)
     moved.join();
     EXPECT_TRUE(ran.load());
     EXPECT_TRUE(watch.expired());
+    // Assigning over a running thread waits for its body; the new body starts before that wait,
+    // so only the old body's end is ordered, not the two bodies.
+    std::atomic<bool> firstDone{false}, secondRan{false};
     KeptStackThread assigned;
-    assigned = KeptStackThread([&ran] { ran = false; });
-    assigned = KeptStackThread([&ran] { ran = true; });
+    assigned = KeptStackThread([&firstDone] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        firstDone = true;
+    });
+    assigned = KeptStackThread([&secondRan] { secondRan = true; });
+    EXPECT_TRUE(firstDone.load());
     assigned.join();
-    EXPECT_TRUE(ran.load());
+    EXPECT_TRUE(secondRan.load());
 }
 
 // A body gets at least the stack it asked for, also on a parked thread that an earlier, smaller
