@@ -1,6 +1,6 @@
 // The 3D toolkit's text inside scrolling lists: glyph alpha times the vertex colour and the text
-// colour, with every fragment outside the list's rectangle (object space, left, right, bottom,
-// top) dropped.
+// colour, each glyph on whole pixels, with every fragment outside the list's rectangle (object
+// space, left, right, bottom, top) dropped.
 Shader "Gui3d/Clipped Text" {
 Properties {
 	_MainTex ("Texture", 2D) = "white" {}
@@ -24,12 +24,18 @@ attribute vec4 _glesColor;
 attribute vec4 _glesMultiTexCoord0;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp vec4 _MainTex_ST;
+uniform highp vec4 _ScreenParams;
 varying lowp vec4 v_color;
 varying mediump vec2 v_uv;
 varying highp vec2 v_position;
 void main ()
 {
-	gl_Position = glstate_matrix_mvp * _glesVertex;
+	highp vec4 p = glstate_matrix_mvp * _glesVertex;
+	// Every corner of a glyph on a pixel's edge: glyphs are drawn at the font's own pixel size,
+	// and one standing between pixels was sampled half into each, its strokes blurred and faint.
+	highp vec2 halfScreen = _ScreenParams.xy * 0.5;
+	p.xy = (floor((p.xy / p.w + 1.0) * halfScreen + 0.5) / halfScreen - 1.0) * p.w;
+	gl_Position = p;
 	v_color = _glesColor;
 	v_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
 	v_position = _glesVertex.xy;
@@ -64,12 +70,18 @@ in vec4 _glesColor;
 in vec4 _glesMultiTexCoord0;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp vec4 _MainTex_ST;
+uniform highp vec4 _ScreenParams;
 out lowp vec4 v_color;
 out mediump vec2 v_uv;
 out highp vec2 v_position;
 void main ()
 {
-	gl_Position = glstate_matrix_mvp * _glesVertex;
+	highp vec4 p = glstate_matrix_mvp * _glesVertex;
+	// Every corner of a glyph on a pixel's edge: glyphs are drawn at the font's own pixel size,
+	// and one standing between pixels was sampled half into each, its strokes blurred and faint.
+	highp vec2 halfScreen = _ScreenParams.xy * 0.5;
+	p.xy = (floor((p.xy / p.w + 1.0) * halfScreen + 0.5) / halfScreen - 1.0) * p.w;
+	gl_Position = p;
 	v_color = _glesColor;
 	v_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
 	v_position = _glesVertex.xy;
