@@ -58,6 +58,22 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
     FontStyle placeholderStyle = FontStyle.Italic;
     bool unclipped;
 
+    // Set by SetBacked: a plain patch just behind the glyphs, made on the first text that needs it.
+    // A text standing on a picture stood on whatever the picture shows there: white words on a
+    // light floor could not be read.
+    bool backed;
+    GameObject backing;
+    MeshFilter backingFilter;
+    MeshRenderer backingRenderer;
+    const string BackingName = "Backing";
+    /// <summary>The backing's margin around the glyphs, in text heights.</summary>
+    public const float BackingPadding = 0.15f;
+    // Behind the glyphs, towards the item's surface.
+    const float BackingDepth = 0.005f;
+    // The backings' two materials, black and white, made from the toolkit's default material.
+    static readonly Dictionary<Color, Material> backingMaterials = new Dictionary<Color, Material>();
+    static Material backingBasis;
+
     public qorGui3dTextRenderer()
     {
     }
@@ -167,6 +183,82 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
     public void SetAnchor(TextAnchor value) { textMesh.anchor = value; }
     public bool GetUnclipped() { return unclipped; }
     public void SetUnclipped(bool value) { unclipped = value; }
+    public bool GetBacked() { return backed; }
+    public void SetBacked(bool value) { backed = value; }
+
+    /// <summary>
+    /// Black or white, whichever stands out more against the colour: against one of them every
+    /// colour has a contrast of 4.5 to 1 at least.
+    /// </summary>
+    public static Color Contrasting(Color colour)
+    {
+        float luminance = 0.2126f * Linear(colour.r) + 0.7152f * Linear(colour.g) + 0.0722f * Linear(colour.b);
+        return (luminance + 0.05f) / 0.05f >= 1.05f / (luminance + 0.05f) ? new Color(0f, 0f, 0f, 1f) : new Color(1f, 1f, 1f, 1f);
+    }
+
+    static float Linear(float channel)
+    {
+        return channel <= 0.03928f ? channel / 12.92f : (float)System.Math.Pow((channel + 0.055) / 1.055, 2.4);
+    }
+
+    static Material BackingMaterial(Color colour)
+    {
+        Material basis = qorGui3dFactory.DefaultMaterial;
+        if (!ReferenceEquals(basis, backingBasis))
+        {
+            backingMaterials.Clear();
+            backingBasis = basis;
+        }
+        Material material;
+        if (backingMaterials.TryGetValue(colour, out material) && material != null)
+            return material;
+        material = basis != null ? new Material(basis) : null;
+        if (material != null)
+        {
+            material.SetMainColor(colour);
+            material.SetTexture(qorGui3dMaterialRenderer.TextureProperty, null);
+        }
+        backingMaterials[colour] = material;
+        return material;
+    }
+
+    // The backing over the glyphs' bounds and a little more, in the colour that stands out most
+    // against the text's; hidden while there is no text or no backing is asked for.
+    void PlaceBacking()
+    {
+        bool shown = backed && !string.IsNullOrEmpty(textMesh.text);
+        if (!shown)
+        {
+            if (backing != null)
+                backing.SetActive(false);
+            return;
+        }
+        if (backing == null)
+        {
+            backing = new GameObject(BackingName);
+            backing.transform.parent = transform;
+            backing.transform.localRotation = Quaternion.Euler(new Vector3(0f, 0f, 0f));
+            backing.transform.localScale = new Vector3(1f, 1f, 1f);
+            backingFilter = backing.AddComponent<MeshFilter>();
+            backingRenderer = backing.AddComponent<MeshRenderer>();
+            backingRenderer.castShadows = false;
+            backingRenderer.receiveShadows = false;
+        }
+        // Drawn by the camera that draws the text.
+        backing.layer = gameObject.layer;
+        backing.SetActive(true);
+        Bounds bounds = meshRenderer.bounds;
+        Vector3 a = transform.InverseTransformPoint(bounds.MinCorner);
+        Vector3 b = transform.InverseTransformPoint(bounds.MaxCorner);
+        float pad = textHeight * BackingPadding;
+        float left = Mathf.Min(a.x, b.x) - pad, right = Mathf.Max(a.x, b.x) + pad;
+        float bottom = Mathf.Min(a.y, b.y) - pad, top = Mathf.Max(a.y, b.y) + pad;
+        backingFilter.mesh = qorMeshBuilder.BuildQuad(right - left, top - bottom, backingFilter.mesh);
+        backing.transform.localPosition = new Vector3(left, top, BackingDepth);
+        Material material = BackingMaterial(Contrasting(textMesh.color));
+        if (material != null)
+            backingRenderer.sharedMaterial = material;
+    }
 
     public void ResetLimits()
     {
@@ -249,6 +341,8 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
         float py = ay + offset.y;
         transform.localPosition = new Vector3(px, py, local.z);
         textMesh.offsetZ = offset.z;
+        if (backed || backing != null)
+            PlaceBacking();
 
         // The clip values are in the text's own space, where the box spans x from -px to w - px
         // and y down from -py. The bottom stays at -h, not at the box's own bottom -h - py: a text

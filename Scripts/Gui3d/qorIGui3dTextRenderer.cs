@@ -41,6 +41,9 @@ public interface qorIGui3dTextRenderer
     void SetAnchor(TextAnchor anchor);
     bool GetUnclipped();
     void SetUnclipped(bool unclipped);
+    /// <summary>Whether a plain patch stands behind the glyphs, black or white against the text's colour.</summary>
+    bool GetBacked();
+    void SetBacked(bool backed);
     Vector3 MeasureText(string text);
     void ResetLimits();
     void Apply();

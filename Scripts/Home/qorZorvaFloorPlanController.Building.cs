@@ -174,6 +174,11 @@ public partial class qorZorvaFloorPlanController
         GameObject carrier = item.GetGameObject();
         string display = qorZorvaPlanReading.Text(definition, ServerLinkConstants.PlanKeyDisplay);
         int number;
+        // The texts the plan writes on its pictures stand on a backing: in the configuration's
+        // colours alone they stood on whatever the picture shows there, white on a light floor.
+        if (kind == ServerLinkConstants.PlanKindTextDisplay || kind == ServerLinkConstants.PlanKindStateLabel ||
+            kind == ServerLinkConstants.PlanKindText)
+            text.SetBacked(true);
         if (kind == ServerLinkConstants.PlanKindTextDisplay)
         {
             if (display == ServerLinkConstants.PlanDisplayPlainText)
@@ -194,7 +199,11 @@ public partial class qorZorvaFloorPlanController
             text.SetTextHeight(qorGui3dFactory.TextSize * scale);
             text.SetOffset(new Vector3(0f, 0f, 0f));
             text.Apply();
-            Configure(AddWidget(carrier, TextDisplayWidget), resources, definition, button, id, mode, states, null);
+            WidgetParts displayParts = AddWidget(carrier, TextDisplayWidget);
+            qorZorvaParameterWidget06 shown = displayParts.Widget as qorZorvaParameterWidget06;
+            if (shown != null)
+                shown.TextHeight = text.GetTextHeight();
+            Configure(displayParts, resources, definition, button, id, mode, states, null);
         }
         else if (kind == ServerLinkConstants.PlanKindStateDisplay)
         {

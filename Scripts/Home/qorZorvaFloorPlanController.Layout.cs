@@ -253,6 +253,66 @@ public partial class qorZorvaFloorPlanController
         return fitted;
     }
 
+    // A text made smaller to fit its box goes down in steps of this share, to this share of its height at least.
+    const float FitStep = 0.9f;
+    const float LeastFitShare = 0.6f;
+
+    /// <summary>
+    /// The words inside a box (in the text's own units), wrapped at spaces and never cut within a
+    /// word: at the height given when they fit so, else made smaller until they do, down to a
+    /// share of it; a word too wide even then is cut to the width. A backed text keeps its backing
+    /// inside the box too.
+    /// </summary>
+    public static void FitWordsInto(qorIGui3dTextRenderer text, string words, float height, Vector2 box)
+    {
+        words = words ?? string.Empty;
+        // The text measures in the world; the box is the element's own.
+        float scale = Mathf.Max(Mathf.Abs(text.GetTransform().lossyScale.x), 1e-6f);
+        string fitted = words;
+        float h = height;
+        float pad = 0f, width = box.x, tall = box.y;
+        for (;;)
+        {
+            pad = text.GetBacked() ? h * qorGui3dTextRenderer.BackingPadding : 0f;
+            width = box.x - 2f * pad;
+            tall = box.y - 2f * pad;
+            text.SetTextHeight(h);
+            text.SetText(string.Empty);
+            text.Apply();
+            fitted = Wrapped(text, words, width * scale);
+            Vector3 size = text.MeasureText(fitted);
+            if ((size.x <= width * scale && size.y <= tall * scale) || h * FitStep < height * LeastFitShare)
+                break;
+            h *= FitStep;
+        }
+        if (text.MeasureText(fitted).x > width * scale)
+            fitted = FitInside(text, words, width * scale, tall * scale);
+        text.SetOffset(new Vector3(pad, -pad, 0f));
+        text.SetText(fitted);
+        text.Apply();
+    }
+
+    // The words on lines no wider than the width where they fit, each word whole.
+    static string Wrapped(qorIGui3dTextRenderer text, string words, float width)
+    {
+        var lines = new System.Text.StringBuilder();
+        string line = string.Empty;
+        foreach (string word in words.Split(' '))
+        {
+            if (word.Length == 0)
+                continue;
+            string candidate = line.Length == 0 ? word : line + " " + word;
+            if (line.Length == 0 || text.MeasureText(candidate).x <= width)
+            {
+                line = candidate;
+                continue;
+            }
+            lines.Append(line).Append('\n');
+            line = word;
+        }
+        return lines.Append(line).ToString();
+    }
+
     /// <summary>The plan's own button, the column's last row; a click raises <c>PlanButtonPressed</c>.</summary>
     public qorIGui3dButtonController CreatePlanButton(string name, Vector3 scale, Color color, Texture2D texture)
     {
@@ -464,6 +524,14 @@ public partial class qorZorvaFloorPlanController
         Vector3 onFrame = new Vector3(contentSize.x * position.x / planSize.x, -contentSize.y * position.y / planSize.y, depth);
         item.SetSize(new Vector3(contentSize.x * size.x / planSize.x * scale * factorX,
                                  contentSize.y * size.y / planSize.y * scale * factorY, 0f));
+        // A text standing in its box (a label, a text display) keeps to it: beyond it the words
+        // ran over the walls and whatever else the picture shows there.
+        qorIGui3dTextRenderer words = button.GetTextRenderer();
+        if (words != null && words.GetBacked() && words.GetAnchor() == TextAnchor.UpperLeft)
+        {
+            Vector3 box = item.GetSize();
+            FitWordsInto(words, words.GetText(), words.GetTextHeight(), new Vector2(box.x, box.y));
+        }
         // On an area with a picture the element stands on the picture, so that it pans and zooms
         // with it and its touches reach the picture's manipulator as a child's; it keeps the place
         // the plan gives it on the frame.

@@ -21,6 +21,9 @@ public class qorZorvaParameterWidget06 : MonoBehaviour
         support = new qorZorvaParameterWidgetSupport();
     }
 
+    /// <summary>The text's height before it is fitted into the carrier; 0 leaves the text's own.</summary>
+    public float TextHeight;
+
     public qorZorvaParameterBinding Binding { get { return binding; } }
     public qorZorvaParameterWidgetSupport Support { get { return support; } }
 
@@ -86,7 +89,16 @@ public class qorZorvaParameterWidget06 : MonoBehaviour
         }
         string shown = DisplayText(value);
         if (carrier != null)
-            carrier.GetTextRenderer().SetText(shown);
+        {
+            // Every value inside the carrier: "Good morning" ran across the wall beside it.
+            qorIGui3dTextRenderer text = carrier.GetTextRenderer();
+            Vector3 box = carrier.GetItem().GetSize();
+            if (box.x > 0f && box.y > 0f)
+                qorZorvaFloorPlanController.FitWordsInto(text, shown, TextHeight > 0f ? TextHeight : text.GetTextHeight(),
+                                                         new Vector2(box.x, box.y));
+            else
+                text.SetText(shown);
+        }
         Refresh();
     }
 

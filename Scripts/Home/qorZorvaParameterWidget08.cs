@@ -96,6 +96,15 @@ public class qorZorvaParameterWidget08 : MonoBehaviour
         field.SetActive(true);
         qorZorvaParameterPopups.Unscale(field);
         field.SetSize(FieldSize);
+        // The word "Code" and the masked entry in black or white on a backing of the other: the
+        // toolkit's grey placeholder stood on the orange field at 1.5 to 1, and against that
+        // orange neither black nor white stands out by much more than 4.5 to 1.
+        qorIGui3dTextRenderer text = codeField.GetTextRenderer();
+        Color ink = qorGui3dTextRenderer.Contrasting(field.GetMaterialRenderer().GetColor());
+        text.SetPlaceholderColor(ink);
+        text.SetTextColor(ink);
+        text.SetBacked(true);
+        text.Apply();
         field.GetTransform().position = qorZorvaParameterPopups.AtCarrier(field, carrier, field.GetTransform().position.z);
         field.KeepOnScreen();
         qorGui3dFactory.ShowModalShade(field, true, false, OnPopupClosed);

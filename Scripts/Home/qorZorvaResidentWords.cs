@@ -21,6 +21,8 @@ public static class qorZorvaResidentWords
     public const string NotWritableText = "The plan can't be kept: its folder can't be written to";
     public const string SettingsReadOnlyText = "Changes can't be saved: the settings folder is read-only";
     public const string SettingsUnreadableText = "The settings file can't be read";
+    public const string PlanSetAsideText = "The stored plan was damaged and is downloaded again";
+    public const string PlanDamagedText = "The stored plan is damaged";
 
     // What the operating system and the runtime say for a full disk and for a denied write.
     static readonly string[] NoSpaceMarks = { "Disk full", "No space left" };
@@ -66,6 +68,10 @@ public static class qorZorvaResidentWords
         if (technical.StartsWith(TcpClientUqam.CutShortText, StringComparison.Ordinal) ||
             technical.StartsWith(TcpClientUqam.StatusShort, StringComparison.Ordinal))
             return string.Format(CultureInfo.InvariantCulture, CutShortFormat, seconds);
+        if (technical.StartsWith(Lead(DriverUqam.SetAsideText), StringComparison.Ordinal))
+            return PlanSetAsideText;
+        if (technical.StartsWith(Lead(DriverUqam.SetAsideFailedText), StringComparison.Ordinal))
+            return PlanDamagedText;
         if (technical.StartsWith(TcpClientUqam.ErrorTooLargeText, StringComparison.Ordinal))
             return TooLargeText;
         if (technical.StartsWith(qorLocalDatabase.CannotSaveNotice, StringComparison.Ordinal))
@@ -76,6 +82,13 @@ public static class qorZorvaResidentWords
         if (technical.StartsWith(TcpClientUqam.StoreFailedText, StringComparison.Ordinal) || ContainsAny(technical, DeniedMarks))
             return NotWritableText;
         return technical;
+    }
+
+    // A format's text before its first place holder.
+    static string Lead(string format)
+    {
+        int at = format.IndexOf('{');
+        return at > 0 ? format.Substring(0, at) : format;
     }
 
     static bool ContainsAny(string text, string[] marks)

@@ -36,8 +36,8 @@ namespace qor.Zorva
         const string UnverifiedText = "no verified configuration file to install";
         const string MoveFailedText = "the configuration file could not be put in place: ";
         const string ParentName = "..";
-        const string SetAsideText = "the installed configuration was damaged ({0}) and is set aside as {1}; downloading it again";
-        const string SetAsideFailedText = "the installed configuration is damaged ({0}) and could not be set aside";
+        public const string SetAsideText = "the installed configuration was damaged ({0}) and is set aside as {1}; downloading it again";
+        public const string SetAsideFailedText = "the installed configuration is damaged ({0}) and could not be set aside";
         const string StoredSetAsideText = "the stored plan was refused ({0}) and is set aside as {1}";
         const string StoredNotSetAsideText = "the stored plan was refused ({0}) and could not be set aside";
         /// <summary>What the resident reads when the stored plan is refused: this, then why.</summary>

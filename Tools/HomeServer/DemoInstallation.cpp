@@ -549,6 +549,10 @@ DemoElement DimmerSwitch() {
   return e;
 }
 
+// The width of a text element's box: "Good morning" and "Phone at home" at the client's text size
+// on a 640 x 480 screen, with the backing around them.
+constexpr int kDemoTextWidth = 176;
+
 struct Placed {
   std::string name;
   std::string_view kind;
@@ -595,8 +599,8 @@ std::vector<DemoElement> DemoElements() {
       {"Coffee", link::PlanKindTrigger, 3004, 0, 520, 70, kCupIcon, {{230, 0, 120}}},
       {"Temperature", link::PlanKindGauge, kDemoGaugeDefinitionId, 0, 70, 150, kThermometerIcon, {{0, 255, 0}}},
       {"Window", link::PlanKindStateDisplay, 3005, 0, 64, 293, kWindowIcon, {{20, 20, 120}, {240, 240, 0}}},
-      {"Message", link::PlanKindTextDisplay, 3006, 0, 880, 190, kMessageIcon, {{0, 130, 70}}},
-      {"Pantry", link::PlanKindText, 3023, 0, 800, 620, kPlainCell, {{180, 120, 255}}},
+      {"Message", link::PlanKindTextDisplay, 3006, 0, 780, 190, kMessageIcon, {{0, 130, 70}}},
+      {"Pantry", link::PlanKindText, 3023, 0, 780, 620, kPlainCell, {{180, 120, 255}}},
       {"You are here", link::PlanKindText, kDemoPositionId, 0, 560, 640, kPlainCell, {{0, 160, 160}}},
       // The living room: the television on its unit, the evening scene by the sofa, the heating's
       // program, thermostat and offset on the walls, the help link by the armchair.
@@ -636,6 +640,9 @@ std::vector<DemoElement> DemoElements() {
   }
   for (DemoElement& e : all) {
     const std::string_view kind = e.kind;
+    // A text's box holds its words at the client's text size, inside the room's walls: "Good
+    // morning" on a box of the pictograms' size ran across the kitchen's wall.
+    if (kind == link::PlanKindText || kind == link::PlanKindTextDisplay) e.width = kDemoTextWidth;
     if (kind == link::PlanKindCodeSwitch) e.extras.push_back({std::string(link::PlanKeyAccessCode), Q("2468")});
     // The states a list offers are named, so that its entries of one picture can be told apart.
     const std::vector<std::string> named = e.name == "Television" ? std::vector<std::string>{"On", "Off"}

@@ -1,0 +1,312 @@
+// Every word the plan shows, read from the pictures as a resident reads them: each text stands out
+// against what lies under it by 4.5 to 1 at least, keeps to its element's box, and the status
+// label says what went wrong in a resident's words. One run rests on the kitchen (its message the
+// first value, "Good morning"), one goes to the hall, one opens the hall's door code; two start
+// from what an earlier session left, a damaged configuration and a server that is gone.
+
+#include "HomeClientRun.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+
+namespace home_client_words
+{
+using namespace homeclient;
+
+constexpr int kScreenHeight = 480;
+constexpr int kScreenWidth = 640;
+// The plan is there by then.
+constexpr int kStart = 360;
+constexpr int kTail = 40;
+// The level column's rows and the tabs, as in the other suites: rows of 0.3 units, tabs of 0.35
+// centred in the bar right of the column.
+constexpr int kRow = int(0.3 * kScreenHeight / 2);
+constexpr int kTab = int(0.35 * kScreenHeight / 2);
+constexpr Spot TabCentre(int index, int count)
+{
+    return {kRow + (kScreenWidth - kRow - count * kTab) / 2 + index * kTab + kTab / 2, kRow / 2};
+}
+
+std::string Taps(const std::vector<std::pair<int, Spot>>& taps, int frames)
+{
+    std::ostringstream out;
+    for (int f = 0; f < frames; ++f)
+    {
+        out << "tick " << f / 60.0 << "\n";
+        for (const auto& [at, spot] : taps)
+        {
+            if (f == at)
+                out << "touch 0 began " << spot.x << " " << spot.y << " 1\n";
+            if (f == at + 1)
+                out << "touch 0 ended " << spot.x << " " << spot.y << " 1\n";
+        }
+    }
+    return out.str();
+}
+
+RunResults* RunTaps(const std::vector<std::pair<int, Spot>>& taps, int frames)
+{
+    RunOptions options;
+    options.captureFramerate = kScriptedTapFramerate;
+    options.input = Taps(taps, frames);
+    options.frames = frames;
+    options.planBy = kStart - 60;
+    return RunHomeClient(options);
+}
+
+Box Clipped(Box b) { return {std::max(b.left, 0), std::max(b.top, 0), std::min(b.right, kScreenWidth), std::min(b.bottom, kScreenHeight)}; }
+
+// A text's contrast with what it stands on: the ground is the colour most pixels of the box have
+// (the backing, or the picture where there is none), the ink the pixel standing out most against it.
+double TextContrast(const Picture& p, Box box)
+{
+    box = Clipped(box);
+    std::map<std::array<int, 3>, int> counts;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            ++counts[p.At(x, y)];
+    if (counts.empty())
+        return 1.0;
+    std::array<int, 3> ground = counts.begin()->first;
+    int most = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > most)
+        {
+            most = count;
+            ground = colour;
+        }
+    double contrast = 1.0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            contrast = std::max(contrast, Contrast(p.At(x, y), ground));
+    return contrast;
+}
+
+std::string Shown(const std::array<int, 3>& c)
+{
+    return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
+}
+
+class HomeClientReadableWordsRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        kitchen = RunTaps({}, kStart + kTail);
+        hall = RunTaps({{kStart, TabCentre(2, 3)}}, kStart + kTail);
+        const Spot code = ElementCentre(ElementNamed("Door code"), kScreenHeight);
+        doorCode = RunTaps({{kStart, TabCentre(2, 3)}, {kStart + 60, code}}, kStart + 60 + 60);
+    }
+    static void TearDownTestSuite()
+    {
+        RemoveRun(kitchen);
+        RemoveRun(hall);
+        RemoveRun(doorCode);
+    }
+    static void Check(const RunResults* run)
+    {
+        ASSERT_NE(nullptr, run);
+        ASSERT_EQ(0, run->playerStatus) << run->playerOutput;
+        ASSERT_TRUE(run->pictureRead);
+    }
+    static RunResults* kitchen;
+    static RunResults* hall;
+    static RunResults* doorCode;
+};
+RunResults* HomeClientReadableWordsRun::kitchen = nullptr;
+RunResults* HomeClientReadableWordsRun::hall = nullptr;
+RunResults* HomeClientReadableWordsRun::doorCode = nullptr;
+
+// The kitchen's label, its position element and its message ("Good morning", the value the server
+// gives first) each read on their box; before, "You are here" and "Pantry" stood on the floor at
+// 2.8 to 1 and the message ran across the wall.
+TEST_F(HomeClientReadableWordsRun, TheKitchensTextsReadInsideTheirBoxes)
+{
+    Check(kitchen);
+    const Picture& p = kitchen->picture;
+    // Each text's first line, from its box's top left.
+    for (const char* name : {"Message", "Pantry", "You are here"})
+    {
+        Box line = ElementBox(ElementNamed(name), kScreenHeight);
+        line.bottom = line.top + kTabNameRows + 6;
+        const double contrast = TextContrast(p, line);
+        std::printf("%s at %.2f:1\n", name, contrast);
+        EXPECT_GE(contrast, 4.5) << name;
+    }
+
+    // Right of the message's box, up to the wall, on its rows: the floor, no word and no backing.
+    const DemoElement& message = ElementNamed("Message");
+    const Box box = ElementBox(message, kScreenHeight);
+    const std::array<int, 3> floor = Rgb(DemoAreas()[0].floor);
+    const int wall = PlanSpot(kDemoPlanWidth - kDemoWallInset - kDemoWallThickness, 0, kScreenHeight).x;
+    ASSERT_LT(box.right + 2, wall);
+    int outside = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.right + 2; x < wall - 1; ++x)
+        {
+            const std::array<int, 3> c = p.At(x, y);
+            outside += std::abs(c[0] - floor[0]) + std::abs(c[1] - floor[1]) + std::abs(c[2] - floor[2]) > 40;
+        }
+    EXPECT_EQ(0, outside) << "the message runs out of its box";
+    EXPECT_EQ(std::string::npos, kitchen->playerOutput.find("Step ")) << "the message was not the first value";
+}
+
+// The ground floor's tab names, each as sharp as the others: "Kitchen", between two pixels,
+// read at 3.58 to 1 beside 6.10 for the others.
+TEST_F(HomeClientReadableWordsRun, EveryTabNameReads)
+{
+    Check(kitchen);
+    const Picture& p = kitchen->picture;
+    double least = 21.0, most = 1.0;
+    for (int i = 0; i < 3; ++i)
+    {
+        const Spot tab = TabCentre(i, 3);
+        const double contrast = TextContrast(p, {tab.x - kTab / 2 + 8, 10, tab.x + kTab / 2 - 8, kRow - 10});
+        std::printf("tab %s at %.2f:1\n", DemoAreas()[size_t(i)].name.c_str(), contrast);
+        EXPECT_GE(contrast, 4.5) << DemoAreas()[size_t(i)].name;
+        least = std::min(least, contrast);
+        most = std::max(most, contrast);
+    }
+    EXPECT_GT(least, most * 0.8) << "one name is fainter than the others";
+}
+
+// The front door's state, white, hangs below the door over the hall's floor and its mat: 1.1 to 1
+// before. The phone's presence text stands on the floor too.
+TEST_F(HomeClientReadableWordsRun, TheHallsTextsRead)
+{
+    Check(hall);
+    const Picture& p = hall->picture;
+    const Box door = ElementBox(ElementNamed("Front door"), kScreenHeight);
+    // Each half on its own: the word stands half on the floor, half on the mat.
+    const int middle = (door.left + door.right) / 2;
+    const double closed = std::min(TextContrast(p, {door.left - 6, door.bottom + 1, middle, door.bottom + 17}),
+                                   TextContrast(p, {middle, door.bottom + 1, door.right + 6, door.bottom + 17}));
+    std::printf("Closed at %.2f:1\n", closed);
+    EXPECT_GE(closed, 4.5) << "\"Closed\"";
+    Box phone = ElementBox(ElementNamed("Phone at home"), kScreenHeight);
+    phone.bottom = phone.top + kTabNameRows + 6;
+    const double presence = TextContrast(p, phone);
+    std::printf("Phone at home at %.2f:1\n", presence);
+    EXPECT_GE(presence, 4.5) << "\"Phone at home\"";
+}
+
+// The door code's field: "Code" at its left, read at 1.5 to 1 in grey on the orange field before.
+TEST_F(HomeClientReadableWordsRun, TheCodeFieldsWordReads)
+{
+    Check(doorCode);
+    const Picture& p = doorCode->picture;
+    // The field: the orange rectangle in the screen's upper half, whatever the keyboard lifted it to.
+    Box field = {kScreenWidth, kScreenHeight, -1, -1};
+    for (int y = 0; y < kScreenHeight / 2; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+        {
+            const std::array<int, 3> c = p.At(x, y);
+            if (c[0] > 120 && c[0] - c[2] > 100 && c[1] > 60 && c[1] < c[0] - 30)
+            {
+                field.left = std::min(field.left, x);
+                field.top = std::min(field.top, y);
+                field.right = std::max(field.right, x + 1);
+                field.bottom = std::max(field.bottom, y + 1);
+            }
+        }
+    ASSERT_GT(field.right - field.left, 100) << "no code field";
+    const int middle = (field.top + field.bottom) / 2;
+    const Box word = {field.left, middle - 8, field.left + 40, middle + 8};
+    std::printf("Code at %.2f:1\n", TextContrast(p, word));
+    EXPECT_GE(TextContrast(p, word), 4.5) << "field " << field.left << "," << field.top << " - " << field.right << "," << field.bottom
+                                          << ", ground at " << Shown(p.At(word.left + 2, middle));
+}
+
+// ---- the status label's words ---------------------------------------------------------------
+
+// Every text the status label showed, its lines joined again, with how many lines each took.
+std::vector<std::pair<std::string, int>> ShownLabels(const RunResults& run)
+{
+    const std::string marker = "Session: status label shows ";
+    std::vector<std::pair<std::string, int>> shown;
+    std::istringstream output(run.playerOutput);
+    for (std::string line; std::getline(output, line);)
+    {
+        const size_t at = line.find(marker);
+        if (at == std::string::npos)
+            continue;
+        const int lines = std::atoi(line.c_str() + at + marker.size());
+        std::string text = line.substr(line.find(": ", at + marker.size()) + 2);
+        for (size_t cut; (cut = text.find(" | ")) != std::string::npos;)
+            text.replace(cut, 3, " ");
+        shown.push_back({text, lines});
+    }
+    return shown;
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Stores a profile for a server that is not there (port 1), selected, as the resident's first session did.
+void SaveGoneProfile(const std::string& root)
+{
+    const std::string save = "XDG_CONFIG_HOME=" + Quote(root + "/config") + " VARAV_CLIENT_PASSWORD=demo mono " +
+                             Quote(Build() + "/Data/Managed/varav-client-console.exe") +
+                             " --save-only --host 127.0.0.1:1 --user demo --data " + Quote(Documents(root)) + " --keys " +
+                             Quote(root + "/config/varav-keys") + " >/dev/null 2>&1";
+    (void)!std::system(save.c_str());
+}
+
+// What an earlier session left, and what the label must say about it, whole and in plain words.
+TEST(HomeClientResidentWordsRun, TheLabelSaysWhatAnEarlierSessionLeftInPlainWords)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const std::string&)> prepare;
+        bool saveProfile;
+        const char* said;
+        const char* technical; // what the label showed before, and never shows now
+    };
+    const Case cases[] = {
+        {"a damaged installed configuration",
+         [](const std::string& root) {
+             if (!InstallEarlier(root, false))
+                 return;
+             std::vector<uint8_t> bytes = ReadFile(Installed(root));
+             bytes.resize(std::min<size_t>(bytes.size(), 30000));
+             std::ofstream(Installed(root), std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                                      std::streamsize(bytes.size()));
+         },
+         true, "The stored plan was damaged and is downloaded again", "set aside"},
+        {"a server that is gone",
+         [](const std::string& root) {
+             if (InstallEarlier(root, false))
+                 SaveGoneProfile(root);
+         },
+         false, "out of date: the server can't be reached", "Connection refused"},
+    };
+    for (const Case& c : cases)
+    {
+        RunOptions options;
+        options.input = Ticks(300);
+        options.frames = 300;
+        options.everyLine = true;
+        options.saveProfile = c.saveProfile;
+        options.prepare = c.prepare;
+        RunResults* run = RunHomeClient(options);
+        ASSERT_NE(nullptr, run);
+        EXPECT_EQ(0, run->playerStatus) << c.what << "\n" << run->playerOutput;
+        bool said = false;
+        std::string all;
+        for (const auto& [text, lines] : ShownLabels(*run))
+        {
+            all += text + " (" + std::to_string(lines) + " lines)\n";
+            said = said || text == c.said;
+            EXPECT_EQ(std::string::npos, text.find(c.technical)) << c.what << ": " << text;
+            EXPECT_EQ(std::string::npos, text.find("...")) << c.what << ": cut, " << text;
+        }
+        EXPECT_TRUE(said) << c.what << ", the label showed:\n" << all;
+        RemoveRun(run);
+    }
+}
+} // namespace home_client_words
