@@ -449,6 +449,7 @@ public static partial class qorGui3dFactory
 
     public static void ShowModalShade(qorIGui3dItem target, bool hideOnTap, bool transparent, System.Action onTap)
     {
+        EndCover();
         shadeHidesOnTap = hideOnTap;
         modalShade.gameObject.SetActive(true);
         qorIGui3dItem shade = modalShade.GetController().GetItem();
@@ -470,8 +471,46 @@ public static partial class qorGui3dFactory
 
     public static void HideModalShade()
     {
+        EndCover();
         modalShade.gameObject.SetActive(false);
         HideOverlayCamera();
+    }
+
+    // Whether the shade is shown as the cover, and for whom.
+    static bool covering;
+    static object coverOwner;
+
+    /// <summary>
+    /// The shade as a cover: opaque, in the GUI's background colour, just behind the target, so
+    /// that nothing behind it shows (the lists neither, which their own cameras draw) while the
+    /// target and what stands in front of it are drawn over it. It takes the touches behind it
+    /// and stays until its owner hides it. A screen that is still being built is hidden so.
+    /// </summary>
+    public static void ShowCover(qorIGui3dItem target, object owner)
+    {
+        ShowModalShade(target, false, false, null);
+        Color opaque = backgroundColor;
+        opaque.a = 1f;
+        modalShade.GetController().GetItem().GetMaterialRenderer().SetColor(opaque);
+        covering = true;
+        coverOwner = owner;
+    }
+
+    /// <summary>Hides the shade if it is shown as the owner's cover; a pop-up's shade and another's cover stay.</summary>
+    public static void HideCover(object owner)
+    {
+        if (covering && ReferenceEquals(owner, coverOwner))
+            HideModalShade();
+    }
+
+    // The shade back in its own colour.
+    static void EndCover()
+    {
+        if (!covering)
+            return;
+        covering = false;
+        coverOwner = null;
+        modalShade.GetController().GetItem().GetMaterialRenderer().SetColor(shadeColor);
     }
 
     /// <summary>The shade's tap: hides it when it was shown so and runs its callback at most once.</summary>

@@ -282,6 +282,7 @@ public partial class qorZorvaFloorPlanController
     public void ShowPlan()
     {
         planShown = true;
+        qorGui3dFactory.HideCover(this);
         if (beaconReceiver != null)
         {
             beaconReceiver.StartRanging();
@@ -339,6 +340,8 @@ public partial class qorZorvaFloorPlanController
     /// <summary>A plan that failed before it showed leaves nothing on the screen.</summary>
     public void HideUnshownPlan()
     {
+        // The cover the plan was built under goes too, and the screen it hid shows again.
+        qorGui3dFactory.HideCover(this);
         foreach (qorIGui3dTabListController tabs in tabsByLevel.Values)
             tabs.GetItem().GetGameObject().SetActive(false);
         currentTabs = null;

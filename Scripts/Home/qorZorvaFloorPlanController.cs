@@ -189,6 +189,9 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
     {
         try
         {
+            // A plan closed before it showed leaves no cover over the screen.
+            if (!planShown)
+                qorGui3dFactory.HideCover(this);
             Unload();
             Clear();
         }

@@ -208,6 +208,11 @@ public class qorZorvaHomeController : qorIZorvaHomeController
             controller.PlanReady += OnPlanReady;
             controller.PlanProgress += OnPlanProgress;
             controller.PlanButtonPressed += OnPlanButtonPressed;
+            // Nothing of the plan shows until its first area stands in its place: built over many
+            // frames, a large one showed half-made, shifted, under a see-through panel. The label
+            // counts the build up over the cover.
+            if (session != null)
+                qorGui3dFactory.ShowCover(session.Controller.StatusLabel.GetItem(), controller);
             controller.Load(SessionController, path, userName);
         }
         catch (Exception e)
