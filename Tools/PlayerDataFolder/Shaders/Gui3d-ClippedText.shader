@@ -33,8 +33,10 @@ void main ()
 	highp vec4 p = glstate_matrix_mvp * _glesVertex;
 	// Every corner of a glyph on a pixel's edge: glyphs are drawn at the font's own pixel size,
 	// and one standing between pixels was sampled half into each, its strokes blurred and faint.
+	// Without a camera's screen (a draw of its own) the corners stay where they are.
 	highp vec2 halfScreen = _ScreenParams.xy * 0.5;
-	p.xy = (floor((p.xy / p.w + 1.0) * halfScreen + 0.5) / halfScreen - 1.0) * p.w;
+	if (halfScreen.x > 0.0 && halfScreen.y > 0.0)
+		p.xy = (floor((p.xy / p.w + 1.0) * halfScreen + 0.5) / halfScreen - 1.0) * p.w;
 	gl_Position = p;
 	v_color = _glesColor;
 	v_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
@@ -79,8 +81,10 @@ void main ()
 	highp vec4 p = glstate_matrix_mvp * _glesVertex;
 	// Every corner of a glyph on a pixel's edge: glyphs are drawn at the font's own pixel size,
 	// and one standing between pixels was sampled half into each, its strokes blurred and faint.
+	// Without a camera's screen (a draw of its own) the corners stay where they are.
 	highp vec2 halfScreen = _ScreenParams.xy * 0.5;
-	p.xy = (floor((p.xy / p.w + 1.0) * halfScreen + 0.5) / halfScreen - 1.0) * p.w;
+	if (halfScreen.x > 0.0 && halfScreen.y > 0.0)
+		p.xy = (floor((p.xy / p.w + 1.0) * halfScreen + 0.5) / halfScreen - 1.0) * p.w;
 	gl_Position = p;
 	v_color = _glesColor;
 	v_uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;

@@ -709,7 +709,8 @@ TEST_F(FloorPlan, WhileTheSessionIsDownTheElementsAreGreyedUntilTheirValuesComeA
     EXPECT_EQ("", F("Stale"));
     EXPECT_EQ("True 3/3 3/3", F("StaleLook", "Lamp"));
     EXPECT_EQ("True 1/1 1/1", F("StaleLook", "Door"));
-    EXPECT_EQ("False 0/1 0/1", F("StaleLook", "Note"));
+    // The note's hidden surface and its words' backing.
+    EXPECT_EQ("False 0/2 0/1", F("StaleLook", "Note"));
     EXPECT_EQ("0 False", F("WidgetValue", "Lamp")) << "back to the server's last value, no longer waiting";
     // Marking again changes nothing.
     EXPECT_EQ("", F("Stale"));
