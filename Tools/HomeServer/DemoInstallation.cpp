@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,6 +91,7 @@ enum Icon {
   kMessageIcon,
   kScreenIcon,
   kLinkIcon,
+  kSettingsIcon,
   kIconCount
 };
 
@@ -100,6 +102,20 @@ Canvas Pictogram(int icon) {
   Canvas p(s, s, white);
   if (icon == kPlainCell) return p;
   if (icon == kButtonCell) return Canvas(s, s, {72, 84, 110});
+  if (icon == kSettingsIcon) {
+    // The connection settings' button: a light cog on the level buttons' blue, so that it is not
+    // taken for a level without a name.
+    const Rgb blue{72, 84, 110}, light{235, 240, 250};
+    Canvas g(s, s, blue);
+    for (int tooth = 0; tooth < 8; ++tooth) {
+      const double angle = tooth * 3.14159265358979 / 4.0;
+      const int x = c + int(std::lround(17 * std::cos(angle))), y = c + int(std::lround(17 * std::sin(angle)));
+      g.Disc(x, y, 5, light);
+    }
+    g.Disc(c, c, 15, light);
+    g.Disc(c, c, 6, blue);
+    return g;
+  }
   p.Outline(0, 0, s, s, 2, {200, 200, 200});
   switch (icon) {
     case kBulbIcon:
@@ -749,7 +765,8 @@ std::string DemoPlanJson(int revision, const std::string& planName) {
               Member(link::PlanKeyPlanSize, Object({Member(link::PlanKeyWidth, Int(kDemoPlanWidth)),
                                                      Member(link::PlanKeyHeight, Int(kDemoPlanHeight))})),
               Member(link::PlanKeyPlanImage, Q(kDemoPlanImage)),
-              Member(link::PlanKeyPlanButton, Style(kButtonColour, kButtonCell, 32, 32)), Member(link::PlanKeyLevels, List(levels))});
+              Member(link::PlanKeyPlanButton, Style(kButtonColour, kSettingsIcon, kDemoAtlasSize, kDemoAtlasSize)),
+              Member(link::PlanKeyLevels, List(levels))});
   return Object({Member(link::PlanKeyPlans, List({plan})),
                  Member(link::PlanKeyResources, Object({Member(link::PlanKeyResourceList, List(resources))})),
                  Member(link::PlanKeyDefinitions, List(definitions)), Member("revision", Int(revision))});

@@ -1,8 +1,9 @@
 // Every word the plan shows, read from the pictures as a resident reads them: each text stands out
 // against what lies under it by 4.5 to 1 at least, keeps to its element's box, and the status
 // label says what went wrong in a resident's words. One run rests on the kitchen (its message the
-// first value, "Good morning"), one goes to the hall, one opens the hall's door code; two start
-// from what an earlier session left, a damaged configuration and a server that is gone.
+// first value, "Good morning"; the settings' pictogram), one goes to the hall, one opens the
+// hall's door code; two start from what an earlier session left, a damaged configuration and a
+// server that is gone.
 
 #include "HomeClientRun.h"
 
@@ -169,6 +170,23 @@ TEST_F(HomeClientReadableWordsRun, EveryTabNameReads)
         most = std::max(most, contrast);
     }
     EXPECT_GT(least, most * 0.8) << "one name is fainter than the others";
+}
+
+// The connection settings' button, the level column's last row, shows its pictogram: a light cog
+// on the column's blue. With an empty caption on a plain look it was read as a floor without a name.
+TEST_F(HomeClientReadableWordsRun, TheSettingsButtonShowsItsPictogram)
+{
+    Check(kitchen);
+    const Picture& p = kitchen->picture;
+    const int columnTop = int((2.0 - 0.9) / 2 * kScreenHeight / 2), top = columnTop + 2 * kRow;
+    int light = 0;
+    for (int y = top + 6; y < top + kRow - 6; ++y)
+        for (int x = 6; x < kRow - 6; ++x)
+        {
+            const std::array<int, 3> c = p.At(x, y);
+            light += c[0] > 200 && c[1] > 200 && c[2] > 200;
+        }
+    EXPECT_GT(light, 200) << "no pictogram on the settings button";
 }
 
 // The front door's state, white, hangs below the door over the hall's floor and its mat: 1.1 to 1
