@@ -80,7 +80,7 @@ public class qorGui3dButtonLogic : qorIGui3dButtonController
 
     void OnLayerChanged(GameObject gameObject, int previousLayer)
     {
-        label.GetGameObject().layer = gameObject.layer;
+        label.SetLayer(gameObject.layer);
     }
 
     void OnSizeChanged(qorIGui3dItem changed, Vector3 size, Vector3 previousSize)

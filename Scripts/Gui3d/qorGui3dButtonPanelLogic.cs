@@ -337,6 +337,6 @@ public partial class qorGui3dButtonPanelLogic : qorIGui3dButtonPanelLogic
         foreach (qorIGui3dSliderLogic range in hourRanges)
             range.GetItem().SetLayer(layer);
         foreach (qorGui3dTextRenderer label in hourLabels)
-            label.GetGameObject().layer = layer;
+            label.SetLayer(layer);
     }
 }

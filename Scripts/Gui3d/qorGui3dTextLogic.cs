@@ -160,7 +160,7 @@ public class qorGui3dTextLogic : qorIGui3dTextController
 
     void OnLayerChanged(GameObject gameObject, int previousLayer)
     {
-        textRenderer.GetGameObject().layer = gameObject.layer;
+        textRenderer.SetLayer(gameObject.layer);
     }
 
     void OnTapped(qorSelectionManager.SelectionData data)

@@ -66,6 +66,7 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
     MeshFilter backingFilter;
     MeshRenderer backingRenderer;
     const string BackingName = "Backing";
+    const string OpaqueShaderName = "Gui3d/Opaque";
     /// <summary>The backing's margin around the glyphs, in text heights.</summary>
     public const float BackingPadding = 0.15f;
     // Behind the glyphs, towards the item's surface.
@@ -183,6 +184,14 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
     public void SetAnchor(TextAnchor value) { textMesh.anchor = value; }
     public bool GetUnclipped() { return unclipped; }
     public void SetUnclipped(bool value) { unclipped = value; }
+    /// <summary>The layer the text is drawn on, and its backing with it.</summary>
+    public void SetLayer(int layer)
+    {
+        gameObject.layer = layer;
+        if (backing != null)
+            backing.layer = layer;
+    }
+
     public bool GetBacked() { return backed; }
     public void SetBacked(bool value) { backed = value; }
 
@@ -215,6 +224,11 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
         material = basis != null ? new Material(basis) : null;
         if (material != null)
         {
+            // Opaque, with its depth written: drawn before every see-through surface, it stays in
+            // front of the item's own surface behind it whatever order those two would be sorted in.
+            Shader opaque = Shader.Find(OpaqueShaderName);
+            if (opaque != null)
+                material.shader = opaque;
             material.SetMainColor(colour);
             material.SetTexture(qorGui3dMaterialRenderer.TextureProperty, null);
         }

@@ -44,6 +44,8 @@ public interface qorIGui3dTextRenderer
     /// <summary>Whether a plain patch stands behind the glyphs, black or white against the text's colour.</summary>
     bool GetBacked();
     void SetBacked(bool backed);
+    /// <summary>The layer the text is drawn on, and its backing with it.</summary>
+    void SetLayer(int layer);
     Vector3 MeasureText(string text);
     void ResetLimits();
     void Apply();
