@@ -97,6 +97,14 @@ public class qorZorvaParameterWidget14 : MonoBehaviour
         qorZorvaParameterPopups.SetDepth(item, 0f);
         panel.Layout();
         panel.SelectToday();
+        // The buttons' names were set while the panel was hidden: their backings take their
+        // measure now that they are drawn.
+        for (int key = 0; key < 5; key++)
+        {
+            qorIGui3dButtonController button = PanelButton(key);
+            if (button != null && button.GetTextRenderer().GetBacked())
+                button.GetTextRenderer().Apply();
+        }
         // The panel is drawn over a shade, as every other pop-up of the plan: through its
         // see-through background the plan would show between its texts.
         qorGui3dFactory.ShowModalShade(item, true, false, OnPopupClosed);
@@ -174,6 +182,19 @@ public class qorZorvaParameterWidget14 : MonoBehaviour
             background.SetTexture(state.Texture);
             background.SetTextureScale(state.TextureScale);
             background.SetTextureOffset(state.TextureOffset);
+            // A state the configuration names shows its name on its button: five buttons told
+            // apart by colour alone said nothing of what they do.
+            string named = support.EntryText;
+            if (!string.IsNullOrEmpty(named))
+            {
+                qorIGui3dTextRenderer text = button.GetTextRenderer();
+                text.SetText(named);
+                text.SetAnchor(TextAnchor.MiddleCenter);
+                text.SetTextColor(qorGui3dTextRenderer.Contrasting(state.MainColor));
+                // On a backing: the look's pictogram lies under the name too.
+                text.SetBacked(true);
+                text.Apply();
+            }
         }
         return state;
     }

@@ -660,10 +660,12 @@ std::vector<DemoElement> DemoElements() {
     // morning" on a box of the pictograms' size ran across the kitchen's wall.
     if (kind == link::PlanKindText || kind == link::PlanKindTextDisplay) e.width = kDemoTextWidth;
     if (kind == link::PlanKindCodeSwitch) e.extras.push_back({std::string(link::PlanKeyAccessCode), Q("2468")});
-    // The states a list offers are named, so that its entries of one picture can be told apart.
+    // The states a list offers are named, so that its entries of one picture can be told apart;
+    // so are the weekly program's, whose panel buttons show the names.
     const std::vector<std::string> named = e.name == "Television" ? std::vector<std::string>{"On", "Off"}
                                            : e.name == "Evening"  ? std::vector<std::string>{"Morning", "Evening", "Night"}
                                            : e.name == "Blinds"   ? std::vector<std::string>{"Up", "Half", "Down"}
+                                           : e.name == "Heating program" ? std::vector<std::string>{"Off", "On", "Copy", "Paste", "Days"}
                                                                   : std::vector<std::string>{};
     for (size_t i = 0; i < named.size(); ++i)
       e.extras.push_back({std::string(link::PlanStateTextPrefix) + std::to_string(i), Q(named[i])});
