@@ -289,7 +289,8 @@ TEST_F(HomeClientRun, TheKitchenPictureShowsBehindItsElementsAndTheLevelsAreName
         const auto [first, last] = LightInkRows(p, 8, row - 14, rowTop, rowTop + row);
         if (index == rows - 1)
         {
-            EXPECT_EQ(-1, first) << "a name on the plan button, rows " << first << "-" << last;
+            // The plan button has no name but its style's pictogram, the settings' light cog.
+            EXPECT_GE(first, 0) << "no pictogram on the plan button";
             continue;
         }
         ASSERT_GE(first, 0) << kDemoLevelNames[index] << " is not in its button";
