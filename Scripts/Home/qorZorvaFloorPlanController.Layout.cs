@@ -256,6 +256,7 @@ public partial class qorZorvaFloorPlanController
     // A text made smaller to fit its box goes down in steps of this share, to this share of its height at least.
     const float FitStep = 0.9f;
     const float LeastFitShare = 0.6f;
+    const int MaxFitSteps = 8;
 
     /// <summary>
     /// The words inside a box (in the text's own units), wrapped at spaces and never cut within a
@@ -271,7 +272,8 @@ public partial class qorZorvaFloorPlanController
         string fitted = words;
         float h = height;
         float pad = 0f, width = box.x, tall = box.y;
-        for (;;)
+        // A few steps at most, whatever the height (a height of 0 never shrinks below its share).
+        for (int step = 0; step < MaxFitSteps; step++)
         {
             pad = text.GetBacked() ? h * qorGui3dTextRenderer.BackingPadding : 0f;
             width = box.x - 2f * pad;
@@ -281,7 +283,7 @@ public partial class qorZorvaFloorPlanController
             text.Apply();
             fitted = Wrapped(text, words, width * scale);
             Vector3 size = text.MeasureText(fitted);
-            if ((size.x <= width * scale && size.y <= tall * scale) || h * FitStep < height * LeastFitShare)
+            if ((size.x <= width * scale && size.y <= tall * scale) || !(h * FitStep >= height * LeastFitShare) || !(h > 0f))
                 break;
             h *= FitStep;
         }

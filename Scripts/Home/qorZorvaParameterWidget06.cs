@@ -21,7 +21,7 @@ public class qorZorvaParameterWidget06 : MonoBehaviour
         support = new qorZorvaParameterWidgetSupport();
     }
 
-    /// <summary>The text's height before it is fitted into the carrier; 0 leaves the text's own.</summary>
+    /// <summary>The text's height before it is fitted into the carrier; 0 leaves the text as it comes, unfitted.</summary>
     public float TextHeight;
 
     public qorZorvaParameterBinding Binding { get { return binding; } }
@@ -93,9 +93,8 @@ public class qorZorvaParameterWidget06 : MonoBehaviour
             // Every value inside the carrier: "Good morning" ran across the wall beside it.
             qorIGui3dTextRenderer text = carrier.GetTextRenderer();
             Vector3 box = carrier.GetItem().GetSize();
-            if (box.x > 0f && box.y > 0f)
-                qorZorvaFloorPlanController.FitWordsInto(text, shown, TextHeight > 0f ? TextHeight : text.GetTextHeight(),
-                                                         new Vector2(box.x, box.y));
+            if (TextHeight > 0f && box.x > 0f && box.y > 0f)
+                qorZorvaFloorPlanController.FitWordsInto(text, shown, TextHeight, new Vector2(box.x, box.y));
             else
                 text.SetText(shown);
         }
