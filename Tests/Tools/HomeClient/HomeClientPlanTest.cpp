@@ -346,9 +346,10 @@ protected:
     {
         const Picture& p = run->picture;
         box = {p.width, p.height, -1, -1};
-        // The status label's "connected" in the bottom-right corner is dark ink too.
+        // The status label's "connected" in the bottom-right corner is dark ink too, and so is the
+        // settings button's blue around its cog in the level column.
         for (int y = 0; y < p.height; ++y)
-            for (int x = 0; x < p.width; ++x)
+            for (int x = kRow; x < p.width; ++x)
                 if (IsMark(p.At(x, y)) && (x < p.width - 100 || y < p.height - 24))
                 {
                     box.left = std::min(box.left, x);
