@@ -5,6 +5,11 @@
 
 #include "HomeClientRun.h"
 
+#include <array>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
 namespace home_client_building_plan
 {
 using namespace homeclient;
