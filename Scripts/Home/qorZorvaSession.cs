@@ -26,6 +26,7 @@ public class qorZorvaSession : MonoBehaviour
     const string LinesLog = " line(s): ";
     const string LineBreakLog = " | ";
     const string ReasonLog = "Session: status reason: ";
+    const string NoticeLog = "Session: notice: ";
 
     qorZorvaSessionController controller;
     // The reason the last download failed, kept on the label over the frames that follow until a
@@ -474,6 +475,8 @@ public class qorZorvaSession : MonoBehaviour
 
     void OnNotice(DriverUqam driver, string text)
     {
+        // The label says it in the resident's words; the log keeps the driver's own.
+        qorUtility.Log(NoticeLog + text);
         ShowReason(text, controller.PendingColor);
     }
 
