@@ -476,6 +476,20 @@ public static partial class qorGui3dFactory
         HideOverlayCamera();
     }
 
+    /// <summary>
+    /// The depth of a pop-up's shade while one is shown; NaN while none is, and while the shade is
+    /// the cover (which hides what is behind it, not dims it).
+    /// </summary>
+    public static float PopupShadeDepth
+    {
+        get
+        {
+            if (modalShade == null || covering || !modalShade.gameObject.activeSelf)
+                return float.NaN;
+            return modalShade.GetController().GetItem().GetTransform().position.z;
+        }
+    }
+
     // Whether the shade is shown as the cover, and for whom.
     static bool covering;
     static object coverOwner;

@@ -71,9 +71,31 @@ public class qorZorvaSession : MonoBehaviour
     {
     }
 
+    // While a pop-up's shade shows, the label stands just behind it and is dimmed with the plan:
+    // in front of it, it stayed bright over every pop-up. Its own depth is kept for afterwards.
+    const float BehindShade = 0.01f;
+    bool underShade;
+    float ownDepth;
+
     public void Update()
     {
         controller.Driver.PumpEvents();
+        float shade = qorGui3dFactory.PopupShadeDepth;
+        Transform label = LabelItem.GetTransform();
+        Vector3 at = label.position;
+        if (!float.IsNaN(shade))
+        {
+            if (!underShade)
+                ownDepth = at.z;
+            underShade = true;
+            if (at.z != shade + BehindShade)
+                label.position = new Vector3(at.x, at.y, shade + BehindShade);
+        }
+        else if (underShade)
+        {
+            underShade = false;
+            label.position = new Vector3(at.x, at.y, ownDepth);
+        }
     }
 
     // The engine's notification when the application goes to the background and comes back.
