@@ -600,3 +600,16 @@ TEST_F(HomeClientWeeklyPanelRun, ThePanelCoversWhatLiesUnderIt)
     EXPECT_LT(barGap[0] + barGap[1] + barGap[2], 3 * 100) << barGap[0] << "," << barGap[1] << "," << barGap[2];
 }
 } // namespace home_client_where
+
+namespace home_client_where
+{
+// The status label in its corner lies under the pop-up's shade with the plan, dimmed: above it,
+// its "connected" stayed bright over every pop-up.
+TEST_F(HomeClientWeeklyPanelRun, TheStatusLabelIsUnderTheShade)
+{
+    const std::array<int, 3> corner = run->picture.At(run->picture.width - 3, run->picture.height - 3);
+    std::printf("the label's corner under the weekly panel: %d,%d,%d\n", corner[0], corner[1], corner[2]);
+    // Above the shade its green was 118 to 142; under it, 30.
+    EXPECT_LT(corner[1], 70) << corner[0] << "," << corner[1] << "," << corner[2];
+}
+} // namespace home_client_where
