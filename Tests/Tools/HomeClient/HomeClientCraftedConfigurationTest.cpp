@@ -97,7 +97,7 @@ TEST_F(HomeClientCraftedConfigurationRun, EveryFrameIsDrawnTheInstalledFileIsSet
     const std::vector<std::string> aside = FilesStartingWith(run->Documents(), "demo.config.db.broken-");
     ASSERT_EQ(1u, aside.size()) << run->playerOutput;
     EXPECT_EQ(installed, Digest(aside[0])) << "kept as it was";
-    EXPECT_NE(std::string::npos, run->playerOutput.find("the installed configuration was damaged (holds a view: " + kPlan +
+    EXPECT_NE(std::string::npos, run->playerOutput.find("the stored plan was refused (holds a view: " + kPlan +
                                                         ") and is set aside as demo.config.db.broken-"))
         << run->playerOutput;
 
