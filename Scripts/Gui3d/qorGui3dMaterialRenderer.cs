@@ -38,6 +38,13 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
     Vector2 sharedScale = new Vector2(1f, 1f);
     Vector2 sharedOffset;
     Vector2[] placedFrom;
+    // What the last texture put on a shared surface left it drawing with: a widget puts its look's
+    // texture again with every value, and finding the shared material reads the material twice by
+    // property name. Someone else's swap (the out-of-date look) or a toolkit set up again is seen by
+    // the material drawn or the default material no longer being these.
+    Texture placedTexture;
+    Material placedMaterial;
+    Material placedBasis;
 
     // The materials shared surfaces draw with, one per texture and tint.
     struct SharedKey
@@ -307,7 +314,17 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
     void PutTexture(Texture texture)
     {
         if (shared)
-            meshRenderer.sharedMaterial = SharedMaterial(texture, Drawn().GetColor(TintColorProperty));
+        {
+            Material drawn = meshRenderer.sharedMaterial;
+            if (placedMaterial != null && drawn == placedMaterial && ReferenceEquals(texture, placedTexture) &&
+                ReferenceEquals(qorGui3dFactory.DefaultMaterial, placedBasis) && (ReferenceEquals(texture, null) || texture != null))
+                return;
+            Material wanted = SharedMaterial(texture, drawn.GetColor(TintColorProperty));
+            meshRenderer.sharedMaterial = wanted;
+            placedTexture = texture;
+            placedMaterial = wanted;
+            placedBasis = qorGui3dFactory.DefaultMaterial;
+        }
         else if (OnLook())
         {
             if (look.GetTexture(TextureProperty) == texture)

@@ -75,6 +75,17 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
     static readonly Dictionary<Color, Material> backingMaterials = new Dictionary<Color, Material>();
     static Material backingBasis;
 
+    // What the last Apply left: an element's look is applied again with every value that reaches
+    // it, the same value for thousands of elements sharing a parameter, and each full Apply lays the
+    // text out again, moves its transform and reads and writes its material. A setter that changes
+    // what it sets, a new screen height, a moved transform, a material swapped by someone else, a
+    // new toolkit text material or a backing left on another layer makes the next Apply a full one.
+    bool applied;
+    int appliedScreenHeight;
+    Vector3 appliedPosition;
+    Material appliedMaterial;
+    Material appliedBasis;
+
     public qorGui3dTextRenderer()
     {
     }
@@ -83,7 +94,7 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
     /// From now on the text, while unclipped, draws with a material it shares with every such text
     /// of the same material colour (its own colour is in its vertices already).
     /// </summary>
-    public void ShareMaterial() { shared = true; }
+    public void ShareMaterial() { shared = true; applied = false; }
 
     /// <summary>Whether the material is one that shared texts draw with.</summary>
     public static bool IsSharedMaterial(Material material)
@@ -156,34 +167,34 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
     public Vector4 GetLimits() { return limits; }
     public void SetLimits(Vector4 value) { limits = value; }
     public Vector3 GetBoxSize() { return boxSize; }
-    public void SetBoxSize(Vector3 value) { boxSize = value; }
+    public void SetBoxSize(Vector3 value) { applied &= SamePosition(boxSize, value); boxSize = value; }
     public Vector3 GetOffset() { return offset; }
-    public void SetOffset(Vector3 value) { offset = value; }
+    public void SetOffset(Vector3 value) { applied &= SamePosition(offset, value); offset = value; }
     public Color GetTextColor() { return textColor; }
-    public void SetTextColor(Color value) { textColor = value; }
+    public void SetTextColor(Color value) { applied &= SameColor(textColor, value); textColor = value; }
     public Color GetPlaceholderColor() { return placeholderColor; }
-    public void SetPlaceholderColor(Color value) { placeholderColor = value; }
+    public void SetPlaceholderColor(Color value) { applied &= SameColor(placeholderColor, value); placeholderColor = value; }
     public bool GetMarked() { return marked; }
     public void SetMarked(bool value) { marked = value; }
     public bool GetMasked() { return masked; }
-    public void SetMasked(bool value) { masked = value; }
+    public void SetMasked(bool value) { applied &= masked == value; masked = value; }
     public string GetPlaceholder() { return placeholder; }
-    public void SetPlaceholder(string value) { placeholder = value; }
+    public void SetPlaceholder(string value) { applied &= string.Equals(placeholder, value); placeholder = value; }
     public string GetText() { return text; }
-    public void SetText(string value) { text = value; }
+    public void SetText(string value) { applied &= string.Equals(text, value); text = value; }
     public Bounds GetBounds() { return meshRenderer.bounds; }
     public float GetTextHeight() { return textHeight; }
-    public void SetTextHeight(float value) { textHeight = value; }
+    public void SetTextHeight(float value) { applied &= textHeight == value; textHeight = value; }
     public float GetFontFactor() { return fontFactor; }
-    public void SetFontFactor(float value) { fontFactor = value; }
+    public void SetFontFactor(float value) { applied &= fontFactor == value; fontFactor = value; }
     public FontStyle GetTextStyle() { return textStyle; }
-    public void SetTextStyle(FontStyle value) { textStyle = value; }
+    public void SetTextStyle(FontStyle value) { applied &= textStyle == value; textStyle = value; }
     public FontStyle GetPlaceholderStyle() { return placeholderStyle; }
-    public void SetPlaceholderStyle(FontStyle value) { placeholderStyle = value; }
+    public void SetPlaceholderStyle(FontStyle value) { applied &= placeholderStyle == value; placeholderStyle = value; }
     public TextAnchor GetAnchor() { return textMesh.anchor; }
-    public void SetAnchor(TextAnchor value) { textMesh.anchor = value; }
+    public void SetAnchor(TextAnchor value) { applied &= textMesh.anchor == value; textMesh.anchor = value; }
     public bool GetUnclipped() { return unclipped; }
-    public void SetUnclipped(bool value) { unclipped = value; }
+    public void SetUnclipped(bool value) { applied &= unclipped == value; unclipped = value; }
     /// <summary>The layer the text is drawn on, and its backing with it.</summary>
     public void SetLayer(int layer)
     {
@@ -193,7 +204,7 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
     }
 
     public bool GetBacked() { return backed; }
-    public void SetBacked(bool value) { backed = value; }
+    public void SetBacked(bool value) { applied &= backed == value; backed = value; }
 
     /// <summary>
     /// Black or white, whichever stands out more against the colour: against one of them every
@@ -303,9 +314,34 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
 
     public void Apply()
     {
+        int screenHeight = qorSystem.GetScreenHeight();
+        if (applied && screenHeight == appliedScreenHeight && ReferenceEquals(qorGui3dFactory.TextMaterial, appliedBasis) &&
+            SamePosition(transform.localPosition, appliedPosition) && meshRenderer.sharedMaterial == appliedMaterial &&
+            (backing == null || backing.layer == gameObject.layer))
+            return;
+        ApplyNow(screenHeight);
+        applied = true;
+        appliedScreenHeight = screenHeight;
+        appliedBasis = qorGui3dFactory.TextMaterial;
+        appliedPosition = transform.localPosition;
+        appliedMaterial = meshRenderer.sharedMaterial;
+    }
+
+    static bool SamePosition(Vector3 a, Vector3 b)
+    {
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    }
+
+    static bool SameColor(Color a, Color b)
+    {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    }
+
+    void ApplyNow(int screenHeight)
+    {
         // The glyphs are textHeight high whatever the font size: a larger font on a taller screen
         // only makes them sharper.
-        int fontSize = (int)(textHeight * qorSystem.GetScreenHeight() * fontFactor);
+        int fontSize = (int)(textHeight * screenHeight * fontFactor);
         // A surface under 40 pixels high gives font size 0, and an infinite character size would
         // pass the floor below.
         float characterSize = textHeight * 10f / System.Math.Max(fontSize, 1);
