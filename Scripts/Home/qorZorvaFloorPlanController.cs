@@ -48,6 +48,9 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
     // The part of its picture a texture holds, in the picture's pixels from its top left, where it holds only a part.
     readonly Dictionary<Texture2D, int[]> partOfTexture = new Dictionary<Texture2D, int[]>();
     readonly Dictionary<int, List<qorIZorvaParameterController>> bindingsById = new Dictionary<int, List<qorIZorvaParameterController>>();
+    // Each id's bindings as a frame is handed to them, made again once one is added: an id on
+    // thousands of elements is answered once for each of them, and a copy per answer was garbage.
+    readonly Dictionary<int, qorIZorvaParameterController[]> bindingsToHand = new Dictionary<int, qorIZorvaParameterController[]>();
     readonly List<int> valueIds = new List<int>();
     readonly List<int> positionIds = new List<int>();
     string planDescription = "";
@@ -490,7 +493,13 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
             if (bindingsById.TryGetValue(id, out bindings))
             {
                 // A handler may load another plan; the frame goes to the bindings it was meant for.
-                foreach (qorIZorvaParameterController binding in bindings.ToArray())
+                qorIZorvaParameterController[] handed;
+                if (!bindingsToHand.TryGetValue(id, out handed))
+                {
+                    handed = bindings.ToArray();
+                    bindingsToHand[id] = handed;
+                }
+                foreach (qorIZorvaParameterController binding in handed)
                 {
                     try
                     {
@@ -651,6 +660,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
             bindingsById[id] = list;
         }
         list.Add(binding);
+        bindingsToHand.Remove(id);
         valueIds.Add(id);
         if (planShown)
             lateBindings.Add(binding);
@@ -709,6 +719,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
                 beaconReceiver = null;
             }
             bindingsById.Clear();
+            bindingsToHand.Clear();
             elementOfBinding.Clear();
             staleElements.Clear();
             unknownElements.Clear();
