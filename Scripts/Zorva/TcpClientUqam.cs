@@ -700,7 +700,21 @@ namespace qor.Zorva
         void OnIoError(ITcpClient client, object argument)
         {
             RaiseConnectionProblem(client.ConnectionType, client.State, argument);
+            // The lost connection cut its download now, not when the supervisor rebuilds the session
+            // a round later: until then the label would go on saying the session is connected.
+            RaiseCut(configurationDownload);
             reconnectSignal.Set();
+        }
+
+        // Tells the listeners once of a running download the connection's loss cut short.
+        void RaiseCut(ConfigurationDownload d)
+        {
+            ConfigurationDownload cut = TakeCut(d);
+            if (cut == null)
+                return;
+            DownloadChangedHandler handler = downloadChanged;
+            if (handler != null)
+                handler(this, cut);
         }
 
         void RaiseSessionStateChanged(TcpClient.EState state, object argument)
@@ -760,17 +774,11 @@ namespace qor.Zorva
                 ForgetQueries();
                 // A download the lost connection cut short ends as a failure: the listeners hear of
                 // it before the connection is made again, so the retry waits as after any failure.
-                ConfigurationDownload cut = CutShort(configurationDownload);
-                Abandon(configurationDownload);
+                ConfigurationDownload lost = configurationDownload;
                 configurationDownload = null;
                 resourceDownload = null;
                 lastState = TcpClient.EState.Closed;
-                if (cut != null)
-                {
-                    DownloadChangedHandler handler = downloadChanged;
-                    if (handler != null)
-                        handler(this, cut);
-                }
+                RaiseCut(lost);
 
                 configurationDownload = new ConfigurationDownload();
                 resourceDownload = new ResourceDownload();
@@ -1359,6 +1367,20 @@ namespace qor.Zorva
                 copy.status = CutShortText;
                 copy.changed = true;
                 return copy;
+            }
+        }
+
+        // The failed copy of a running download, which is abandoned with it in one step, so that two
+        // threads noticing the same loss report it once; null when none runs.
+        static ConfigurationDownload TakeCut(ConfigurationDownload d)
+        {
+            if (d == null)
+                return null;
+            lock (d)
+            {
+                ConfigurationDownload cut = CutShort(d);
+                Abandon(d);
+                return cut;
             }
         }
 

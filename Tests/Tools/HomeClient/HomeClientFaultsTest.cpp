@@ -497,6 +497,37 @@ TEST(HomeClientFaultWordsRun, EachFaultIsToldInAResidentsWords)
     }
 }
 
+// A download the server cuts (it closes the connection, or sends a frame whose check fails) is
+// said on the label at once: the first text the label shows after the download began is the cut,
+// before the session is rebuilt seconds later, and no "connected" shows in between.
+TEST(HomeClientFaultWordsRun, ACutDownloadIsSaidAsSoonAsItIsCut)
+{
+    for (const char* fault : {"truncate", "bad-check"})
+    {
+        RunOptions options;
+        options.input = Ticks(600);
+        options.frames = 600;
+        options.everyLine = true;
+        options.simulatorArguments = {"--download-fault", fault};
+        RunResults* run = RunHomeClient(options);
+        ASSERT_NE(nullptr, run);
+        const std::string& log = run->playerOutput;
+        const size_t began = log.find("Home: configuration download ");
+        ASSERT_NE(std::string::npos, began) << fault << "\n" << log;
+        const size_t rebuilt = log.find("Home: session state Reconnecting", began);
+        ASSERT_NE(std::string::npos, rebuilt) << fault << ": the session was not rebuilt in the run\n" << log;
+        const std::string marker = "Session: status label shows ";
+        const size_t shown = log.find(marker, began);
+        ASSERT_NE(std::string::npos, shown) << fault << "\n" << log;
+        const size_t end = log.find('\n', shown);
+        const std::string first = log.substr(shown, end - shown);
+        EXPECT_NE(std::string::npos, first.find("plan was cut short")) << fault << ": " << first;
+        EXPECT_LT(shown, rebuilt) << fault << ": the cut was said only when the session was rebuilt";
+        EXPECT_TRUE(FilesStartingWith(run->Documents(), "demo.download").empty()) << fault;
+        RemoveRun(run);
+    }
+}
+
 // A minute without the server: the retried failure is logged once, not at every attempt.
 class HomeClientOfflineLogRun : public ::testing::Test
 {
