@@ -503,6 +503,14 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
                 {
                     try
                     {
+                        // A plan may show one parameter thousands of times, each entry asking for
+                        // its value: the answers would redraw every element of the id as often.
+                        qorZorvaParameterBinding parameter = binding as qorZorvaParameterBinding;
+                        if (parameter != null && parameter.Repeats(frame) && !ShownOutOfDate(binding))
+                        {
+                            parameter.OnFrame(frame);
+                            continue;
+                        }
                         ParameterFrameHandler handler = binding.FrameHandler;
                         if (handler != null)
                             handler(frame);
@@ -593,6 +601,16 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         bool unknown = unknownElements.Remove(element);
         if (stale || unknown)
             qorZorvaParameterStaleLook.Show(element, false);
+    }
+
+    // Whether the binding's element wears the veil of a value not known or out of date.
+    bool ShownOutOfDate(qorIZorvaParameterController binding)
+    {
+        if (staleElements.Count == 0 && unknownElements.Count == 0)
+            return false;
+        GameObject element;
+        return elementOfBinding.TryGetValue(binding, out element) &&
+               (staleElements.Contains(element) || unknownElements.Contains(element));
     }
 
     // A carrier just built with a parameter: no value of it has come, so it shows none of its

@@ -163,6 +163,31 @@ public class qorZorvaParameterBinding : qorIZorvaParameterController
         return pending && RestoreLastValue();
     }
 
+    /// <summary>
+    /// Whether the frame is an answer repeating the value the widget already shows: nothing is
+    /// waited for and the last frame holds the same value of the same type. A widget draws its look
+    /// from the value alone, so handing it the frame again would only redraw the same look.
+    /// </summary>
+    public bool Repeats(IFrame frame)
+    {
+        IFrame last = lastFrame;
+        if (pending || last == null || frame.GetKind() != (int)EFrameKind.Answer || frame.GetType() != last.GetType())
+            return false;
+        int length = frame.GetPayloadLength();
+        int offset = frame.GetPayloadOffset();
+        int lastOffset = last.GetPayloadOffset();
+        if (length != last.GetPayloadLength())
+            return false;
+        byte[] bytes = frame.GetBuffer();
+        byte[] lastBytes = last.GetBuffer();
+        if (offset + length > bytes.Length || lastOffset + length > lastBytes.Length)
+            return false;
+        for (int i = 0; i < length; i++)
+            if (bytes[offset + i] != lastBytes[lastOffset + i])
+                return false;
+        return true;
+    }
+
     /// <summary>An answer or a flagged command ends the wait; queries and commands do not.</summary>
     public void OnFrame(IFrame frame)
     {

@@ -481,6 +481,56 @@ TEST_F(FloorPlan, FramesReachEveryBindingOfTheirIdInBuildOrderEachUnderItsOwnGua
     Logs();
 }
 
+// Each entry asks for its value, so a plan showing one parameter on many elements gets as many
+// answers, each reaching every binding of the id: one repeating the value shown must not redraw.
+TEST_F(FloorPlan, AnAnswerRepeatingTheValueShownRedrawsNothingWhileAChangedOneDoes)
+{
+    const std::string json = Document(Level("G", Area("K", Element("First", "4660", 0, 0) + "," + Element("Second", "4660", 50, 0) + "," +
+                                                               Element("Other", "4661", 100, 0))),
+                                      Definition("4660", "state display") + "," + Definition("4661", "state display"));
+    EXPECT_NE(std::string::npos, Load(json).find("ready"));
+    F("Trace", "4660");
+    F("Trace", "4661");
+    struct Step
+    {
+        const char* what;
+        const char* feed;  // "" marks the session down instead
+        const char* trace;
+        const char* veil;  // the start of the first element's out-of-date look
+    };
+    const Step steps[] = {
+        {"the first value after the unknown look", "4660 2 3 1", "binding0 2 binding1 2", "False 0/1 "},
+        {"the same answer again", "4660 2 3 1", "", "False 0/1 "},
+        {"another id's first value", "4661 2 3 1", "binding0 2", "False 0/1 "},
+        {"a changed value", "4660 2 3 0", "binding0 2 binding1 2", "False 0/1 "},
+        {"a push of the value shown", "4660 3 3 0", "binding0 3 binding1 3", "False 0/1 "},
+        {"the same value of another type", "4660 2 4 0", "binding0 2 binding1 2", "False 0/1 "},
+        {"the session down", "", "", "True 1/1 "},
+        {"the value shown, out of date", "4660 2 4 0", "binding0 2 binding1 2", "False 0/1 "},
+        {"and again", "4660 2 4 0", "", "False 0/1 "},
+    };
+    std::string lookOfOne;
+    for (const Step& step : steps)
+    {
+        if (*step.feed)
+            EXPECT_EQ("", F("Feed", step.feed)) << step.what;
+        else
+            EXPECT_EQ("", F("Stale")) << step.what;
+        EXPECT_EQ(step.trace, world.TakeTrace()) << step.what;
+        EXPECT_EQ(0u, F("StaleLook", "First").find(step.veil)) << step.what << ": " << F("StaleLook", "First");
+        const bool changed = std::string(step.feed) == "4660 2 3 0";
+        if (changed)
+        {
+            EXPECT_NE(lookOfOne, F("Surface", "First")) << "the changed value is drawn";
+        }
+        if (lookOfOne.empty() || changed)
+            lookOfOne = F("Surface", "First");
+        EXPECT_EQ(lookOfOne, F("Surface", "First")) << step.what;
+        EXPECT_EQ(lookOfOne, F("Surface", "Second")) << step.what;
+    }
+    Logs();
+}
+
 TEST_F(FloorPlan, ValuesAreAskedForPerEntryAndCellsTheUserPicksAreReported)
 {
     Connect();
