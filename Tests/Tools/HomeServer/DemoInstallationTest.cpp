@@ -135,8 +135,9 @@ TEST(DemoInstallationTest, ThePlanHoldsEveryKindAndTheTableTypesTheirParameters)
     // A pictogram's element shows as much of the atlas as it is large, so it keeps to its cell;
     // texts draw words, not the atlas, and are as wide as their words.
     const bool words = e.kind == link::PlanKindText || e.kind == link::PlanKindTextDisplay;
-    if (!words)
+    if (!words) {
       EXPECT_LE(e.width, kDemoAtlasSize) << e.name;
+    }
     EXPECT_LE(e.height, kDemoAtlasSize) << e.name;
   }
   struct Typed {
