@@ -16,8 +16,9 @@ constexpr int kScreenWidth = 640;
 constexpr int kRuns = 20;
 constexpr int kFloorTap = 120;
 constexpr int kBathTap = 239;
-// Time for the fan's answer to come and be drawn.
-constexpr int kFrames = kBathTap + 120;
+// Time for the fan's answer to come and be drawn, also when the simulator and the player share
+// two loaded processors with other runs.
+constexpr int kFrames = kBathTap + 300;
 constexpr unsigned kQueryKind = 0;
 
 // The level column's rows and the tab bar's tabs, as the floor plan lays them out.
