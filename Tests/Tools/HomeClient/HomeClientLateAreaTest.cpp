@@ -1,6 +1,6 @@
 // Areas built when first shown ask for their values, whatever the moment: the resident goes to the
 // first floor two seconds after the plan is ready, when the rest of the plan is long built, and to
-// its bath two seconds later. Twenty paced runs, two at a time; the oracle is the simulator's record
+// its bath two seconds later. Twenty paced runs, one after another; the oracle is the simulator's record
 // of the queries each run's client sent, and the bath's fan in the last frame's pixels.
 
 #include "HomeClientRun.h"
@@ -74,9 +74,16 @@ Outcome RunOnce()
     for (const DemoElement& e : DemoElements())
         if (e.area >= 3)
             outcome.asked[e.id] = 0;
+    // Counted in the session that first asked: a session rebuilt on a loaded machine asks again,
+    // as it should.
+    std::map<unsigned, int> session;
     for (const Recorded& r : run->record)
         if (r.incoming && r.kind == kQueryKind && outcome.asked.count(r.id) != 0)
-            ++outcome.asked[r.id];
+        {
+            const int first = session.emplace(r.id, r.connection).first->second;
+            if (r.connection == first)
+                ++outcome.asked[r.id];
+        }
     if (run->pictureRead)
         outcome.fan = run->picture.At(ElementColourSpot(ElementNamed("Fan"), kScreenHeight).x,
                                       ElementColourSpot(ElementNamed("Fan"), kScreenHeight).y);
@@ -87,12 +94,10 @@ Outcome RunOnce()
 TEST(HomeClientLateAreaRun, EveryAreaShownLateAsksOnceForEachOfItsEntries)
 {
     std::vector<Outcome> outcomes(kRuns);
-    for (int i = 0; i < kRuns; i += 2)
-    {
-        std::thread second([&outcomes, i] { outcomes[i + 1] = RunOnce(); });
+    // One run at a time: two side by side beside the other tests on two processors left the
+    // simulator's answers so late that the last frame could still show the fan unknown.
+    for (int i = 0; i < kRuns; ++i)
         outcomes[i] = RunOnce();
-        second.join();
-    }
     // The fan's value in the simulator's table is 0: its first state's colour.
     const std::array<int, 3> off = Rgb(ElementNamed("Fan").states[0]);
     int fanAsked = 0;
