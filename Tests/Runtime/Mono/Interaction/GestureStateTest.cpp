@@ -56,6 +56,18 @@ TEST_F(GestureState, APressMovedLessThanTheThresholdAndLiftedOverTheOwnerClicks)
     EXPECT_EQ("state 0 drag (0,0)", world.Call("GestureCases", "State", "a"));
 }
 
+// Steps one frame and gives what the items saw in it, leaving out the all-items entries.
+static std::string StepTrace(InteractionWorld& world)
+{
+    world.Step();
+    std::istringstream entries(world.TakeTrace());
+    std::string text, entry;
+    while (entries >> entry)
+        if (entry.rfind("all:", 0) != 0)
+            text += (text.empty() ? "" : " ") + entry;
+    return text;
+}
+
 TEST(GestureDrag, BeginsOnTheCrossingFrameAndEndsInAClickUnlessDragsCancelClicks)
 {
     struct Case
@@ -70,15 +82,7 @@ TEST(GestureDrag, BeginsOnTheCrossingFrameAndEndsInAClickUnlessDragsCancelClicks
         world.Call("Rig", "Build");
         world.Call("Rig", "Item", "a 0 200 240 100 100 5 10");
         world.Call("GestureCases", "Attach", std::string("a ") + c.dragCancelsClick);
-        auto frame = [&world] {
-            world.Step();
-            std::istringstream entries(world.TakeTrace());
-            std::string text, entry;
-            while (entries >> entry)
-                if (entry.rfind("all:", 0) != 0)
-                    text += (text.empty() ? "" : " ") + entry;
-            return text;
-        };
+        auto frame = [&world] { return StepTrace(world); };
         world.Finger(0, kTouchBegan, 200.0f, 240.0f);
         EXPECT_EQ("a.Enter a.PressBegin", frame());
         world.Finger(0, kTouchMoved, 224.0f, 240.0f);
@@ -137,15 +141,7 @@ TEST(GestureMovedObject, AStillFingerClicksTheObjectThatMovedFromUnderItAndAWand
         // The page behind the element, which the finger finds once the element has gone.
         world.Call("Rig", "Item", "page 0 200 240 300 300 5 20 bare");
         world.Call("GestureCases", "Attach", "a false");
-        auto frame = [&world] {
-            world.Step();
-            std::istringstream entries(world.TakeTrace());
-            std::string text, entry;
-            while (entries >> entry)
-                if (entry.rfind("all:", 0) != 0)
-                    text += (text.empty() ? "" : " ") + entry;
-            return text;
-        };
+        auto frame = [&world] { return StepTrace(world); };
         world.Finger(0, kTouchBegan, 200.0f, 240.0f);
         EXPECT_EQ("a.Enter a.PressBegin", frame());
         // The element is no longer under the finger, the page is.
