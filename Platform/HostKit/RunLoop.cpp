@@ -44,9 +44,12 @@ SourceId gNextSource = 1;
 std::mutex gIncomingMutex;
 std::vector<Work> gIncoming;
 
-// Written by the signal handler and by other threads to wake the loop.
+// Written by the signal handler and by other threads to wake the loop. The signal may land on
+// any of the process's threads while the loop's thread reads it, so it is a lock-free atomic
+// rather than a volatile one.
 int gWakePipe[2] = {-1, -1};
-volatile std::sig_atomic_t gSignalled = 0;
+std::atomic<int> gSignalled{0};
+static_assert(std::atomic<int>::is_always_lock_free, "stored from a signal handler");
 std::atomic<bool> gTerminationDelivered{false};
 
 void EnsureWakePipe()
@@ -69,7 +72,7 @@ void Wake()
 
 void OnTerminationSignal(int signal)
 {
-    gSignalled = signal;
+    gSignalled.store(signal);
     const int saved = errno;
     Wake();
     errno = saved;
@@ -277,7 +280,7 @@ void SetTerminationHandler(Work handler) { gTerminationHandler = std::move(handl
 
 bool TerminationRequested() { return gSignalled != 0; }
 
-int TerminationSignal() { return gSignalled; }
+int TerminationSignal() { return gSignalled.load(); }
 
 void Reset()
 {
