@@ -521,7 +521,9 @@ struct PlayerRun
     std::string output;
 };
 
-// Standard output and error together, where the engine's lines go.
+// Standard output and error together, where the engine's lines go. A player that does not end on
+// the time limit's terminate is killed ten seconds later, so that a hung run fails its case with
+// its output rather than holding the whole program to its time limit.
 PlayerRun RunPlayer(const std::string& dataFolder, const std::string& appData, int frames = 5)
 {
     PlayerRun run;
@@ -529,7 +531,7 @@ PlayerRun RunPlayer(const std::string& dataFolder, const std::string& appData, i
     if (build == nullptr)
         return run;
     const std::string log = appData + "/player.log";
-    const std::string command = "timeout 120 " + std::string(build) + "/varav-player -datafolder " + dataFolder + " -appdataroot " + appData +
+    const std::string command = "timeout -k 10 120 " + std::string(build) + "/varav-player -datafolder " + dataFolder + " -appdataroot " + appData +
                                 " -frames " + std::to_string(frames) + " -nopacing -captureframerate 30 -batchmode >" + log + " 2>&1";
     const int status = std::system(command.c_str());
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -607,7 +609,7 @@ TEST(DamagedLevelPlayer, TheTourWalkersHipsWithANaNScaleAreResetAndTheTourRunsAs
     ASSERT_NE(0, port);
     const std::string log = appData.Path() + "/player.log";
     const std::string command = "cd " + std::string(build) + " && VARAV_TOUR_POSITIONS=1 VARAV_TOUR_PORT=" + std::to_string(port) +
-                                " VARAV_NETWORK_BIND_ADDRESS=127.0.0.1 timeout 200 ./varav-player -datafolder " + data.Path() +
+                                " VARAV_NETWORK_BIND_ADDRESS=127.0.0.1 timeout -k 10 200 ./varav-player -datafolder " + data.Path() +
                                 " -appdataroot " + appData.Path() + " -frames 300 -nopacing -captureframerate 30 >" + log + " 2>&1";
     const int status = std::system(command.c_str());
     const Bytes text = FileBytes(log);
