@@ -289,5 +289,7 @@ void Reset()
     std::lock_guard<std::mutex> lock(gIncomingMutex);
     gIncoming.clear();
     gStopped = false;
+    gSignalled = 0;
+    gTerminationDelivered = false;
 }
 }

@@ -40,6 +40,7 @@ bool TerminationRequested();
 // The signal that asked for the termination; 0 when none did.
 int TerminationSignal();
 
-// Drops every queued item, timer and input source (between tests).
+// Drops every queued item, timer and input source, and forgets a termination request (between
+// tests).
 void Reset();
 }
