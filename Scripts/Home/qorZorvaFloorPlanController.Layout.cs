@@ -182,6 +182,10 @@ public partial class qorZorvaFloorPlanController
             contentSize *= 1f - levelColumnSize.x / (2f * aspect);
 
         backgroundTexture = background;
+        // The plan's own picture lies under the pages, and beyond them its edges go on to the
+        // screen's (see ShowBackground).
+        if (background != null && background != qorGui3dFactory.BackgroundTexture)
+            background.wrapMode = TextureWrapMode.Clamp;
         qorGui3dAnchor camera = qorGui3dFactory.GuiCamera;
         if (camera != null && camera.GetBackground() != null)
             camera.GetBackground().GetController().GetItem().GetMaterialRenderer().SetTexture(background);

@@ -266,6 +266,7 @@ public partial class qorZorvaFloorPlanController
         qorIGui3dItem page = PageOf(currentTabs.GetTabBar().GetSelectedRow());
         if (page != null)
             PlaceAtRightEdge(page);
+        ShowBackground(page);
     }
 
     public void OnPlanButton(qorSelectionManager.SelectionData data)
@@ -382,9 +383,8 @@ public partial class qorZorvaFloorPlanController
     /// <summary>Places a page in its tab list so that it keeps to the screen's right side.</summary>
     public void PlaceAtRightEdge(qorIGui3dItem content)
     {
-        float view = qorGui3dFactory.GuiCamera.GetVisibleSize().x;
         Transform contentTransform = content.GetTransform();
-        float x = Mathf.Max(0f, view / 2f - levelColumnSize.x - content.GetSize().x / 2f);
+        float x = PlacedX(content);
         // A move of the page moves every element on it: one where it stands already is left out.
         Vector3 place = new Vector3(x, 0f, contentTransform.localPosition.z);
         if (contentTransform.localPosition != place)
@@ -392,6 +392,13 @@ public partial class qorZorvaFloorPlanController
         Vector3 unscaled = new Vector3(1f, 1f, 1f);
         if (contentTransform.localScale != unscaled)
             contentTransform.localScale = unscaled;
+    }
+
+    // Where a page stands in its tab list, across.
+    float PlacedX(qorIGui3dItem content)
+    {
+        float view = qorGui3dFactory.GuiCamera.GetVisibleSize().x;
+        return Mathf.Max(0f, view / 2f - levelColumnSize.x - content.GetSize().x / 2f);
     }
 
     /// <summary>The picture keeps its aspect inside its frame, centred along the side it does not fill.</summary>
@@ -447,11 +454,54 @@ public partial class qorZorvaFloorPlanController
         {
             shared.SetColor(own.GetColor());
             shared.SetTexture(null);
+            PlaceWhole(shared);
         }
         else
         {
             shared.SetColor(qorGui3dFactory.BackgroundColor);
             shared.SetTexture(backgroundTexture);
+            if (backgroundTexture != null && backgroundTexture != qorGui3dFactory.BackgroundTexture)
+                PlacePlanPicture(shared, camera.GetBackground().GetController().GetItem(), content);
+            else
+                PlaceWhole(shared);
         }
+    }
+
+    static void PlaceWhole(qorIGui3dMaterialRenderer surface)
+    {
+        surface.SetTextureScale(new Vector2(1f, 1f));
+        surface.SetTextureOffset(new Vector2(0f, 0f));
+    }
+
+    /// <summary>
+    /// The plan's own picture is drawn in the plan's units, as every page is: on the shared
+    /// background it lies exactly under the page's frame, each of its places under the same place
+    /// of the page, and its edges reach out to the screen's (the plan picture is clamped). Stretched
+    /// over the whole screen it stood askew of the pages, and the part of it left of the page showed
+    /// through the level column as a strip of a room's wall and floor beside the buttons.
+    /// </summary>
+    void PlacePlanPicture(qorIGui3dMaterialRenderer shared, qorIGui3dItem background, qorIGui3dItem page)
+    {
+        Transform behind = background.GetTransform();
+        Vector3 size = background.GetSize();
+        Vector3 screenTopLeft = behind.position;
+        Vector3 screenBottomRight = behind.TransformPoint(new Vector3(size.x, -size.y, 0f));
+        // Where the page stands once placed, whatever a slide does with it meanwhile.
+        Transform holder = page.GetTransform().parent;
+        Vector3 pageSize = page.GetSize();
+        Vector3 local = new Vector3(PlacedX(page), 0f, 0f);
+        Vector3 pageTopLeft = holder != null ? holder.TransformPoint(local) : local;
+        Vector3 pageBottomRight = holder != null ? holder.TransformPoint(local + new Vector3(pageSize.x, -pageSize.y, 0f))
+                                                 : local + new Vector3(pageSize.x, -pageSize.y, 0f);
+        float width = pageBottomRight.x - pageTopLeft.x, height = pageTopLeft.y - pageBottomRight.y;
+        if (!(width > 0f) || !(height > 0f))
+        {
+            PlaceWhole(shared);
+            return;
+        }
+        // The background's u and v run from its left and its bottom; the picture's (0, 0) goes to
+        // the page's lower-left corner and its (1, 1) to the upper-right.
+        shared.SetTextureScale(new Vector2((screenBottomRight.x - screenTopLeft.x) / width, (screenTopLeft.y - screenBottomRight.y) / height));
+        shared.SetTextureOffset(new Vector2((screenTopLeft.x - pageTopLeft.x) / width, (screenBottomRight.y - pageBottomRight.y) / height));
     }
 }

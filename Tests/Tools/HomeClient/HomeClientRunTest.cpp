@@ -308,7 +308,7 @@ TEST_F(HomeClientRun, TheLevelColumnAndTheConnectedMarkShowBesideThePlan)
 {
     ASSERT_TRUE(run->pictureRead);
     const Picture& p = run->picture;
-    // The plan picture, which fills the screen behind an area drawn without its frame.
+    // The plan picture, behind an area drawn without its frame: its margin reaches the screen's edges.
     const DemoPicture& plan = DemoPictureNamed(std::string(kDemoPlanImage));
     ASSERT_EQ(kDemoPlanWidth, plan.width);
     auto planAt = [&](int x, int y) { return plan.At(x * plan.width / p.width, y * plan.height / p.height); };
