@@ -1,14 +1,15 @@
 // Every word the plan shows, read from the pictures as a resident reads them: each text stands out
 // against what lies under it by 4.5 to 1 at least, keeps to its element's box, and the status
 // label says what went wrong in a resident's words. One run rests on the kitchen (its message the
-// first value, "Good morning"; the settings' pictogram), one goes to the hall, one opens the
-// hall's door code; two start from what an earlier session left, a damaged configuration and a
-// server that is gone.
+// first value, "Good morning"; the settings' pictogram; the level column beside the page), one
+// goes to the hall, one opens the hall's door code; two start from what an earlier session left, a
+// damaged configuration and a server that is gone.
 
 #include "HomeClientRun.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -196,6 +197,50 @@ TEST_F(HomeClientReadableWordsRun, TheSettingsButtonShowsItsPictogram)
             light += c[0] > 200 && c[1] > 200 && c[2] > 200;
         }
     EXPECT_GT(light, 200) << "no pictogram on the settings button";
+}
+
+bool Near(const std::array<int, 3>& a, const std::array<int, 3>& b, int tolerance)
+{
+    return std::abs(a[0] - b[0]) <= tolerance && std::abs(a[1] - b[1]) <= tolerance && std::abs(a[2] - b[2]) <= tolerance;
+}
+
+// Above and below its buttons the level column shows its own see-through white over the margin of
+// the plan's picture, alike from the screen's edge to the page, and the kitchen's page starts
+// where the column ends. The plan's picture lay stretched over the whole screen, askew of the
+// page, and the wall and floor of its first room showed through the column at x 60-71, rows
+// 100-399, as a strip of another picture (the wall at 124,115,106 beside the column's 238,238,231).
+TEST_F(HomeClientReadableWordsRun, TheLevelColumnShowsNoStripOfAnotherPicture)
+{
+    Check(kitchen);
+    const Picture& p = kitchen->picture;
+    const DemoPicture& plan = DemoPictureNamed(std::string(kDemoPlanImage));
+    const DemoPicture& page = DemoPictureNamed(DemoAreas()[0].image);
+    ASSERT_GT(plan.width, 0);
+    ASSERT_GT(page.width, 0);
+    // The column's white, a tenth, over the plan picture's margin.
+    const std::array<int, 3> margin = plan.At(0, 0);
+    std::array<int, 3> column{};
+    for (size_t i = 0; i < 3; ++i)
+        column[i] = int(std::lround(margin[i] * 0.9 + 255 * 0.1));
+    const int buttonsTop = int((2.0 - 0.9) / 2 * kScreenHeight / 2), buttonsBottom = buttonsTop + 3 * kRow;
+    int unlike = 0;
+    Spot first = {-1, -1};
+    for (int y = 0; y < kScreenHeight; ++y)
+    {
+        if (y >= buttonsTop && y < buttonsBottom)
+            continue;
+        for (int x = 0; x < kRow; ++x)
+            if (!Near(p.At(x, y), column, 2) && unlike++ == 0)
+                first = {x, y};
+    }
+    EXPECT_EQ(0, unlike) << "the column shows " << unlike << " other pixels, first at " << first.x << "," << first.y << ": "
+                         << (unlike > 0 ? Shown(p.At(first.x, first.y)) : "") << " for " << Shown(column);
+    // The page's left margin, from the column's edge on, on every row below the tab bar.
+    const std::array<int, 3> pageMargin = page.At(0, page.height / 2);
+    int offPage = 0;
+    for (int y = kRow; y < kScreenHeight; ++y)
+        offPage += !Near(p.At(kRow, y), pageMargin, 2);
+    EXPECT_EQ(0, offPage) << "the page does not start where the column ends";
 }
 
 // The front door's state, white, hangs below the door over the hall's floor and its mat: 1.1 to 1
