@@ -7,6 +7,8 @@
 
 // The collector's own entry point; the runtime's embedding interface has no say in it.
 extern "C" void GC_set_free_space_divisor(unsigned long divisor);
+extern "C" void GC_disable(void);
+extern "C" void GC_enable(void);
 
 namespace
 {
@@ -30,3 +32,7 @@ void UseCollectorMarkersOfThisProcess()
 }
 
 void KeepCollectorHeapNearItsLiveBytes() { GC_set_free_space_divisor(kFreeSpaceDivisor); }
+
+void HoldOffCollections() { GC_disable(); }
+
+void AllowCollections() { GC_enable(); }

@@ -19,3 +19,11 @@ void UseCollectorMarkersOfThisProcess();
 
 // Before the runtime starts: a collection after a twelfth of the heap was allocated.
 void KeepCollectorHeapNearItsLiveBytes();
+
+// While the engine walks the managed heap from native code (the unused-asset pass), the objects it
+// has reached are known only to its own arrays, which the collector does not scan: a collection
+// asked for meanwhile by another thread's allocation would free those the scripts dropped, and the
+// walk would read freed memory as objects. Collections are held off until the matching allow;
+// other threads go on allocating meanwhile, from a heap that grows instead. Nests.
+void HoldOffCollections();
+void AllowCollections();

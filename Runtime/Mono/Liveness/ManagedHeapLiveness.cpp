@@ -10,6 +10,7 @@
 #include <mono/metadata/profiler.h>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Mono/CollectorSettings.h"
 
 // Exported by the runtime library but left out of its installed headers. Unlike
 // mono_field_static_get_value it never runs a class constructor, which would run managed code in
@@ -366,6 +367,7 @@ LivenessPass* liveness_begin(MonoClass* filter, int expectedObjectCount, Livenes
     pass->filter = filter;
     pass->callback = callback;
     pass->userData = userData;
+    HoldOffCollections();
     return pass;
 }
 
@@ -408,6 +410,7 @@ void liveness_from_root(MonoObject* root, LivenessPass* pass)
 void liveness_end(LivenessPass* pass)
 {
     delete pass;
+    AllowCollections();
 }
 
 int liveness_filter_match(LivenessPass* pass, MonoObject* object)

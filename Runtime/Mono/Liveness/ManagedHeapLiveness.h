@@ -38,7 +38,8 @@ enum LivenessFilterResult
 };
 
 // A null filter matches every object. The expected count sizes the arrays (at least 1000; the
-// visited array holds four times that before it first grows).
+// visited array holds four times that before it first grows). No collection runs from here until
+// liveness_end, whichever thread asks for one.
 LivenessPass* liveness_begin(MonoClass* filter, int expectedObjectCount, LivenessCallback callback, void* userData);
 // Walks from the static fields of the classes the current domain has made vtables for (the core
 // library's excepted), in the order they were made: a class never used has none, and nothing in

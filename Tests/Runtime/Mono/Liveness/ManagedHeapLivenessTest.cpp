@@ -170,6 +170,25 @@ TEST_F(LivenessTest, StaticsLeadThroughFieldsStructsAndArraysButNotThroughPlainD
         EXPECT_TRUE(reports.Has(t)) << mono_class_get_name(mono_object_get_class(t));
 }
 
+// The walk keeps what it reached in arrays of its own, which the collector does not scan. While a
+// pass is open, objects the scripts drop are not collected, however a collection is asked for (in
+// the player by another thread's allocation), so the walk never reads a freed object; once it ends
+// they are.
+TEST_F(LivenessTest, WhatThePassReachedIsNotCollectedUntilItEnds)
+{
+    const int count = 1000;
+    Call("Dropping", "Fill", count);
+    LivenessPass* pass = liveness_begin(thing, 0, &Reports::Collect, &reports);
+    liveness_from_statics(pass);
+    EXPECT_GE(liveness_recorded_count(pass), count);
+    const int whileOpen = *static_cast<int*>(mono_object_unbox(Call("Dropping", "DropAndCollect")));
+    EXPECT_EQ(count, whileOpen);
+    liveness_end(pass);
+    const int afterwards = *static_cast<int*>(mono_object_unbox(Call("Dropping", "DropAndCollect")));
+    EXPECT_LT(afterwards, count / 2);
+    Call("Dropping", "Clear");
+}
+
 // The statics walked are those of the classes in use, closed generic forms included: an object
 // held only by a shared instance of a generic class is live.
 TEST_F(LivenessTest, TheStaticsOfAClosedGenericClassAreWalked)

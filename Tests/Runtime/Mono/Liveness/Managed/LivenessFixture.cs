@@ -102,6 +102,43 @@ namespace LivenessFixture
         }
     }
 
+    // Things held by a static array alone, each watched through a weak reference.
+    public static class Dropping
+    {
+        static Thing[] held;
+        static System.WeakReference[] watched;
+
+        public static void Fill(int count)
+        {
+            held = new Thing[count];
+            watched = new System.WeakReference[count];
+            for (int i = 0; i < count; ++i)
+            {
+                held[i] = new Thing();
+                watched[i] = new System.WeakReference(held[i]);
+            }
+        }
+
+        // Lets go of every Thing, asks for a full collection and says how many are still there.
+        public static int DropAndCollect()
+        {
+            held = null;
+            System.GC.Collect();
+            System.GC.WaitForPendingFinalizers();
+            int alive = 0;
+            foreach (System.WeakReference w in watched)
+                if (w.IsAlive)
+                    ++alive;
+            return alive;
+        }
+
+        public static void Clear()
+        {
+            held = null;
+            watched = null;
+        }
+    }
+
     // The shared-instance pattern: each closed form of the class has statics of its own.
     public static class Single<T> where T : class
     {
