@@ -6,6 +6,8 @@
 #include "HomeClientRun.h"
 
 #include <set>
+#include <sstream>
+#include <string>
 
 namespace home_client_late_area
 {
@@ -56,6 +58,8 @@ struct Outcome
     std::string output;
     std::map<unsigned, size_t> asked;
     std::array<int, 3> fan{};
+    // The session's and the label's changes, which tell a late answer from a session rebuilt.
+    std::string sessionLines;
 };
 
 Outcome RunOnce()
@@ -71,6 +75,10 @@ Outcome RunOnce()
         return outcome;
     outcome.ran = run->playerStatus == 0 && run->pictureRead;
     outcome.output = run->playerOutput;
+    std::istringstream lines(run->playerOutput);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Home: session state", 0) == 0 || line.rfind("Home: status label", 0) == 0)
+            outcome.sessionLines += line + "\n";
     for (const DemoElement& e : DemoElements())
         if (e.area >= 3)
             outcome.asked[e.id] = 0;
@@ -113,7 +121,7 @@ TEST(HomeClientLateAreaRun, EveryAreaShownLateAsksOnceForEachOfItsEntries)
         }
         fanAsked += o.asked.at(ElementNamed("Fan").id) == 1;
         for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR(off[c], o.fan[c], 24) << "run " << i << ": the fan shows its value, channel " << c;
+            EXPECT_NEAR(off[c], o.fan[c], 24) << "run " << i << ": the fan shows its value, channel " << c << "\n" << o.sessionLines;
     }
     EXPECT_EQ(kRuns, fanAsked);
 }
