@@ -858,15 +858,18 @@ namespace qor.Zorva
 
         void Post(WireFrame frame)
         {
-            upstream.Send(frame);
-            if (frame.GetKind() != (int)EFrameKind.Query || !IsBothConnected)
-                return;
-            lock (unanswered)
+            // A query is noted before it is sent: its answer may be back, and taken, before Send
+            // returns, and a query noted after its answer would wait for ever.
+            if (frame.GetKind() == (int)EFrameKind.Query && IsBothConnected)
             {
-                if (unanswered.Count == 0)
-                    answerWaitTicks = clock.Now.Ticks;
-                unanswered[frame.GetId()] = true;
+                lock (unanswered)
+                {
+                    if (unanswered.Count == 0)
+                        answerWaitTicks = clock.Now.Ticks;
+                    unanswered[frame.GetId()] = true;
+                }
             }
+            upstream.Send(frame);
         }
 
         // An answer to a query of ours: the server is there, the wait begins anew for the rest.

@@ -312,6 +312,28 @@ namespace VaravTests.Zorva
             }
         }
 
+        // An answer can be back, and taken on another thread, before the thread that asked has
+        // gone on from sending: on a busy machine that thread loses its processor to the one woken
+        // by the answer. Every answer counts all the same, or a query would wait for ever; when it
+        // was the keep-alive, the session was rebuilt while the server answered.
+        [Test]
+        public void EveryAnswerCountsHoweverTheThreadsInterleave()
+        {
+            using (var server = new HomeServerProcess())
+            {
+                StartConnected(server);
+                for (int burst = 0; burst < 20; burst++)
+                {
+                    long before = session.AnswerCount;
+                    for (uint id = 3001; id <= 3021; id++)
+                        session.QueryValue(id);
+                    session.SendKeepAlive();
+                    Assert.IsTrue(HomeServerProcess.WaitFor(() => session.AnswerCount - before == 22, 20),
+                        "burst " + burst + ": " + (session.AnswerCount - before) + " of 22 answers counted");
+                }
+            }
+        }
+
         [TestCase(null, 10000)]
         [TestCase("", 10000)]
         [TestCase("soon", 10000)]
