@@ -312,6 +312,87 @@ namespace VaravTests.Zorva
             }
         }
 
+        // Holds the thread that takes the session's received frames inside a listener from the
+        // pushed frame on, as a machine too busy to run it would, until the returned event is set.
+        ManualResetEvent HoldReceivingAfterPush(HomeServerProcess server)
+        {
+            var release = new ManualResetEvent(false);
+            var held = new ManualResetEvent(false);
+            session.FrameReceived += (s, frame) =>
+            {
+                if (frame.GetId() != 3006)
+                    return;
+                held.Set();
+                release.WaitOne(60000);
+            };
+            server.Command("push 2 3006 7 1");
+            Assert.IsTrue(held.WaitOne(20000), "the push arrived");
+            return release;
+        }
+
+        // Answers that wait for this process's own threads are the server's answers all the same:
+        // the session stands however long the threads are late, and goes on once they have run.
+        [Test]
+        public void AnswersWaitingForABusyClientAreNoSilence()
+        {
+            using (var server = new HomeServerProcess())
+            {
+                StartConnected(server);
+                ManualResetEvent release = HoldReceivingAfterPush(server);
+                try
+                {
+                    // Rounds at 5000 and 8000 ms ask, the server answers; the rounds from 11000 ms on
+                    // are past the timeout with the answers still unread.
+                    for (int round = 0; round < 5; round++)
+                    {
+                        clock.RunRound();
+                        int asked = server.CountFrames('u', true, KeepAliveId);
+                        Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('d', false, KeepAliveId) == asked, 20),
+                            "answered in round " + round);
+                        Thread.Sleep(50);
+                        Assert.AreEqual(0, recorder.Count("problem Downstream ConnectionLost"), "round " + round);
+                    }
+                }
+                finally
+                {
+                    release.Set();
+                }
+                int answers = server.CountFrames('d', false, KeepAliveId);
+                Assert.IsTrue(recorder.WaitFor("frame " + KeepAliveId, answers), "the answers read at last");
+                clock.RunRound();
+                clock.RunRound();
+                Thread.Sleep(50);
+                Assert.AreEqual(new[] { "state Connected" }, recorder.Events.ToArray());
+            }
+        }
+
+        // A server that answers nothing is found out at the first round past the timeout even while
+        // this process's threads are held: nothing it sent waits for them.
+        [Test]
+        public void AMuteServerIsFoundOutWhileTheClientIsBusy()
+        {
+            using (var server = new HomeServerProcess("--mute"))
+            {
+                StartConnected(server);
+                ManualResetEvent release = HoldReceivingAfterPush(server);
+                try
+                {
+                    int[] waits = { 3000, 3000, 2000 };
+                    for (int round = 0; round < 3; round++)
+                    {
+                        Assert.AreEqual(waits[round], clock.RunRound(), "round " + round);
+                        Assert.AreEqual(round == 2 ? 1 : 0, recorder.Count("problem Downstream ConnectionLost"), "round " + round);
+                    }
+                }
+                finally
+                {
+                    release.Set();
+                }
+                clock.RunRound();
+                Assert.IsTrue(recorder.WaitFor("state Reconnecting", 1));
+            }
+        }
+
         // An answer can be back, and taken on another thread, before the thread that asked has
         // gone on from sending: on a busy machine that thread loses its processor to the one woken
         // by the answer. Every answer counts all the same, or a query would wait for ever; when it
