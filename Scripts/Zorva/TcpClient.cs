@@ -4,7 +4,6 @@ using System.IO;
 using System.Net;
 using System.Net.Sockets;
 using System.Text;
-using System.Threading;
 
 namespace qor.Zorva
 {
@@ -91,17 +90,6 @@ namespace qor.Zorva
         WireFrame receiveFrame = new WireFrame();
         readonly byte[] headerBuffer = new byte[WireFrame.HeaderSize];
         int bytesReceived;
-
-        // What the receive chain holds that FrameReceived has not been given yet, for the owner to
-        // tell a peer that sent nothing from a process too busy to look (HasInputInHand). Receives
-        // follow one another, so at most one is under way: it is numbered before it is begun, and
-        // its result is stored unless a later one already was. All guarded by receiveLock.
-        readonly object receiveLock = new object();
-        IAsyncResult receiving;
-        long receivesBegun;
-        long receivesStored;
-        long receivesTaken;
-        long framesHanded;
 
         volatile Socket socket;
 
@@ -423,25 +411,7 @@ namespace qor.Zorva
                     target = receiveFrame.GetBuffer();
                     count = receiveFrame.GetLength() - bytesReceived;
                 }
-                long number;
-                lock (receiveLock)
-                    number = ++receivesBegun;
-                IAsyncResult ar = null;
-                try
-                {
-                    ar = s.BeginReceive(target, bytesReceived, count, SocketFlags.None, OnReceived, s);
-                }
-                finally
-                {
-                    lock (receiveLock)
-                    {
-                        if (number > receivesStored)
-                        {
-                            receiving = ar;
-                            receivesStored = number;
-                        }
-                    }
-                }
+                IAsyncResult ar = s.BeginReceive(target, bytesReceived, count, SocketFlags.None, OnReceived, s);
                 if (!ar.CompletedSynchronously || !Received(s, ar))
                     return;
             }
@@ -468,28 +438,6 @@ namespace qor.Zorva
 
         // True while reception goes on with the next read.
         bool Received(Socket s, IAsyncResult ar)
-        {
-            try
-            {
-                return TakeReceived(s, ar);
-            }
-            finally
-            {
-                ReceiveTaken(s);
-            }
-        }
-
-        // The receive under way on s has given what it got to the frame being put together, or to
-        // FrameReceived: the chain holds nothing more of it.
-        void ReceiveTaken(Socket s)
-        {
-            if (!IsCurrent(s))
-                return;
-            lock (receiveLock)
-                receivesTaken = receivesBegun;
-        }
-
-        bool TakeReceived(Socket s, IAsyncResult ar)
         {
             int n = s.EndReceive(ar);
             if (!IsCurrent(s))
@@ -519,62 +467,8 @@ namespace qor.Zorva
                 return EvaluateHandshake(s, frame);
             FrameReceivedHandler handler = frameReceived;
             if (handler != null)
-            {
-                // Counted before the receive is taken, so that the frame is never out of sight.
-                Interlocked.Increment(ref framesHanded);
-                ReceiveTaken(s);
                 handler(this, frame);
-            }
             return IsCurrent(s);
-        }
-
-        /// <summary>
-        /// How many received frames have been given to FrameReceived, over the client's life. An owner
-        /// that counts the frames it has dealt with knows from this whether one is on its way to it.
-        /// </summary>
-        public long FramesHanded
-        {
-            get { return Interlocked.Read(ref framesHanded); }
-        }
-
-        /// <summary>
-        /// True while bytes the peer sent wait for this process: in the connection for a read, or
-        /// read by a receive whose completion has not run yet. Under load the threads that run the
-        /// completions may be late by seconds; what waits here was sent by the peer all the same.
-        /// A frame only partly received is the peer's to finish and does not count.
-        /// </summary>
-        public bool HasInputInHand
-        {
-            get
-            {
-                Socket s = socket;
-                if (s == null)
-                    return false;
-                // In the order the bytes go, so that bytes moving on while they are looked for are
-                // met at the later place.
-                try
-                {
-                    if (s.Available > 0)
-                        return true;
-                }
-                catch (ObjectDisposedException)
-                {
-                    return false;
-                }
-                catch (SocketException)
-                {
-                    return false;
-                }
-                lock (receiveLock)
-                {
-                    if (receivesTaken >= receivesBegun)
-                        return false;
-                    // The chain is between beginning a receive and storing it: it is running.
-                    if (receivesStored < receivesBegun)
-                        return true;
-                    return receiving != null && receiving.IsCompleted && ReferenceEquals(receiving.AsyncState, s);
-                }
-            }
         }
 
         bool EvaluateHandshake(Socket s, WireFrame reply)
@@ -817,13 +711,6 @@ namespace qor.Zorva
             state = EState.Closed;
             bytesReceived = 0;
             receiveFrame = new WireFrame();
-            // A late completion of the closed socket's receive no longer counts.
-            lock (receiveLock)
-            {
-                receiving = null;
-                receivesStored = receivesBegun;
-                receivesTaken = receivesBegun;
-            }
             localPort = 0;
             remotePort = 0;
             localAddress = string.Empty;

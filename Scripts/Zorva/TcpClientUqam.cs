@@ -159,8 +159,6 @@ namespace qor.Zorva
         volatile int inactivityTimeout = 10000;
         readonly bool bindDownstream;
         long lastActivityTicks;
-        // The downstream frames whose activity and answer have been noted; see HasUnheardInput.
-        long framesHeard;
         readonly ISessionClock clock;
         int wait = FirstWait;
         // Rejections since the last Connect or accepted login; the supervisor's rebuilds count on.
@@ -618,17 +616,9 @@ namespace qor.Zorva
             Interlocked.Exchange(ref lastActivityTicks, clock.Now.Ticks);
         }
 
-        long IdleMilliseconds(long now)
+        long IdleMilliseconds()
         {
-            return (now - Interlocked.Read(ref lastActivityTicks)) / TimeSpan.TicksPerMillisecond;
-        }
-
-        // Whether the downstream connection holds frames not dealt with here yet. Looked at in the
-        // order a frame goes, from the connection to this client, so that a frame moving on while
-        // it is looked at is met at a later step or has been dealt with.
-        bool HasUnheardInput()
-        {
-            return downstream.HasInputInHand || downstream.FramesHanded != Interlocked.Read(ref framesHeard);
+            return (clock.Now.Ticks - Interlocked.Read(ref lastActivityTicks)) / TimeSpan.TicksPerMillisecond;
         }
 
         // ---- connection handlers (socket completion threads) --------------------------------------
@@ -688,15 +678,8 @@ namespace qor.Zorva
 
         void OnFrameReceived(ITcpClient client, IFrame frame)
         {
-            try
-            {
-                TouchActivity();
-                NoteAnswer(frame);
-            }
-            finally
-            {
-                Interlocked.Increment(ref framesHeard);
-            }
+            TouchActivity();
+            NoteAnswer(frame);
             ConfigurationDownload download = configurationDownload;
             if (download != null && !download.IsComplete)
             {
@@ -816,21 +799,14 @@ namespace qor.Zorva
             if (!IsBothConnected)
                 return;
             wait = keepAliveInterval;
-            // The waits are measured to a moment before looking at what this process has not dealt
-            // with yet, so that anything that arrived before it is either seen as waiting or already
-            // counted in the waits.
-            long now = clock.Now.Ticks;
-            bool unheard = HasUnheardInput();
-            long idle = IdleMilliseconds(now);
+            long idle = IdleMilliseconds();
             bool keepAliveWaits;
-            long answerWait = AnswerWaitMilliseconds(now, out keepAliveWaits);
+            long answerWait = AnswerWaitMilliseconds(out keepAliveWaits);
             // A server that pushes but answers nothing is asked too: its keep-alive's answer, or
             // none, tells whether it still answers.
             if (idle > keepAliveInterval || (answerWait > keepAliveInterval && !keepAliveWaits))
                 SendKeepAlive();
-            // Frames the server sent that wait for this process's own threads, late under load, may
-            // hold the answers: the server spoke, and the next round judges again once they are read.
-            if ((idle > inactivityTimeout || answerWait > inactivityTimeout) && !unheard)
+            if (idle > inactivityTimeout || answerWait > inactivityTimeout)
             {
                 wait = RetryWait;
                 RaiseConnectionProblem(TcpClient.EType.Downstream, TcpClient.EState.ConnectionLost, InactivityText);
@@ -911,12 +887,12 @@ namespace qor.Zorva
         }
 
         // How long queries have waited for an answer, none at all for the last of them; 0 when none waits.
-        long AnswerWaitMilliseconds(long now, out bool keepAliveWaits)
+        long AnswerWaitMilliseconds(out bool keepAliveWaits)
         {
             lock (unanswered)
             {
                 keepAliveWaits = unanswered.ContainsKey((int)EUqamMessage.KeepAlive);
-                return unanswered.Count == 0 ? 0 : (now - answerWaitTicks) / TimeSpan.TicksPerMillisecond;
+                return unanswered.Count == 0 ? 0 : (clock.Now.Ticks - answerWaitTicks) / TimeSpan.TicksPerMillisecond;
             }
         }
 
