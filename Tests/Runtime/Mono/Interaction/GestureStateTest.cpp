@@ -10,6 +10,18 @@
 
 namespace
 {
+// Steps one frame and gives what the items saw in it, leaving out the all-items entries.
+static std::string StepTrace(InteractionWorld& world)
+{
+    world.Step();
+    std::istringstream entries(world.TakeTrace());
+    std::string text, entry;
+    while (entries >> entry)
+        if (entry.rfind("all:", 0) != 0)
+            text += (text.empty() ? "" : " ") + entry;
+    return text;
+}
+
 class GestureState : public ::testing::Test
 {
 protected:
@@ -21,16 +33,7 @@ protected:
     }
     void TearDown() override { EXPECT_EQ("", world.Logs()); }
 
-    std::string Frame()
-    {
-        world.Step();
-        std::istringstream entries(world.TakeTrace());
-        std::string text, entry;
-        while (entries >> entry)
-            if (entry.rfind("all:", 0) != 0)
-                text += (text.empty() ? "" : " ") + entry;
-        return text;
-    }
+    std::string Frame() { return StepTrace(world); }
 
     // The ended frame still counts the finger; the lift reaches the objects a frame later.
     std::string Lift(float x, float y)
@@ -54,18 +57,6 @@ TEST_F(GestureState, APressMovedLessThanTheThresholdAndLiftedOverTheOwnerClicks)
     EXPECT_EQ("state 9 drag (10,0)", world.Call("GestureCases", "State", "a"));
     EXPECT_EQ("a.PressEnd a.Click", Lift(210.0f, 240.0f));
     EXPECT_EQ("state 0 drag (0,0)", world.Call("GestureCases", "State", "a"));
-}
-
-// Steps one frame and gives what the items saw in it, leaving out the all-items entries.
-static std::string StepTrace(InteractionWorld& world)
-{
-    world.Step();
-    std::istringstream entries(world.TakeTrace());
-    std::string text, entry;
-    while (entries >> entry)
-        if (entry.rfind("all:", 0) != 0)
-            text += (text.empty() ? "" : " ") + entry;
-    return text;
 }
 
 TEST(GestureDrag, BeginsOnTheCrossingFrameAndEndsInAClickUnlessDragsCancelClicks)
