@@ -761,8 +761,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
                 qorIGui3dMaterialRenderer background = camera.GetBackground().GetController().GetItem().GetMaterialRenderer();
                 background.SetColor(qorGui3dFactory.BackgroundColor);
                 background.SetTexture(qorGui3dFactory.BackgroundTexture);
-                background.SetTextureScale(new Vector2(1f, 1f));
-                background.SetTextureOffset(new Vector2(0f, 0f));
+                PlaceWhole(background);
             }
             backgroundTexture = null;
             // Names of equal pictures share one texture: each is destroyed once.
