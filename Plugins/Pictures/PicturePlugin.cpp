@@ -10,12 +10,14 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Textures/ImageCodecs.h"
 #include "Runtime/Textures/PNGRowFormat.h"
 
 namespace
 {
-// As the texture loader: a picture no side of which passes this is refused.
-const int kLargestSide = 10000;
+// As the texture loader: a picture either side of which is past this is refused.
+const int kLargestSide = kLargestPictureSide;
 
 // One side of size stored pixels reduced to n: in units of one n-th of a stored pixel a new pixel
 // is size units long and a stored one n, so every weight is a whole number and those of one new
@@ -189,6 +191,54 @@ bool SizesInRange(int storedWidth, int storedHeight, int width, int height)
            height >= 1 && width <= storedWidth && height <= storedHeight;
 }
 
+bool RegionInRange(int storedWidth, int storedHeight, const int* region, int width, int height)
+{
+    return region[0] >= 0 && region[1] >= 0 && region[2] > 0 && region[3] > 0 && region[0] <= storedWidth - region[2] &&
+           region[1] <= storedHeight - region[3] && SizesInRange(region[2], region[3], width, height);
+}
+
+// What one decode is asked for and what it found. The library's error jump lands in a frame that
+// holds nothing but the address of this, so nothing of the frame's own is left stale by it.
+struct Decode
+{
+    const uint8_t* bytes = nullptr;
+    int length = 0;
+    // Null to read the header only.
+    uint8_t* out = nullptr;
+    int width = 0, height = 0;
+    // x, y, width and height of the part to decode, from the top left; the whole picture unless told.
+    int region[4] = {0, 0, 0, 0};
+    bool part = false;
+    int storedWidth = 0, storedHeight = 0;
+    std::vector<uint8_t>* line = nullptr;
+    Reducer* reducer = nullptr;
+    // An interlaced PNG's sums (see SpreadReducer).
+    void* sums = nullptr;
+
+    void Release()
+    {
+        delete line;
+        delete reducer;
+        if (sums != nullptr)
+            VARAV_FREE(kMemTexture, sums);
+        line = nullptr;
+        reducer = nullptr;
+        sums = nullptr;
+    }
+
+    // The part, now that the stored size is known; false when it or the new size is out of range.
+    bool PlaceRegion()
+    {
+        if (!part)
+        {
+            region[0] = region[1] = 0;
+            region[2] = storedWidth;
+            region[3] = storedHeight;
+        }
+        return SizesInRange(storedWidth, storedHeight, 1, 1) && RegionInRange(storedWidth, storedHeight, region, width, height);
+    }
+};
+
 // ---- JPEG
 
 struct JPEGError
@@ -202,18 +252,53 @@ void JPEGQuiet(j_common_ptr) {}
 
 bool IsJPEG(const uint8_t* bytes, int length) { return length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF; }
 
-// Reads the header; with a reduction in view, lets the decoder scale down by the largest power of
-// two (up to 8) that keeps the picture at least width x height.
-bool RegionInRange(int storedWidth, int storedHeight, const int* region, int width, int height)
+// After the header: with a reduction in view, lets the decoder scale down by the largest power of
+// two (up to 8) that keeps the picture at least width x height, then reads the rows into the
+// reducer. False when the header is one the decoders do not take.
+bool JPEGBody(jpeg_decompress_struct& info, Decode& d)
 {
-    return region[0] >= 0 && region[1] >= 0 && region[2] > 0 && region[3] > 0 && region[0] <= storedWidth - region[2] &&
-           region[1] <= storedHeight - region[3] && SizesInRange(region[2], region[3], width, height);
+    jpeg_read_header(&info, TRUE);
+    d.storedWidth = int(info.image_width);
+    d.storedHeight = int(info.image_height);
+    // Weighed as the texture loader weighs it, before anything of its size is held.
+    if (!JPEGHeaderTaken(info))
+        return false;
+    if (d.out == nullptr)
+        return true;
+    if (!d.PlaceRegion())
+        return false;
+    info.out_color_space = JCS_RGB;
+    int denominator = 1;
+    // A part is decoded at the stored scale: its corners stay on stored pixels.
+    while (!d.part && denominator < 8 && (long long)info.image_width / (denominator * 2) >= d.width &&
+           (long long)info.image_height / (denominator * 2) >= d.height)
+        denominator *= 2;
+    info.scale_num = 1;
+    info.scale_denom = unsigned(denominator);
+    jpeg_start_decompress(&info);
+    const int x = d.part ? d.region[0] : 0, y = d.part ? d.region[1] : 0;
+    const int w = d.part ? d.region[2] : int(info.output_width), h = d.part ? d.region[3] : int(info.output_height);
+    if (info.output_components != 3 || int(info.output_width) < x + w || int(info.output_height) < y + h || w < d.width || h < d.height)
+        return false;
+    d.reducer = new Reducer(w, h, d.width, d.height, 3, d.out);
+    d.line = new std::vector<uint8_t>(size_t(info.output_width) * 3);
+    while (info.output_scanline < unsigned(y + h))
+    {
+        JSAMPROW row = d.line->data();
+        const int at = int(info.output_scanline);
+        if (jpeg_read_scanlines(&info, &row, 1) != 1)
+            break;
+        if (at >= y)
+            d.reducer->AddRow(d.line->data() + size_t(x) * 3);
+    }
+    const bool done = d.reducer->End();
+    // The rows below the part are not read: the decoder is let go unfinished.
+    if (done && !d.part)
+        jpeg_finish_decompress(&info);
+    return done;
 }
 
-// region: x, y, width and height of the part of the stored picture to decode, from its top left;
-// null for the whole picture.
-bool JPEGDecode(const uint8_t* bytes, int length, int* storedWidth, int* storedHeight, int width, int height, uint8_t* out,
-                const int* region)
+bool JPEGDecode(Decode& d)
 {
     jpeg_decompress_struct info;
     JPEGError error;
@@ -221,64 +306,17 @@ bool JPEGDecode(const uint8_t* bytes, int length, int* storedWidth, int* storedH
     info.err = jpeg_std_error(&error.standard);
     error.standard.error_exit = &JPEGExit;
     error.standard.output_message = &JPEGQuiet;
-    std::vector<uint8_t>* volatile line = nullptr;
-    Reducer* volatile reducer = nullptr;
     if (setjmp(error.recovery) != 0)
     {
-        delete line;
-        delete reducer;
+        d.Release();
         jpeg_destroy_decompress(&info);
         return false;
     }
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, const_cast<unsigned char*>(bytes), (unsigned long)length);
-    jpeg_read_header(&info, TRUE);
-    *storedWidth = int(info.image_width);
-    *storedHeight = int(info.image_height);
-    bool done = true;
-    if (out != nullptr)
-    {
-        done = false;
-        const int whole[4] = {0, 0, *storedWidth, *storedHeight};
-        if (region == nullptr)
-            region = whole;
-        const bool part = region != whole;
-        if (SizesInRange(*storedWidth, *storedHeight, 1, 1) && RegionInRange(*storedWidth, *storedHeight, region, width, height) &&
-            (info.num_components == 3 || info.num_components == 1))
-        {
-            info.out_color_space = JCS_RGB;
-            int denominator = 1;
-            // A part is decoded at the stored scale: its corners stay on stored pixels.
-            while (!part && denominator < 8 && (long long)info.image_width / (denominator * 2) >= width &&
-                   (long long)info.image_height / (denominator * 2) >= height)
-                denominator *= 2;
-            info.scale_num = 1;
-            info.scale_denom = unsigned(denominator);
-            jpeg_start_decompress(&info);
-            const int x = part ? region[0] : 0, y = part ? region[1] : 0;
-            const int w = part ? region[2] : int(info.output_width), h = part ? region[3] : int(info.output_height);
-            if (info.output_components == 3 && int(info.output_width) >= x + w && int(info.output_height) >= y + h && w >= width && h >= height)
-            {
-                reducer = new Reducer(w, h, width, height, 3, out);
-                line = new std::vector<uint8_t>(size_t(info.output_width) * 3);
-                while (info.output_scanline < unsigned(y + h))
-                {
-                    JSAMPROW row = line->data();
-                    const int at = int(info.output_scanline);
-                    if (jpeg_read_scanlines(&info, &row, 1) != 1)
-                        break;
-                    if (at >= y)
-                        reducer->AddRow(line->data() + size_t(x) * 3);
-                }
-                done = reducer->End();
-                // The rows below the part are not read: the decoder is let go unfinished.
-                if (done && !part)
-                    jpeg_finish_decompress(&info);
-            }
-        }
-    }
-    delete line;
-    delete reducer;
+    LimitJPEGDecoder(info);
+    jpeg_mem_src(&info, const_cast<unsigned char*>(d.bytes), (unsigned long)d.length);
+    const bool done = JPEGBody(info, d);
+    d.Release();
     jpeg_destroy_decompress(&info);
     return done;
 }
@@ -290,9 +328,179 @@ void PNGQuiet(png_structp, png_const_charp) {}
 
 bool IsPNG(const uint8_t* bytes, int length) { return length >= 8 && png_sig_cmp(bytes, 0, 8) == 0; }
 
+// An interlaced picture comes as seven smaller pictures, each of every so many pixels of it across
+// and down, and no row of it is whole before the last: each pixel is added, weighted by how much of
+// each new pixel it covers, into sums kept for every new pixel, and the new pixels are written
+// once all seven have come. The weights of one side all share the greatest common divisor of the
+// two sizes, taken out so that most reductions sum in 32 bits; the means come out exactly as the
+// reducer's of the same picture stored row after row.
+template <typename Sum>
+class SpreadReducer
+{
+public:
+    SpreadReducer(int storedWidth, int storedHeight, int width, int height, uint8_t* out, Sum* sums)
+        : across(storedWidth, width), down(storedHeight, height), width(width), height(height), out(out), sums(sums),
+          whole((unsigned long long)across.total * down.total)
+    {
+        std::memset(sums, 0, size_t(width) * size_t(height) * 4 * sizeof(Sum));
+    }
+
+    // The four channels of the stored pixel at (x, y) of the part.
+    void Add(int x, int y, const uint8_t* pixel)
+    {
+        for (int j = 0; j < 2; ++j)
+        {
+            const Sum wy = Sum(down.weight[size_t(y) * 2 + size_t(j)]);
+            if (wy == 0)
+                continue;
+            Sum* row = sums + size_t(down.first[size_t(y)] + j) * size_t(width) * 4;
+            for (int i = 0; i < 2; ++i)
+            {
+                const Sum k = wy * Sum(across.weight[size_t(x) * 2 + size_t(i)]);
+                if (k == 0)
+                    continue;
+                Sum* at = row + size_t(across.first[size_t(x)] + i) * 4;
+                for (int c = 0; c < 4; ++c)
+                    at[c] += k * Sum(pixel[c]);
+            }
+        }
+    }
+
+    void End()
+    {
+        const unsigned long long half = whole / 2;
+        for (int y = 0; y < height; ++y)
+        {
+            const Sum* in = sums + size_t(y) * size_t(width) * 4;
+            uint8_t* row = out + size_t(height - 1 - y) * size_t(width) * 4;
+            for (int i = 0; i < width * 4; ++i)
+                row[i] = uint8_t(((unsigned long long)in[i] + half) / whole);
+        }
+    }
+
+    // True when every sum of the reduction fits the type.
+    static bool Fits(int storedWidth, int storedHeight, int width, int height)
+    {
+        const unsigned long long w = (unsigned long long)(storedWidth / Gcd(storedWidth, width)) * (storedHeight / Gcd(storedHeight, height));
+        return w * 255 + w / 2 <= (unsigned long long)Sum(~Sum(0));
+    }
+
+private:
+    static int Gcd(int a, int b)
+    {
+        while (b != 0)
+        {
+            const int r = a % b;
+            a = b;
+            b = r;
+        }
+        return a;
+    }
+
+    // A stored pixel of one side lies in at most two new ones (the new side is no longer): the
+    // first it lies in and its weight in that and in the next, in units of the common divisor.
+    struct Spread
+    {
+        std::vector<int> first, weight;
+        unsigned total = 0;
+
+        Spread(int size, int n)
+        {
+            const int g = Gcd(size, n);
+            total = unsigned(size / g);
+            first.assign(size_t(size), 0);
+            weight.assign(size_t(size) * 2, 0);
+            for (int s = 0; s < size; ++s)
+            {
+                // The stored pixel spans [s n, (s + 1) n), new pixel i [i size, (i + 1) size).
+                const long long start = (long long)s * n, end = start + n;
+                const int i = int(start / size);
+                first[size_t(s)] = i;
+                const long long edge = std::min(end, (long long)(i + 1) * size);
+                weight[size_t(s) * 2] = int((edge - start) / g);
+                weight[size_t(s) * 2 + 1] = int((end - edge) / g);
+            }
+        }
+    };
+
+    Spread across, down;
+    int width, height;
+    uint8_t* out;
+    Sum* sums;
+    unsigned long long whole;
+};
+
+// The seven pictures of an interlaced PNG spread into the reduction; rows and columns outside the
+// part are read and passed over.
+template <typename Sum>
+bool PNGSpread(png_structp png, Decode& d, uint8_t* line, Sum* sums)
+{
+    SpreadReducer<Sum> reducer(d.region[2], d.region[3], d.width, d.height, d.out, sums);
+    const png_uint_32 w = png_uint_32(d.storedWidth), h = png_uint_32(d.storedHeight);
+    for (int pass = 0; pass < 7; ++pass)
+    {
+        const png_uint_32 columns = PNG_PASS_COLS(w, pass), rows = PNG_PASS_ROWS(h, pass);
+        if (columns == 0 || rows == 0)
+            continue;
+        for (png_uint_32 j = 0; j < rows; ++j)
+        {
+            png_read_row(png, line, nullptr);
+            const int y = int(PNG_ROW_FROM_PASS_ROW(j, pass)) - d.region[1];
+            if (y < 0 || y >= d.region[3])
+                continue;
+            for (png_uint_32 i = 0; i < columns; ++i)
+            {
+                const int x = int(PNG_COL_FROM_PASS_COL(i, pass)) - d.region[0];
+                if (x >= 0 && x < d.region[2])
+                    reducer.Add(x, y, line + size_t(i) * 4);
+            }
+        }
+    }
+    reducer.End();
+    return true;
+}
+
 // The same conversions as the texture loader's, to RGBA in that order.
-bool PNGDecode(const uint8_t* bytes, int length, int* storedWidth, int* storedHeight, int width, int height, uint8_t* out,
-               const int* region)
+bool PNGBody(png_structp png, png_infop info, Decode& d)
+{
+    png_read_info(png, info);
+    png_uint_32 w = 0, h = 0;
+    int bitDepth = 0, colorType = 0, interlace = 0;
+    png_get_IHDR(png, info, &w, &h, &bitDepth, &colorType, &interlace, nullptr, nullptr);
+    // The library's own limits refused a larger side while reading the header.
+    d.storedWidth = int(w);
+    d.storedHeight = int(h);
+    if (d.out == nullptr)
+        return SizesInRange(d.storedWidth, d.storedHeight, 1, 1);
+    if (!d.PlaceRegion())
+        return false;
+    SetPNGRowsToFourChannels(png, info, false);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(w) * 4)
+        return false;
+    d.line = new std::vector<uint8_t>(size_t(w) * 4);
+    if (interlace != PNG_INTERLACE_NONE)
+    {
+        const size_t values = size_t(d.width) * size_t(d.height) * 4;
+        const bool narrow = SpreadReducer<uint32_t>::Fits(d.region[2], d.region[3], d.width, d.height);
+        d.sums = VARAV_MALLOC_NULL(kMemTexture, values * (narrow ? sizeof(uint32_t) : sizeof(uint64_t)));
+        if (d.sums == nullptr)
+            return false;
+        return narrow ? PNGSpread(png, d, d.line->data(), static_cast<uint32_t*>(d.sums))
+                      : PNGSpread(png, d, d.line->data(), static_cast<uint64_t*>(d.sums));
+    }
+    d.reducer = new Reducer(d.region[2], d.region[3], d.width, d.height, 4, d.out);
+    // The rows below the part are not read.
+    for (int y = 0; y < d.region[1] + d.region[3]; ++y)
+    {
+        png_read_row(png, d.line->data(), nullptr);
+        if (y >= d.region[1])
+            d.reducer->AddRow(d.line->data() + size_t(d.region[0]) * 4);
+    }
+    return d.reducer->End();
+}
+
+bool PNGDecode(Decode& d)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &PNGFail, &PNGQuiet);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
@@ -301,54 +509,28 @@ bool PNGDecode(const uint8_t* bytes, int length, int* storedWidth, int* storedHe
         png_destroy_read_struct(&png, nullptr, nullptr);
         return false;
     }
-    PNGMemorySource source = {bytes, size_t(length)};
-    std::vector<uint8_t>* volatile line = nullptr;
-    Reducer* volatile reducer = nullptr;
+    PNGMemorySource source = {d.bytes, size_t(d.length)};
     if (setjmp(png_jmpbuf(png)) != 0)
     {
-        delete line;
-        delete reducer;
+        d.Release();
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
+    LimitPNGDecoder(png);
     png_set_read_fn(png, &source, &ReadPNGFromMemory);
-    png_read_info(png, info);
-    png_uint_32 w = 0, h = 0;
-    int bitDepth = 0, colorType = 0, interlace = 0;
-    png_get_IHDR(png, info, &w, &h, &bitDepth, &colorType, &interlace, nullptr, nullptr);
-    *storedWidth = w > png_uint_32(kLargestSide) ? kLargestSide + 1 : int(w);
-    *storedHeight = h > png_uint_32(kLargestSide) ? kLargestSide + 1 : int(h);
-    bool done = true;
-    if (out != nullptr)
-    {
-        done = false;
-        const int whole[4] = {0, 0, *storedWidth, *storedHeight};
-        if (region == nullptr)
-            region = whole;
-        if (SizesInRange(*storedWidth, *storedHeight, 1, 1) && RegionInRange(*storedWidth, *storedHeight, region, width, height) &&
-            interlace == PNG_INTERLACE_NONE)
-        {
-            SetPNGRowsToFourChannels(png, info, false);
-            png_read_update_info(png, info);
-            if (png_get_rowbytes(png, info) == size_t(w) * 4)
-            {
-                reducer = new Reducer(region[2], region[3], width, height, 4, out);
-                line = new std::vector<uint8_t>(size_t(w) * 4);
-                // The rows below the part are not read.
-                for (int y = 0; y < region[1] + region[3]; ++y)
-                {
-                    png_read_row(png, line->data(), nullptr);
-                    if (y >= region[1])
-                        reducer->AddRow(line->data() + size_t(region[0]) * 4);
-                }
-                done = reducer->End();
-            }
-        }
-    }
-    delete line;
-    delete reducer;
+    const bool done = PNGBody(png, info, d);
+    d.Release();
     png_destroy_read_struct(&png, &info, nullptr);
     return done;
+}
+
+bool Run(Decode& d)
+{
+    if (IsJPEG(d.bytes, d.length))
+        return JPEGDecode(d);
+    if (IsPNG(d.bytes, d.length))
+        return PNGDecode(d);
+    return false;
 }
 } // namespace
 
@@ -356,30 +538,29 @@ extern "C" bool qorPictureInfo(const uint8_t* bytes, int length, int* width, int
 {
     if (bytes == nullptr || length <= 0 || width == nullptr || height == nullptr || pixelBytes == nullptr)
         return false;
-    *width = *height = 0;
-    if (IsJPEG(bytes, length))
-    {
-        *pixelBytes = 3;
-        return JPEGDecode(bytes, length, width, height, 0, 0, nullptr, nullptr) && *width > 0 && *height > 0;
-    }
-    if (IsPNG(bytes, length))
-    {
-        *pixelBytes = 4;
-        return PNGDecode(bytes, length, width, height, 0, 0, nullptr, nullptr) && *width > 0 && *height > 0;
-    }
-    return false;
+    *width = *height = *pixelBytes = 0;
+    Decode d;
+    d.bytes = bytes;
+    d.length = length;
+    if (!Run(d) || d.storedWidth <= 0 || d.storedHeight <= 0)
+        return false;
+    *width = d.storedWidth;
+    *height = d.storedHeight;
+    *pixelBytes = IsJPEG(bytes, length) ? 3 : 4;
+    return true;
 }
 
 extern "C" bool qorDecodePictureReduced(const uint8_t* bytes, int length, int width, int height, uint8_t* out)
 {
     if (bytes == nullptr || length <= 0 || out == nullptr)
         return false;
-    int storedWidth = 0, storedHeight = 0;
-    if (IsJPEG(bytes, length))
-        return JPEGDecode(bytes, length, &storedWidth, &storedHeight, width, height, out, nullptr);
-    if (IsPNG(bytes, length))
-        return PNGDecode(bytes, length, &storedWidth, &storedHeight, width, height, out, nullptr);
-    return false;
+    Decode d;
+    d.bytes = bytes;
+    d.length = length;
+    d.out = out;
+    d.width = width;
+    d.height = height;
+    return Run(d);
 }
 
 extern "C" bool qorDecodePictureRegion(const uint8_t* bytes, int length, int x, int y, int regionWidth, int regionHeight, int width,
@@ -387,11 +568,16 @@ extern "C" bool qorDecodePictureRegion(const uint8_t* bytes, int length, int x, 
 {
     if (bytes == nullptr || length <= 0 || out == nullptr)
         return false;
-    int storedWidth = 0, storedHeight = 0;
-    const int region[4] = {x, y, regionWidth, regionHeight};
-    if (IsJPEG(bytes, length))
-        return JPEGDecode(bytes, length, &storedWidth, &storedHeight, width, height, out, region);
-    if (IsPNG(bytes, length))
-        return PNGDecode(bytes, length, &storedWidth, &storedHeight, width, height, out, region);
-    return false;
+    Decode d;
+    d.bytes = bytes;
+    d.length = length;
+    d.out = out;
+    d.width = width;
+    d.height = height;
+    d.part = true;
+    d.region[0] = x;
+    d.region[1] = y;
+    d.region[2] = regionWidth;
+    d.region[3] = regionHeight;
+    return Run(d);
 }

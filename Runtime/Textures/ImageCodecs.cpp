@@ -1,5 +1,6 @@
 #include "Runtime/Textures/ImageCodecs.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -147,6 +148,15 @@ void JPEGMemorySource(j_decompress_ptr info, const uint8_t* data, size_t size)
     source->bytes_in_buffer = size;
 }
 
+// Called as the library reads: a JPEG of more scans than the limit ends there, its error the
+// library's for a scan script it cannot follow.
+void JPEGCountScans(j_common_ptr info)
+{
+    const j_decompress_ptr decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (info->is_decompressor && decompress->input_scan_number > kMostJPEGScans)
+        ERREXIT1(info, JERR_BAD_SCAN_SCRIPT, decompress->input_scan_number);
+}
+
 struct JPEGDestination
 {
     jpeg_destination_mgr manager;
@@ -190,6 +200,44 @@ void PNGIgnoreWarning(png_structp, png_const_charp) {}
 }
 } // namespace
 
+void LimitJPEGDecoder(jpeg_decompress_struct& info)
+{
+    // Past it the library has no backing store to turn to and fails, before the coefficients are read.
+    info.mem->max_memory_to_use = kJPEGDecoderBytes;
+    jpeg_progress_mgr* progress = static_cast<jpeg_progress_mgr*>(
+        (*info.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&info), JPOOL_PERMANENT, sizeof(jpeg_progress_mgr)));
+    std::memset(progress, 0, sizeof(*progress));
+    progress->progress_monitor = &JPEGCountScans;
+    info.progress = progress;
+}
+
+bool JPEGHeaderTaken(const jpeg_decompress_struct& info)
+{
+    if (info.image_width == 0 || info.image_height == 0 || info.image_width > JDIMENSION(kLargestPictureSide) ||
+        info.image_height > JDIMENSION(kLargestPictureSide) || (info.num_components != 1 && info.num_components != 3))
+        return false;
+    if (!info.progressive_mode)
+        return true;
+    // Every block of 8 x 8 coefficients of two bytes each, in whole units of the largest sampling.
+    int most[2] = {1, 1};
+    for (int c = 0; c < info.num_components; ++c)
+    {
+        most[0] = std::max(most[0], info.comp_info[c].h_samp_factor);
+        most[1] = std::max(most[1], info.comp_info[c].v_samp_factor);
+    }
+    const uint64_t unitsAcross = (uint64_t(info.image_width) + uint64_t(most[0]) * 8 - 1) / (uint64_t(most[0]) * 8);
+    const uint64_t unitsDown = (uint64_t(info.image_height) + uint64_t(most[1]) * 8 - 1) / (uint64_t(most[1]) * 8);
+    uint64_t bytes = 0;
+    for (int c = 0; c < info.num_components; ++c)
+        bytes += unitsAcross * uint64_t(info.comp_info[c].h_samp_factor) * unitsDown * uint64_t(info.comp_info[c].v_samp_factor) * 128;
+    return bytes <= uint64_t(kJPEGDecoderBytes);
+}
+
+void LimitPNGDecoder(png_structp png)
+{
+    png_set_user_limits(png, png_uint_32(kLargestPictureSide), png_uint_32(kLargestPictureSide));
+}
+
 void SetDecodedImagePixelBudget(int64_t pixels)
 {
     gPixelBudget = pixels;
@@ -223,16 +271,25 @@ bool DecodeJPEGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size,
         return false;
     }
     jpeg_CreateDecompress(&info, JPEG_LIB_VERSION, sizeof(info));
+    LimitJPEGDecoder(info);
     JPEGMemorySource(&info, data, size);
     jpeg_read_header(&info, TRUE);
     if (info.num_components == 3)
         info.out_color_space = JCS_RGB;
+    // Weighed before decompressing starts: for a progressive picture that reads every scan, and
+    // holds all of them, before the first row comes.
+    if (!JPEGHeaderTaken(info) || !WithinPixelBudget(info.image_width, info.image_height))
+    {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     jpeg_start_decompress(&info);
 
     const uint64_t rowBytes = uint64_t(info.output_width) * uint64_t(info.output_components);
     const int components = info.output_components;
     if (rowBytes > INT32_MAX || (components != 1 && components != 3) ||
-        !WithinPixelBudget(info.output_width, info.output_height) || info.output_width > 10000 || info.output_height > 10000)
+        !WithinPixelBudget(info.output_width, info.output_height) || info.output_width > JDIMENSION(kLargestPictureSide) ||
+        info.output_height > JDIMENSION(kLargestPictureSide))
     {
         jpeg_destroy_decompress(&info);
         return false;
@@ -339,12 +396,14 @@ bool DecodePNGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, 
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
+    LimitPNGDecoder(png);
     png_set_read_fn(png, &source, &ReadPNGFromMemory);
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
-    if (height >= (1u << 30) || !WithinPixelBudget(width, height) || width > 10000 || height > 10000)
+    if (height >= (1u << 30) || !WithinPixelBudget(width, height) || width > png_uint_32(kLargestPictureSide) ||
+        height > png_uint_32(kLargestPictureSide))
     {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;

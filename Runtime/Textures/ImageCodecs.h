@@ -12,6 +12,24 @@
 
 class PixelImageRef;
 class Texture2D;
+struct jpeg_decompress_struct;
+
+// No picture either side of which is past this is decoded.
+constexpr int kLargestPictureSide = 10000;
+// What the JPEG library may take for one picture. A progressive picture (and one whose colours come
+// in scans of their own) keeps every coefficient of it until its last scan, whatever size it is
+// decoded at: 4096 x 4096 in full colour holds 96 MB of them, at the pixel budget below.
+constexpr long kJPEGDecoderBytes = 128L * 1024 * 1024;
+// The scans a JPEG may have: each goes over every coefficient of the colours it holds again.
+// Progressive encoders write about ten.
+constexpr int kMostJPEGScans = 100;
+
+// The JPEG library's own limits on memory and scans, set on a decompressor just created.
+void LimitJPEGDecoder(jpeg_decompress_struct& info);
+// Whether the JPEG whose header was read is one the decoders take, weighed before anything of its
+// size is held: each side 1 to kLargestPictureSide, one or three colours, and for a progressive
+// picture its coefficients within kJPEGDecoderBytes.
+bool JPEGHeaderTaken(const jpeg_decompress_struct& info);
 
 // The 8 x 8 RGB24 image shown for data that neither decoder takes, rows bottom first.
 extern const uint8_t kLoadImagePlaceholder[8 * 8 * 3];

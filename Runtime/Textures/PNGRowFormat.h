@@ -24,3 +24,6 @@ void ReadPNGFromMemory(png_structp png, png_bytep out, png_size_t length);
 
 // alphaFirst gives A R G B pixels (the texture's ARGB32 layout), otherwise R G B A.
 void SetPNGRowsToFourChannels(png_structp png, png_infop info, bool alphaFirst);
+
+// The PNG library's own limits, set before the header is read: no side past kLargestPictureSide.
+void LimitPNGDecoder(png_structp png);

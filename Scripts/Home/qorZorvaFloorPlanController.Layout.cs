@@ -68,14 +68,16 @@ public partial class qorZorvaFloorPlanController
         int width = 0, height = 0, keptWidth = 0, keptHeight = 0, pixelBytes;
         int partX = 0, partY = 0, partWidth = 0, partHeight = 0;
         qorPlanPictures.StyleUse use;
-        bool known = qorPlanPictures.StoredSize(bytes, out width, out height, out pixelBytes);
+        // Weighed by the decoders, as the check weighed it: what they would not decode is not shown.
+        if (!qorPlanPictures.StoredSize(bytes, out width, out height, out pixelBytes))
+            throw new qorZorvaException(CodeLoading, MissingImageStart + storedName + MissingImageEnd);
         if (asShown)
         {
             float pixelsPerUnit = Mathf.Max(Screen.width, Screen.height) / 2f;
             keptWidth = Mathf.CeilToInt(contentSize.x * pixelsPerUnit);
             keptHeight = Mathf.CeilToInt(contentSize.y * pixelsPerUnit);
         }
-        else if (known && styleShares.TryGetValue(storedName, out use))
+        else if (styleShares.TryGetValue(storedName, out use))
         {
             qorPlanPictures.StyleImageKept(width, height, use, out partX, out partY, out partWidth, out partHeight, out keptWidth, out keptHeight);
             if (partWidth >= width && partHeight >= height && keptWidth >= width && keptHeight >= height)
@@ -91,21 +93,18 @@ public partial class qorZorvaFloorPlanController
             return texture;
         }
         texture = null;
+        // A picture the reducing decoder does not take (damaged past its header) is not shown:
+        // decoded as it stands it would take what the check weighed it not to.
         if (partWidth > 0 && partHeight > 0)
         {
             texture = qorImageUtility.TextureOfRegion(bytes, partX, partY, partWidth, partHeight, keptWidth, keptHeight);
             if (texture != null)
                 partOfTexture[texture] = new[] { partX, partY, partWidth, partHeight };
         }
-        // A picture the reducing decoder does not take is decoded as it stands.
-        if (texture == null)
-        {
-            partWidth = 0;
-            if (asShown)
-                texture = qorImageUtility.TextureFromBytes(bytes, keptWidth, keptHeight, out width, out height);
-            else
-                texture = qorImageUtility.TextureFromBytes(bytes);
-        }
+        else if (asShown)
+            texture = qorImageUtility.TextureFromBytes(bytes, keptWidth, keptHeight, out width, out height);
+        else
+            texture = qorImageUtility.TextureFromBytes(bytes);
         if (texture == null || texture.width <= 0 || texture.height <= 0)
             throw new qorZorvaException(CodeLoading, MissingImageStart + storedName + MissingImageEnd);
         textureCache[storedName] = texture;

@@ -27,23 +27,26 @@ public static class qorImageUtility
     /// directions is decoded straight to the smallest size of its own aspect that still covers it,
     /// each pixel the mean of the part of the picture it covers, so that neither the device nor the
     /// memory ever holds more pixels than the screen shows. A picture that would lose less than a
-    /// quarter of its pixels, and one the reducing decoder does not take (an interlaced PNG, a
-    /// damaged picture), is decoded as it stands. Width and height are the picture's own size.
+    /// quarter of its pixels is decoded as it stands. Null for a picture the decoders do not weigh,
+    /// and for one to reduce that the reducing decoder does not take (damaged past its header):
+    /// decoded whole, it would take what it was weighed not to. Width and height are the
+    /// picture's own size.
     /// </summary>
     public static Texture2D TextureFromBytes(byte[] bytes, int shownWidth, int shownHeight, out int width, out int height)
     {
         int pixelBytes, w, h;
-        if (bytes != null && bytes.Length > 0 && qorPictureInfo(bytes, bytes.Length, out width, out height, out pixelBytes) &&
-            ReducedSize(width, height, shownWidth, shownHeight, out w, out h))
+        width = height = 0;
+        if (bytes == null || bytes.Length == 0 || !qorPictureInfo(bytes, bytes.Length, out width, out height, out pixelBytes))
+            return null;
+        if (ReducedSize(width, height, shownWidth, shownHeight, out w, out h))
         {
             byte[] pixels = new byte[w * h * pixelBytes];
-            if (qorDecodePictureReduced(bytes, bytes.Length, w, h, pixels))
-            {
-                Texture2D reduced = new Texture2D(w, h, pixelBytes == 3 ? TextureFormat.RGB24 : TextureFormat.RGBA32, false);
-                reduced.LoadRawTextureData(pixels);
-                reduced.Apply(false, true);
-                return reduced;
-            }
+            if (!qorDecodePictureReduced(bytes, bytes.Length, w, h, pixels))
+                return null;
+            Texture2D reduced = new Texture2D(w, h, pixelBytes == 3 ? TextureFormat.RGB24 : TextureFormat.RGBA32, false);
+            reduced.LoadRawTextureData(pixels);
+            reduced.Apply(false, true);
+            return reduced;
         }
         Texture2D texture = TextureFromBytes(bytes);
         width = texture.width;

@@ -42,6 +42,7 @@ namespace qor.Zorva
         const string TooManyAreasFormat = "a plan holds {0} areas, more than {1}";
         const string TooHeavyFormat = "an area's elements build as much as {0} switches, more than {1}";
         const string PicturesTooLargeFormat = "the pictures of plan \"{0}\" take {1} MB decoded, more than {2} MB";
+        const string PictureUnreadableFormat = "the picture \"{0}\" of plan \"{1}\" is no PNG or JPEG the client decodes";
         // Every stored picture, by name: the last row of a name is the one the reader takes.
         const string ImageTablesStatement = "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '" +
             ServerLinkConstants.ConfigurationImageTable + "'";
@@ -301,21 +302,23 @@ namespace qor.Zorva
         {
             foreach (JSONNode plan in Entries(Member(description, ServerLinkConstants.PlanKeyPlans)))
             {
-                long bytes = qorPlanPictures.PlanPictureBytes(description, plan, pictures);
+                string unreadable;
+                long bytes = qorPlanPictures.PlanPictureBytes(description, plan, pictures, out unreadable);
+                JSONNode name = Member(plan, ServerLinkConstants.PlanKeyName);
+                string planName = name != null && !(name is JSONObjectNode) && !(name is JSONListNode) ? name.Text : "";
+                // What cannot be weighed would be decoded whole or not at all: neither is shown.
+                if (unreadable != null)
+                    return string.Format(CultureInfo.InvariantCulture, PictureUnreadableFormat, unreadable, planName);
                 if (bytes > maxPictureMegabytes * Megabyte)
-                {
-                    JSONNode name = Member(plan, ServerLinkConstants.PlanKeyName);
-                    return string.Format(CultureInfo.InvariantCulture, PicturesTooLargeFormat,
-                                         name != null && !(name is JSONObjectNode) && !(name is JSONListNode) ? name.Text : "",
+                    return string.Format(CultureInfo.InvariantCulture, PicturesTooLargeFormat, planName,
                                          (bytes + Megabyte - 1) / Megabyte, maxPictureMegabytes);
-                }
             }
             return null;
         }
 
-        // Each stored picture's size from its header and a digest of what it holds; none when the
-        // file has no picture table. A picture whose header reads as neither PNG nor JPEG is left
-        // out: the build cannot decode it either.
+        // Each stored picture's size as its decoder weighs it and a digest of what it holds; none
+        // when the file has no picture table. A picture the decoders would not decode is kept with
+        // no size: the plan that shows it is refused.
         static Dictionary<string, qorPlanPictures.StoredPicture> StoredPictures(qorConfigurationDatabase.Guarded db)
         {
             var pictures = new Dictionary<string, qorPlanPictures.StoredPicture>();
@@ -332,12 +335,15 @@ namespace qor.Zorva
                     byte[] data = rows.GetValue(1) as byte[];
                     if (name == null)
                         continue;
-                    qorPlanPictures.StoredPicture picture;
-                    if (data == null || !qorPlanPictures.StoredSize(data, out picture.Width, out picture.Height, out picture.PixelBytes))
+                    // No bytes read as none at all, as the build reads them.
+                    if (data == null || data.Length == 0)
                     {
                         pictures.Remove(name);
                         continue;
                     }
+                    qorPlanPictures.StoredPicture picture;
+                    if (!qorPlanPictures.StoredSize(data, out picture.Width, out picture.Height, out picture.PixelBytes))
+                        picture.Width = picture.Height = picture.PixelBytes = 0;
                     picture.Content = Convert.ToBase64String(md5.ComputeHash(data));
                     pictures[name] = picture;
                 }

@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using System.Globalization;
+using System.Runtime.InteropServices;
 
 namespace qor.Zorva
 {
@@ -57,10 +58,55 @@ namespace qor.Zorva
         }
 
         /// <summary>
-        /// The stored size of a PNG or JPEG picture from its header, and the bytes a pixel of it
-        /// takes decoded (4 for a PNG, 3 for a JPEG); false when neither header reads.
+        /// The stored size of a PNG or JPEG picture as the decoders that will decode it read its
+        /// header, and the bytes a pixel of it takes decoded (4 for a PNG, 3 for a JPEG); false when
+        /// they would not decode it: neither header reads, a side is past <see cref="LargestSide"/>,
+        /// or a JPEG is of a kind or holds more than the JPEG library takes (a progressive picture
+        /// keeps every coefficient of it until its last scan). In the player the libraries
+        /// themselves weigh it; a host without them (the console client) reads the headers as they do.
         /// </summary>
         public static bool StoredSize(byte[] bytes, out int width, out int height, out int pixelBytes)
+        {
+            width = height = pixelBytes = 0;
+            if (bytes == null || bytes.Length == 0)
+                return false;
+            if (decodersHere)
+            {
+                try
+                {
+                    if (!qorPictureInfo(bytes, bytes.Length, out width, out height, out pixelBytes))
+                    {
+                        width = height = pixelBytes = 0;
+                        return false;
+                    }
+                    return true;
+                }
+                catch (EntryPointNotFoundException)
+                {
+                    decodersHere = false;
+                }
+                catch (DllNotFoundException)
+                {
+                    decodersHere = false;
+                }
+            }
+            return HeaderSize(bytes, out width, out height, out pixelBytes);
+        }
+
+        // Until a call finds the decoders missing.
+        static bool decodersHere = true;
+
+        [DllImport("__Internal")]
+        [return: MarshalAs(UnmanagedType.I1)]
+        static extern bool qorPictureInfo(byte[] bytes, int length, out int width, out int height, out int pixelBytes);
+
+        // The JPEG library's limit on what one picture holds, and the frame kinds it decodes
+        // (baseline, extended, progressive, and the two of arithmetic coding).
+        const long JPEGDecoderBytes = 128L * 1024 * 1024;
+        static readonly int[] DecodedFrames = { 0xC0, 0xC1, 0xC2, 0xC9, 0xCA };
+
+        /// <summary>As <see cref="StoredSize"/>, from the headers alone, read as the two libraries read them.</summary>
+        public static bool HeaderSize(byte[] bytes, out int width, out int height, out int pixelBytes)
         {
             width = height = pixelBytes = 0;
             if (bytes == null)
@@ -76,38 +122,72 @@ namespace qor.Zorva
                 pixelBytes = 4;
                 return true;
             }
-            if (bytes.Length >= 4 && bytes[0] == 0xFF && bytes[1] == 0xD8)
+            if (bytes.Length < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+                return false;
+            int at = 2;
+            while (true)
             {
-                // Segment by segment up to the frame header, whichever of the start-of-frame kinds.
-                int at = 2;
-                while (at + 9 <= bytes.Length)
-                {
-                    if (bytes[at] != 0xFF)
-                        return false;
-                    int marker = bytes[at + 1];
-                    if (marker == 0xFF)
-                    {
-                        at++;
-                        continue;
-                    }
-                    int length = (bytes[at + 2] << 8) | bytes[at + 3];
-                    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
-                    {
-                        int h = (bytes[at + 5] << 8) | bytes[at + 6];
-                        int w = (bytes[at + 7] << 8) | bytes[at + 8];
-                        if (w <= 0 || h <= 0 || w > LargestSide || h > LargestSide)
-                            return false;
-                        width = w;
-                        height = h;
-                        pixelBytes = 3;
-                        return true;
-                    }
-                    if (length < 2 || marker == 0xD9 || marker == 0xDA)
-                        return false;
-                    at += 2 + length;
-                }
+                // As the library: bytes up to the next 0xFF belong to no segment and are passed
+                // over, and any number of 0xFF fill the gap before a marker.
+                while (at < bytes.Length && bytes[at] != 0xFF)
+                    at++;
+                while (at < bytes.Length && bytes[at] == 0xFF)
+                    at++;
+                if (at >= bytes.Length)
+                    return false;
+                int marker = bytes[at++];
+                // Markers without a length: a restart, the temporary marker, another start of image.
+                if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01 || marker == 0xD8)
+                    continue;
+                if (marker == 0xD9 || marker == 0xDA || at + 2 > bytes.Length)
+                    return false;
+                int length = (bytes[at] << 8) | bytes[at + 1];
+                if (length < 2)
+                    return false;
+                if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+                    return Array.IndexOf(DecodedFrames, marker) >= 0 && FrameSize(bytes, at, marker == 0xC2 || marker == 0xCA,
+                                                                               out width, out height, out pixelBytes);
+                at += length;
             }
-            return false;
+        }
+
+        // The frame header after its marker: its sides, and for a progressive picture what its
+        // coefficients take, each colour's 8 x 8 blocks of two bytes in whole units of the largest sampling.
+        static bool FrameSize(byte[] bytes, int at, bool progressive, out int width, out int height, out int pixelBytes)
+        {
+            width = height = pixelBytes = 0;
+            if (at + 8 > bytes.Length)
+                return false;
+            int h = (bytes[at + 3] << 8) | bytes[at + 4];
+            int w = (bytes[at + 5] << 8) | bytes[at + 6];
+            int colours = bytes[at + 7];
+            if (w <= 0 || h <= 0 || w > LargestSide || h > LargestSide || (colours != 1 && colours != 3) || at + 8 + 3 * colours > bytes.Length)
+                return false;
+            int mostAcross = 1, mostDown = 1;
+            for (int c = 0; c < colours; c++)
+            {
+                int sampling = bytes[at + 9 + 3 * c];
+                if ((sampling >> 4) < 1 || (sampling >> 4) > 4 || (sampling & 15) < 1 || (sampling & 15) > 4)
+                    return false;
+                mostAcross = Math.Max(mostAcross, sampling >> 4);
+                mostDown = Math.Max(mostDown, sampling & 15);
+            }
+            if (progressive)
+            {
+                long unitsAcross = (w + mostAcross * 8L - 1) / (mostAcross * 8L), unitsDown = (h + mostDown * 8L - 1) / (mostDown * 8L);
+                long coefficients = 0;
+                for (int c = 0; c < colours; c++)
+                {
+                    int sampling = bytes[at + 9 + 3 * c];
+                    coefficients += unitsAcross * (sampling >> 4) * unitsDown * (sampling & 15) * 128;
+                }
+                if (coefficients > JPEGDecoderBytes)
+                    return false;
+            }
+            width = w;
+            height = h;
+            pixelBytes = 3;
+            return true;
         }
 
         static long Big32(byte[] b, int at)
@@ -278,6 +358,18 @@ namespace qor.Zorva
         /// </summary>
         public static long PlanPictureBytes(JSONNode root, JSONNode plan, IDictionary<string, StoredPicture> pictures)
         {
+            string unreadable;
+            return PlanPictureBytes(root, plan, pictures, out unreadable);
+        }
+
+        /// <summary>
+        /// As <see cref="PlanPictureBytes(JSONNode, JSONNode, IDictionary{string, StoredPicture})"/>;
+        /// unreadable names the first picture the plan shows that the decoders would not decode (a
+        /// stored picture of no size), else it is null.
+        /// </summary>
+        public static long PlanPictureBytes(JSONNode root, JSONNode plan, IDictionary<string, StoredPicture> pictures, out string unreadable)
+        {
+            unreadable = null;
             Dictionary<string, string> resources = Resources(root);
             // As the build: an area's picture is stored under its name without the two-character prefix.
             foreach (JSONNode level in List(plan, ServerLinkConstants.PlanKeyLevels))
@@ -293,11 +385,11 @@ namespace qor.Zorva
             double aspect = planWidth > 0 && planHeight > 0 ? (double)planWidth / planHeight : 1.0;
             StoredPicture p;
             string planImage = Text(plan, ServerLinkConstants.PlanKeyPlanImage).Replace("\\", "/");
-            if (planImage.Length > 0 && pictures.TryGetValue(planImage, out p))
+            if (planImage.Length > 0 && pictures.TryGetValue(planImage, out p) && Readable(p, planImage, ref unreadable))
                 Keep(kept, p, p.Width, p.Height, "");
             foreach (KeyValuePair<string, StyleUse> use in StyleShares(root, plan, resources))
             {
-                if (!pictures.TryGetValue(use.Key, out p))
+                if (!pictures.TryGetValue(use.Key, out p) || !Readable(p, use.Key, ref unreadable))
                     continue;
                 int x, y, partWidth, partHeight, w, h;
                 StyleImageKept(p.Width, p.Height, use.Value, out x, out y, out partWidth, out partHeight, out w, out h);
@@ -309,7 +401,7 @@ namespace qor.Zorva
                     string image = Text(area, ServerLinkConstants.PlanKeyAreaImage);
                     string stored;
                     if (image.Length == 0 || !resources.TryGetValue(image, out stored) || stored.Length == 0 ||
-                        !pictures.TryGetValue(stored, out p))
+                        !pictures.TryGetValue(stored, out p) || !Readable(p, stored, ref unreadable))
                         continue;
                     int w, h;
                     AreaPictureKept(p.Width, p.Height, aspect, out w, out h);
@@ -328,13 +420,25 @@ namespace qor.Zorva
         /// </summary>
         public const long LeastPictureBytes = 32 * 1024;
 
+        static bool Readable(StoredPicture p, string name, ref string unreadable)
+        {
+            if (p.Width > 0 && p.Height > 0)
+                return true;
+            if (unreadable == null)
+                unreadable = name;
+            return false;
+        }
+
         static void Keep(Dictionary<string, long> kept, StoredPicture p, int w, int h, string part)
         {
             string key = p.Content + "|" + part + "|" + w.ToString(CultureInfo.InvariantCulture) + "x" + h.ToString(CultureInfo.InvariantCulture);
             kept[key] = Math.Max(LeastPictureBytes, (long)w * h * p.PixelBytes);
         }
 
-        /// <summary>A stored picture as the check sees it: what it holds (equal for equal pictures) and its size.</summary>
+        /// <summary>
+        /// A stored picture as the check sees it: what it holds (equal for equal pictures) and its
+        /// size, none when the decoders would not decode it.
+        /// </summary>
         public struct StoredPicture
         {
             public string Content;

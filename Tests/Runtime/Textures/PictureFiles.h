@@ -1,0 +1,157 @@
+#pragma once
+// Pictures written for tests, in the encodings a server may send: PNG row after row or interlaced,
+// JPEG baseline or progressive, and JPEGs whose markers are laid out as some encoders leave them
+// (a restart marker before the frame header, a stray byte between two segments). The colour of
+// each pixel (x to the right, y down from the top) comes from a function.
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include <jpeglib.h>
+#include <png.h>
+
+namespace picture_files
+{
+using Colour = std::function<std::array<uint8_t, 3>(int, int)>;
+
+inline Colour OneColour(uint8_t r, uint8_t g, uint8_t b)
+{
+    return [r, g, b](int, int) { return std::array<uint8_t, 3>{r, g, b}; };
+}
+
+inline void AppendPng(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+inline void FlushPng(png_structp) {}
+
+// An RGB PNG, Adam7-interlaced when asked; empty when the library fails.
+inline std::vector<uint8_t> WritePng(int width, int height, const Colour& colour, bool interlaced)
+{
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr || setjmp(png_jmpbuf(png)) != 0)
+    {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, &AppendPng, &FlushPng);
+    png_set_compression_level(png, 6);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const int passes = png_set_interlace_handling(png);
+    std::vector<uint8_t> row(size_t(width) * 3);
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < height; ++y)
+        {
+            for (int x = 0; x < width; ++x)
+            {
+                const std::array<uint8_t, 3> rgb = colour(x, y);
+                row[size_t(x) * 3] = rgb[0];
+                row[size_t(x) * 3 + 1] = rgb[1];
+                row[size_t(x) * 3 + 2] = rgb[2];
+            }
+            png_write_row(png, row.data());
+        }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// A JPEG at quality 90, progressive when asked (the library's own scan script).
+inline std::vector<uint8_t> WriteJpeg(int width, int height, const Colour& colour, bool progressive)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(size_t(width) * 3);
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const std::array<uint8_t, 3> rgb = colour(x, y);
+            row[size_t(x) * 3] = rgb[0];
+            row[size_t(x) * 3 + 1] = rgb[1];
+            row[size_t(x) * 3 + 2] = rgb[2];
+        }
+        JSAMPROW at = row.data();
+        jpeg_write_scanlines(&info, &at, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> jpeg(buffer, buffer + size);
+    std::free(buffer);
+    return jpeg;
+}
+
+// Where the JPEG's first frame header (any start-of-frame marker) starts; 0 when there is none.
+inline size_t FrameHeaderAt(const std::vector<uint8_t>& jpeg)
+{
+    size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF)
+    {
+        const uint8_t marker = jpeg[at + 1];
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+            return at;
+        at += 2 + ((size_t(jpeg[at + 2]) << 8) | jpeg[at + 3]);
+    }
+    return 0;
+}
+
+// The JPEG with a restart marker (no length, nothing after it) just after its start-of-image.
+inline std::vector<uint8_t> WithRestartMarkerFirst(std::vector<uint8_t> jpeg)
+{
+    jpeg.insert(jpeg.begin() + 2, {0xFF, 0xD0});
+    return jpeg;
+}
+
+// The JPEG with a byte that belongs to no segment just before its frame header.
+inline std::vector<uint8_t> WithStrayByteBeforeFrame(std::vector<uint8_t> jpeg)
+{
+    const size_t at = FrameHeaderAt(jpeg);
+    if (at > 0)
+        jpeg.insert(jpeg.begin() + long(at), uint8_t(0x00));
+    return jpeg;
+}
+
+// The JPEG's frame header saying width x height: its scans, of the size it had, do not fill it.
+inline std::vector<uint8_t> WithFrameSize(std::vector<uint8_t> jpeg, int width, int height)
+{
+    const size_t at = FrameHeaderAt(jpeg);
+    if (at > 0 && at + 9 <= jpeg.size())
+    {
+        jpeg[at + 5] = uint8_t(height >> 8);
+        jpeg[at + 6] = uint8_t(height);
+        jpeg[at + 7] = uint8_t(width >> 8);
+        jpeg[at + 8] = uint8_t(width);
+    }
+    return jpeg;
+}
+
+// A GIF of one white pixel: a format the client does not read.
+inline std::vector<uint8_t> OnePixelGif()
+{
+    return {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 255, 255, 255, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0x00, 0x3B};
+}
+} // namespace picture_files
