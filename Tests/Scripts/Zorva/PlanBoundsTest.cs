@@ -197,22 +197,73 @@ namespace VaravTests.Zorva
             Assert.IsNull(qorConfigurationCheck.PictureSize(JSONText.Parse(PicturePlan(2000, true)), pictures));
         }
 
-        // The stored size from the header alone, as the decoders read it.
+        // A picture the decoders would not decode is not weighed at nothing: the plan that shows it
+        // is refused, naming it; one stored but shown by nothing refuses nothing.
         [Test]
-        public void AStoredSizeIsReadFromThePictureHeader()
+        public void APlanShowingAPictureTheDecodersDoNotTakeIsRefused()
+        {
+            var pictures = new Dictionary<string, qorPlanPictures.StoredPicture>();
+            pictures["room"] = Stored("room", 1024, 768);
+            pictures["s"] = Stored("s", 64, 64);
+            pictures["unused.gif"] = Stored("unused", 0, 0);
+            Assert.IsNull(qorConfigurationCheck.PictureSize(JSONText.Parse(PicturePlan(3, false)), pictures));
+            pictures["room"] = Stored("room", 0, 0);
+            Assert.AreEqual("the picture \"room\" of plan \"home\" is no PNG or JPEG the client decodes",
+                            qorConfigurationCheck.PictureSize(JSONText.Parse(PicturePlan(3, false)), pictures));
+        }
+
+        // A JPEG's frame header with three colours, the first sampled twice across and down.
+        static byte[] Frame(int marker, int width, int height)
+        {
+            return new byte[] { 0xFF, (byte)marker, 0, 17, 8, (byte)(height >> 8), (byte)height, (byte)(width >> 8), (byte)width, 3,
+                                1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1 };
+        }
+
+        static byte[] Join(params byte[][] parts)
+        {
+            var all = new List<byte>();
+            foreach (byte[] part in parts)
+                all.AddRange(part);
+            return all.ToArray();
+        }
+
+        // Without the player's decoders the headers are read as the two libraries read them: a
+        // restart marker or a stray byte between segments passed over, the JPEG kinds the library
+        // decodes, a progressive picture's coefficients within the library's memory.
+        [Test]
+        public void AStoredSizeIsReadFromThePictureHeaderAsTheDecodersReadIt()
         {
             byte[] png = { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, (byte)'I', (byte)'H', (byte)'D', (byte)'R',
                            0, 0, 0x08, 0, 0, 0, 0x04, 0, 8, 6, 0, 0, 0 };
-            byte[] jpeg = { 0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0, 0xFF, 0xC0, 0, 11, 8, 0x01, 0x80, 0x02, 0x00, 3, 0, 0, 0 };
-            int w, h, b;
-            Assert.IsTrue(qorPlanPictures.StoredSize(png, out w, out h, out b));
-            Assert.AreEqual(new[] { 2048, 1024, 4 }, new[] { w, h, b });
-            Assert.IsTrue(qorPlanPictures.StoredSize(jpeg, out w, out h, out b));
-            Assert.AreEqual(new[] { 512, 384, 3 }, new[] { w, h, b });
-            png[16] = 0x7F;
-            Assert.IsFalse(qorPlanPictures.StoredSize(png, out w, out h, out b), "a side past the decoders' largest");
-            Assert.IsFalse(qorPlanPictures.StoredSize(new byte[] { 0xFF, 0xD8, 0xFF, 0xDA, 0, 4 }, out w, out h, out b), "no frame header");
-            Assert.IsFalse(qorPlanPictures.StoredSize(new byte[] { 1, 2, 3 }, out w, out h, out b));
+            byte[] wide = (byte[])png.Clone();
+            wide[16] = 0x7F;
+            byte[] start = { 0xFF, 0xD8 }, application = { 0xFF, 0xE0, 0, 4, 0, 0 }, restart = { 0xFF, 0xD0 }, stray = { 0x00 };
+            byte[] scan = { 0xFF, 0xDA, 0, 4 };
+            var cases = new[]
+            {
+                new { What = "a PNG", Bytes = png, Size = new[] { 2048, 1024, 4 } },
+                new { What = "a PNG past the largest side", Bytes = wide, Size = (int[])null },
+                new { What = "a JPEG", Bytes = Join(start, application, Frame(0xC0, 512, 384), scan), Size = new[] { 512, 384, 3 } },
+                new { What = "a restart marker first", Bytes = Join(start, restart, application, Frame(0xC0, 512, 384), scan), Size = new[] { 512, 384, 3 } },
+                new { What = "a stray byte before the frame", Bytes = Join(start, application, stray, Frame(0xC0, 512, 384), scan), Size = new[] { 512, 384, 3 } },
+                new { What = "fill bytes before the frame", Bytes = Join(start, application, new byte[] { 0xFF, 0xFF }, Frame(0xC1, 64, 32), scan), Size = new[] { 64, 32, 3 } },
+                new { What = "progressive, 48 MB of coefficients", Bytes = Join(start, Frame(0xC2, 4096, 4096), scan), Size = new[] { 4096, 4096, 3 } },
+                new { What = "progressive, 300 MB of coefficients", Bytes = Join(start, Frame(0xC2, 10000, 10000), scan), Size = (int[])null },
+                new { What = "baseline of 10000 x 10000", Bytes = Join(start, Frame(0xC0, 10000, 10000), scan), Size = new[] { 10000, 10000, 3 } },
+                new { What = "lossless", Bytes = Join(start, Frame(0xC3, 64, 64), scan), Size = (int[])null },
+                new { What = "no frame header", Bytes = Join(start, scan), Size = (int[])null },
+                new { What = "a GIF", Bytes = new byte[] { (byte)'G', (byte)'I', (byte)'F', (byte)'8', (byte)'9', (byte)'a', 1, 0, 1, 0, 0 }, Size = (int[])null },
+            };
+            foreach (var c in cases)
+            {
+                int w, h, b;
+                bool read = qorPlanPictures.HeaderSize(c.Bytes, out w, out h, out b);
+                Assert.AreEqual(c.Size != null, read, c.What);
+                if (c.Size != null)
+                    Assert.AreEqual(c.Size, new[] { w, h, b }, c.What);
+                // A host without the player's decoders reads it the same way.
+                Assert.AreEqual(read, qorPlanPictures.StoredSize(c.Bytes, out w, out h, out b), c.What);
+            }
         }
     }
 }
