@@ -66,8 +66,37 @@ inline std::vector<uint8_t> WritePng(int width, int height, const Colour& colour
     return out;
 }
 
-// A JPEG at quality 90, progressive when asked (the library's own scan script).
-inline std::vector<uint8_t> WriteJpeg(int width, int height, const Colour& colour, bool progressive)
+// A PNG of one colour as a one-bit palette picture: quick to write at any size, width x height x 4
+// bytes decoded all the same. Adam7-interlaced when asked.
+inline std::vector<uint8_t> WriteOneColourPng(int width, int height, std::array<uint8_t, 3> rgb, bool interlaced)
+{
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr || setjmp(png_jmpbuf(png)) != 0)
+    {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, &AppendPng, &FlushPng);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 1, PNG_COLOR_TYPE_PALETTE,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color colour = {rgb[0], rgb[1], rgb[2]};
+    png_set_PLTE(png, info, &colour, 1);
+    png_write_info(png, info);
+    const int passes = png_set_interlace_handling(png);
+    std::vector<uint8_t> row((size_t(width) + 7) / 8, 0);
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < height; ++y)
+            png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// A JPEG at quality 90, progressive when asked: the library's own scan script of ten scans, or one
+// of 190 scans, a coefficient each.
+inline std::vector<uint8_t> WriteJpeg(int width, int height, const Colour& colour, bool progressive, bool everyCoefficientAScan = false)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr error;
@@ -82,7 +111,19 @@ inline std::vector<uint8_t> WriteJpeg(int width, int height, const Colour& colou
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 90, TRUE);
-    if (progressive)
+    // The colours' first coefficients in one scan, then every other coefficient of each colour in one of its own.
+    jpeg_scan_info scans[1 + 3 * 63];
+    if (progressive && everyCoefficientAScan)
+    {
+        scans[0] = {3, {0, 1, 2, 0}, 0, 0, 0, 0};
+        int n = 1;
+        for (int c = 0; c < 3; ++c)
+            for (int k = 1; k < 64; ++k)
+                scans[n++] = {1, {c, 0, 0, 0}, k, k, 0, 0};
+        info.scan_info = scans;
+        info.num_scans = n;
+    }
+    else if (progressive)
         jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     std::vector<uint8_t> row(size_t(width) * 3);

@@ -9,6 +9,7 @@
 
 #include <zlib.h>
 
+#include "Tests/Runtime/Textures/PictureFiles.h"
 #include "Tools/HomeServer/Md5.h"
 
 namespace home_client_plan_weight
@@ -98,8 +99,17 @@ std::string State(const std::string& image, int size)
            ",\"height\":" + std::to_string(size) + "}}";
 }
 
+// The colour of the i-th picture of its own.
+std::array<uint8_t, 3> OwnColour(int i)
+{
+    return {uint8_t(i * 5), uint8_t(255 - i * 5), 128};
+}
+
+// The i-th picture of its own, side x side, when not the one-colour PNG.
+using OwnPicture = std::function<std::vector<uint8_t>(int i, int side)>;
+
 // `count` elements each showing the size x size corner of a side x side picture of its own colour.
-std::string PicturesOfTheirOwn(int count, int side, int size, std::vector<DemoImage>& images)
+std::string PicturesOfTheirOwn(int count, int side, int size, std::vector<DemoImage>& images, const OwnPicture& picture = nullptr)
 {
     std::string resources, elements;
     for (int i = 0; i < count; ++i)
@@ -107,7 +117,8 @@ std::string PicturesOfTheirOwn(int count, int side, int size, std::vector<DemoIm
         const std::string key = "own" + std::to_string(i);
         resources += "{\"key\":\"" + key + "\",\"value\":\"" + key + ".png\"},";
         elements += Element(i, "9001", State(key, size));
-        images.push_back({key + ".png", OneColourPng(side, uint8_t(i * 5), uint8_t(255 - i * 5), 128)});
+        const std::array<uint8_t, 3> c = OwnColour(i);
+        images.push_back({key + ".png", picture ? picture(i, side) : OneColourPng(side, c[0], c[1], c[2])});
     }
     return DemoWith("{\"id\":\"9001\",\"kind\":\"switch\",\"label\":\"Own\"},", resources, elements);
 }
@@ -252,6 +263,87 @@ TEST(HomeClientPlanWeight, PicturesOfTheirOwnFarLargerThanShownAreKeptAsShownAnd
         std::printf("forty pictures of their own: peak %ld KiB\n", s.run->playerPeakKilobytes);
     }
     End(s);
+}
+
+// Pictures in every encoding the decoders take are weighed as they decode them and decoded at the
+// size they are kept, or the plan is refused: on one side of the bound each plan opens with its
+// first picture's colour shown (sixteen interlaced 4096 x 4096 PNGs decoded whole took 1,280 MB),
+// on the other it is refused with its reason, the installed file unchanged to the byte.
+struct EncodedPictures
+{
+    const char* what;
+    int count, side;
+    OwnPicture picture;
+    // Empty when the plan opens.
+    std::string reason;
+};
+
+TEST(HomeClientPlanWeight, PicturesOfEveryEncodingAreWeighedAsTheirDecodersDecodeThem)
+{
+    using namespace picture_files;
+    const OwnPicture interlaced = [](int i, int side) { return WriteOneColourPng(side, side, OwnColour(i), true); };
+    // Markers the header reader of the check took differently from the JPEG library.
+    const OwnPicture markers = [](int i, int side) {
+        const std::array<uint8_t, 3> c = OwnColour(i);
+        const std::vector<uint8_t> jpeg = WriteJpeg(side, side, OneColour(c[0], c[1], c[2]), false);
+        return i % 2 == 0 ? WithRestartMarkerFirst(jpeg) : WithStrayByteBeforeFrame(jpeg);
+    };
+    const OwnPicture progressive = [](int i, int side) {
+        const std::array<uint8_t, 3> c = OwnColour(i);
+        return WriteJpeg(side, side, OneColour(c[0], c[1], c[2]), true);
+    };
+    // Its frame header says 10000 x 10000: 300 MB of coefficients before the first row.
+    const OwnPicture tooDeep = [progressive](int i, int side) { return WithFrameSize(progressive(i, side), 10000, 10000); };
+    const OwnPicture gif = [](int, int) { return OnePixelGif(); };
+    const std::string unreadable = "the picture \"own0.png\" of plan \"demo\" is no PNG or JPEG the client decodes";
+    const std::vector<EncodedPictures> cases = {
+        // Each shows its 48 x 48 corner: kept as that part, not decoded whole.
+        {"16 interlaced PNGs of 4096 x 4096", 16, 4096, interlaced, ""},
+        // No larger than the 640 x 480 screen, each is kept whole: 1.4 MB, 65 MB for the 45.
+        {"45 interlaced PNGs of 600 x 600", 45, 600, interlaced, "the pictures of plan \"demo\" take "},
+        {"20 JPEGs of 600 x 600 with a restart marker or a stray byte", 20, 600, markers, ""},
+        // 1.1 MB each decoded, 65 MB for the 60: once weighed at nothing.
+        {"60 JPEGs of 600 x 600 with a restart marker or a stray byte", 60, 600, markers, "the pictures of plan \"demo\" take "},
+        {"a progressive JPEG of 2048 x 2048", 1, 2048, progressive, ""},
+        {"a progressive JPEG of 10000 x 10000", 1, 512, tooDeep, unreadable},
+        {"a GIF", 1, 1, gif, unreadable},
+    };
+    for (const EncodedPictures& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<DemoImage> images;
+        const std::string plan = PicturesOfTheirOwn(c.count, c.side, 48, images, c.picture);
+        Served s = Serve(plan, images, {}, false, c.reason.empty());
+        ASSERT_NE(nullptr, s.run);
+        if (!c.reason.empty())
+        {
+            const size_t at = s.run->playerOutput.find(kRefused + c.reason);
+            ASSERT_NE(std::string::npos, at) << s.run->playerOutput;
+            const std::string reason = s.run->playerOutput.substr(at + kRefused.size(), s.run->playerOutput.find('\n', at) - at - kRefused.size());
+            ExpectRefusedBeforeInstall(s, reason);
+            End(s);
+            continue;
+        }
+        EXPECT_EQ(0, s.run->playerStatus) << s.run->playerOutput;
+        EXPECT_EQ(std::string::npos, s.run->playerOutput.find(kRefused)) << s.run->playerOutput;
+        EXPECT_EQ(Digest(s.served), Digest(Installed(s.run->root))) << "the served plan is installed";
+        EXPECT_NE(std::string::npos, s.run->playerOutput.find(kPlanReadyLog)) << s.run->playerOutput;
+        ASSERT_TRUE(s.run->pictureRead);
+        const Spot spot = PlanSpot(104, 104, s.run->picture.height);
+        const std::array<int, 3> seen = s.run->picture.At(spot.x, spot.y);
+        EXPECT_NEAR(OwnColour(0)[0], seen[0], 40);
+        EXPECT_NEAR(OwnColour(0)[1], seen[1], 40);
+        if (s.run->playerPeakKilobytes > 0)
+        {
+#if defined(__SANITIZE_ADDRESS__)
+            EXPECT_LT(s.run->playerPeakKilobytes, 1000 * 1024);
+#else
+            EXPECT_LT(s.run->playerPeakKilobytes, 250 * 1024);
+#endif
+            std::printf("%s: peak %ld KiB\n", c.what, s.run->playerPeakKilobytes);
+        }
+        End(s);
+    }
 }
 
 const std::string kHeavy = "an area's elements build as much as ";

@@ -27,7 +27,8 @@ struct WeighCase
     std::vector<uint8_t> bytes;
     // 0 when the picture is not to be weighed.
     int width, height, pixelBytes;
-    // What the picture, reduced to a third, is near; a colour of -1 when not checked.
+    // What the picture, reduced to a third, is near; a colour of -1 when not checked, -2 when it
+    // is not decoded.
     std::array<int, 3> colour;
 };
 
@@ -54,6 +55,8 @@ TEST(PictureWeigh, EachPictureIsWeighedByItsDecoderAndDecodedAtTheSizeAskedOrNot
         {"a progressive JPEG of 20000 x 20000", WithFrameSize(progressive, 20000, 20000), 0, 0, 0, {}},
         {"a PNG of 10001 x 2", WritePng(10001, 2, OneColour(1, 2, 3), false), 0, 0, 0, {}},
         {"a PNG of 10000 x 2", WritePng(10000, 2, OneColour(1, 2, 3), true), 10000, 2, 4, {1, 2, 3}},
+        // Weighed by its header, its scans past the library's limit end the decoding: not shown.
+        {"a progressive JPEG of 190 scans", WriteJpeg(96, 48, OneColour(10, 120, 250), true, true), 96, 48, 3, {-2, 0, 0}},
         {"a GIF", OnePixelGif(), 0, 0, 0, {}},
         {"a JPEG cut before its frame header", std::vector<uint8_t>(orange.begin(), orange.begin() + long(FrameHeaderAt(orange))), 0, 0, 0, {}},
     };
@@ -73,6 +76,10 @@ TEST(PictureWeigh, EachPictureIsWeighedByItsDecoderAndDecodedAtTheSizeAskedOrNot
         {
             EXPECT_FALSE(decoded) << c.what << ": what is not weighed is not decoded";
             continue;
+        }
+        if (c.colour[0] == -2)
+        {
+            EXPECT_FALSE(decoded) << c.what;
         }
         if (c.colour[0] < 0)
             continue;
