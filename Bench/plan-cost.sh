@@ -23,6 +23,12 @@
 # demo's weekly heating program with five looks, and switch2000, of its switch with one; names2000,
 # 2,000 one-state switches with names of 200 characters. Their line gives the longest frame after
 # the first and the p50 and p95 of the LATER frames at the end instead of the mean.
+#
+# And pictures in encodings the decoders take that a header reader of its own took otherwise
+# (Bench/plan-pictures.py), each picture shown by a one-state switch as its 64 x 64 corner, given
+# as the shapes above: own-interlaced16, sixteen interlaced 4096 x 4096 PNGs; own-markers16, sixteen
+# 4096 x 4096 JPEGs with a restart marker before the frame header or a stray byte before it;
+# own-progressive1, one progressive JPEG of 10000 x 10000 (refused at the check where the decoders weigh it).
 set -euo pipefail
 # shellcheck source=../Tools/script-usage.sh
 source "$(dirname "$0")/../Tools/script-usage.sh"
@@ -70,6 +76,12 @@ for c in $cases; do
     e*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" elements "${c#e}") ;;
     a8000) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" areas 8000 0) ;;
     a*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" areas "${c#a}" 2) ;;
+    own-interlaced* | own-markers* | own-progressive*)
+      count=${c##*[a-z]} encoding=${c#own-} side=4096
+      encoding=${encoding%"$count"}
+      [[ $encoding == progressive ]] && side=10000
+      python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" own "$count" 64 >/dev/null
+      size=$(python3 "$here/Bench/plan-pictures.py" "$plan" "$encoding" "$side") ;;
     own*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" own "${c#own}" 2048) ;;
     weekly*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" kind "${c#weekly}" "weekly program" 5) ;;
     switch*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" kind "${c#switch}" switch 1) ;;
