@@ -6,6 +6,7 @@
 // row and interlaced, JPEGs baseline and progressive, with a restart marker first or a stray byte
 // before the frame header, a progressive JPEG whose frame is too large to hold, and a GIF.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

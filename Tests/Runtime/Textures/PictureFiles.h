@@ -5,6 +5,7 @@
 // each pixel (x to the right, y down from the top) comes from a function.
 
 #include <array>
+#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -3,9 +3,13 @@
 // a switch. Served, each is refused before it replaces the plan installed before, with its reason
 // on the status label and the installed file unchanged to the byte; one installed before the
 // bounds came and found at a start without a server is set aside with its reason on the label.
-// Pictures of their own far larger than they are shown are kept as shown, and the plan opens.
+// Pictures of their own far larger than they are shown are kept as shown, and the plan opens;
+// pictures in every encoding the decoders take are weighed as they decode them.
 
 #include "HomeClientRun.h"
+
+#include <array>
+#include <functional>
 
 #include <zlib.h>
 

@@ -2,6 +2,8 @@
 // is weighed by the libraries that decode it (their own header reading and limits), and one
 // weighed is decoded at the size asked whatever its encoding; one that is not weighed is not
 // decoded either.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
