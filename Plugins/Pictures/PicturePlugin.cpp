@@ -198,6 +198,13 @@ bool RegionInRange(int storedWidth, int storedHeight, const int* region, int wid
            region[1] <= storedHeight - region[3] && SizesInRange(region[2], region[3], width, height);
 }
 
+// What an interlaced PNG's reduction holds (see SpreadReducer), by a type of its own sums.
+class SpreadSums
+{
+public:
+    virtual ~SpreadSums() = default;
+};
+
 // What one decode is asked for and what it found. The library's error jump lands in a frame that
 // holds nothing but the address of this, so nothing of the frame's own is left stale by it.
 struct Decode
@@ -213,17 +220,20 @@ struct Decode
     int storedWidth = 0, storedHeight = 0;
     std::vector<uint8_t>* line = nullptr;
     Reducer* reducer = nullptr;
-    // An interlaced PNG's sums (see SpreadReducer).
+    // An interlaced PNG's reduction and its sums.
+    SpreadSums* spread = nullptr;
     void* sums = nullptr;
 
     void Release()
     {
         delete line;
         delete reducer;
+        delete spread;
         if (sums != nullptr)
             VARAV_FREE(kMemTexture, sums);
         line = nullptr;
         reducer = nullptr;
+        spread = nullptr;
         sums = nullptr;
     }
 
@@ -336,7 +346,7 @@ bool IsPNG(const uint8_t* bytes, int length) { return length >= 8 && png_sig_cmp
 // two sizes, taken out so that most reductions sum in 32 bits; the means come out exactly as the
 // reducer's of the same picture stored row after row.
 template <typename Sum>
-class SpreadReducer
+class SpreadReducer : public SpreadSums
 {
 public:
     SpreadReducer(int storedWidth, int storedHeight, int width, int height, uint8_t* out, Sum* sums)
@@ -432,11 +442,14 @@ private:
 };
 
 // The seven pictures of an interlaced PNG spread into the reduction; rows and columns outside the
-// part are read and passed over.
+// part are read and passed over. The reduction is the decode's, so that the library's error jump
+// out of a row read leaves nothing of it behind.
 template <typename Sum>
 bool PNGSpread(png_structp png, Decode& d, uint8_t* line, Sum* sums)
 {
-    SpreadReducer<Sum> reducer(d.region[2], d.region[3], d.width, d.height, d.out, sums);
+    SpreadReducer<Sum>* spread = new SpreadReducer<Sum>(d.region[2], d.region[3], d.width, d.height, d.out, sums);
+    d.spread = spread;
+    SpreadReducer<Sum>& reducer = *spread;
     const png_uint_32 w = png_uint_32(d.storedWidth), h = png_uint_32(d.storedHeight);
     for (int pass = 0; pass < 7; ++pass)
     {
