@@ -201,6 +201,14 @@ std::string WhyNoAppDataRoot(const std::string& root)
     {
         if (!S_ISDIR(status.st_mode))
             return "not a folder";
+        // A file where one of the application's folders goes: every profile and plan would go
+        // unsaved with nothing said.
+        for (const char* folder : {"Documents", "Preferences", "Caches"})
+        {
+            const std::string path = root + "/" + folder;
+            if (stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode))
+                return std::string("its ") + folder + " is a file, not a folder";
+        }
         if (access(root.c_str(), W_OK | X_OK) == 0)
             return std::string();
         const std::string documents = root + "/Documents";
@@ -228,7 +236,12 @@ std::string WhyNoAppDataRoot(const std::string& root)
     // The permission bits tell nothing for root, nor for a file system that is read-only or takes
     // no entries at all: making the first missing folder, and removing it again, does.
     if (mkdir(missing.c_str(), 0700) != 0)
+    {
+        // The kernel's folders say "No such file or directory" of a folder that is there.
+        if (errno == ENOENT)
+            return "cannot be made (" + there.string() + " takes no new folders)";
         return "cannot be made (" + there.string() + ": " + std::strerror(errno) + ")";
+    }
     rmdir(missing.c_str());
     return std::string();
 }

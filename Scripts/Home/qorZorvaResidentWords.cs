@@ -21,6 +21,7 @@ public static class qorZorvaResidentWords
     public const string NotWritableText = "The plan can't be kept: its folder can't be written to";
     public const string SettingsReadOnlyText = "Changes can't be saved: the settings folder is read-only";
     public const string SettingsUnreadableText = "The settings file can't be read";
+    public const string SettingsNoRoomText = "Changes can't be saved: no room left on the disk";
     public const string PlanSetAsideText = "The stored plan was damaged and is downloaded again";
     public const string PlanDamagedText = "The stored plan is damaged";
 
@@ -74,6 +75,9 @@ public static class qorZorvaResidentWords
             return PlanDamagedText;
         if (technical.StartsWith(TcpClientUqam.ErrorTooLargeText, StringComparison.Ordinal))
             return TooLargeText;
+        if (technical.StartsWith(qorLocalDatabase.CannotSaveNotice, StringComparison.Ordinal) &&
+            technical.EndsWith(qorLocalDatabase.NoRoomSuffix, StringComparison.Ordinal))
+            return SettingsNoRoomText;
         if (technical.StartsWith(qorLocalDatabase.CannotSaveNotice, StringComparison.Ordinal))
             return technical.EndsWith(qorLocalDatabase.UnreadableSuffix, StringComparison.Ordinal) ? SettingsUnreadableText
                                                                                                   : SettingsReadOnlyText;

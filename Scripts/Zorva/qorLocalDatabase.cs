@@ -57,6 +57,7 @@ public static class qorLocalDatabase
 
     /// <summary>The start of what the resident is told when the store takes no changes.</summary>
     public const string CannotSaveNotice = "settings cannot be saved: ";
+    public const string NoRoomSuffix = ": no room left on its disk";
 
     /// <summary>Ends that notice when the file cannot even be read (its permissions deny it).</summary>
     public const string UnreadableSuffix = " can't be read";
@@ -210,6 +211,8 @@ public static class qorLocalDatabase
         }
         catch (Exception e)
         {
+            if (IsDiskFull(e))
+                return folder + NoRoomSuffix;
             return folder + (e is UnauthorizedAccessException || ReadsAsReadOnly(e) ? " is read-only" : ": " + e.Message);
         }
         if (File.Exists(databasePath))
@@ -237,7 +240,33 @@ public static class qorLocalDatabase
                 return databasePath + (e is UnauthorizedAccessException || ReadsAsReadOnly(e) ? " is read-only" : ": " + e.Message);
             }
         }
-        return qorUtility.Describe(failure);
+        return Words(failure);
+    }
+
+    /// <summary>
+    /// The failure in this client's words: a full disk named as such, with the store's file
+    /// (SQLite says "database or disk is full" after its wrapper's "Insertion failed because the
+    /// database is full", naming neither); anything else as the library words it.
+    /// </summary>
+    public static string Words(Exception failure)
+    {
+        return IsDiskFull(failure) ? databasePath + NoRoomSuffix : qorUtility.Describe(failure);
+    }
+
+    static bool IsDiskFull(Exception failure)
+    {
+        for (Exception e = failure; e != null; e = e.InnerException)
+        {
+            SqliteException sqlite = e as SqliteException;
+            if (sqlite != null && sqlite.ErrorCode == SQLiteErrorCode.Full)
+                return true;
+            string message = e.Message ?? string.Empty;
+            if (message.IndexOf("disk is full", StringComparison.OrdinalIgnoreCase) >= 0 ||
+                message.IndexOf("disk full", StringComparison.OrdinalIgnoreCase) >= 0 ||
+                message.IndexOf("no space left", StringComparison.OrdinalIgnoreCase) >= 0)
+                return true;
+        }
+        return false;
     }
 
     static bool ReadsAsReadOnly(Exception e)
@@ -335,7 +364,7 @@ public static class qorLocalDatabase
         }
         catch (Exception e)
         {
-            lastFailure = e.Message;
+            lastFailure = Words(e);
             LogFailure(e);
             return false;
         }
@@ -344,7 +373,7 @@ public static class qorLocalDatabase
     // One line: the operation's failure in its own words, without the stack behind it.
     static void LogFailure(Exception e)
     {
-        qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
+        qorUtility.LogError(LogPrefix + Words(e));
     }
 
     public static void DeleteServerProfile(string name)

@@ -437,12 +437,24 @@ TEST_F(PlayerStartChecks, CommandLinePathsAreTheWorkingFolderAndOutputsMustBeWri
              " is a file)",
          true},
         {"an app-data root below the kernel's folder", base + "-appdataroot /proc/varav-root",
-         "varav-player: -appdataroot /proc/varav-root: cannot be made (/proc: ", true},
+         "varav-player: -appdataroot /proc/varav-root: cannot be made (/proc takes no new folders)", true},
+        // A file where one of the application's folders goes: no profile could ever be stored.
+        {"an app-data root whose Documents is a file", base + "-appdataroot " + (work / "Documents-file").string(),
+         "varav-player: -appdataroot " + (work / "Documents-file").string() + ": its Documents is a file, not a folder", true},
+        {"an app-data root whose Preferences is a file", base + "-appdataroot " + (work / "Preferences-file").string(),
+         "varav-player: -appdataroot " + (work / "Preferences-file").string() + ": its Preferences is a file, not a folder", true},
+        {"an app-data root whose Caches is a file", base + "-appdataroot " + (work / "Caches-file").string(),
+         "varav-player: -appdataroot " + (work / "Caches-file").string() + ": its Caches is a file, not a folder", true},
         {"an app-data root below a read-only folder", base + "-appdataroot " + (work / "read-only/x/root").string(),
          "varav-player: -appdataroot " + (work / "read-only/x/root").string() + ": cannot be made (" + (work / "read-only").string() +
              ": ",
          true},
     };
+    for (const char* folder : {"Documents", "Preferences", "Caches"})
+    {
+        fs::create_directories(work / (std::string(folder) + "-file"));
+        WriteBytes(work / (std::string(folder) + "-file") / folder, "x");
+    }
     // A read-only folder: a read-only bind mount for root, whom file modes do not stop.
     fs::create_directories(work / "read-only");
     const bool mounted = geteuid() == 0 && std::system(("mount --bind '" + (work / "read-only").string() + "' '" +
@@ -479,5 +491,30 @@ TEST_F(PlayerStartChecks, CommandLinePathsAreTheWorkingFolderAndOutputsMustBeWri
     }
     EXPECT_FALSE(fs::exists(work / "read-only/x")) << "nothing made for a refused root";
     EXPECT_FALSE(fs::exists("/proc/varav-root"));
+}
+// An app-data root on a full disk (a small file system filled up): the run goes on, and the log
+// and the status label say in the client's words that nothing can be saved, naming the store's
+// file; SQLite's own words never reach them. Only a test running as root can mount it.
+TEST_F(PlayerStartChecks, AFullDiskIsSaidInTheClientsOwnWords)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const fs::path root = work / "full";
+    fs::create_directories(root);
+    ASSERT_EQ(std::system(("mount -t tmpfs -o size=64k tmpfs '" + root.string() + "'").c_str()), 0);
+    struct Unmount
+    {
+        std::string folder;
+        ~Unmount() { (void)!std::system(("umount '" + folder + "'").c_str()); }
+    } unmount{root.string()};
+    // Every page taken: the store's first write meets a full disk.
+    (void)!std::system(("dd if=/dev/zero of='" + (root / "filler").string() + "' bs=4k 2>/dev/null").c_str());
+    const PlayerStartChecksRunResult run =
+        RunPlayerIn(work, "-datafolder '" + BuildFolder() + "/Data' -appdataroot '" + root.string() + "' -frames 20 -nopacing -headless");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const std::string why = "settings cannot be saved: " + (root / "Documents/varav-local.db").string() + ": no room left on its disk";
+    EXPECT_NE(run.output.find("Home: status label: " + why + "\n"), std::string::npos) << run.output << run.errors;
+    EXPECT_NE((run.output + run.errors).find("saved connections: " + why + "\n"), std::string::npos) << run.output << run.errors;
+    EXPECT_EQ((run.output + run.errors).find("database or disk is full"), std::string::npos) << run.output << run.errors;
 }
 } // namespace

@@ -148,6 +148,8 @@ TEST_F(Session, AFailureIsToldInAResidentsWords)
         {"Access to the path \"/home/anna/Documents/demo.download\" is denied.", "The plan can't be kept: its folder can't be written to"},
         {"settings cannot be saved: /home/anna/Documents is read-only", "Changes can't be saved: the settings folder is read-only"},
         {"settings cannot be saved: /home/anna/Documents/varav-local.db can't be read", "The settings file can't be read"},
+        {"settings cannot be saved: /home/anna/Documents/varav-local.db: no room left on its disk",
+         "Changes can't be saved: no room left on the disk"},
         {"out of date: no handshake reply in time", "out of date: the server did not answer"},
         {"out of date: connecting\u2026", "out of date: connecting\u2026"},
         {"user name or password not accepted", "user name or password not accepted"},
