@@ -35,17 +35,19 @@ test:
 # Only what the run starts: the player with its data folder, the simulator and the console client.
 RUN_TARGETS := varav-player PlayerDataFolder varav-home-server ClientConsole
 
+# The picture's name goes through the environment, so that one with spaces stays one name.
+run tour: export VARAV_SCREENSHOT = $(SCREENSHOT)
 run: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS) --target $(RUN_TARGETS)
-	@VARAV_FRAMES=$(FRAMES) VARAV_SCREENSHOT=$(SCREENSHOT) Tools/run-client.sh build/$(PRESET) $(RUN_ARGS)
+	@VARAV_FRAMES=$(FRAMES) Tools/run-client.sh build/$(PRESET) $(RUN_ARGS)
 
 # The tour level: the player on the tour's data folder, headless, for FRAMES frames at a captured 30
 # a second, so that every run shows the same ten seconds. Its server listens on loopback only.
 tour: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS) --target varav-player PlayerDataFolder
-	@cd build/$(PRESET) && VARAV_NETWORK_BIND_ADDRESS=127.0.0.1 ./varav-player -datafolder TourData -frames $(FRAMES) -nopacing -captureframerate 30 \
-	  $(if $(SCREENSHOT),-screenshot $(abspath $(SCREENSHOT)))
-	@$(if $(SCREENSHOT),echo "last frame in $(abspath $(SCREENSHOT))")
+	@shot=$${VARAV_SCREENSHOT:+$$(realpath -m -- "$$VARAV_SCREENSHOT")}; cd build/$(PRESET) && \
+	  VARAV_NETWORK_BIND_ADDRESS=127.0.0.1 ./varav-player -datafolder TourData -frames $(FRAMES) -nopacing -captureframerate 30 \
+	  $${shot:+-screenshot "$$shot"} && { [ -z "$$shot" ] || echo "last frame in $$shot"; }
 
 bench:
 	@$(MAKE) --no-print-directory build PRESET=bench

@@ -15,7 +15,9 @@ using qor.Zorva;
 /// on stderr when a download ends without installing one or the time is up first. A download cut
 /// short by a lost connection is tried again in the next session, as the player does.
 /// The password, if the server wants one, comes from the environment variable
-/// VARAV_CLIENT_PASSWORD, never from the command line, where other users could read it.
+/// VARAV_CLIENT_PASSWORD, never from the command line, where other users could read it; without
+/// it a connection uses the password stored in FOLDER's profile of that host and user. A login the
+/// server does not accept ends the run at once. --debug prints every frame the server sends.
 /// </summary>
 public static class ClientConsole
 {
@@ -37,7 +39,7 @@ public static class ClientConsole
     {
         string host = null, data = null, keys = null, user = "demo";
         int seconds = 30;
-        bool saveOnly = false;
+        bool saveOnly = false, debug = false;
         if (Array.IndexOf(args, "--help") >= 0 || Array.IndexOf(args, "-h") >= 0)
         {
             PrintUsage(Console.Out);
@@ -46,9 +48,12 @@ public static class ClientConsole
         for (int i = 0; i < args.Length; i += 2)
         {
             string flag = args[i];
-            if (flag == SaveOnlyFlag)
+            if (flag == SaveOnlyFlag || flag == DebugFlag)
             {
-                saveOnly = true;
+                if (flag == SaveOnlyFlag)
+                    saveOnly = true;
+                else
+                    debug = true;
                 --i;
                 continue;
             }
@@ -89,13 +94,16 @@ public static class ClientConsole
         string password = Environment.GetEnvironmentVariable(PasswordVariable);
         if (password == null && saveOnly)
             return Usage(PasswordVariable + " is not set: it holds the password to store (empty for none)");
-        password = password ?? string.Empty;
 
         string dataFolder, keyFolder;
         try
         {
             dataFolder = Path.GetFullPath(data);
             keyFolder = Path.GetFullPath(keys);
+            // Without a password the stored profile's is the one: a folder without a store has none,
+            // said at once rather than after a login the server turns down.
+            if (password == null && !File.Exists(qorLocalDatabase.PathIn(dataFolder)))
+                return Usage(NoPasswordText(data, user, host));
             // A file where the folder or one of its parents goes: said in our words, naming it.
             for (string at = dataFolder; !string.IsNullOrEmpty(at); at = Path.GetDirectoryName(at))
             {
@@ -119,17 +127,27 @@ public static class ClientConsole
         qorPasswordProtector.KeyFolderSource = () => keyFolder;
         qorLocalDatabase.DatabasePath = qorLocalDatabase.PathIn(dataFolder);
 
-        if (!qorLocalDatabase.CreateTables())
+        if (!qorLocalDatabase.CreateTables() && saveOnly)
             return Failure("nothing saved: " + Reason(qorLocalDatabase.RecoveryNotice));
 
-        bool saved = qorLocalDatabase.SaveServerProfile(new qorServerProfileRecord
+        if (password == null)
         {
-            Name = host, Address = host, User = user, Password = password, Selected = 1,
-        });
-        if (!saved)
-            return Failure("nothing saved: " + Reason(qorLocalDatabase.LastFailure));
-        if (saveOnly)
+            foreach (qorServerProfileRecord profile in qorLocalDatabase.LoadServerProfiles())
+                if (profile.Address == host && profile.User == user && profile.Password != null)
+                    password = profile.Password;
+            if (password == null)
+                return Usage(NoPasswordText(data, user, host));
+        }
+        // Only --save-only stores a profile: a check's connection with a mistyped password must not
+        // replace the stored one.
+        else if (saveOnly)
         {
+            bool saved = qorLocalDatabase.SaveServerProfile(new qorServerProfileRecord
+            {
+                Name = host, Address = host, User = user, Password = password, Selected = 1,
+            });
+            if (!saved)
+                return Failure("nothing saved: " + Reason(qorLocalDatabase.LastFailure));
             // The profile, never its password, is what the caller may see.
             Console.WriteLine("saved profile " + host + " for " + user);
             return 0;
@@ -139,10 +157,15 @@ public static class ClientConsole
 
         string availablePath = null;
         TcpClientUqam.IDownloadConfiguration finished = null;
+        bool rejected = false;
         var driver = new DriverUqam(true, true);
         driver.Connecting += d => Console.WriteLine("connecting " + host);
         driver.Disconnected += d => Console.WriteLine("disconnected");
-        driver.StateChanged += (d, state, argument) => Console.WriteLine("state " + state + " " + argument);
+        driver.StateChanged += (d, state, argument) =>
+        {
+            Console.WriteLine("state " + state + " " + argument);
+            rejected = rejected || state == TcpClient.EState.Rejected;
+        };
         driver.ConnectionChanged += (d, type, state, argument) =>
             Console.WriteLine("connection " + type + " " + state + " " + argument);
         driver.DownloadProgress += (d, download) => Console.WriteLine(string.Format(CultureInfo.InvariantCulture,
@@ -159,11 +182,15 @@ public static class ClientConsole
             Console.WriteLine("configuration available " + path + " for " + name);
         };
         driver.ConfigurationReady += d => Console.WriteLine("configuration ready");
-        driver.FrameReceived += (d, frame) =>
+        // The frames' bytes are for whoever debugs the protocol, not for a check that the server answers.
+        if (debug)
         {
-            var wire = frame as WireFrame;
-            Console.WriteLine("frame " + (wire != null ? wire.ToString(32) : frame.ToString()));
-        };
+            driver.FrameReceived += (d, frame) =>
+            {
+                var wire = frame as WireFrame;
+                Console.WriteLine("frame " + (wire != null ? wire.ToString(32) : frame.ToString()));
+            };
+        }
 
         driver.Connect(host, ServerLinkConstants.DefaultPort, user, password);
         password = null;
@@ -172,7 +199,7 @@ public static class ClientConsole
         // the lost connection cut short is no answer of the server's: as in the player, the session
         // is rebuilt and the driver tries again after its wait, while the time lasts. Any other end
         // is the server's answer and ends the run.
-        while (availablePath == null && watch.Elapsed.TotalSeconds < seconds)
+        while (availablePath == null && !rejected && watch.Elapsed.TotalSeconds < seconds)
         {
             driver.PumpEvents();
             if (availablePath == null && finished != null && finished.Status != TcpClientUqam.CutShortText)
@@ -180,6 +207,10 @@ public static class ClientConsole
             Thread.Sleep(FrameMilliseconds);
         }
         driver.Disconnect();
+        // Trying again with the same password would only be turned down again.
+        if (rejected && availablePath == null)
+            return Failure("the server did not accept user " + user + " with " +
+                           (Environment.GetEnvironmentVariable(PasswordVariable) != null ? PasswordVariable : "the stored password"));
         if (availablePath == null)
         {
             Console.Error.WriteLine(finished != null
@@ -214,6 +245,13 @@ public static class ClientConsole
                port >= 1 && port <= 65535;
     }
     const string SaveOnlyFlag = "--save-only";
+    const string DebugFlag = "--debug";
+
+    static string NoPasswordText(string data, string user, string host)
+    {
+        return PasswordVariable + " is not set and " + data + " holds no profile of user " + user + " at " + host +
+               " (store one with --save-only)";
+    }
 
     static void PrintUsage(TextWriter output)
     {
@@ -224,9 +262,11 @@ public static class ClientConsole
         output.WriteLine("  --user NAME          the user to log in as (default demo)");
         output.WriteLine("  --seconds N          give up after N seconds (default 30)");
         output.WriteLine("  --save-only          only store the profile in the folder's database, do not connect");
+        output.WriteLine("  --debug              also print every frame the server sends");
         output.WriteLine("  --help               print this and exit");
         output.WriteLine("The password comes from the environment variable " + PasswordVariable + ", never from the");
-        output.WriteLine("command line; with --save-only it must be set (to an empty text for a server without one).");
+        output.WriteLine("command line; with --save-only it must be set (to an empty text for a server without one);");
+        output.WriteLine("without it a connection uses the password of the profile stored for the host and user.");
     }
 
     static string Reason(string notice)

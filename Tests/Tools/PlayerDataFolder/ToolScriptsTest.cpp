@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -72,43 +73,78 @@ int WaitFor(pid_t pid, std::chrono::seconds limit)
     return -1;
 }
 
-// SIGINT or SIGTERM to run-client.sh alone, once the plan is shown: the player shuts down as it
-// does for its own signal, the simulator stops, both before the script ends with 130 or 143, and
-// the run's folder is gone. This process takes the script's orphans, so one left running shows.
-TEST(ToolScripts, ASignalToTheClientScriptEndsThePlayerAndTheSimulatorFirst)
+// run-client.sh started as a user starts it, on a build folder and a $TMPDIR whose paths hold a
+// space, with the environment given (a value of nullptr unsets it) and its output in `log`.
+pid_t StartClientScript(const fs::path& folder, const std::vector<std::pair<const char*, const char*>>& environment,
+                        const std::vector<std::string>& options, const fs::path& log)
 {
     const char* build = std::getenv("VARAV_BUILD_DIR");
     const char* source = std::getenv("VARAV_SOURCE_DIR");
-    ASSERT_NE(build, nullptr);
-    ASSERT_NE(source, nullptr);
-    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-    for (const int signal : {SIGTERM, SIGINT})
+    const fs::path spaced = folder / "a build";
+    if (!fs::exists(spaced))
+        fs::create_directory_symlink(fs::absolute(build), spaced);
+    fs::create_directories(folder / "tmp dir");
+    const pid_t script = fork();
+    if (script == 0)
     {
-        SCOPED_TRACE(signal);
+        setenv("TMPDIR", (folder / "tmp dir").c_str(), 1);
+        unsetenv("VARAV_SCREENSHOT");
+        unsetenv("VARAV_CACHES");
+        setenv("VARAV_PLAYER_ARGS", "-headless", 1);
+        for (const auto& [name, value] : environment)
+            value == nullptr ? unsetenv(name) : setenv(name, value, 1);
+        const std::string tool = std::string(source) + "/Tools/run-client.sh";
+        std::vector<const char*> argv = {"bash", tool.c_str(), spaced.c_str()};
+        for (const std::string& option : options)
+            argv.push_back(option.c_str());
+        argv.push_back(nullptr);
+        freopen(log.c_str(), "w", stdout);
+        dup2(fileno(stdout), 2);
+        execv("/bin/bash", const_cast<char* const*>(argv.data()));
+        _exit(127);
+    }
+    return script;
+}
+
+// SIGINT, SIGTERM or SIGHUP to run-client.sh alone, once the plan is shown, and SIGTERM while the
+// run starts up: the player shuts down as it does for its own signal, the simulator stops, both
+// before the script ends with 130, 143 or 129 (a closed terminal as SIGTERM), and nothing of the
+// run is left in $TMPDIR (the simulator's demo folder neither). This process takes the script's
+// orphans, so one left running shows.
+TEST(ToolScripts, ASignalToTheClientScriptEndsThePlayerAndTheSimulatorFirst)
+{
+    ASSERT_NE(std::getenv("VARAV_BUILD_DIR"), nullptr);
+    ASSERT_NE(std::getenv("VARAV_SOURCE_DIR"), nullptr);
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    struct Case
+    {
+        int signal;
+        int status;
+        // Milliseconds after the start, or 0 for once the plan is shown.
+        int after;
+    };
+    const Case cases[] = {
+        {SIGTERM, 143, 0}, {SIGINT, 130, 0}, {SIGHUP, 129, 0}, {SIGTERM, 143, 150}, {SIGTERM, 143, 400}, {SIGHUP, 129, 250},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "signal " << c.signal << " after " << c.after << " ms");
         char folderTemplate[] = "/tmp/varav-run-client-XXXXXX";
         ASSERT_NE(mkdtemp(folderTemplate), nullptr);
         const fs::path folder = folderTemplate;
-        fs::create_directories(folder / "tmp");
         const fs::path log = folder / "run.log";
-        const pid_t script = fork();
+        const pid_t script = StartClientScript(folder, {{"VARAV_FRAMES", "1000000"}}, {}, log);
         ASSERT_GE(script, 0);
-        if (script == 0)
+        if (c.after > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.after));
+        else
         {
-            setenv("TMPDIR", (folder / "tmp").c_str(), 1);
-            setenv("VARAV_FRAMES", "1000000", 1);
-            setenv("VARAV_PLAYER_ARGS", "-headless", 1);
-            unsetenv("VARAV_SCREENSHOT");
-            const std::string tool = std::string(source) + "/Tools/run-client.sh";
-            freopen(log.c_str(), "w", stdout);
-            dup2(fileno(stdout), 2);
-            execl("/bin/bash", "bash", tool.c_str(), build, static_cast<char*>(nullptr));
-            _exit(127);
+            // The plan shown: the player is well into its frames, its signal handling long in place.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+            while (ToolScriptsFileText(log).find("Home: plan ready") == std::string::npos && std::chrono::steady_clock::now() < end &&
+                   waitpid(script, nullptr, WNOHANG) == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        // The plan shown: the player is well into its frames, its signal handling long in place.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-        while (ToolScriptsFileText(log).find("Home: plan ready") == std::string::npos && std::chrono::steady_clock::now() < end &&
-               waitpid(script, nullptr, WNOHANG) == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         std::vector<pid_t> started;
         bool player = false, simulator = false;
         for (const auto& [pid, name] : ChildrenOf(script))
@@ -117,10 +153,13 @@ TEST(ToolScripts, ASignalToTheClientScriptEndsThePlayerAndTheSimulatorFirst)
             player = player || name == "varav-player";
             simulator = simulator || name.rfind("varav-home-serv", 0) == 0;
         }
-        EXPECT_TRUE(player && simulator) << ToolScriptsFileText(log);
-        kill(script, signal);
+        if (c.after == 0)
+        {
+            EXPECT_TRUE(player && simulator) << ToolScriptsFileText(log);
+        }
+        kill(script, c.signal);
         const int status = WaitFor(script, std::chrono::seconds(120));
-        EXPECT_EQ(status, 128 + signal) << ToolScriptsFileText(log);
+        EXPECT_EQ(status, c.status) << ToolScriptsFileText(log);
         for (const pid_t pid : started)
         {
             EXPECT_FALSE(Running(pid)) << pid << " outlived the script";
@@ -132,14 +171,231 @@ TEST(ToolScripts, ASignalToTheClientScriptEndsThePlayerAndTheSimulatorFirst)
             kill(script, SIGKILL);
             waitpid(script, nullptr, 0);
         }
+        // An orphan of the script's own children (the simulator's, the console client's) shows here.
+        for (pid_t orphan; (orphan = waitpid(-1, nullptr, WNOHANG)) > 0;)
+            ADD_FAILURE() << orphan << " was left to this process";
         const std::string output = ToolScriptsFileText(log);
-        EXPECT_NE(output.find("-> applicationWillTerminate()"), std::string::npos) << output;
-        EXPECT_TRUE(fs::is_empty(folder / "tmp")) << "the run's folder is removed";
+        if (c.after == 0)
+        {
+            EXPECT_NE(output.find("-> applicationWillTerminate()"), std::string::npos) << output;
+        }
+        EXPECT_TRUE(fs::is_empty(folder / "tmp dir")) << "the run's folder is removed";
         std::error_code error;
         fs::remove_all(folder, error);
     }
     prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
+
+// What the script announces is what runs, and its status says whether the home came up: the
+// simulator's credentials become the stored profile's; a fault that keeps the home down, or a
+// picture not written, is status 1 and no "last frame in"; an option the run cannot honour, a
+// simulator option the simulator refuses or a missing build is one line and status 2 before
+// anything starts. Nothing is left in $TMPDIR after any of them.
+TEST(ToolScripts, TheClientScriptRunsWhatItAnnouncesAndItsStatusSaysWhetherTheHomeCameUp)
+{
+    ASSERT_NE(std::getenv("VARAV_BUILD_DIR"), nullptr);
+    ASSERT_NE(std::getenv("VARAV_SOURCE_DIR"), nullptr);
+    char folderTemplate[] = "/tmp/varav-run-client-XXXXXX";
+    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+    const fs::path folder = folderTemplate;
+    // The run ends as soon as the plan is shown; a run that never shows it ends after its frames.
+    std::ofstream(folder / "until-the-plan.txt") << "tick 0\nwait Home: plan ready\nquit\n";
+    const std::string untilThePlan = "-headless -input " + (folder / "until-the-plan.txt").string();
+    fs::create_directories(folder / "a folder");
+    std::ofstream(folder / "a file");
+    fs::create_directories(folder / "tmp dir");
+    const fs::path shot = folder / "tmp dir" / ".." / "my shot.png";
+    const fs::path folderShot = folder / "a folder";
+    const std::string aFile = (folder / "a file").string();
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> environment;
+        std::vector<std::string> options;
+        int status;
+        // Lines the output must hold, and one it must not.
+        std::vector<std::string> lines;
+        std::string never;
+    };
+    const std::string frames = "1000000";
+    const Case cases[] = {
+        {"credentials of the user's own, a picture with a space in its name",
+         {{"VARAV_FRAMES", frames.c_str()}, {"VARAV_PLAYER_ARGS", untilThePlan.c_str()}, {"VARAV_SCREENSHOT", shot.c_str()}},
+         {"--user", "anna", "--password", "secret"},
+         0,
+         {"its credentials: user anna, password secret\n", "saved profile 127.0.0.1:", " for anna\n", "Home: plan ready",
+          "last frame in " + fs::weakly_canonical(shot).string() + "\n"},
+         "user demo"},
+        {"every login refused", {{"VARAV_FRAMES", "240"}}, {"--fault", "refuse", "--fault-count", "0"}, 1,
+         {"run-client.sh: the home did not come up (the player ended without \"Home: plan ready\")\n"}, "Home: plan ready\n"},
+        {"a picture that cannot be written",
+         {{"VARAV_FRAMES", frames.c_str()}, {"VARAV_PLAYER_ARGS", untilThePlan.c_str()}, {"VARAV_SCREENSHOT", folderShot.c_str()}},
+         {},
+         1,
+         {"varav-player: -screenshot " + folderShot.string()},
+         "last frame in"},
+        {"the player's root", {{"VARAV_PLAYER_ARGS", "-headless -appdataroot X"}}, {}, 2,
+         {"run-client.sh: VARAV_PLAYER_ARGS: -appdataroot is the run's own"}, "simulator on"},
+        {"the player's picture", {{"VARAV_PLAYER_ARGS", "-screenshot x.png"}}, {}, 2,
+         {"run-client.sh: VARAV_PLAYER_ARGS: -screenshot: name the picture with VARAV_SCREENSHOT"}, "simulator on"},
+        {"a cache folder that is a file", {{"VARAV_CACHES", aFile.c_str()}}, {}, 2,
+         {"run-client.sh: VARAV_CACHES=" + (folder / "a file").string() + ": a file, not a folder\n"}, "simulator on"},
+        {"a frame count that is none", {{"VARAV_FRAMES", "many"}}, {}, 2, {"run-client.sh: VARAV_FRAMES=many: not a frame count\n"},
+         "simulator on"},
+        {"a simulator option the simulator does not know", {}, {"--bogus"}, 2,
+         {"varav-home-server: unknown option --bogus", "run-client.sh: the simulator refused its options (see above)\n"},
+         "saved profile"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const fs::path log = folder / "run.log";
+        const pid_t script = StartClientScript(folder, c.environment, c.options, log);
+        ASSERT_GE(script, 0);
+        const int status = WaitFor(script, std::chrono::seconds(240));
+        const std::string output = ToolScriptsFileText(log);
+        EXPECT_EQ(status, c.status) << output;
+        if (status < 0)
+        {
+            kill(script, SIGKILL);
+            waitpid(script, nullptr, 0);
+        }
+        for (const std::string& line : c.lines)
+            EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+        EXPECT_EQ(output.find(c.never), std::string::npos) << c.never << "\n" << output;
+        // The script's own refusals are one line; the simulator's has its usage after it.
+        if (c.status == 2 && c.options.empty())
+        {
+            EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << "one line: " << output;
+        }
+        EXPECT_TRUE(fs::is_empty(folder / "tmp dir")) << "the run's folder is removed";
+    }
+    EXPECT_TRUE(fs::is_regular_file(shot));
+    // A build folder that is not there: refused before anything is made.
+    const std::string missing = "bash '" + std::string(std::getenv("VARAV_SOURCE_DIR")) + "/Tools/run-client.sh' '" +
+                                (folder / "no build").string() + "' 2>&1";
+    FILE* pipe = popen(("TMPDIR='" + (folder / "tmp dir").string() + "' " + missing).c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[512] = {};
+    const std::string line = std::fgets(buffer, sizeof(buffer), pipe) != nullptr ? buffer : "";
+    const int status = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 2) << line;
+    EXPECT_EQ(line, "run-client.sh: " + (folder / "no build").string() + ": no such folder\n");
+    EXPECT_TRUE(fs::is_empty(folder / "tmp dir"));
+    std::error_code error;
+    fs::remove_all(folder, error);
+}
+// The command's status, its output (stderr with stdout) and how long it took.
+struct ToolScriptsCommandRun
+{
+    int status = -1;
+    std::string output;
+    double seconds = 0;
+};
+
+ToolScriptsCommandRun RunCommand(const std::string& command)
+{
+    ToolScriptsCommandRun run;
+    const auto start = std::chrono::steady_clock::now();
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
+        run.output += buffer;
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return run;
+}
+
+size_t ToolScriptsLinesStarting(const std::string& text, const std::string& start)
+{
+    size_t count = 0;
+    for (size_t at = 0; at < text.size(); at = text.find('\n', at) == std::string::npos ? text.size() : text.find('\n', at) + 1)
+        count += text.compare(at, start.size(), start) == 0;
+    return count;
+}
+
+// The README's quick check of a server, the console client after the profile was stored and the
+// password unset: it logs in with the stored password and prints no frame bytes unless asked; a
+// folder with no profile for the user, or a password the server does not accept, is said at once,
+// not after the whole --seconds, and a check with a mistyped password leaves the stored one alone.
+TEST(ToolScripts, TheConsoleQuickCheckUsesTheStoredProfileAndSaysAMissingPasswordAtOnce)
+{
+    const char* build = std::getenv("VARAV_BUILD_DIR");
+    ASSERT_NE(build, nullptr);
+    char folderTemplate[] = "/tmp/varav-quick-check-XXXXXX";
+    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+    const fs::path folder = folderTemplate;
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const std::string server = std::string(build) + "/varav-home-server";
+    const pid_t simulator = fork();
+    ASSERT_GE(simulator, 0);
+    if (simulator == 0)
+    {
+        dup2(out[1], 1);
+        close(out[0]);
+        execl(server.c_str(), server.c_str(), "--port", "0", "--quiet", "--max-seconds", "300", "--user", "anna", "--password", "pw",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    FILE* listening = fdopen(out[0], "r");
+    char line[128] = {};
+    ASSERT_NE(std::fgets(line, sizeof(line), listening), nullptr);
+    const std::string first = line;
+    ASSERT_EQ(first.rfind("listening 127.0.0.1:", 0), 0u) << first;
+    const std::string host = first.substr(std::string("listening ").size(), first.size() - std::string("listening ").size() - 1);
+    const std::string console = "XDG_CONFIG_HOME='" + folder.string() + "' mono " + build + "/Data/Managed/varav-client-console.exe --host " +
+                                host + " --user anna --keys '" + (folder / "keys").string() + "' --seconds 60 --data ";
+    const std::string data = (folder / "data").string();
+    struct Case
+    {
+        const char* what;
+        std::string command;
+        int status;
+        std::string line;
+        // Frame dumps wanted, and the most seconds the run may take.
+        bool frames;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"no profile stored yet", "env -u VARAV_CLIENT_PASSWORD " + console + data, 2,
+         "varav-client-console: VARAV_CLIENT_PASSWORD is not set and " + data + " holds no profile of user anna at " + host, false, 10},
+        {"the profile stored", "VARAV_CLIENT_PASSWORD=pw " + console + data + " --save-only", 0, "saved profile " + host + " for anna\n",
+         false, 30},
+        {"a password the server does not accept", "VARAV_CLIENT_PASSWORD=mistyped " + console + data, 1,
+         "varav-client-console: the server did not accept user anna with VARAV_CLIENT_PASSWORD\n", false, 15},
+        {"the README's check, the password unset", "env -u VARAV_CLIENT_PASSWORD " + console + data, 0, "configuration available ",
+         false, 30},
+        {"another user of the same folder", "env -u VARAV_CLIENT_PASSWORD " + console + data + " --user bob", 2,
+         "varav-client-console: VARAV_CLIENT_PASSWORD is not set and " + data + " holds no profile of user bob at " + host, false, 10},
+        {"the frames asked for", "env -u VARAV_CLIENT_PASSWORD " + console + data + " --debug", 0, "configuration available ", true, 30},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const bool stored = fs::exists(data);
+        const ToolScriptsCommandRun run = RunCommand(c.command);
+        if (!stored && c.status == 2)
+        {
+            EXPECT_FALSE(fs::exists(data)) << "nothing made";
+        }
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_NE(run.output.find(c.line), std::string::npos) << run.output;
+        EXPECT_EQ(ToolScriptsLinesStarting(run.output, "frame ") > 0, c.frames) << run.output;
+        // Limits far above a loaded machine's start of the runtime, well below the 60 s a retry would wait.
+        EXPECT_LT(run.seconds, c.seconds) << run.output;
+    }
+    kill(simulator, SIGTERM);
+    waitpid(simulator, nullptr, 0);
+    std::fclose(listening);
+    std::error_code error;
+    fs::remove_all(folder, error);
+}
+
 // What the check's run says for a tree: its status and its lines.
 struct ReadmeCheckRun
 {
