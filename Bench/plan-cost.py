@@ -1,3 +1,4 @@
+#!/usr/bin/env python3
 # Makes the plans of Bench/plan-cost.sh from the demo installation's configuration file: the demo
 # with more elements on its first area (copies of the demo's elements, in turn, tiled over the
 # room so that every one of them stays on screen), or with more areas on its first level (copies of
@@ -14,7 +15,7 @@
 #                                                           with that many characters
 #   plan-cost.py frames <stage times> <later frames>      longest frame, mean of the last frames (ms)
 #   plan-cost.py spread <stage times> <later frames>      longest frame after the first, p50 and p95 of the last frames (ms)
-import copy, json, shutil, sqlite3, statistics, struct, sys, zlib
+import copy, json, os, shutil, sqlite3, statistics, struct, sys, zlib
 
 
 def nodes(value):
@@ -151,6 +152,38 @@ def spread(path, later):
     print("%.1f %.1f %.1f" % (max(cost[1:]) if len(cost) > 1 else 0.0, pick(0.5), pick(0.95)))
 
 
+def usage_checked(arguments):
+    """The command line checked before anything is read or written: one line and status 2 when it is bad."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Tools"))
+    import scriptusage
+    text = "usage: plan-cost.py make|frames|spread ...\n" + "\n".join(
+        "  " + l[2:] for l in open(__file__).read().split("\nimport ", 1)[0].splitlines()[1:] if l.startswith("#"))
+    scriptusage.check(text, arguments, 1, missing="no mode given")
+    # The words of each mode after the mode, and which of them are counts.
+    shapes = {"elements": (5, [4]), "lean": (5, [4]), "areas": (6, [4, 5]), "own": (6, [4, 5]), "kind": (7, [4, 6]),
+              "names": (6, [4, 5])}
+    mode = arguments[0]
+    if mode in ("frames", "spread"):
+        length, counts = 3, [2]
+    elif mode == "make":
+        if len(arguments) < 4:
+            scriptusage.fail(text, "make needs <demo.config.db> <out.config.db> and a kind of plan")
+        if arguments[3] not in shapes:
+            scriptusage.fail(text, "%s: not a kind of plan (%s)" % (arguments[3], ", ".join(shapes)))
+        length, counts = shapes[arguments[3]]
+    else:
+        scriptusage.fail(text, "%s: not a mode (make, frames or spread)" % mode)
+    if len(arguments) < length:
+        named = "make ... " + arguments[3] if mode == "make" else mode
+        scriptusage.fail(text, "%s needs %d more arguments" % (named, length - len(arguments)))
+    if len(arguments) > length:
+        scriptusage.fail(text, "unexpected argument " + arguments[length])
+    for at in counts:
+        if not arguments[at].isdigit():
+            scriptusage.fail(text, "%s: not a count" % arguments[at])
+
+
+usage_checked(sys.argv[1:])
 if sys.argv[1] == "make" and sys.argv[4] == "kind":
     make(sys.argv[2], sys.argv[3], "kind", int(sys.argv[5]), int(sys.argv[7]), sys.argv[6])
 elif sys.argv[1] == "make":

@@ -1,7 +1,18 @@
+#!/usr/bin/env python3
 # Reads the client's output as it comes, stamping each line; finds the player's process to learn
 # when it started and how much memory it held at most; prints one line of figures at the end.
 import os, sys, threading, time
 
+#
+#   start-up-watch.py <player program> <stage times file>     the client's output on stdin
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Tools"))
+import scriptusage
+
+scriptusage.check("usage: start-up-watch.py <player program> <stage times file>\n"
+                  "  Reads the client's output on stdin, stamping each line; prints the start's figures at the end.",
+                  sys.argv[1:], 2, 2, missing="a player program and a stage times file needed")
+if not os.access(sys.argv[1], os.X_OK) or os.path.isdir(sys.argv[1]):
+    scriptusage.fail("usage: start-up-watch.py <player program> <stage times file>", "%s: not a program" % sys.argv[1])
 player, times_path = sys.argv[1], sys.argv[2]
 ticks = os.sysconf("SC_CLK_TCK")
 state = {"pid": None, "start": None, "hwm": 0}

@@ -170,8 +170,15 @@ def main():
     if len(sys.argv) > 3:
         wanted = {os.path.normpath(os.path.abspath(a)) for a in sys.argv[3:]}
         todo = [c for c in todo if c[0] in wanted]
+        missing = sorted(wanted - {c[0] for c in todo})
+        if missing:
+            scriptusage.fail(usage, "%s: not a source file of %s's unity batches" % (os.path.relpath(missing[0]), build_dir))
     else:
         todo = [c for c in todo if not c[3]]
+        # A build compiled file by file has had every file compiled on its own already: checking
+        # it would pass over nothing and say so as a success.
+        if not todo:
+            scriptusage.fail(usage, "%s: no unity batches to check (the check reads a unity build, e.g. build/ci)" % build_dir)
     parser = choose_parser()
     pchs = {}
     if parser:

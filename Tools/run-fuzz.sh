@@ -7,11 +7,17 @@
 # same way under mono, with the harness's own mutation fuzzer.
 #   Tools/run-fuzz.sh <seconds per target> <build jobs> [<parallel>] [<target>...]
 set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=script-usage.sh
+source "$root/Tools/script-usage.sh"
+script_usage 0 "<seconds per target> <build jobs> [<parallel>] [<target>...]" "$@"
 seconds=${1:-60}
 jobs=${2:-$(nproc)}
 parallel=${3:-1}
+[[ $seconds =~ ^[1-9][0-9]{0,6}$ ]] || script_usage_fail "$seconds: not a number of seconds (1 or more)"
+[[ $jobs =~ ^[1-9][0-9]{0,3}$ ]] || script_usage_fail "$jobs: not a job count (1 or more)"
+[[ $parallel =~ ^[1-9][0-9]{0,3}$ ]] || script_usage_fail "$parallel: not a number of targets at a time (1 or more)"
 [ $# -gt 3 ] && shift 3 || set --
-root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/fuzz
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=time_macros
 

@@ -72,6 +72,17 @@ class Parser(argparse.ArgumentParser):
         sys.exit(2)
 
 
+def cpus(listing, parser):
+    """The processors of a taskset list such as 0,2-3."""
+    found = []
+    for part in listing.split(","):
+        first, dash, last = part.partition("-")
+        if not first.isdigit() or (dash and not last.isdigit()) or (dash and int(last) < int(first)):
+            parser.error("--cpu %s: not a list of processors (e.g. 0 or 0,1 or 0-3)" % listing)
+        found.extend(range(int(first), int(last or first) + 1))
+    return found
+
+
 def parse(arguments):
     parser = Parser(description="Runs every GoogleTest program of a ctest build folder with its cases shuffled and repeated; "
                                 "a line a program, status 1 when one failed.")
@@ -79,7 +90,8 @@ def parse(arguments):
                         help="a built ctest folder, e.g. build/ci after make build PRESET=ci; its logs go to <build folder>/shuffled")
     parser.add_argument("--jobs", type=int, default=2, metavar="N", help="programs run at a time (default 2)")
     parser.add_argument("--repeat", type=int, default=2, metavar="N", help="runs of each program's cases in one process (default 2)")
-    parser.add_argument("--seed", type=int, default=0, metavar="N", help="the shuffle's seed (default 0: a new one from the clock)")
+    parser.add_argument("--seed", type=int, default=0, metavar="N",
+                        help="the shuffle's seed, 1 to 99999 (default 0: a new one from the clock)")
     parser.add_argument("--cpu", default="", metavar="LIST",
                         help="pin each program to these processors (taskset -c LIST), e.g. 0 or 0,1")
     parser.add_argument("--cpu-each", action="store_true",
@@ -94,6 +106,16 @@ def parse(arguments):
         parser.error("--jobs and --repeat take 1 or more")
     if options.cpu_each and not options.cpu:
         parser.error("--cpu-each needs --cpu")
+    # GoogleTest takes seeds up to 99999 and quietly runs another one for a larger seed.
+    if not 0 <= options.seed <= 99999:
+        parser.error("--seed %d: not a seed (1 to 99999, or 0 for one from the clock)" % options.seed)
+    if options.cpu:
+        # A list taskset refuses would fail every program instead of saying so once.
+        usable = os.sched_getaffinity(0)
+        for cpu in cpus(options.cpu, parser):
+            if cpu not in usable:
+                parser.error("--cpu %s: processor %d is not one this process may run on (%s)"
+                             % (options.cpu, cpu, ",".join(str(c) for c in sorted(usable))))
     if options.pattern:
         try:
             re.compile(options.pattern)
@@ -119,7 +141,7 @@ def main():
     print("seed %d, repeat %d%s" % (seed, options.repeat, ", processors " + options.cpu if options.cpu else ""), flush=True)
     failed = []
     free = queue.Queue()
-    for cpu in options.cpu.split(",") if options.cpu_each else [options.cpu] * options.jobs:
+    for cpu in [str(c) for c in cpus(options.cpu, None)] if options.cpu_each else [options.cpu] * options.jobs:
         free.put(cpu)
 
     def pinned(name, command, properties):

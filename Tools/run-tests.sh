@@ -11,6 +11,11 @@
 #
 #   run-tests.sh [jobs]
 set -uo pipefail
+# shellcheck source=script-usage.sh
+source "$(dirname "$0")/script-usage.sh"
+script_usage 0 "[jobs]" "$@"
+script_usage_most 1 "$@"
+[[ ${1:-2} =~ ^[1-9][0-9]{0,3}$ ]] || script_usage_fail "$1: not a job count (1 or more)"
 jobs=${1:-2}
 cd "$(dirname "$0")/.."
 

@@ -79,9 +79,11 @@ TEST(ProgramUsage, HelpPrintsTheUsageAndAnUnknownFlagIsRefused)
           "--exit-with-stdin", "--decode", "--write-frame"}},
         {"varav-make-player-data", dir + "/Tools/PlayerDataFolder/varav-make-player-data", {"<data folder>", "--demo", "--tour", "--font-folder", "--help"}},
         {"varav-client-console", "mono " + dir + "/Data/Managed/varav-client-console.exe",
-         {"--host", "--data", "--keys", "--user", "--seconds", "--save-only", "--help"}},
+         {"--host", "--data", "--keys", "--user", "--seconds", "--save-only", "--debug", "--help"}},
         {"varav-managed-fuzz.exe", "mono " + dir + "/Data/Managed/varav-managed-fuzz.exe",
          {"list", "replay TARGET FOLDER...", "fuzz TARGET SECONDS CORPUS FINDS", "--help"}},
+        {"varav-layer-check", dir + "/varav-layer-check", {"--root <tree>", "--layers <file>", "--help"}},
+        {"varav-make-procedural-package", dir + "/Tools/ProceduralPackage/varav-make-procedural-package", {"<package file>", "--help"}},
         // The scripts the READMEs tell users to run.
         {"run-client.sh", tools + "run-client.sh", {"<build folder>", "[simulator options]", "--help"}},
         {"run-shuffled.py", tools + "run-shuffled.py",
@@ -98,6 +100,13 @@ TEST(ProgramUsage, HelpPrintsTheUsageAndAnUnknownFlagIsRefused)
         {"plan-cost.sh", bench + "plan-cost.sh", {}},
         {"start-up.sh", bench + "start-up.sh", {}},
         {"tour-cost.sh", bench + "tour-cost.sh", {}},
+        {"plan-cost.py", bench + "plan-cost.py", {}},
+        {"start-up-watch.py", bench + "start-up-watch.py", {}},
+        // The ones make runs: a mistyped word never starts a build or a test pass.
+        {"run-tests.sh", tools + "run-tests.sh", {}},
+        {"run-tsan-tests.sh", tools + "run-tsan-tests.sh", {}},
+        {"run-fuzz.sh", tools + "run-fuzz.sh", {}},
+        {"install-deps.sh", tools + "install-deps.sh", {}},
     };
     for (const Case& c : cases)
     {
@@ -131,6 +140,18 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
     const std::string tools = std::string(source) + "/Tools/";
     const std::string missing = "/tmp/varav-usage-no-such-build";
     const std::string fuzz = "mono " + dir + "/Data/Managed/varav-managed-fuzz.exe ";
+    // A build compiled file by file: the include check would have nothing to check in it.
+    char fileByFileTemplate[] = "/tmp/varav-usage-file-by-file-XXXXXX";
+    ASSERT_NE(mkdtemp(fileByFileTemplate), nullptr);
+    const std::string fileByFile = fileByFileTemplate;
+    std::fclose(std::fopen((fileByFile + "/CMakeCache.txt").c_str(), "w"));
+    std::FILE* database = std::fopen((fileByFile + "/compile_commands.json").c_str(), "w");
+    ASSERT_NE(database, nullptr);
+    std::fprintf(database, "[{\"directory\": \"%s\", \"command\": \"c++ -c %s/Tools/LayerCheck/main.cpp\", \"file\": \"%s/Tools/LayerCheck/main.cpp\"}]\n",
+                 fileByFile.c_str(), source, source);
+    std::fclose(database);
+    const std::string bench = std::string(source) + "/Bench/";
+    const std::string package = dir + "/Tools/ProceduralPackage/varav-make-procedural-package";
     struct Case
     {
         const char* name;
@@ -195,6 +216,31 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
         {"frame-cost.sh", std::string(source) + "/Bench/frame-cost.sh", "no build folder given"},
         {"frame-cost.sh", std::string(source) + "/Bench/frame-cost.sh " + missing, missing + ": no such folder"},
         {"start-up.sh", std::string(source) + "/Bench/start-up.sh " + source + "/docs", std::string(source) + "/docs: not a build folder"},
+        {"run-shuffled.py", tools + "run-shuffled.py " + dir + " --cpu 99999", "--cpu 99999: processor 99999 is not one this process may run on"},
+        {"run-shuffled.py", tools + "run-shuffled.py " + dir + " --cpu abc", "--cpu abc: not a list of processors"},
+        {"run-shuffled.py", tools + "run-shuffled.py " + dir + " --cpu 0-", "--cpu 0-: not a list of processors"},
+        // GoogleTest would quietly run seed 1 for it.
+        {"run-shuffled.py", tools + "run-shuffled.py " + dir + " --seed 100000", "--seed 100000: not a seed (1 to 99999"},
+        {"check-includes.py", tools + "check-includes.py " + fileByFile, fileByFile + ": no unity batches to check"},
+        {"check-includes.py", tools + "check-includes.py " + dir + " 0", "0: not a job count"},
+        {"run-tests.sh", tools + "run-tests.sh abc", "abc: not a job count (1 or more)"},
+        {"run-tests.sh", tools + "run-tests.sh 2 3", "unexpected argument 3"},
+        {"run-tsan-tests.sh", tools + "run-tsan-tests.sh 0", "0: not a job count (1 or more)"},
+        {"run-fuzz.sh", tools + "run-fuzz.sh soon", "soon: not a number of seconds (1 or more)"},
+        {"run-fuzz.sh", tools + "run-fuzz.sh 60 2 none", "none: not a number of targets at a time (1 or more)"},
+        {"install-deps.sh", tools + "install-deps.sh now", "unexpected argument now"},
+        {"varav-layer-check", dir + "/varav-layer-check --root " + missing, "--root " + missing + ": no such folder"},
+        {"varav-layer-check", dir + "/varav-layer-check --root " + source + " --layers " + missing, "--layers " + missing + ": no such file"},
+        {"varav-layer-check", dir + "/varav-layer-check --root", "--root needs a value"},
+        {"varav-layer-check", dir + "/varav-layer-check " + source, "unexpected argument " + std::string(source)},
+        {"varav-make-procedural-package", package, "no package file given"},
+        {"varav-make-procedural-package", package + " " + missing + " two", "unexpected argument two"},
+        {"plan-cost.py", bench + "plan-cost.py", "no mode given"},
+        {"plan-cost.py", bench + "plan-cost.py make a.db " + missing + " rooms 3", "rooms: not a kind of plan"},
+        {"plan-cost.py", bench + "plan-cost.py make a.db " + missing + " elements many", "many: not a count"},
+        {"plan-cost.py", bench + "plan-cost.py frames times.txt", "frames needs 1 more arguments"},
+        {"start-up-watch.py", bench + "start-up-watch.py " + dir + "/varav-player", "a player program and a stage times file needed"},
+        {"start-up-watch.py", bench + "start-up-watch.py " + missing + " " + missing, missing + ": not a program"},
         {"stamp-assembly-checksum.py", tools + "stamp-assembly-checksum.py", "no assembly given"},
         {"frame-diff.py", std::string(source) + "/Bench/frame-diff.py a.png", "two pictures needed"},
     };
@@ -208,6 +254,13 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
     }
     EXPECT_FALSE(std::filesystem::exists(missing)) << "nothing made";
     EXPECT_FALSE(std::filesystem::exists(std::string(source) + "/docs/shuffled")) << "nothing made";
+    // A switch is never a file name: the package program writes nothing for --help or a mistyped one.
+    for (const char* word : {"--help", "--bogus", "-o"})
+    {
+        RunProgram("cd " + fileByFile + " && " + package + " " + word, true);
+        EXPECT_FALSE(std::filesystem::exists(fileByFile + "/" + word)) << word;
+    }
+    std::filesystem::remove_all(fileByFile);
 }
 
 // Inputs that are well formed but cannot be used: status 1 and one line saying why.
