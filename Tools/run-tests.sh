@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The test pass of `make test` after the sanitizer build: its tests under ctest, then the
 # ThreadSanitizer programs (Tools/run-tsan-tests.sh), with the include check
-# (Tools/check-includes.py) beside both and its verdict last. The ThreadSanitizer build and the
+# (Tools/check-includes.py) and the optimised build's warning check (Tools/check-optimised-warnings.py
+# over build/release, configured here) beside both and their verdicts last. The two checks start
+# at the lowest priority with the ThreadSanitizer build, wait while the rest of that build is
+# awaited, and go on beside the ThreadSanitizer tests. The ThreadSanitizer build and the
 # include check run while the sanitizer tests do, at the lowest priority: those tests leave about a
 # tenth of the processors idle (waiting on sockets, processes and retry timers), which the two take
 # up without taking time from the tests. Once the tests are done the include check waits until the
@@ -34,11 +37,19 @@ includes_log=build/include-check.log
 setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 "$@"' includes \
   python3 Tools/check-includes.py build/ci "$jobs" >"$includes_log" 2>&1 &
 includes=$!
+# A warning only the optimiser gives (the ci build is unoptimised, the tsan build at -O1) fails
+# here rather than in a user's release or bench build.
+optimised_log=build/optimised-check.log
+setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 "$@"' optimised \
+  bash -c 'cmake --preset release >/dev/null && exec python3 Tools/check-optimised-warnings.py build/release "$0"' "$jobs" \
+  >"$optimised_log" 2>&1 &
+optimised=$!
 stop_build() {
-  kill -- -"$build" -"$includes" 2>/dev/null
+  kill -- -"$build" -"$includes" -"$optimised" 2>/dev/null
   # A stopped process only acts on the signal once it runs again.
   kill -CONT -- -"$includes" 2>/dev/null
-  wait "$build" "$includes" 2>/dev/null
+  kill -CONT -- -"$optimised" 2>/dev/null
+  wait "$build" "$includes" "$optimised" 2>/dev/null
 }
 trap 'stop_build; exit 130' INT TERM
 
@@ -51,9 +62,11 @@ fi
 
 echo "Waiting for the ThreadSanitizer build (output in $log)"
 kill -STOP -- -"$includes" 2>/dev/null
+kill -STOP -- -"$optimised" 2>/dev/null
 wait "$build"
 built=$?
 kill -CONT -- -"$includes" 2>/dev/null
+kill -CONT -- -"$optimised" 2>/dev/null
 if ((built != 0)); then
   stop_build
   cat "$log"
@@ -69,11 +82,20 @@ tsan=$?
 echo "Waiting for the include check (output in $includes_log)"
 wait "$includes"
 checked=$?
+echo "Waiting for the optimised build's warning check (output in $optimised_log)"
+wait "$optimised"
+warned=$?
 trap - INT TERM
 if ((checked != 0)); then
   cat "$includes_log"
   echo "run-tests: a source file does not compile on its own" >&2
-  exit "$checked"
 fi
+if ((warned != 0)); then
+  cat "$optimised_log"
+  echo "run-tests: the optimised build gives a warning" >&2
+fi
+((checked != 0)) && exit "$checked"
+((warned != 0)) && exit "$warned"
 tail -n 1 "$includes_log"
+tail -n 1 "$optimised_log"
 exit "$tsan"

@@ -90,6 +90,7 @@ TEST(ProgramUsage, HelpPrintsTheUsageAndAnUnknownFlagIsRefused)
          {"<build folder>", "-h, --help", "--jobs N", "--repeat N", "--seed N", "--cpu LIST", "--cpu-each", "-R REGEX"}},
         {"check-includes.py", tools + "check-includes.py", {}},
         {"check-readme-names.py", tools + "check-readme-names.py", {}},
+        {"check-optimised-warnings.py", tools + "check-optimised-warnings.py", {}},
         {"stamp-assembly-checksum.py", tools + "stamp-assembly-checksum.py", {}},
         {"frame-diff.py", bench + "frame-diff.py", {}},
         {"malloc-sites.py", bench + "malloc-sites.py", {}},
@@ -223,6 +224,9 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
         {"run-shuffled.py", tools + "run-shuffled.py " + dir + " --seed 100000", "--seed 100000: not a seed (1 to 99999"},
         {"check-includes.py", tools + "check-includes.py " + fileByFile, fileByFile + ": no unity batches to check"},
         {"check-includes.py", tools + "check-includes.py " + dir + " 0", "0: not a job count"},
+        {"check-optimised-warnings.py", tools + "check-optimised-warnings.py " + missing, missing + ": no such folder"},
+        // The unoptimised build the tests run: it would pass over every warning the check is for.
+        {"check-optimised-warnings.py", tools + "check-optimised-warnings.py " + dir, dir + ": not an optimised build"},
         {"run-tests.sh", tools + "run-tests.sh abc", "abc: not a job count (1 or more)"},
         {"run-tests.sh", tools + "run-tests.sh 2 3", "unexpected argument 3"},
         {"run-tsan-tests.sh", tools + "run-tsan-tests.sh 0", "0: not a job count (1 or more)"},

@@ -396,6 +396,62 @@ TEST(ToolScripts, TheConsoleQuickCheckUsesTheStoredProfileAndSaysAMissingPasswor
     fs::remove_all(folder, error);
 }
 
+// The optimised build's warning check over a small build of its own: a warning GCC gives only
+// when it optimises (an index past an array's end found by value ranges, a value used before it is
+// set on some path) fails the check, naming the file; a clean file passes; an unoptimised build is
+// refused, as it would pass over what the check is for. The build's precompiled header is left as
+// it is: the check reads its own copy.
+TEST(ToolScripts, TheOptimisedWarningCheckFailsOnAWarningOnlyTheOptimiserGives)
+{
+    const char* source = std::getenv("VARAV_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    char folderTemplate[] = "/tmp/varav-optimised-check-XXXXXX";
+    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+    const fs::path folder = folderTemplate;
+    std::ofstream(folder / "CMakeCache.txt");
+    std::ofstream(folder / "pch.hxx") << "#include <vector>\n";
+    std::ofstream(folder / "pch.hxx.cxx");
+    std::ofstream(folder / "clean.cpp") << "int Sum(const std::vector<int>& v)\n{\n    int s = 0;\n    for (int x : v)\n        s += x;\n    return s;\n}\n";
+    std::ofstream(folder / "bounds.cpp") << "int slots[4];\nint Past(int at)\n{\n    if (at >= 4)\n        return slots[at];\n    return 0;\n}\n";
+    std::ofstream(folder / "unset.cpp") << "int Last(int count)\n{\n    int value;\n    for (int i = 0; i < count; ++i)\n        value = i;\n    return value;\n}\n";
+    const std::string dir = folder.string();
+    // One compile database entry: the file with the flags, its object beside it.
+    auto entry = [&](const std::string& file, const std::string& flags) {
+        return "{\"directory\": \"" + dir + "\", \"file\": \"" + dir + "/" + file + "\", \"command\": \"c++ " + flags +
+               " -Wall -Wextra -include " + dir + "/pch.hxx -o " + dir + "/" + file + ".o -c " + dir + "/" + file + "\"}";
+    };
+    const std::string header = "{\"directory\": \"" + dir + "\", \"file\": \"" + dir + "/pch.hxx.cxx\", \"command\": \"c++ -O2 -Wall -x c++-header -include " +
+                               dir + "/pch.hxx -o " + dir + "/pch.hxx.gch -c " + dir + "/pch.hxx.cxx\"}";
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> entries;
+        int status;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"a clean file", {header, entry("clean.cpp", "-O2")}, 0, "check-optimised-warnings: 1 files compile without a warning"},
+        {"an index past the end", {header, entry("clean.cpp", "-O2"), entry("bounds.cpp", "-O2")}, 1, "\n  bounds.cpp\n"},
+        {"a value maybe unset", {header, entry("unset.cpp", "-O3")}, 1, "[-Wmaybe-uninitialized]"},
+        {"an unoptimised build", {header, entry("bounds.cpp", "-O0")}, 2, "check-optimised-warnings.py: " + dir + ": not an optimised build"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string database = "[";
+        for (const std::string& e : c.entries)
+            database += (database.size() > 1 ? ",\n" : "") + e;
+        std::ofstream(folder / "compile_commands.json") << database << "]\n";
+        const ToolScriptsCommandRun run = RunCommand("cd '" + dir + "' && python3 '" + source + "/Tools/check-optimised-warnings.py' '" + dir + "' 2");
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_NE(run.output.find(c.line), std::string::npos) << run.output;
+        for (const char* object : {"clean.cpp.o", "bounds.cpp.o", "unset.cpp.o", "pch.hxx.gch"})
+            EXPECT_FALSE(fs::exists(folder / object)) << object << ": nothing of the build is written";
+    }
+    std::error_code error;
+    fs::remove_all(folder, error);
+}
+
 // What the check's run says for a tree: its status and its lines.
 struct ReadmeCheckRun
 {

@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Compiles every source file of an optimised build with its own flags, code generated and thrown
+away, and fails on any compiler warning: some warnings (a variable clobbered by longjmp, an access
+out of an object's bounds after inlining) only come from the optimiser, so the unoptimised builds
+of the tests never see them, while the release and bench builds would show them to every user.
+
+    check-optimised-warnings.py <build dir> [jobs] [source...]
+
+<build dir> is a configured optimised build (e.g. build/release after `make configure
+PRESET=release`); it need not be built. Its precompiled headers are made first, from its own
+commands, into <build dir>/optimised-check (a file reads the precompiled header as it does in the
+build: what the optimiser inlines, and so what it warns of, follows from it); the build's own
+files are left as they are. Nothing else is written: each object goes to /dev/null. With sources
+named, only those are compiled.
+"""
+import json
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+from concurrent.futures import ThreadPoolExecutor, as_completed
+
+
+def command_of(entry):
+    return entry.get("arguments") or shlex.split(entry["command"])
+
+
+def with_output(args, output):
+    args = list(args)
+    args[args.index("-o") + 1] = output
+    return args
+
+
+def relocated(args, copies):
+    """The command with each precompiled header the check has a copy of read from the copy."""
+    args = list(args)
+    for at, a in enumerate(args[:-1]):
+        if a == "-include" and args[at + 1] in copies:
+            args[at + 1] = copies[args[at + 1]]
+    return args
+
+
+def copy_headers(build_dir, headers):
+    """{the build's header: the check's copy} for every precompiled header, with its commands."""
+    folder = os.path.join(os.path.abspath(build_dir), "optimised-check")
+    copies, commands = {}, []
+    for n, entry in enumerate(headers):
+        args = command_of(entry)
+        header = args[args.index("-include") + 1]
+        copy = os.path.join(folder, str(n), os.path.basename(header))
+        os.makedirs(os.path.dirname(copy), exist_ok=True)
+        shutil.copyfile(os.path.join(entry["directory"], header), copy)
+        copies[header] = copy
+        commands.append((entry, with_output(relocated(args, copies), copy + ".gch")))
+    return copies, commands
+
+
+def optimised(args):
+    return any(a in ("-O2", "-O3", "-Os", "-Ofast") for a in args)
+
+
+def run(entry, args):
+    p = subprocess.run(args, cwd=entry["directory"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    return entry["file"], p.returncode, p.stdout
+
+
+def main():
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import scriptusage
+    usage = "usage: check-optimised-warnings.py <build dir> [jobs] [source...]\n" + __doc__
+    scriptusage.check(usage, sys.argv[1:], 1, missing="no build folder given", build=True)
+    build_dir = sys.argv[1]
+    if len(sys.argv) > 2 and not (sys.argv[2].isdigit() and int(sys.argv[2]) > 0):
+        scriptusage.fail(usage, "%s: not a job count (1 or more)" % sys.argv[2])
+    jobs = int(sys.argv[2]) if len(sys.argv) > 2 else os.cpu_count()
+    database = os.path.join(build_dir, "compile_commands.json")
+    if not os.path.isfile(database):
+        scriptusage.fail(usage, "%s: no compile_commands.json (configure it first, e.g. make configure PRESET=release)" % build_dir)
+    with open(database) as f:
+        entries = json.load(f)
+    headers = [e for e in entries if "c++-header" in command_of(e)]
+    sources = [e for e in entries if "c++-header" not in command_of(e)]
+    # An unoptimised build would pass over what the check is for.
+    if not any(optimised(command_of(e)) for e in sources):
+        scriptusage.fail(usage, "%s: not an optimised build (e.g. build/release)" % build_dir)
+    if len(sys.argv) > 3:
+        wanted = {os.path.normpath(os.path.abspath(a)) for a in sys.argv[3:]}
+        sources = [e for e in sources if os.path.normpath(e["file"]) in wanted]
+        missing = sorted(wanted - {os.path.normpath(e["file"]) for e in sources})
+        if missing:
+            scriptusage.fail(usage, "%s: not a source file of %s" % (os.path.relpath(missing[0]), build_dir))
+
+    failed = []
+    copies, header_commands = copy_headers(build_dir, headers)
+    with ThreadPoolExecutor(max_workers=jobs) as pool:
+        # The precompiled headers as the build makes them; a warning in one is a warning too.
+        for done in as_completed([pool.submit(run, e, args) for e, args in header_commands]):
+            source, status, output = done.result()
+            if status != 0 or "warning:" in output:
+                failed.append(source)
+                sys.stdout.write(output)
+        if failed:
+            print("check-optimised-warnings: a precompiled header does not build cleanly", file=sys.stderr)
+            return 1
+        todo = [pool.submit(run, e, with_output(relocated(command_of(e), copies), "/dev/null")) for e in sources]
+        for done in as_completed(todo):
+            source, status, output = done.result()
+            if status != 0 or "warning:" in output:
+                failed.append(source)
+                sys.stdout.write(output)
+    if failed:
+        print("check-optimised-warnings: %d of %d files give a warning (or an error) in the optimised build:"
+              % (len(failed), len(sources)), file=sys.stderr)
+        for s in sorted(failed):
+            print("  " + os.path.relpath(s), file=sys.stderr)
+        return 1
+    print("check-optimised-warnings: %d files compile without a warning at the build's optimisation" % len(sources))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
