@@ -500,6 +500,8 @@ TEST(ToolScripts, TheReadmeCheckFailsForEveryKindOfPathOrNameTheTreeLost)
         std::string file;
         std::string readmeWord;
         std::string line;
+        // The README whose line names it.
+        std::string readme = "README.md";
     };
     const Case cases[] = {
         {"a header in a sentence's backquotes", "Classes/Host/ScriptedInputFile.h", "",
@@ -512,6 +514,14 @@ TEST(ToolScripts, TheReadmeCheckFailsForEveryKindOfPathOrNameTheTreeLost)
          "gives a name `Runtime/Core/Threads/KeptStackThread.h`"},
         {"an environment variable", "", "VARAV_PLAN_BUILD_MS", "gives a variable `VARAV_PLAN_BUILD_MS"},
         {"a switch", "", "-appdataroot", "gives a switch `-appdataroot"},
+        {"a switch in a code block", "", "--repeat", "gives a switch `--repeat"},
+        {"a make variable", "", "make run FRAMES", "gives a make variable `FRAMES"},
+        {"a make target", "", "make fuzz", "gives a make target `fuzz"},
+        {"a bare file name", "cmake/Layers.txt", "", "gives a file `Layers.txt`"},
+        {"another bare file name", "CMakePresets.json", "", "gives a file `CMakePresets.json`"},
+        {"a path a module's README gives from its own folder", "Runtime/IMGUI/Scripting/GUIWindowsScripting.h", "",
+         "gives a path `Scripting/GUIWindowsScripting.h`", "Runtime/IMGUI/README.md"},
+        {"a path in the benchmarks' README", "Bench/frame-cost.sh", "", "gives a path `Bench/frame-cost.sh`", "Bench/README.md"},
     };
     const std::string readme = ToolScriptsFileText(tree / "README.md");
     for (const Case& c : cases)
@@ -531,7 +541,14 @@ TEST(ToolScripts, TheReadmeCheckFailsForEveryKindOfPathOrNameTheTreeLost)
         }
         const ReadmeCheckRun run = RunReadmeCheck(source, tree);
         EXPECT_EQ(run.status, 1) << run.output;
-        EXPECT_NE(run.output.find(line + ", which the tree does not have"), std::string::npos) << run.output;
+        const size_t at = run.output.find(line + ", which the tree does not have");
+        EXPECT_NE(at, std::string::npos) << run.output;
+        if (at != std::string::npos)
+        {
+            const size_t lineStart = run.output.rfind('\n', at) == std::string::npos ? 0 : run.output.rfind('\n', at) + 1;
+            const std::string lead = "check-readme-names: " + c.readme + " line ";
+            EXPECT_EQ(run.output.compare(lineStart, lead.size(), lead), 0) << run.output;
+        }
         if (!c.file.empty())
             fs::rename(tree / (c.file + ".gone"), tree / c.file);
         else
