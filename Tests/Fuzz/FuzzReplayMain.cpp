@@ -2,12 +2,15 @@
 // one): the target writes its seeds to a fresh folder, then every seed and every input under the
 // folders or files named on the command line (the saved inputs of earlier finds) goes through
 // the target once. A crash or a sanitizer report fails the run; so does a run with nothing to
-// replay, which would otherwise pass with the target's seeds gone.
+// replay, which would otherwise pass with the target's seeds gone. --help prints the usage; a switch
+// or a path that is not there is a usage error (status 2) before anything is made: a mistyped
+// folder of saved inputs would pass with the seeds alone.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -51,10 +54,43 @@ bool Replay(const fs::path& path)
     delete[] data;
     return true;
 }
+// The usage, for the program's own name.
+void PrintFuzzReplayUsage(FILE* out, const std::string& name)
+{
+    std::fprintf(out,
+                 "usage: %s [input or folder...]\n"
+                 "  [input or folder]   saved inputs to replay after the target's own seeds\n"
+                 "  --help              print this and exit\n",
+                 name.c_str());
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const std::string name = fs::path(argv[0]).filename().string();
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+        {
+            PrintFuzzReplayUsage(stdout, name);
+            return 0;
+        }
+    }
+    for (int i = 1; i < argc; ++i)
+    {
+        std::error_code error;
+        std::string problem;
+        if (argv[i][0] == '-')
+            problem = std::string("unknown option ") + argv[i];
+        else if (!fs::exists(argv[i], error))
+            problem = std::string(argv[i]) + ": no such file or folder";
+        if (!problem.empty())
+        {
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), problem.c_str());
+            PrintFuzzReplayUsage(stderr, name);
+            return 2;
+        }
+    }
     std::string pattern = (fs::temp_directory_path() / "varav-fuzz-seeds-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
     {

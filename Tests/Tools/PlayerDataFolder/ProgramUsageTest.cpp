@@ -84,6 +84,8 @@ TEST(ProgramUsage, HelpPrintsTheUsageAndAnUnknownFlagIsRefused)
          {"list", "replay TARGET FOLDER...", "fuzz TARGET SECONDS CORPUS FINDS", "--help"}},
         {"varav-layer-check", dir + "/varav-layer-check", {"--root <tree>", "--layers <file>", "--help"}},
         {"varav-make-procedural-package", dir + "/Tools/ProceduralPackage/varav-make-procedural-package", {"<package file>", "--help"}},
+        // A fuzz target built as a program that replays its inputs.
+        {"WWWResponseFuzz", dir + "/Classes/WWWResponseFuzz", {"[input or folder]", "--help"}},
         // The scripts the READMEs tell users to run.
         {"run-client.sh", tools + "run-client.sh", {"<build folder>", "[simulator options]", "--help"}},
         {"run-shuffled.py", tools + "run-shuffled.py",
@@ -239,6 +241,8 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
         {"varav-layer-check", dir + "/varav-layer-check " + source, "unexpected argument " + std::string(source)},
         {"varav-make-procedural-package", package, "no package file given"},
         {"varav-make-procedural-package", package + " " + missing + " two", "unexpected argument two"},
+        // A mistyped folder of saved inputs would pass with the target's seeds alone.
+        {"WWWResponseFuzz", dir + "/Classes/WWWResponseFuzz " + missing, missing + ": no such file or folder"},
         {"plan-cost.py", bench + "plan-cost.py", "no mode given"},
         {"plan-cost.py", bench + "plan-cost.py make a.db " + missing + " rooms 3", "rooms: not a kind of plan"},
         {"plan-cost.py", bench + "plan-cost.py make a.db " + missing + " elements many", "many: not a count"},
