@@ -24,8 +24,9 @@ pin=()
 
 for n in 1 "$copies"; do
   for ((s = 1; s <= starts; s++)); do
+    # A start whose plan never came (status 1) still has its collections to count.
     GC_PRINT_STATS=1 VARAV_CACHES="$out/caches" VARAV_FRAMES=$frames "${pin[@]}" "$here/Tools/run-client.sh" "$build" \
-      --element-copies "$n" >"$out/log.txt" 2>&1
+      --element-copies "$n" >"$out/log.txt" 2>&1 || true
     awk -v n="$n" -v s="$s" -v limit="$limit" '
       /Home: plan ready/ { ready = 1 }
       /^Complete collection took [0-9]+ ms/ {
