@@ -92,7 +92,7 @@ if ((checked != 0)); then
 fi
 if ((warned != 0)); then
   cat "$optimised_log"
-  echo "run-tests: the optimised build gives a warning" >&2
+  echo "run-tests: the optimised build gives a warning, or its check could not run (see above)" >&2
 fi
 ((checked != 0)) && exit "$checked"
 ((warned != 0)) && exit "$warned"
