@@ -87,8 +87,9 @@ fi
 # Word splitting is wanted: the variable holds switches and their values.
 # shellcheck disable=SC2206
 player_options=(${VARAV_PLAYER_ARGS:-})
+# The player takes its switches in any case.
 for option in "${player_options[@]}"; do
-  case $option in
+  case ${option,,} in
     -appdataroot) refuse "VARAV_PLAYER_ARGS: -appdataroot is the run's own (its root holds the stored profile)" ;;
     -screenshot) refuse "VARAV_PLAYER_ARGS: -screenshot: name the picture with VARAV_SCREENSHOT (make run SCREENSHOT=...)" ;;
   esac
