@@ -43,6 +43,10 @@ namespace VaravTests.Zorva
                 RedirectStandardOutput = true,
                 RedirectStandardError = true,
             };
+            // The client connects with the password it is given or the profile stored for the host and
+            // user; these runs store none, so they give the simulator's demo password.
+            if (Environment.GetEnvironmentVariable("VARAV_CLIENT_PASSWORD") == null)
+                info.EnvironmentVariables["VARAV_CLIENT_PASSWORD"] = "demo";
             Process p = Process.Start(info);
             p.OutputDataReceived += (sender, e) => Append(output, e.Data);
             p.ErrorDataReceived += (sender, e) => Append(errors, e.Data);
