@@ -12,8 +12,9 @@ namespace qor.Zorva
     /// database by its header, holding the configuration's tables and nothing that runs a query of
     /// its own, whole by the database's own quick check, and holding a plan description of a size
     /// and a node count the client takes, and plans the client can show: no area with more elements,
-    /// no plan with more areas than its bounds. The check opens the file read-only, guarded, and
-    /// changes nothing.
+    /// no plan with more areas than its bounds, no field that sizes what the build makes past its
+    /// bound (<see cref="FieldLimits"/>), every level and area with a style the build can show. The
+    /// check opens the file read-only, guarded, and changes nothing.
     /// </summary>
     public static class qorConfigurationCheck
     {
@@ -77,6 +78,48 @@ namespace qor.Zorva
         // Pictures cost what they take decoded, not what they take stored: a picture of one colour
         // stores in a few kilobytes and decodes to megabytes.
         static int maxPictureMegabytes = Setting(MaxPictureMegabytesVariable, DefaultMaxPictureMegabytes);
+
+        /// <summary>One bound of the plan's check on a field that sizes what the build makes: its setting and its value.</summary>
+        public sealed class Limit
+        {
+            public readonly string Variable;
+            public readonly int Default;
+            /// <summary>The bound in force; tests change it.</summary>
+            public int Value;
+
+            public Limit(string variable, int fallback)
+            {
+                Variable = variable;
+                Default = fallback;
+                Value = Setting(variable, fallback);
+            }
+        }
+
+        // The fields the build sizes its work or memory by, each bound where it enters: a count of
+        // what it makes, a text's length (its glyphs are laid out and drawn), a number's size (what it
+        // scales is drawn that much larger). A real home stays far below each: the demo's gauge has 10
+        // segments, its elements 5 looks at most, its names 20 characters. Over them one plan under
+        // every other bound took gigabytes (a gauge of 20,000,000 segments) or never got ready
+        // (2,000 texts of 1,000 characters).
+        /// <summary>A gauge's segments, each a quad of its own.</summary>
+        public static readonly Limit GaugeSegments = new Limit("VARAV_PLAN_MAX_GAUGE_SEGMENTS", 100);
+        /// <summary>An element's looks (its "states"), each captured whole.</summary>
+        public static readonly Limit Looks = new Limit("VARAV_PLAN_MAX_LOOKS", 32);
+        /// <summary>A text the plan shows: a plan's, level's, area's or element's name, a definition's label, a state's text.</summary>
+        public static readonly Limit TextLength = new Limit("VARAV_PLAN_MAX_TEXT_LENGTH", 256);
+        /// <summary>A definition's configuration text, a document of its own read as the element is made.</summary>
+        public static readonly Limit SettingsLength = new Limit("VARAV_PLAN_MAX_SETTINGS_LENGTH", 4096);
+        /// <summary>A link's address and a code switch's access code.</summary>
+        public static readonly Limit AddressLength = new Limit("VARAV_PLAN_MAX_ADDRESS_LENGTH", 2048);
+        /// <summary>A dimmer's or two commands' group entries, each a binding.</summary>
+        public static readonly Limit GroupEntries = new Limit("VARAV_PLAN_MAX_GROUP_ENTRIES", 16);
+        /// <summary>A plan's levels, each a button and a bar of tabs.</summary>
+        public static readonly Limit Levels = new Limit("VARAV_PLAN_MAX_LEVELS", 100);
+        /// <summary>The size of an element's scale and factors and of a style's scale, either way.</summary>
+        public static readonly Limit Scale = new Limit("VARAV_PLAN_MAX_SCALE", 16);
+
+        /// <summary>Every bound on one field, in the order the README lists them.</summary>
+        public static readonly Limit[] FieldLimits = { GaugeSegments, Looks, TextLength, SettingsLength, AddressLength, GroupEntries, Levels, Scale };
 
         /// <summary>The elements one area may hold; tests change it.</summary>
         public static int MaxAreaElements
@@ -169,7 +212,7 @@ namespace qor.Zorva
                             return false;
                         }
                         JSONNode description = JSONText.Parse(Encoding.UTF8.GetString(text));
-                        reason = PlanSize(description) ?? PictureSize(description, StoredPictures(db));
+                        reason = PlanSize(description) ?? PlanStyles(description) ?? PictureSize(description, StoredPictures(db));
                         if (reason != null)
                             return false;
                         reason = string.Empty;
@@ -211,25 +254,59 @@ namespace qor.Zorva
                 if (!kinds.ContainsKey(id))
                     kinds[id] = definition;
             }
+            // A definition is read once for all the elements that name it.
+            var definitionFaults = new Dictionary<JSONNode, string>();
+            int planNumber = 0;
             foreach (JSONNode plan in Entries(Member(description, ServerLinkConstants.PlanKeyPlans)))
             {
+                planNumber++;
+                string planPlace = Place("plan", planNumber, plan);
+                string fault = TextFault(plan, ServerLinkConstants.PlanKeyName, TextLength) ??
+                               StyleScaleFault(Member(plan, ServerLinkConstants.PlanKeyPlanButton), ServerLinkConstants.PlanKeyPlanButton);
+                JSONNode levels = Member(plan, ServerLinkConstants.PlanKeyLevels);
+                if (fault == null && levels is JSONListNode && levels.Count > Levels.Value)
+                    fault = CountFault(ServerLinkConstants.PlanKeyLevels, levels.Count, Levels);
+                if (fault != null)
+                    return planPlace + ": " + fault;
                 long areas = 0, heaviest = 0;
-                foreach (JSONNode level in Entries(Member(plan, ServerLinkConstants.PlanKeyLevels)))
+                int levelNumber = 0;
+                foreach (JSONNode level in Entries(levels))
                 {
+                    levelNumber++;
+                    string levelPlace = planPlace + ", " + Place("level", levelNumber, level);
+                    fault = TextFault(level, ServerLinkConstants.PlanKeyName, TextLength) ??
+                            StyleScaleFault(Member(level, ServerLinkConstants.PlanKeyStyle), ServerLinkConstants.PlanKeyStyle);
+                    if (fault != null)
+                        return levelPlace + ": " + fault;
+                    int areaNumber = 0;
                     foreach (JSONNode area in Entries(Member(level, ServerLinkConstants.PlanKeyAreas)))
                     {
                         areas++;
+                        areaNumber++;
                         JSONNode elements = Member(area, ServerLinkConstants.PlanKeyElements);
                         int count = elements is JSONListNode ? elements.Count : 0;
                         if (count > maxAreaElements)
                             return string.Format(CultureInfo.InvariantCulture, TooManyElementsFormat, count, maxAreaElements);
+                        string areaPlace = levelPlace + ", " + Place("area", areaNumber, area);
+                        fault = TextFault(area, ServerLinkConstants.PlanKeyName, TextLength) ??
+                                StyleScaleFault(Member(area, ServerLinkConstants.PlanKeyStyle), ServerLinkConstants.PlanKeyStyle);
+                        if (fault != null)
+                            return areaPlace + ": " + fault;
                         long weight = 0;
+                        int elementNumber = 0;
                         foreach (JSONNode element in Entries(elements))
                         {
+                            elementNumber++;
                             JSONNode definition;
                             // An element whose definition is missing is not built.
-                            if (kinds.TryGetValue(TextOf(Member(element, ServerLinkConstants.PlanKeyDefinitionReference)), out definition))
-                                weight += ElementWeight(definition, element);
+                            if (!kinds.TryGetValue(TextOf(Member(element, ServerLinkConstants.PlanKeyDefinitionReference)), out definition))
+                                continue;
+                            fault = ElementFault(element);
+                            if (fault == null && !definitionFaults.TryGetValue(definition, out fault))
+                                definitionFaults[definition] = fault = DefinitionFault(definition);
+                            if (fault != null)
+                                return areaPlace + ", " + Place("element", elementNumber, element) + ": " + fault;
+                            weight += ElementWeight(definition, element);
                         }
                         heaviest = Math.Max(heaviest, (weight + WeightUnit - 1) / WeightUnit);
                     }
@@ -241,6 +318,172 @@ namespace qor.Zorva
                     return string.Format(CultureInfo.InvariantCulture, TooHeavyFormat, heaviest, maxAreaWeight);
             }
             return null;
+        }
+
+        const string CountFormat = "\"{0}\" holds {1}, more than {2}";
+        const string NumberFormat = "\"{0}\" is {1}, more than {2}";
+        const string ScaleFormat = "\"{0}\" is {1}, beyond {2} either way";
+        const string LengthFormat = "\"{0}\" holds {1} characters, more than {2}";
+        // A place is named by its number and as much of its name as reads at a glance.
+        const int PlaceNameLength = 32;
+
+        static string Place(string what, int number, JSONNode node)
+        {
+            string place = what + " " + number.ToString(CultureInfo.InvariantCulture);
+            string name = TextOf(Member(node, ServerLinkConstants.PlanKeyName));
+            if (name.Length == 0)
+                return place;
+            return place + " \"" + (name.Length > PlaceNameLength ? name.Substring(0, PlaceNameLength) + "..." : name) + "\"";
+        }
+
+        static string CountFault(string field, long count, Limit limit)
+        {
+            return string.Format(CultureInfo.InvariantCulture, CountFormat, field, count, limit.Value);
+        }
+
+        static string TextFault(JSONNode node, string field, Limit limit)
+        {
+            int length = TextOf(Member(node, field)).Length;
+            return length > limit.Value ? string.Format(CultureInfo.InvariantCulture, LengthFormat, field, length, limit.Value) : null;
+        }
+
+        // A number the build reads as a float: within the bound on scales either way, and finite.
+        static string ScaleFault(JSONNode node, string field)
+        {
+            JSONNode member = Member(node, field);
+            if (member == null || member is JSONObjectNode || member is JSONListNode)
+                return null;
+            float value = member.FloatValue;
+            if (!float.IsNaN(value) && Math.Abs(value) <= Scale.Value)
+                return null;
+            return string.Format(CultureInfo.InvariantCulture, ScaleFormat, field, member.Text, Scale.Value);
+        }
+
+        static string StyleScaleFault(JSONNode style, string field)
+        {
+            string fault = ScaleFault(style, ServerLinkConstants.PlanKeyScale);
+            return fault != null ? field + " " + fault : null;
+        }
+
+        // What an element's own members ask the build for.
+        static string ElementFault(JSONNode element)
+        {
+            JSONNode states = Member(element, ServerLinkConstants.PlanKeyStates);
+            if (states is JSONListNode && states.Count > Looks.Value)
+                return CountFault(ServerLinkConstants.PlanKeyStates, states.Count, Looks);
+            return TextFault(element, ServerLinkConstants.PlanKeyName, TextLength) ??
+                   ScaleFault(element, ServerLinkConstants.PlanKeyScale) ??
+                   ScaleFault(element, ServerLinkConstants.PlanKeyFactorX) ??
+                   ScaleFault(element, ServerLinkConstants.PlanKeyFactorY);
+        }
+
+        // What the members of an element's definition ask the build for, as its kind reads them.
+        static string DefinitionFault(JSONNode definition)
+        {
+            string fault = TextFault(definition, ServerLinkConstants.PlanKeyLabel, TextLength) ??
+                           TextFault(definition, ServerLinkConstants.PlanKeyAccessCode, AddressLength) ??
+                           TextFault(definition, ServerLinkConstants.PlanKeyAddress, AddressLength) ??
+                           TextFault(definition, ServerLinkConstants.PlanKeyConfiguration, SettingsLength);
+            if (fault != null)
+                return "its definition's " + fault;
+            JSONNode segments = Member(definition, ServerLinkConstants.PlanKeyGaugeSegments);
+            if (segments != null && !(segments is JSONObjectNode) && !(segments is JSONListNode) && segments.IntegerValue > GaugeSegments.Value)
+                return "its definition's " + string.Format(CultureInfo.InvariantCulture, NumberFormat, ServerLinkConstants.PlanKeyGaugeSegments,
+                                                           segments.IntegerValue, GaugeSegments.Value);
+            JSONNode group = Member(definition, ServerLinkConstants.PlanKeyGroupList);
+            if (group is JSONListNode && group.Count > GroupEntries.Value)
+                return "its definition's " + CountFault(ServerLinkConstants.PlanKeyGroupList, group.Count, GroupEntries);
+            JSONNode looks = Member(definition, ServerLinkConstants.PlanKeyStates);
+            if (looks is JSONListNode && looks.Count > Looks.Value)
+                return "its definition's " + CountFault(ServerLinkConstants.PlanKeyStates, looks.Count, Looks);
+            // The state texts and colours the build reads, one of each a look.
+            for (int i = 0; i < Looks.Value; i++)
+            {
+                string index = i.ToString(CultureInfo.InvariantCulture);
+                fault = TextFault(definition, ServerLinkConstants.PlanStateTextPrefix + index, TextLength) ??
+                        TextFault(definition, ServerLinkConstants.PlanStateColourPrefix + index, TextLength);
+                if (fault != null)
+                    return "its definition's " + fault;
+            }
+            return null;
+        }
+
+        const string NoStyleText = "has no style";
+        const string RepeatedDefinitionFormat = "the definition id \"{0}\" is repeated";
+        const string StyleNamesNothingFormat = "its {0} names the image \"{1}\", which no resource names";
+
+        /// <summary>
+        /// Null when every level and area of every plan has a style whose image a resource names
+        /// (and the plan's button, where it has one): what the build shows a level's button and an
+        /// area's tab with, and fails on before the plan shows; and no definition id is repeated.
+        /// Else the first fault.
+        /// </summary>
+        public static string PlanStyles(JSONNode description)
+        {
+            // The build fails on a repeated definition id before it shows anything too.
+            var ids = new HashSet<string>();
+            foreach (JSONNode definition in Entries(Member(description, ServerLinkConstants.PlanKeyDefinitions)))
+            {
+                string id = TextOf(Member(definition, ServerLinkConstants.PlanKeyId));
+                if (!ids.Add(id))
+                    return string.Format(CultureInfo.InvariantCulture, RepeatedDefinitionFormat,
+                                         id.Length > PlaceNameLength ? id.Substring(0, PlaceNameLength) + "..." : id);
+            }
+            var names = new HashSet<string>();
+            foreach (JSONNode entry in Entries(Member(Member(description, ServerLinkConstants.PlanKeyResources), ServerLinkConstants.PlanKeyResourceList)))
+            {
+                string key = TextOf(Member(entry, ServerLinkConstants.PlanKeyEntryKey));
+                if (key.Length > 0)
+                    names.Add(key);
+            }
+            int planNumber = 0;
+            foreach (JSONNode plan in Entries(Member(description, ServerLinkConstants.PlanKeyPlans)))
+            {
+                planNumber++;
+                string planPlace = Place("plan", planNumber, plan);
+                // An area's picture is a resource of the plan too, under its own name.
+                var shown = new HashSet<string>(names);
+                foreach (JSONNode level in Entries(Member(plan, ServerLinkConstants.PlanKeyLevels)))
+                    foreach (JSONNode area in Entries(Member(level, ServerLinkConstants.PlanKeyAreas)))
+                    {
+                        string image = TextOf(Member(area, ServerLinkConstants.PlanKeyAreaImage));
+                        if (image.Length > 0)
+                            shown.Add(image);
+                    }
+                JSONNode button = Member(plan, ServerLinkConstants.PlanKeyPlanButton);
+                string fault = button != null ? StyleFault(button, ServerLinkConstants.PlanKeyPlanButton, shown) : null;
+                if (fault != null)
+                    return planPlace + ": " + fault;
+                int levelNumber = 0;
+                foreach (JSONNode level in Entries(Member(plan, ServerLinkConstants.PlanKeyLevels)))
+                {
+                    levelNumber++;
+                    string levelPlace = planPlace + ", " + Place("level", levelNumber, level);
+                    fault = StyleFault(Member(level, ServerLinkConstants.PlanKeyStyle), ServerLinkConstants.PlanKeyStyle, shown);
+                    if (fault != null)
+                        return levelPlace + ": " + fault;
+                    int areaNumber = 0;
+                    foreach (JSONNode area in Entries(Member(level, ServerLinkConstants.PlanKeyAreas)))
+                    {
+                        areaNumber++;
+                        fault = StyleFault(Member(area, ServerLinkConstants.PlanKeyStyle), ServerLinkConstants.PlanKeyStyle, shown);
+                        if (fault != null)
+                            return levelPlace + ", " + Place("area", areaNumber, area) + ": " + fault;
+                    }
+                }
+            }
+            return null;
+        }
+
+        static string StyleFault(JSONNode style, string field, HashSet<string> names)
+        {
+            if (!(style is JSONObjectNode))
+                return NoStyleText;
+            string image = TextOf(Member(style, ServerLinkConstants.PlanKeyImage));
+            if (names.Contains(image))
+                return null;
+            return string.Format(CultureInfo.InvariantCulture, StyleNamesNothingFormat, field,
+                                 image.Length > PlaceNameLength ? image.Substring(0, PlaceNameLength) + "..." : image);
         }
 
         /// <summary>An element's weight is counted in these parts of a one-state switch.</summary>
@@ -286,8 +529,15 @@ namespace qor.Zorva
                 weight = UnknownKindWeight;
             JSONNode states = Member(element, ServerLinkConstants.PlanKeyStates);
             int count = states is JSONListNode ? states.Count : 0;
-            return weight[0] + (long)weight[1] * Math.Max(0, count - 1);
+            int name = TextOf(Member(element, ServerLinkConstants.PlanKeyName)).Length;
+            return weight[0] + (long)weight[1] * Math.Max(0, count - 1) + (Math.Max(0, name - NameInKindWeight) + CharactersAWeight - 1) / CharactersAWeight;
         }
+
+        // The kinds were weighed with names of up to this many characters; each further few
+        // characters of a name weigh a part more, its glyphs laid out and drawn: 1,990 switches
+        // named with 1,000 characters took 483 MB, with short names 285 MB.
+        const int NameInKindWeight = 32;
+        const int CharactersAWeight = 5;
 
         static string TextOf(JSONNode node)
         {
