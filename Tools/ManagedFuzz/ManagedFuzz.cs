@@ -34,6 +34,7 @@ static class ManagedFuzz
         { "ManagedJSONBinaryFuzz", JSONBinaryTarget },
         { "ManagedWireFrameFuzz", WireFrameTarget },
         { "ManagedMjpegPartFuzz", MjpegTarget },
+        { "ManagedPlanCheckFuzz", PlanCheckTarget },
     };
 
     static readonly string[] UsageLines =
@@ -269,6 +270,38 @@ static class ManagedFuzz
         read(() => frame.GetValueString());
     }
 
+    // The plan's check over a description the reader takes: it answers or names a fault, never
+    // fails otherwise, gives the same answer twice and leaves the description as it found it (a
+    // member read through the JSON model's stand-in for a missing one would be added to it).
+    static void PlanCheckTarget(byte[] data)
+    {
+        string text = Encoding.UTF8.GetString(data);
+        if (JSONText.Measure(text) != null)
+            return;
+        JSONNode description;
+        try
+        {
+            description = JSONText.Parse(text);
+        }
+        catch (JSONException)
+        {
+            // A member outside any container, which only the tree finds: refused as unreadable.
+            return;
+        }
+        if (ReferenceEquals(description, null))
+            return;
+        string before = description.ToCompactText();
+        var pictures = new Dictionary<string, qorPlanPictures.StoredPicture>();
+        string first = qorConfigurationCheck.PlanSize(description) ?? qorConfigurationCheck.PlanStyles(description) ??
+                       qorConfigurationCheck.PictureSize(description, pictures);
+        string second = qorConfigurationCheck.PlanSize(description) ?? qorConfigurationCheck.PlanStyles(description) ??
+                        qorConfigurationCheck.PictureSize(description, pictures);
+        if (first != second)
+            throw new InvalidOperationException("checked twice: \"" + first + "\" then \"" + second + "\"");
+        if (description.ToCompactText() != before)
+            throw new InvalidOperationException("the check changed the description");
+    }
+
     // The camera stream from a loopback peer that sends the input and closes; the client must
     // deliver only whole parts, each as long as its header said, and never fail otherwise than
     // through its error handler.
@@ -383,6 +416,20 @@ static class ManagedFuzz
                 seeds.Add(all.ToArray());
                 break;
             }
+            case "ManagedPlanCheckFuzz":
+                seeds.Add(Encoding.UTF8.GetBytes(plan));
+                // One of each kind of place and field the check bounds, at its bound or near it.
+                seeds.Add(Encoding.UTF8.GetBytes(
+                    "{\"resources\":{\"resource list\":[{\"key\":\"s\",\"value\":\"s.png\"}]},\"definitions\":[" +
+                    "{\"id\":\"1\",\"kind\":\"gauge\",\"segments\":100,\"label\":\"Temperature\",\"state text 0\":\"On\"}," +
+                    "{\"id\":\"2\",\"kind\":\"dimmer\",\"group\":\"dimmer widget\",\"group list\":[{\"switch\":3},{\"level\":4}]}," +
+                    "{\"id\":\"3\",\"kind\":\"link\",\"address\":\"https://example.org/\",\"configuration\":\"{\\\"settings\\\":{}}\"}]," +
+                    "\"plans\":[{\"name\":\"home\",\"plan size\":{\"width\":1024,\"height\":768},\"plan button\":{\"image\":\"s\",\"scale\":1}," +
+                    "\"levels\":[{\"name\":\"G\",\"style\":{\"image\":\"s\",\"scale\":1},\"areas\":[{\"name\":\"K\",\"area image\":\"a:k\"," +
+                    "\"style\":{\"image\":\"a:k\"},\"elements\":[{\"name\":\"T\",\"definition\":\"1\",\"scale\":1,\"factor x\":16,\"factor y\":-1," +
+                    "\"states\":[{\"image\":\"s\",\"size\":{\"width\":32,\"height\":32}}]},{\"name\":\"D\",\"definition\":\"2\"}," +
+                    "{\"name\":\"L\",\"definition\":\"3\"}]}]}]}]}"));
+                break;
             case "ManagedMjpegPartFuzz":
             {
                 byte[] jpeg = new byte[300];
@@ -458,6 +505,17 @@ static class ManagedFuzz
                 }
                 case "ManagedJSONBinaryFuzz":
                     return Shape(JSONNode.LoadBinary(new MemoryStream(input)), 0);
+                case "ManagedPlanCheckFuzz":
+                {
+                    // The check's answer without its numbers: each fault and each place once.
+                    string text = Encoding.UTF8.GetString(input);
+                    string error = JSONText.Measure(text);
+                    if (error != null)
+                        return null;
+                    JSONNode description = JSONText.Parse(text);
+                    string reason = qorConfigurationCheck.PlanSize(description) ?? qorConfigurationCheck.PlanStyles(description) ?? "taken";
+                    return System.Text.RegularExpressions.Regex.Replace(reason, "[0-9]+|\"[^\"]*\"", "#");
+                }
                 case "ManagedWireFrameFuzz":
                 {
                     var text = new StringBuilder();
