@@ -5,7 +5,8 @@ using qor.Zorva;
 /// <summary>
 /// One area of the plan. Its tab is made with the plan, since the resident sees the tabs; its
 /// frame, picture and elements only once the area is first to be shown, a piece at a time, so
-/// that a plan of thousands of areas holds the widgets of those shown and nothing of the others.
+/// that a plan of thousands of areas holds the widgets of those shown and nothing of the others;
+/// its elements are given back when areas shown since need their room, and built again when it is.
 /// </summary>
 public class qorZorvaFloorPlanArea
 {
@@ -38,6 +39,10 @@ public class qorZorvaFloorPlanArea
     public int ElementCount { get; set; }
     /// <summary>Every element is built and their drawing ordered.</summary>
     public bool Built { get; set; }
+    /// <summary>What its elements built so far weigh, in the plan check's parts of a switch.</summary>
+    public long Weight { get; set; }
+    /// <summary>When it was last chosen, in tabs chosen since the plan showed.</summary>
+    public long LastShown { get; set; }
 
     /// <summary>The share of its elements built, 0 to 1.</summary>
     public float Progress

@@ -210,6 +210,8 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
     /// </summary>
     public void Step()
     {
+        if (ReleaseForAWhile())
+            return;
         if (areasWanted.Count > 0)
         {
             BuildWantedAreas();
@@ -385,8 +387,11 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
     public void OnTabChosen(qorIGui3dItem selected, qorIGui3dItem previous)
     {
         qorZorvaFloorPlanArea area = AreaOf(selected);
+        if (area != null)
+            area.LastShown = ++areasChosen;
         if (area == null || area.Built || builder == null)
             return;
+        MakeRoomFor(area, AreaOf(previous));
         // An area begun before was counted up on the label, which now says it is done.
         bool begun = areasWanted.Remove(area);
         try

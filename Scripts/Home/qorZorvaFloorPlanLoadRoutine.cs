@@ -105,6 +105,8 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
     public int StepNumber { get { return step; } }
     public Dictionary<string, string> ResourceTable { get { return resourceTable; } }
     public Dictionary<string, JSONNode> Definitions { get { return definitions; } }
+    /// <summary>The area shown first, which the routine builds itself; none before its tab is made.</summary>
+    public qorZorvaFloorPlanArea FirstArea { get { return firstArea; } }
 
     public void Dispose()
     {
@@ -469,6 +471,8 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
     {
         if (area.Frame == null)
             BeginFrame(area);
+        else if (area.Elements == null)
+            BeginElements(area);
         while (!area.Built)
         {
             BuildAreaPiece(area);
@@ -495,10 +499,32 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         }
         area.Frame = controller.CreateAreaView(area.Tabs, area.Tab, name, color, plain, pictureBackground, picture);
         controller.AddAreaFrame(area);
+        BeginElements(area);
+    }
+
+    // The elements of an area begun, or of one whose elements were given back, from the first.
+    void BeginElements(qorZorvaFloorPlanArea area)
+    {
         area.Depth = -1f;
         area.Placed = new List<qorIGui3dButtonController>();
-        area.Elements = qorZorvaPlanReading.List(description, ServerLinkConstants.PlanKeyElements);
+        area.Elements = qorZorvaPlanReading.List(area.Description, ServerLinkConstants.PlanKeyElements);
         area.Next = 0;
+        area.ElementCount = 0;
+        area.Weight = 0;
+        area.Built = false;
+    }
+
+    /// <summary>What the area's elements build, in the plan check's parts of a switch, as it weighs them.</summary>
+    public long AreaWeight(qorZorvaFloorPlanArea area)
+    {
+        long weight = 0;
+        foreach (JSONNode element in qorZorvaPlanReading.List(area.Description, ServerLinkConstants.PlanKeyElements))
+        {
+            JSONNode definition;
+            if (definitions.TryGetValue(qorZorvaPlanReading.Text(element, ServerLinkConstants.PlanKeyDefinitionReference), out definition))
+                weight += qorConfigurationCheck.ElementWeight(definition, element);
+        }
+        return weight;
     }
 
     // An element of the area, or once they are all built the order of their drawing.
@@ -509,8 +535,8 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
             BuildElement(area, area.Elements[area.Next++]);
             return;
         }
+        // The placed elements are kept listed: they are what the area gives back.
         controller.OrderElementDrawing(area.Placed);
-        area.Placed = null;
         area.Elements = null;
         area.Built = true;
     }
@@ -535,6 +561,7 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         JSONNode definition;
         if (!definitions.TryGetValue(reference, out definition))
             return;
+        area.Weight += qorConfigurationCheck.ElementWeight(definition, element);
         qorIGui3dButtonController button = controller.BuildFromJson(resourceTable, definitions, definition, element, elementName,
                                                                     elementColor, scale, factorX, factorY, mode);
         if (button == null)
