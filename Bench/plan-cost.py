@@ -13,6 +13,10 @@
 #                                                           element of that kind, with that many looks
 #   plan-cost.py make <demo.config.db> <out.config.db> names <N> <length>   N one-state switches named
 #                                                           with that many characters
+#   plan-cost.py make <demo.config.db> <out.config.db> gauge <segments>      the demo, its gauge of that many segments
+#   plan-cost.py make <demo.config.db> <out.config.db> texts <N> <length>    N texts named with that many characters
+#   plan-cost.py make <demo.config.db> <out.config.db> heavy <N> <per area>  N areas on the first level, each of that
+#                                                           many weekly programs of one look
 #   plan-cost.py frames <stage times> <later frames>      longest frame, mean of the last frames (ms)
 #   plan-cost.py spread <stage times> <later frames>      longest frame after the first, p50 and p95 of the last frames (ms)
 import copy, json, os, shutil, sqlite3, statistics, struct, sys, zlib
@@ -101,6 +105,28 @@ def make(source, target, kind, count, per_area=0, extra=None):
                     state["position"] = {"x": 0, "y": 0}
                 db.execute("INSERT INTO image (name, data) VALUES (?, ?)",
                            (key + ".png", png(side, (i % 251, (i * 7) % 253, (i * 13) % 255))))
+    elif kind == "gauge":
+        definition_of(description, "gauge")["segments"] = count
+    elif kind == "texts":
+        d = definition_of(description, "text")
+        model = copy.deepcopy(next(e for e in every if e["definition"] == d["id"]))
+        first["elements"] = tile([model], count, plan["plan size"])
+        for i, e in enumerate(first["elements"]):
+            e["name"] = ("%d " % i + "a long text " * (per_area // 12 + 1))[:per_area]
+    elif kind == "heavy":
+        # Areas of weekly programs of one look each, as many as keep each area just under the
+        # default bound on what one area builds (18.5 switches each), written lean for the node bound.
+        d = definition_of(description, "weekly program")
+        look = copy.deepcopy(next(e for e in every if e["definition"] == d["id"])["states"][0])
+        areas = []
+        for i in range(count):
+            area = copy.deepcopy(first)
+            area["name"] = "Room %d" % (i + 1)
+            area["elements"] = [{"name": "P%d" % k, "definition": d["id"], "scale": 1, "factor x": 1, "factor y": 1, "position": e["position"], "states": [look]}
+                                for k, e in enumerate(tile([{"name": "P", "states": []}], per_area, plan["plan size"]))]
+            areas.append(area)
+        plan["levels"][0]["areas"] = areas
+        first = areas[0]
     elif kind in ("elements", "lean"):
         every = [e for level in plan["levels"] for area in level["areas"] for e in area["elements"]]
         if kind == "lean":
@@ -126,6 +152,12 @@ def make(source, target, kind, count, per_area=0, extra=None):
     db.commit()
     db.execute("VACUUM")
     db.close()
+    if kind == "gauge":
+        print("a gauge of %d segments, %d bytes" % (count, len(text.encode())))
+        return
+    if kind == "heavy":
+        print("%d areas of %d weekly programs, %d nodes" % (count, per_area, nodes(description)))
+        return
     shown = len(first["elements"]) if kind != "areas" else len(plan["levels"][0]["areas"])
     if kind in ("own", "kind", "names"):
         print("%d %s, %d nodes, %d bytes" % (shown, {"own": "own pictures", "kind": extra, "names": "long names"}[kind],

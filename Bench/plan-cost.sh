@@ -21,7 +21,11 @@
 # Three more shapes (not in the default CASES): own40 and own2000, one-state switches each showing
 # the 64 x 64 corner of a 2048 x 2048 picture of its own colour; weekly2000, 2,000 copies of the
 # demo's weekly heating program with five looks, and switch2000, of its switch with one; names2000,
-# 2,000 one-state switches with names of 200 characters. Their line gives the longest frame after
+# 2,000 one-state switches with names of 200 characters; gauge2000000 and gauge20000000, the demo
+# with its gauge of that many segments; texts1990-1000, 1,990 texts named with 1,000 characters
+# (texts<N>-<length>);
+# heavy6, six areas of 107 weekly programs each (just under the bound on what an area builds),
+# the next five tabs tapped one after another. Their line gives the longest frame after
 # the first and the p50 and p95 of the LATER frames at the end instead of the mean.
 #
 # And pictures in encodings the decoders take that a header reader of its own took otherwise
@@ -61,11 +65,27 @@ wait "$SIM_PID" 2>/dev/null || true
   for ((i = 1; i <= later; i++)); do printf "tick %d.%02d\n" $((i / 100)) $((i % 100)); done
   echo quit
 } >"$out/input.txt"
+# The tabs of six areas on a 640 x 480 screen: the bar's row of 72 pixels, tabs of 84 centred after it.
+{
+  echo "tick 0"
+  echo "wait Home: plan ready"
+  echo "wait floor plan: every level built"
+  frame=1
+  for tab in 1 2 3 4 5; do
+    x=$((72 + (640 - 72 - 6 * 84) / 2 + tab * 84 + 42))
+    printf "tick %d.%02d\ntouch 0 began %d 36 1\n" $((frame / 100)) $((frame % 100)) "$x"; frame=$((frame + 1))
+    printf "tick %d.%02d\ntouch 0 ended %d 36 1\n" $((frame / 100)) $((frame % 100)) "$x"; frame=$((frame + 1))
+    for ((i = 0; i < 300; i++)); do printf "tick %d.%02d\n" $((frame / 100)) $((frame % 100)); frame=$((frame + 1)); done
+  done
+  for ((i = 1; i <= later; i++)); do printf "tick %d.%02d\n" $((frame / 100)) $((frame % 100)); frame=$((frame + 1)); done
+  echo quit
+} >"$out/taps.txt"
 
 # The build's end is a developer's line.
 export VARAV_DEBUG_LOG=1
 if [[ ${BOUNDS:-lifted} != default ]]; then
   export VARAV_PLAN_MAX_AREA_ELEMENTS=1000000 VARAV_PLAN_MAX_AREAS=1000000 VARAV_PLAN_MAX_AREA_WEIGHT=100000000 VARAV_PLAN_MAX_PICTURE_MB=1000000
+  export VARAV_PLAN_MAX_GAUGE_SEGMENTS=100000000 VARAV_PLAN_MAX_TEXT_LENGTH=100000000
 fi
 printf '%-10s %-36s %10s %10s %10s %7s %10s %9s\n' case plan ready_s built_s longest_ms frame later_ms peak_MB
 for c in $cases; do
@@ -86,7 +106,13 @@ for c in $cases; do
     weekly*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" kind "${c#weekly}" "weekly program" 5) ;;
     switch*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" kind "${c#switch}" switch 1) ;;
     names*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" names "${c#names}" 200) ;;
+    gauge*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" gauge "${c#gauge}") ;;
+    texts*) n=${c#texts} && size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" texts "${n%-*}" "${n#*-}") ;;
+    heavy*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" heavy "${c#heavy}" 107) ;;
   esac
+  # The heavy areas' run taps the next five tabs, each once the one before is built.
+  input=$out/input.txt
+  [[ $c == heavy* ]] && input=$out/taps.txt
   # At the default bounds a plan the check refuses is never shown: the console client says why.
   if [[ ${BOUNDS:-lifted} == default ]]; then
     rm -rf "$out/check" && mkdir -p "$out/check/config"
@@ -105,7 +131,7 @@ for c in $cases; do
   rm -f "$out/times.txt"
   # The watch takes the first player of this build it finds: the last case's must be gone.
   while pgrep -f "^$build/varav-player " >/dev/null; do sleep 0.2; done
-  line=$(VARAV_CACHES="$out/caches" VARAV_FRAMES=$frames VARAV_PLAYER_ARGS="-stagetimes $out/times.txt -input $out/input.txt" "${pin[@]}" \
+  line=$(VARAV_CACHES="$out/caches" VARAV_FRAMES=$frames VARAV_PLAYER_ARGS="-stagetimes $out/times.txt -input $input" "${pin[@]}" \
     timeout -k 10 "$limit" "$here/Tools/run-client.sh" "$build" --config-file "$plan" 2>&1 |
     python3 "$here/Bench/start-up-watch.py" "$build/varav-player" "$out/times.txt") || true
   ready=$(sed -n 's/.*plan ready \([0-9.na]*\) s after.*/\1/p' <<<"$line")
@@ -114,7 +140,7 @@ for c in $cases; do
   longest=frozen at=- mean=-
   [[ -s $out/times.txt ]] && read -r longest at mean < <(python3 "$here/Bench/plan-cost.py" frames "$out/times.txt" "$later")
   case $c in
-    own* | weekly* | switch* | names*)
+    own* | weekly* | switch* | names* | gauge* | texts* | heavy*)
       after=- p50=- p95=-
       [[ -s $out/times.txt ]] && read -r after p50 p95 < <(python3 "$here/Bench/plan-cost.py" spread "$out/times.txt" "$later")
       printf '%-10s %-36s ready %s s, built %s s, longest after the first %s ms, later p50 %s ms p95 %s ms, peak %s MB\n' \

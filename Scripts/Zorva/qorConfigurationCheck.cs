@@ -529,15 +529,19 @@ namespace qor.Zorva
                 weight = UnknownKindWeight;
             JSONNode states = Member(element, ServerLinkConstants.PlanKeyStates);
             int count = states is JSONListNode ? states.Count : 0;
-            int name = TextOf(Member(element, ServerLinkConstants.PlanKeyName)).Length;
-            return weight[0] + (long)weight[1] * Math.Max(0, count - 1) + (Math.Max(0, name - NameInKindWeight) + CharactersAWeight - 1) / CharactersAWeight;
+            long name = Math.Max(0, TextOf(Member(element, ServerLinkConstants.PlanKeyName)).Length - NameInKindWeight);
+            long words = kind == ServerLinkConstants.PlanKindText ? name * FittedCharacterWeight : (name + CharactersAWeight - 1) / CharactersAWeight;
+            return weight[0] + (long)weight[1] * Math.Max(0, count - 1) + words;
         }
 
         // The kinds were weighed with names of up to this many characters; each further few
         // characters of a name weigh a part more, its glyphs laid out and drawn: 1,990 switches
-        // named with 1,000 characters took 483 MB, with short names 285 MB.
+        // named with 1,000 characters took 483 MB, with short names 285 MB. A text shows its name
+        // fitted into its box, a word at a time: 1,700 texts of 256 characters took 63 s to show,
+        // 37 ms each where a switch takes 7.
         const int NameInKindWeight = 32;
         const int CharactersAWeight = 5;
+        const int FittedCharacterWeight = 2;
 
         static string TextOf(JSONNode node)
         {

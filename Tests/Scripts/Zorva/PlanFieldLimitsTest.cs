@@ -128,20 +128,34 @@ namespace VaravTests.Zorva
                 Assert.IsNull(qorConfigurationCheck.PlanSize(JSONText.Parse(taken[i])), "case " + i);
         }
 
-        // Long names weigh what their glyphs build: the kinds were weighed with short ones.
+        // Long names weigh what their glyphs build, past the 32 characters the kinds were weighed
+        // with: a part of a switch for every five characters, two for each of a text's, which is
+        // fitted into its box a word at a time.
         [Test]
         public void AnAreasWeightCountsItsElementsLongNames()
         {
-            var elements = new List<string>();
-            for (int i = 0; i < 1000; i++)
-                elements.Add("{\"name\":\"" + new string('n', 256) + "\",\"definition\":\"1\"}");
-            string text = "{\"definitions\":[{\"id\":\"1\",\"kind\":\"text\"}],\"plans\":[{\"levels\":[{\"areas\":[{\"elements\":[" +
-                          string.Join(",", elements.ToArray()) + "]}]}]}]}";
-            // 70 parts of a switch a text, and (256 - 32) / 5 = 45 more for its name: 1,150 switches.
-            Assert.AreEqual("an area's elements build as much as 1150 switches, more than 1000",
-                            WithWeightBound(1000, () => qorConfigurationCheck.PlanSize(JSONText.Parse(text))));
-            Assert.IsNull(WithWeightBound(1150, () => qorConfigurationCheck.PlanSize(JSONText.Parse(text))));
-            Assert.IsNull(WithWeightBound(700, () => qorConfigurationCheck.PlanSize(JSONText.Parse(text.Replace(new string('n', 256), new string('n', 32))))));
+            var cases = new[]
+            {
+                // 100 parts a switch, (256 - 32) / 5 = 45 more for its name: 1,450 switches.
+                new { Kind = "switch", Name = 256, Bound = 1449, Reason = "an area's elements build as much as 1450 switches, more than 1449" },
+                new { Kind = "switch", Name = 256, Bound = 1450, Reason = (string)null },
+                new { Kind = "switch", Name = 32, Bound = 1000, Reason = (string)null },
+                new { Kind = "switch", Name = 33, Bound = 1000, Reason = "an area's elements build as much as 1010 switches, more than 1000" },
+                // 70 parts a text, 2 x 224 more for its name: 5,180 switches.
+                new { Kind = "text", Name = 256, Bound = 5179, Reason = "an area's elements build as much as 5180 switches, more than 5179" },
+                new { Kind = "text", Name = 256, Bound = 5180, Reason = (string)null },
+                new { Kind = "text", Name = 32, Bound = 700, Reason = (string)null },
+            };
+            foreach (var c in cases)
+            {
+                var elements = new List<string>();
+                for (int i = 0; i < 1000; i++)
+                    elements.Add("{\"name\":\"" + new string('n', c.Name) + "\",\"definition\":\"1\"}");
+                string text = "{\"definitions\":[{\"id\":\"1\",\"kind\":\"" + c.Kind + "\"}],\"plans\":[{\"levels\":[{\"areas\":[{\"elements\":[" +
+                              string.Join(",", elements.ToArray()) + "]}]}]}]}";
+                Assert.AreEqual(c.Reason, WithWeightBound(c.Bound, () => qorConfigurationCheck.PlanSize(JSONText.Parse(text))),
+                                c.Kind + " named with " + c.Name + " under " + c.Bound);
+            }
         }
 
         static string WithWeightBound(int bound, System.Func<string> check)
