@@ -479,9 +479,9 @@ namespace qor.Zorva
         }
 
         /// <summary>
-        /// As <see cref="FindLastGoodConfiguration(string, out string)"/>. A stored file that matches
-        /// its record but fails the check (damaged on the device, or installed by a client without
-        /// today's bounds) is set aside as a damaged installed file is, its record dropped, with one
+        /// As <see cref="FindLastGoodConfiguration(string, out string)"/>. A stored file that fails the
+        /// check, whatever its record says (damaged on the device, or installed by a client without
+        /// today's bounds), is set aside as a damaged installed file is, its record dropped, with one
         /// line; refused then says why, else it is null.
         /// </summary>
         public static string FindLastGoodConfiguration(string folder, out string digest, out string refused)
@@ -496,11 +496,15 @@ namespace qor.Zorva
                         continue;
                     string path = folder + qorAppContext.DirectorySeparator + record.Name + ServerLinkConstants.ConfigurationFileSuffix;
                     string reason;
-                    if (!qorFileUtility.FileExists(path) ||
-                        !string.Equals(record.Digest, qorFileUtility.FileDigest(path), StringComparison.OrdinalIgnoreCase))
+                    if (!qorFileUtility.FileExists(path))
                         continue;
+                    // One that no longer matches its record is not opened; one that fails the
+                    // check is set aside whatever its record says, not left for a later start.
+                    bool recorded = string.Equals(record.Digest, qorFileUtility.FileDigest(path), StringComparison.OrdinalIgnoreCase);
                     if (qorConfigurationCheck.Check(path, out reason))
                     {
+                        if (!recorded)
+                            continue;
                         digest = record.Digest;
                         return path;
                     }

@@ -260,4 +260,52 @@ TEST(HomeClientPlanFields, ThePlanWithEveryFieldAtItsBoundIsInstalledAndShown)
         EXPECT_NEAR(expected[channel], seen[channel], 6) << "the kitchen's wall, channel " << channel;
     End(s);
 }
+// Found at a start with no server, over a bound and no longer matching the record of the demo it
+// replaced (as a client without the bounds left it when its install was cut short): set aside
+// with its reason on the label, not left for the next start.
+TEST(HomeClientPlanFields, AStoredPlanOverABoundWhateverItsRecordSaysIsSetAsideAtAStartWithoutAServer)
+{
+    char pattern[] = "/tmp/varav-plan-fields-XXXXXX";
+    const int fd = mkstemp(pattern);
+    if (fd >= 0)
+        close(fd);
+    const std::string stored = pattern;
+    std::string error;
+    ASSERT_TRUE(WriteConfigurationDatabase(stored, Replaced(DemoPlanJson(1), "\"segments\":10", "\"segments\":2000000"), DemoImages(), &error));
+    std::string before;
+    RunOptions options;
+    options.input = Ticks(kFrames);
+    options.frames = kFrames;
+    options.playerSeconds = kPlayerSeconds;
+    options.everyLine = true;
+    options.saveProfile = false;
+    options.prepare = [&before, stored](const std::string& root) {
+        std::error_code failed;
+        if (!InstallEarlier(root, false) || !fs::copy_file(stored, Installed(root), fs::copy_options::overwrite_existing, failed))
+            return;
+        // The only profile names a server that is not there.
+        const std::string save = "XDG_CONFIG_HOME=" + Quote(root + "/config") + " VARAV_CLIENT_PASSWORD=demo mono " +
+                                 Quote(Build() + "/Data/Managed/varav-client-console.exe") +
+                                 " --save-only --host 127.0.0.1:1 --user demo --data " + Quote(Documents(root)) + " --keys " +
+                                 Quote(root + "/config/varav-keys") + " >/dev/null 2>&1";
+        if (std::system(save.c_str()) == 0)
+            before = Digest(Installed(root));
+    };
+    RunResults* run = RunHomeClient(options);
+    ASSERT_NE(nullptr, run);
+    ASSERT_FALSE(before.empty()) << "the earlier installation was made";
+    EXPECT_EQ(0, run->playerStatus) << run->playerOutput;
+    const std::string reason = kKitchen + ", element 5 \"Temperature\": its definition's \"segments\" is 2000000, more than 100";
+    const std::vector<std::string> aside = FilesStartingWith(run->Documents(), "demo.config.db.broken-");
+    ASSERT_EQ(1u, aside.size()) << run->playerOutput;
+    EXPECT_EQ(before, Digest(aside[0])) << "kept as it was";
+    EXPECT_FALSE(fs::exists(Installed(run->root)));
+    EXPECT_EQ(1u, CountOf(run->playerOutput, "the stored plan was refused (" + reason + ") and is set aside as demo.config.db.broken-"))
+        << run->playerOutput;
+    EXPECT_EQ(0u, LastStatusLabel(*run).find("The stored plan was refused: plan 1")) << LastStatusLabel(*run);
+    EXPECT_EQ(std::string::npos, run->playerOutput.find(kPlanReadyLog)) << run->playerOutput;
+    RemoveRun(run);
+    std::error_code removed;
+    fs::remove(stored, removed);
+}
 } // namespace home_client_plan_fields
