@@ -11,9 +11,9 @@ using qor.Video;
 using qor.Zorva;
 
 /// <summary>
-/// The fuzz harness of the client's managed parsers: the plan's JSON text and binary forms, the
-/// server link's wire frames and the camera's MJPEG stream (response header, parts, chunks), each
-/// fed from raw bytes as it is fed from the network. A parser may refuse its input only with the
+/// The fuzz harness of the client's managed parsers: the plan's JSON text and binary forms and the
+/// check of the plan read, the server link's wire frames and the camera's MJPEG stream (response
+/// header, parts, chunks), each fed from raw bytes as it is fed from the network. A parser may refuse its input only with the
 /// exceptions it documents; anything else, a hang or a frame that is not what was sent, is a find.
 ///
 ///   varav-managed-fuzz.exe list
