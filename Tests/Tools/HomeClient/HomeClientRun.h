@@ -732,10 +732,11 @@ inline bool InstallEarlier(const std::string& root, bool keepProfile, const std:
     const std::string port = earlier.WaitFor("listening 127.0.0.1:", 20);
     if (port.empty())
         return false;
-    const std::string command = "XDG_CONFIG_HOME=" + Quote(root + "/config") + " VARAV_CLIENT_PASSWORD=demo mono " +
+    // A connection stores no profile of its own, so the profile is saved first, as a resident would.
+    const std::string console = "XDG_CONFIG_HOME=" + Quote(root + "/config") + " VARAV_CLIENT_PASSWORD=demo mono " +
                                 Quote(Build() + "/Data/Managed/varav-client-console.exe") + " --host 127.0.0.1:" + port +
-                                " --user demo --data " + Quote(Documents(root)) + " --keys " + Quote(root + "/config/varav-keys") +
-                                " >/dev/null 2>&1";
+                                " --user demo --data " + Quote(Documents(root)) + " --keys " + Quote(root + "/config/varav-keys");
+    const std::string command = console + " --save-only >/dev/null 2>&1 && " + console + " >/dev/null 2>&1";
     const bool installed = std::system(command.c_str()) == 0;
     earlier.End(10);
     if (!installed || keepProfile)
