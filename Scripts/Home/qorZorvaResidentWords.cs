@@ -16,6 +16,7 @@ public static class qorZorvaResidentWords
     public const string UnreachableText = "The server can't be reached";
     public const string DamagedFormat = "The home's plan arrived damaged; trying again in {0} s";
     public const string CutShortFormat = "The download of the home's plan was cut short; trying again in {0} s";
+    public const string StalledFormat = "The download of the home's plan stopped; trying again in {0} s";
     public const string TooLargeText = "The home's plan is too large for this device";
     public const string NoSpaceText = "Not enough space to keep the plan";
     public const string NotWritableText = "The plan can't be kept: its folder can't be written to";
@@ -69,6 +70,8 @@ public static class qorZorvaResidentWords
         if (technical.StartsWith(TcpClientUqam.CutShortText, StringComparison.Ordinal) ||
             technical.StartsWith(TcpClientUqam.StatusShort, StringComparison.Ordinal))
             return string.Format(CultureInfo.InvariantCulture, CutShortFormat, seconds);
+        if (technical.StartsWith(TcpClientUqam.DownloadStalledText, StringComparison.Ordinal))
+            return string.Format(CultureInfo.InvariantCulture, StalledFormat, seconds);
         if (technical.StartsWith(Lead(DriverUqam.SetAsideText), StringComparison.Ordinal))
             return PlanSetAsideText;
         if (technical.StartsWith(Lead(DriverUqam.SetAsideFailedText), StringComparison.Ordinal))

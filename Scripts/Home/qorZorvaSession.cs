@@ -45,6 +45,10 @@ public class qorZorvaSession : MonoBehaviour
     bool silenceShown;
     long answersWhenSilent;
 
+    // A download runs and the label counts it: a value the server pushes meanwhile says nothing of
+    // the download, and "connected" over it hid a download that had stopped.
+    bool downloadShown;
+
     /// <summary>The reason the status label shows for the last failed download; null when none failed.</summary>
     public string DownloadFailure { get { return downloadFailure; } }
 
@@ -377,6 +381,7 @@ public class qorZorvaSession : MonoBehaviour
     {
         downloadFailure = null;
         silenceShown = false;
+        downloadShown = false;
         LabelText.SetText(qorZorvaClientConstants.StatusConnectingText);
         SetBackground(controller.PendingColor);
         PlaceAt(controller.StatusSize);
@@ -398,6 +403,7 @@ public class qorZorvaSession : MonoBehaviour
         if (silenceShown && (state == TcpClient.EState.Connected || state == TcpClient.EState.Reconnecting))
             return;
         silenceShown = false;
+        downloadShown = false;
         Restore("");
         StopCoroutine(PulseRoutine);
         LabelText.SetText("");
@@ -437,6 +443,7 @@ public class qorZorvaSession : MonoBehaviour
         LabelText.SetText("");
         PlaceAt(Widened(DownloadWidthFactor));
         LabelText.Apply();
+        downloadShown = !download.IsComplete;
         if (download.IsComplete)
         {
             if (download.State != (int)EDownloadState.NoError)
@@ -507,7 +514,7 @@ public class qorZorvaSession : MonoBehaviour
         if (silenceShown && driver.SessionClient.AnswerCount == answersWhenSilent)
             return;
         silenceShown = false;
-        if (downloadFailure != null || storeNotice != null)
+        if (downloadFailure != null || storeNotice != null || downloadShown)
             return;
         ShowConnected(1f);
         StopCoroutine(FlashRoutine);

@@ -13,8 +13,9 @@ namespace qor.Zorva
     /// downstream connection on the upstream one.
     ///
     /// A supervisor thread keeps it standing: a keep-alive request while nothing has arrived for
-    /// keepAliveInterval, a rebuild after inactivityTimeout of silence or after any failure, and a
-    /// connect attempt that gets no handshake outcome in time is given up. In queued mode every event
+    /// keepAliveInterval, a rebuild after inactivityTimeout of silence (nothing received, or a query
+    /// unanswered that long since its send), of a running download that heard nothing, or after any
+    /// failure, and a connect attempt that gets no handshake outcome in time is given up. In queued mode every event
     /// is also stored for the main thread, which takes them with DequeueEvent; the queue is bounded by
     /// count and bytes, and a server that fills it loses its connection.
     /// </summary>
@@ -110,6 +111,8 @@ namespace qor.Zorva
         const string ErrorUnknownEndText = "unknown end status";
         /// <summary>The status of a download whose connection was lost before its end.</summary>
         public const string CutShortText = "the connection was lost before the download ended";
+        /// <summary>The status of a download given up because nothing of it came for the session's timeout.</summary>
+        public const string DownloadStalledText = "nothing of the download received in time";
 
         static readonly string[] ByteTypeNames = { "byte", "bool", "boolean", "switch", "button", "state", "mode" };
         static readonly string[] FloatTypeNames = { "float", "single", "level" };
@@ -144,12 +147,13 @@ namespace qor.Zorva
         Thread worker;
         volatile TcpClient.EState lastState = TcpClient.EState.Closed;
         int keepAliveInterval = 3000;
-        // The ids of the queries sent in this session and not answered yet, and when the wait for
-        // an answer began: at the first of them, or at the last answer since. Pushes keep a
-        // connection busy, so silence is also a wait for answers that outlasts the timeout.
-        readonly Dictionary<int, bool> unanswered = new Dictionary<int, bool>();
-        long answerWaitTicks;
+        // The ids of the queries sent in this session and not answered yet, each with when it was
+        // first sent. Pushes keep a connection busy, so silence is also a query that waits for its
+        // answer longer than the timeout: the server is silent from the send of the oldest one.
+        readonly Dictionary<int, long> unanswered = new Dictionary<int, long>();
         long answers;
+        // When the running download last heard of the server (its request, or its last frame).
+        long downloadHeardTicks;
 
         /// <summary>How many queries the server has answered, over all sessions: grows while it answers.</summary>
         public long AnswerCount
@@ -599,8 +603,13 @@ namespace qor.Zorva
             {
                 TouchActivity();
                 // The time spent paused is no wait of the server's.
+                long now = clock.Now.Ticks;
                 lock (unanswered)
-                    answerWaitTicks = clock.Now.Ticks;
+                {
+                    foreach (int id in new List<int>(unanswered.Keys))
+                        unanswered[id] = now;
+                }
+                Interlocked.Exchange(ref downloadHeardTicks, now);
                 pauseSignal.Reset();
                 if (IsBothConnected)
                     SendKeepAlive();
@@ -614,11 +623,6 @@ namespace qor.Zorva
         void TouchActivity()
         {
             Interlocked.Exchange(ref lastActivityTicks, clock.Now.Ticks);
-        }
-
-        long IdleMilliseconds()
-        {
-            return (clock.Now.Ticks - Interlocked.Read(ref lastActivityTicks)) / TimeSpan.TicksPerMillisecond;
         }
 
         // ---- connection handlers (socket completion threads) --------------------------------------
@@ -702,14 +706,14 @@ namespace qor.Zorva
             RaiseConnectionProblem(client.ConnectionType, client.State, argument);
             // The lost connection cut its download now, not when the supervisor rebuilds the session
             // a round later: until then the label would go on saying the session is connected.
-            RaiseCut(configurationDownload);
+            RaiseCut(configurationDownload, CutShortText);
             reconnectSignal.Set();
         }
 
-        // Tells the listeners once of a running download the connection's loss cut short.
-        void RaiseCut(ConfigurationDownload d)
+        // Tells the listeners once of a running download ended for the reason given.
+        void RaiseCut(ConfigurationDownload d, string reason)
         {
-            ConfigurationDownload cut = TakeCut(d);
+            ConfigurationDownload cut = TakeCut(d, reason);
             if (cut == null)
                 return;
             DownloadChangedHandler handler = downloadChanged;
@@ -778,7 +782,7 @@ namespace qor.Zorva
                 configurationDownload = null;
                 resourceDownload = null;
                 lastState = TcpClient.EState.Closed;
-                RaiseCut(lost);
+                RaiseCut(lost, CutShortText);
 
                 configurationDownload = new ConfigurationDownload();
                 resourceDownload = new ResourceDownload();
@@ -794,24 +798,59 @@ namespace qor.Zorva
                 CheckConnectTimeouts();
                 return;
             }
-            if (pauseSignal.WaitOne(0))
+            // A round brought forward to a wait's end is no pace for a paused session, nor for one
+            // that is not there.
+            if (pauseSignal.WaitOne(0) || !IsBothConnected)
+            {
+                wait = Math.Max(wait, RetryWait);
                 return;
-            if (!IsBothConnected)
-                return;
-            wait = keepAliveInterval;
-            long idle = IdleMilliseconds();
+            }
+            long now = clock.Now.Ticks;
+            long timeout = inactivityTimeout;
+            long idle = (now - Interlocked.Read(ref lastActivityTicks)) / TimeSpan.TicksPerMillisecond;
             bool keepAliveWaits;
-            long answerWait = AnswerWaitMilliseconds(out keepAliveWaits);
-            // A server that pushes but answers nothing is asked too: its keep-alive's answer, or
-            // none, tells whether it still answers.
-            if (idle > keepAliveInterval || (answerWait > keepAliveInterval && !keepAliveWaits))
-                SendKeepAlive();
-            if (idle > inactivityTimeout || answerWait > inactivityTimeout)
+            long answerWait = AnswerWaitMilliseconds(now, out keepAliveWaits);
+            long next = Math.Min(keepAliveInterval, Math.Min(timeout - idle, timeout - answerWait));
+            if (DownloadStalled(now, timeout, ref next))
+                return;
+            if (idle >= timeout || answerWait >= timeout)
             {
                 wait = RetryWait;
                 RaiseConnectionProblem(TcpClient.EType.Downstream, TcpClient.EState.ConnectionLost, InactivityText);
                 reconnectSignal.Set();
+                return;
             }
+            // A server that pushes but answers nothing is asked too: its keep-alive's answer, or
+            // none, tells whether it still answers.
+            if (idle > keepAliveInterval || (answerWait > keepAliveInterval && !keepAliveWaits))
+                SendKeepAlive();
+            // The next round comes when the first of the waits runs out, so that silence is told
+            // when it reaches the bound, not up to a keep-alive's round later.
+            wait = (int)Math.Max(1, next);
+        }
+
+        // A running download that has heard nothing of the server for the timeout is given up as a
+        // cut one is, whatever else the server still sends (pushes kept the session busy while the
+        // download waited for ever). Its connections go with it: the rest of its transfer, coming
+        // after all, would be taken for the next download's.
+        bool DownloadStalled(long now, long timeout, ref long next)
+        {
+            ConfigurationDownload d = configurationDownload;
+            if (d == null || !d.busy)
+                return false;
+            long heard = (now - Interlocked.Read(ref downloadHeardTicks)) / TimeSpan.TicksPerMillisecond;
+            if (heard < timeout)
+            {
+                next = Math.Min(next, timeout - heard);
+                return false;
+            }
+            wait = RetryWait;
+            qorUtility.LogWarning(LogPrefix + DownloadStalledText);
+            RaiseConnectionProblem(TcpClient.EType.Downstream, TcpClient.EState.ConnectionLost, DownloadStalledText);
+            RaiseCut(d, DownloadStalledText);
+            downstream.Close();
+            reconnectSignal.Set();
+            return true;
         }
 
         // The connections stay closed and nothing is retried until Connect is called again, with the
@@ -864,15 +903,15 @@ namespace qor.Zorva
             {
                 lock (unanswered)
                 {
-                    if (unanswered.Count == 0)
-                        answerWaitTicks = clock.Now.Ticks;
-                    unanswered[frame.GetId()] = true;
+                    // Asked again while it waits: its wait still began at the first send.
+                    if (!unanswered.ContainsKey(frame.GetId()))
+                        unanswered[frame.GetId()] = clock.Now.Ticks;
                 }
             }
             upstream.Send(frame);
         }
 
-        // An answer to a query of ours: the server is there, the wait begins anew for the rest.
+        // An answer to a query of ours ends that query's wait; the others wait on from their own sends.
         void NoteAnswer(IFrame frame)
         {
             if (frame.GetKind() != (int)EFrameKind.Answer)
@@ -881,18 +920,22 @@ namespace qor.Zorva
             {
                 if (!unanswered.Remove(frame.GetId()))
                     return;
-                answerWaitTicks = clock.Now.Ticks;
                 Interlocked.Increment(ref answers);
             }
         }
 
-        // How long queries have waited for an answer, none at all for the last of them; 0 when none waits.
-        long AnswerWaitMilliseconds(out bool keepAliveWaits)
+        // How long the oldest query still unanswered has waited since its send; 0 when none waits.
+        long AnswerWaitMilliseconds(long now, out bool keepAliveWaits)
         {
             lock (unanswered)
             {
                 keepAliveWaits = unanswered.ContainsKey((int)EUqamMessage.KeepAlive);
-                return unanswered.Count == 0 ? 0 : (clock.Now.Ticks - answerWaitTicks) / TimeSpan.TicksPerMillisecond;
+                if (unanswered.Count == 0)
+                    return 0;
+                long oldest = long.MaxValue;
+                foreach (long sent in unanswered.Values)
+                    oldest = Math.Min(oldest, sent);
+                return Math.Max(0, now - oldest) / TimeSpan.TicksPerMillisecond;
             }
         }
 
@@ -1244,6 +1287,7 @@ namespace qor.Zorva
                     qorFileUtility.DeleteFile(localPath);
                 download.Reset();
                 download.request = Interlocked.Increment(ref lastRequest);
+                Interlocked.Exchange(ref downloadHeardTicks, clock.Now.Ticks);
                 download.busy = true;
                 download.localPath = localPath;
                 download.digest = (digest ?? string.Empty).ToLowerInvariant();
@@ -1290,6 +1334,8 @@ namespace qor.Zorva
                     return;
                 }
                 HandleDownloadFrame(d, frame);
+                if (d.changed)
+                    Interlocked.Exchange(ref downloadHeardTicks, clock.Now.Ticks);
                 if (d.changed && !d.busy && !IsInstallable(d))
                     DeleteTemporaryFile(d);
             }
@@ -1355,8 +1401,8 @@ namespace qor.Zorva
         }
 
         // The session of a running download is ending: the download is lost, and its file with it.
-        // A copy of a running download, ended as failed by the connection's loss; null when none runs.
-        static ConfigurationDownload CutShort(ConfigurationDownload d)
+        // A copy of a running download, ended as failed for the reason given; null when none runs.
+        static ConfigurationDownload CutShort(ConfigurationDownload d, string reason)
         {
             if (d == null)
                 return null;
@@ -1367,7 +1413,7 @@ namespace qor.Zorva
                 ConfigurationDownload copy = (ConfigurationDownload)d.Clone();
                 copy.busy = false;
                 copy.state = (int)EDownloadState.Failed;
-                copy.status = CutShortText;
+                copy.status = reason;
                 copy.changed = true;
                 return copy;
             }
@@ -1375,13 +1421,13 @@ namespace qor.Zorva
 
         // The failed copy of a running download, which is abandoned with it in one step, so that two
         // threads noticing the same loss report it once; null when none runs.
-        static ConfigurationDownload TakeCut(ConfigurationDownload d)
+        static ConfigurationDownload TakeCut(ConfigurationDownload d, string reason)
         {
             if (d == null)
                 return null;
             lock (d)
             {
-                ConfigurationDownload cut = CutShort(d);
+                ConfigurationDownload cut = CutShort(d, reason);
                 Abandon(d);
                 return cut;
             }

@@ -196,13 +196,14 @@ public static class ClientConsole
         password = null;
         var watch = Stopwatch.StartNew();
         // An installed download is announced in the same pump call that reports its end. A download
-        // the lost connection cut short is no answer of the server's: as in the player, the session
-        // is rebuilt and the driver tries again after its wait, while the time lasts. Any other end
-        // is the server's answer and ends the run.
+        // the lost connection cut short, or one given up as it heard nothing, is no answer of the
+        // server's: as in the player, the session is rebuilt and the driver tries again after its
+        // wait, while the time lasts. Any other end is the server's answer and ends the run.
         while (availablePath == null && !rejected && watch.Elapsed.TotalSeconds < seconds)
         {
             driver.PumpEvents();
-            if (availablePath == null && finished != null && finished.Status != TcpClientUqam.CutShortText)
+            if (availablePath == null && finished != null && finished.Status != TcpClientUqam.CutShortText &&
+                finished.Status != TcpClientUqam.DownloadStalledText)
                 break;
             Thread.Sleep(FrameMilliseconds);
         }

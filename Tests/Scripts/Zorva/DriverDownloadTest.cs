@@ -454,7 +454,8 @@ namespace VaravTests.Zorva
                     string said = outputs[i].ToString();
                     Assert.AreEqual(0, code, fault + ":\n" + said);
                     StringAssert.Contains("download complete Failed", said, fault);
-                    StringAssert.Contains(TcpClientUqam.CutShortText, said, fault);
+                    // A server that stops sending is given up on as a cut one is, in words of its own.
+                    StringAssert.Contains(fault == "stall" ? TcpClientUqam.DownloadStalledText : TcpClientUqam.CutShortText, said, fault);
                     StringAssert.Contains("state Reconnecting", said, fault);
                     HomeServerProcess server = servers[i];
                     Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountLines("download ") >= 2, 20), fault);

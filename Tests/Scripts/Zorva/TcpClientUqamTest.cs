@@ -266,8 +266,10 @@ namespace VaravTests.Zorva
             using (var server = new HomeServerProcess("--mute"))
             {
                 StartConnected(server);
-                int[] keepAlives = { 1, 2, 3 };
-                int[] waits = { 3000, 3000, 2000 };
+                // At 5000 ms and 8000 ms a keep-alive; the round after comes at 10000 ms, when the
+                // silence reaches the bound, not at the next keep-alive's round.
+                int[] keepAlives = { 1, 2, 2 };
+                int[] waits = { 3000, 2000, 2000 };
                 for (int round = 0; round < 3; round++)
                 {
                     Assert.AreEqual(waits[round], clock.RunRound(), "round " + round);
@@ -284,31 +286,90 @@ namespace VaravTests.Zorva
         }
 
         // Values pushed now and then keep the connection busy, but a query unanswered for the
-        // timeout, and the keep-alive sent after it, are silence all the same.
-        [Test]
-        public void PushesWithoutAnswersStillBringARebuild()
+        // timeout, and the keep-alive sent after it, are silence all the same, told when the first
+        // query's wait runs out. A pushed value of another query asked is that query's answer, not
+        // the first one's: its wait goes on from its own send.
+        [TestCase(3006)]
+        [TestCase(3007)]
+        public void PushesWithoutAnswersStillBringARebuild(int pushed)
         {
             using (var server = new HomeServerProcess("--mute"))
             {
                 StartConnected(server);
                 DateTime asked = clock.Now;
                 session.QueryValue(3005);
-                Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, 3005) == 1, 20));
+                session.QueryValue(3007);
+                Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, 3007) == 1, 20));
                 int rounds = 0;
                 while (recorder.Count("problem Downstream ConnectionLost") == 0 && rounds < 8)
                 {
-                    server.Command("push 2 3006 7 " + rounds);
-                    Assert.IsTrue(recorder.WaitFor("frame 3006", rounds + 1), "push " + rounds);
+                    // The pushed value comes from the first round on, when the first query has waited.
+                    string frame = "frame " + (rounds == 0 ? 3006 : pushed);
+                    int before = recorder.Count(frame);
+                    server.Command("push 2 " + frame.Substring(6) + " 7 " + rounds);
+                    Assert.IsTrue(recorder.WaitFor(frame, before + 1), "push " + rounds);
                     clock.RunRound();
                     rounds++;
                     Thread.Sleep(50);
                 }
                 double waited = (clock.Now - asked).TotalMilliseconds;
-                Assert.Greater(waited, 10000, "the timeout");
-                Assert.LessOrEqual(waited, 13000, "the first round past the timeout");
+                Assert.AreEqual(10000, waited, "the rebuild comes when the first query's wait runs out");
                 Assert.AreEqual(1, server.CountFrames('u', true, KeepAliveId), "asked once more before giving up");
                 clock.RunRound();
                 Assert.IsTrue(recorder.WaitFor("state Reconnecting", 1));
+            }
+        }
+
+        // A download whose server stops sending while it pushes values now and then: the pushes
+        // keep the session busy, and nothing else is asked, but the download that heard nothing
+        // for the timeout is given up then as a cut one is, its file gone, and the session rebuilt.
+        [Test]
+        public void ADownloadThatHearsNothingForTheTimeoutIsCutWhilePushesGoOn()
+        {
+            string path = Path.Combine(Path.GetTempPath(), "varav-stalled-" + Guid.NewGuid().ToString("N"));
+            try
+            {
+                using (var server = new HomeServerProcess("--download-fault stall"))
+                {
+                    StartConnected(server);
+                    var ends = new List<string>();
+                    session.DownloadChanged += (s, d) =>
+                    {
+                        if (d.IsComplete)
+                            lock (ends)
+                                ends.Add(d.Status);
+                    };
+                    DateTime asked = clock.Now;
+                    session.RequestConfiguration(path, "");
+                    // Half of the file comes at once, then nothing; the rounds start once it is in.
+                    Assert.IsTrue(HomeServerProcess.WaitFor(() => session.ConfigurationDownload.Received > 0, 20));
+                    for (long seen = -1; seen != session.ConfigurationDownload.Received;)
+                    {
+                        seen = session.ConfigurationDownload.Received;
+                        Thread.Sleep(200);
+                    }
+                    int rounds = 0;
+                    while (recorder.Count("problem Downstream ConnectionLost") == 0 && rounds < 8)
+                    {
+                        int before = recorder.Count("frame 3006");
+                        server.Command("push 2 3006 7 " + rounds);
+                        Assert.IsTrue(recorder.WaitFor("frame 3006", before + 1), "push " + rounds);
+                        clock.RunRound();
+                        rounds++;
+                        Thread.Sleep(50);
+                    }
+                    Assert.AreEqual(10000, (clock.Now - asked).TotalMilliseconds, "cut when the download's wait runs out");
+                    lock (ends)
+                        Assert.AreEqual(new[] { TcpClientUqam.DownloadStalledText }, ends.ToArray());
+                    Assert.IsFalse(File.Exists(path), "the partial file is gone");
+                    clock.RunRound();
+                    Assert.IsTrue(recorder.WaitFor("state Reconnecting", 1));
+                }
+            }
+            finally
+            {
+                if (File.Exists(path))
+                    File.Delete(path);
             }
         }
 

@@ -160,6 +160,92 @@ size_t CountIncoming(const RunResults& run, unsigned id)
     return count;
 }
 
+// ---- both processes' lines on one clock ---------------------------------------------------------
+
+// The lines of a run as the test saw them come, in seconds on the test's clock: the simulator's as
+// its reader takes them, the player's as its log grows (the player flushes every line it writes).
+// A time read here is late by the poll's step at most.
+struct Timeline
+{
+    struct Line
+    {
+        double at;
+        std::string text;
+    };
+    std::string root;
+    std::vector<Line> player, simulator;
+
+    // The first line from the position `from` on holding every part, a status label's line read
+    // with its wrapped lines joined again; nullptr when none does.
+    static const Line* First(const std::vector<Line>& lines, std::initializer_list<const char*> parts, const Line* from = nullptr)
+    {
+        for (size_t i = from != nullptr ? size_t(from - lines.data()) : 0; i < lines.size(); ++i)
+        {
+            const std::string text = Joined(lines[i].text);
+            bool all = true;
+            for (const char* part : parts)
+                all = all && text.find(part) != std::string::npos;
+            if (all)
+                return &lines[i];
+        }
+        return nullptr;
+    }
+
+    // A line of the status label ("Session: status label shows 2 line(s): a | b") as "... a b"; any
+    // other line as it is.
+    static std::string Joined(const std::string& line)
+    {
+        if (line.find("Session: status label shows ") == std::string::npos)
+            return line;
+        std::string joined = line;
+        for (size_t at; (at = joined.find(" | ")) != std::string::npos;)
+            joined.replace(at, 3, " ");
+        return joined;
+    }
+};
+
+// Makes the run fill `timeline` while the player runs (its `prepare` and `during` are the
+// timeline's; a `prepare` given before still runs).
+void Follow(RunOptions& options, Timeline& timeline)
+{
+    const std::function<void(const std::string&)> prepare = options.prepare;
+    options.prepare = [&timeline, prepare](const std::string& root) {
+        timeline.root = root;
+        if (prepare)
+            prepare(root);
+    };
+    options.during = [&timeline](SimulatorProcess& simulator, const std::atomic<bool>& playing) {
+        const auto start = std::chrono::steady_clock::now();
+        size_t simulatorSeen = 0;
+        std::streamoff logRead = 0;
+        std::string pending;
+        for (bool last = false; !last;)
+        {
+            last = !playing;
+            const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const std::vector<std::string> lines = simulator.Lines();
+            for (; simulatorSeen < lines.size(); ++simulatorSeen)
+                timeline.simulator.push_back({now, lines[simulatorSeen]});
+            std::ifstream log(timeline.root + "/player.log", std::ios::binary);
+            if (log && log.seekg(logRead))
+            {
+                const std::string more((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+                logRead += std::streamoff(more.size());
+                pending += more;
+                for (size_t nl; (nl = pending.find('\n')) != std::string::npos; pending.erase(0, nl + 1))
+                    timeline.player.push_back({now, pending.substr(0, nl)});
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+}
+
+// How long the client may take, past a wait's end, to say what the wait found: the supervisor's
+// decision, then the main thread's next frame or two, on a loaded machine under the sanitizers.
+constexpr double kSayingSeconds = 0.75;
+// The answer wait the runs below give the client, as its default is.
+constexpr double kAnswerWaitSeconds = 10.0;
+
 // ---- a broken installed configuration ---------------------------------------------------------
 
 // The installed configuration was cut to 30,000 bytes while its record still names its digest.
@@ -391,21 +477,23 @@ TEST_F(HomeClientSilentServerRun, ThePlanGoesLiveWhenTheServerAnswersWithoutBein
 class HomeClientMuteServerRun : public ::testing::Test
 {
 protected:
-    static RunResults* Run(bool stored)
+    static RunResults* Run(bool stored, Timeline& timeline)
     {
         RunOptions options;
         options.frames = kMuteFrames;
         options.input = Ticks(kMuteFrames);
         options.everyLine = true;
         options.simulatorArguments = {"--mute", "--slow-pushes", "3"};
+        options.playerEnvironment = {"VARAV_ANSWER_WAIT_MS=" + std::to_string(int(kAnswerWaitSeconds * 1000))};
         if (stored)
             options.prepare = [](const std::string& root) { InstallEarlier(root, false); };
+        Follow(options, timeline);
         return RunHomeClient(options);
     }
     static void SetUpTestSuite()
     {
-        std::thread other([] { firstStart = Run(false); });
-        stored = Run(true);
+        std::thread other([] { firstStart = Run(false, firstStartLines); });
+        stored = Run(true, storedLines);
         other.join();
     }
     static void TearDownTestSuite()
@@ -423,9 +511,34 @@ protected:
     static constexpr int kMuteFrames = 1500;
     static RunResults* firstStart;
     static RunResults* stored;
+    static Timeline firstStartLines, storedLines;
 };
 RunResults* HomeClientMuteServerRun::firstStart = nullptr;
 RunResults* HomeClientMuteServerRun::stored = nullptr;
+Timeline HomeClientMuteServerRun::firstStartLines;
+Timeline HomeClientMuteServerRun::storedLines;
+
+// Whatever the client asks first, a mute server leaves unanswered: the silence is said when that
+// query has waited the answer wait, from its arrival in the simulator's record, not up to a
+// keep-alive's round later (11 s and 14 s, the stored plan's pushed window counted as an answer
+// that began the wait anew); and not before it either.
+TEST_F(HomeClientMuteServerRun, TheSilenceIsSaidWhenTheFirstQuerysWaitRunsOut)
+{
+    ASSERT_NE(nullptr, firstStart);
+    ASSERT_NE(nullptr, stored);
+    const std::pair<const char*, const Timeline*> starts[] = {{"a first start", &firstStartLines}, {"the stored plan", &storedLines}};
+    for (const auto& [name, lines] : starts)
+    {
+        const Timeline::Line* asked = Timeline::First(lines->simulator, {"frame ", " u in kind=0 "});
+        ASSERT_NE(nullptr, asked) << name << ": no query in the simulator's record";
+        const Timeline::Line* said = Timeline::First(lines->player, {"Session: status label shows ", "stopped answering"});
+        ASSERT_NE(nullptr, said) << name << ": the silence was never said";
+        const double waited = said->at - asked->at;
+        std::printf("%s: the silence said %.2f s after the first query\n", name, waited);
+        EXPECT_GE(waited, kAnswerWaitSeconds - 0.05) << name << ": said before the query's wait ran out (" << asked->text << ")";
+        EXPECT_LE(waited, kAnswerWaitSeconds + kSayingSeconds) << name << ": " << asked->text << " -> " << said->text;
+    }
+}
 
 TEST_F(HomeClientMuteServerRun, AFirstStartSaysTheServerStoppedAnsweringAndLogsInAgain)
 {
@@ -526,6 +639,66 @@ TEST(HomeClientFaultWordsRun, ACutDownloadIsSaidAsSoonAsItIsCut)
         EXPECT_TRUE(FilesStartingWith(run->Documents(), "demo.download").empty()) << fault;
         RemoveRun(run);
     }
+}
+
+// ---- a download the server stops sending -----------------------------------------------------
+
+// A first start against a simulator that sends half of the plan's file and then nothing, answering
+// no request of that session, while it pushes values every three seconds as `make run`'s does (the
+// pushes kept the session busy: "connected" showed for as long as the player ran). The download is
+// given up when it has heard nothing for the answer wait, from the simulator's last piece, said so
+// on the label before anything else, and tried again after the retry's wait in a new session,
+// whose download is whole.
+TEST(HomeClientStalledDownloadRun, TheStoppedDownloadIsSaidAndTriedAgainAfterItsWait)
+{
+    RunOptions options;
+    options.input = HoldFor(Ticks(120), 0, kPlanReadyLog);
+    options.frames = 120 + kPlanWaitFrames;
+    options.everyLine = true;
+    options.simulatorArguments = {"--download-fault", "stall", "--download-fault-count", "1", "--slow-pushes", "3"};
+    options.playerEnvironment = {"VARAV_ANSWER_WAIT_MS=" + std::to_string(int(kAnswerWaitSeconds * 1000))};
+    Timeline lines;
+    Follow(options, lines);
+    RunResults* run = RunHomeClient(options);
+    ASSERT_NE(nullptr, run);
+    EXPECT_EQ(0, run->playerStatus) << run->playerOutput;
+
+    const Timeline::Line* stalled = Timeline::First(lines.simulator, {"download ", "fault stall"});
+    ASSERT_NE(nullptr, stalled) << run->playerOutput;
+    const Timeline::Line* retried = Timeline::First(lines.simulator, {"download ", "fault none"}, stalled);
+    ASSERT_NE(nullptr, retried) << "not tried again\n" << run->playerOutput;
+    double lastPiece = -1.0;
+    for (const Timeline::Line* line = stalled; line < retried; ++line)
+    {
+        Recorded r;
+        if (ParseRecord(line->text, r) && !r.incoming && r.id == kFileRequestId)
+            lastPiece = line->at;
+    }
+    ASSERT_GT(lastPiece, 0.0) << "no piece of the first download";
+
+    const Timeline::Line* began = Timeline::First(lines.player, {"Home: configuration download "});
+    ASSERT_NE(nullptr, began) << run->playerOutput;
+    const Timeline::Line* said = Timeline::First(lines.player, {"Session: status label shows "}, began);
+    ASSERT_NE(nullptr, said) << run->playerOutput;
+    EXPECT_NE(std::string::npos, Timeline::Joined(said->text).find("The download of the home's plan stopped; trying again in 10 s"))
+        << "the first words after the download began: " << said->text;
+    const double heardNothing = said->at - lastPiece;
+    std::printf("the stop said %.2f s after the last piece, tried again %.2f s later\n", heardNothing, retried->at - said->at);
+    EXPECT_GE(heardNothing, kAnswerWaitSeconds - 0.05) << "given up before the wait ran out";
+    EXPECT_LE(heardNothing, kAnswerWaitSeconds + kSayingSeconds);
+    // Tried again when the label said, as a download cut short is.
+    const double retry = retried->at - said->at;
+    EXPECT_GE(retry, 10.0 - 0.05);
+    EXPECT_LE(retry, 10.0 + 2 * kSayingSeconds);
+
+    EXPECT_NE(std::string::npos, run->playerOutput.find(kPlanReadyLog)) << run->playerOutput;
+    EXPECT_EQ("connected", LastStatusLabel(*run));
+    size_t sessions = 0;
+    for (const std::string& line : run->simulatorLines)
+        sessions += line.rfind("bind ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(2u, sessions) << "the stalled download's session is rebuilt";
+    EXPECT_TRUE(FilesStartingWith(run->Documents(), "demo.download").empty());
+    RemoveRun(run);
 }
 
 // A minute without the server: the retried failure is logged once, not at every attempt.

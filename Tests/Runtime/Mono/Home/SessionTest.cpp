@@ -143,6 +143,7 @@ TEST_F(Session, AFailureIsToldInAResidentsWords)
         {"digest mismatch", "The home's plan arrived damaged; trying again in 10 s"},
         {"the connection was lost before the download ended", "The download of the home's plan was cut short; trying again in 10 s"},
         {"the announced size is above the download limit: 4294967295", "The home's plan is too large for this device"},
+        {"nothing of the download received in time", "The download of the home's plan stopped; trying again in 10 s"},
         {"cannot store the configuration: Disk full. Path demo.download", "Not enough space to keep the plan"},
         {"Disk full. Path demo.download", "Not enough space to keep the plan"},
         {"Access to the path \"/home/anna/Documents/demo.download\" is denied.", "The plan can't be kept: its folder can't be written to"},
