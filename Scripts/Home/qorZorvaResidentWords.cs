@@ -17,6 +17,11 @@ public static class qorZorvaResidentWords
     public const string DamagedFormat = "The home's plan arrived damaged; trying again in {0} s";
     public const string CutShortFormat = "The download of the home's plan was cut short; trying again in {0} s";
     public const string StalledFormat = "The download of the home's plan stopped; trying again in {0} s";
+    public const string ServerUnreadableFormat = "The server could not read the home's plan; trying again in {0} s";
+    public const string NoPlanOnServerFormat = "The server has no plan of the home yet; trying again in {0} s";
+    public const string BrokenOffFormat = "The server broke off the download of the home's plan; trying again in {0} s";
+    public const string EndNotUnderstoodFormat = "The end of the plan's download was not understood; trying again in {0} s";
+    public const string NotReadBackFormat = "The downloaded plan could not be read; trying again in {0} s";
     public const string TooLargeText = "The home's plan is too large for this device";
     public const string NoSpaceText = "Not enough space to keep the plan";
     public const string NotWritableText = "The plan can't be kept: its folder can't be written to";
@@ -70,8 +75,12 @@ public static class qorZorvaResidentWords
         if (technical.StartsWith(TcpClientUqam.CutShortText, StringComparison.Ordinal) ||
             technical.StartsWith(TcpClientUqam.StatusShort, StringComparison.Ordinal))
             return string.Format(CultureInfo.InvariantCulture, CutShortFormat, seconds);
-        if (technical.StartsWith(TcpClientUqam.DownloadStalledText, StringComparison.Ordinal))
-            return string.Format(CultureInfo.InvariantCulture, StalledFormat, seconds);
+        // More bytes than the server announced is a transfer gone wrong, as a failed check is.
+        if (technical.StartsWith(TcpClientUqam.ErrorOverSizeText, StringComparison.Ordinal))
+            return string.Format(CultureInfo.InvariantCulture, DamagedFormat, seconds);
+        string download = ForDownloadEnd(technical);
+        if (download != null)
+            return string.Format(CultureInfo.InvariantCulture, download, seconds);
         if (technical.StartsWith(Lead(DriverUqam.SetAsideText), StringComparison.Ordinal))
             return PlanSetAsideText;
         if (technical.StartsWith(Lead(DriverUqam.SetAsideFailedText), StringComparison.Ordinal))
@@ -89,6 +98,25 @@ public static class qorZorvaResidentWords
         if (technical.StartsWith(TcpClientUqam.StoreFailedText, StringComparison.Ordinal) || ContainsAny(technical, DeniedMarks))
             return NotWritableText;
         return technical;
+    }
+
+    // The words of a download that ended without a plan, each tried again after the retry's wait;
+    // null for any other text.
+    static string ForDownloadEnd(string technical)
+    {
+        if (technical.StartsWith(TcpClientUqam.DownloadStalledText, StringComparison.Ordinal))
+            return StalledFormat;
+        if (technical.StartsWith(TcpClientUqam.StatusServerError2, StringComparison.Ordinal))
+            return ServerUnreadableFormat;
+        if (technical.StartsWith(TcpClientUqam.StatusServerError3, StringComparison.Ordinal))
+            return NoPlanOnServerFormat;
+        if (technical.StartsWith(TcpClientUqam.StatusServerError4, StringComparison.Ordinal))
+            return BrokenOffFormat;
+        if (technical.StartsWith(TcpClientUqam.ErrorUnknownEndText, StringComparison.Ordinal))
+            return EndNotUnderstoodFormat;
+        if (technical.StartsWith(TcpClientUqam.ErrorReadText, StringComparison.Ordinal))
+            return NotReadBackFormat;
+        return null;
     }
 
     // A format's text before its first place holder.

@@ -99,16 +99,16 @@ namespace qor.Zorva
         const string StatusTakeOver = "server keeps the current file, nothing was sent";
         const string StatusUnverified = "transfer ended without a digest, all announced bytes received";
         public const string StatusShort = "transfer ended before all announced bytes arrived";
-        const string ErrorOverSizeText = "the server sent more bytes than it announced";
+        public const string ErrorOverSizeText = "the server sent more bytes than it announced";
         public const string ErrorTooLargeText = "the announced size is above the download limit: ";
-        const string StatusServerError2 = "server could not read the file";
-        const string StatusServerError3 = "server has no configuration";
-        const string StatusServerError4 = "server aborted the transfer";
+        public const string StatusServerError2 = "server could not read the file";
+        public const string StatusServerError3 = "server has no configuration";
+        public const string StatusServerError4 = "server aborted the transfer";
         const string StatusDigest = "server digest received";
         const string ErrorFileText = "cannot write ";
         public const string StoreFailedText = "cannot store the configuration: ";
-        const string ErrorReadText = "cannot read ";
-        const string ErrorUnknownEndText = "unknown end status";
+        public const string ErrorReadText = "cannot read ";
+        public const string ErrorUnknownEndText = "unknown end status";
         /// <summary>The status of a download whose connection was lost before its end.</summary>
         public const string CutShortText = "the connection was lost before the download ended";
         /// <summary>The status of a download given up because nothing of it came for the session's timeout.</summary>

@@ -591,6 +591,10 @@ TEST(HomeClientFaultWordsRun, EachFaultIsToldInAResidentsWords)
         {{"--download-fault", "huge-size"}, "The home's plan is too large for this device", "the announced size is above the download limit"},
         {{"--download-fault", "truncate"}, "The download of the home's plan was cut short; trying again in 10 s",
          "the connection was lost before the download ended"},
+        {{"--download-fault", "status", "--download-status", "2"}, "The server could not read the home's plan; trying again in 10 s",
+         "server could not read the file"},
+        {{"--download-fault", "small-size"}, "The home's plan arrived damaged; trying again in 10 s",
+         "the server sent more bytes than it announced"},
     };
     for (const Case& c : cases)
     {
