@@ -111,9 +111,9 @@ void ExpectPlanShown(const RunResults& run, bool valuesAtZero = false)
 // look of a value not known, of none of its states: its pictogram's own white margin, veiled
 // three quarters towards grey as a value that is not the installation's. No element shows a
 // state's colour, greyed or not (the last state's, which its looks' capture left on it, showed the
-// dining light switched on). A value the server pushed shows as it came: the window's, when
-// `windowPushed`.
-void ExpectPlanShownStale(const RunResults& run, bool windowPushed = false)
+// dining light switched on). The window, when the server pushed its value, shows one of the looks
+// `pushedWindow` names instead.
+void ExpectPlanShownStale(const RunResults& run, const std::vector<std::array<int, 3>>& pushedWindow = {})
 {
     ASSERT_TRUE(run.pictureRead);
     const Picture& p = run.picture;
@@ -125,9 +125,16 @@ void ExpectPlanShownStale(const RunResults& run, bool windowPushed = false)
         ASSERT_EQ(0, e.area) << checked.name;
         const Spot at = ElementColourSpot(e, p.height);
         const std::array<int, 3> seen = p.At(at.x, at.y);
-        if (windowPushed && e.name == "Window")
+        if (!pushedWindow.empty() && e.name == "Window")
         {
-            EXPECT_LT(std::min(Distance(seen, Rgb(e.states[0])), Distance(seen, Rgb(e.states[1]))), 12) << "the pushed window";
+            int nearest = 1 << 30;
+            std::string looks;
+            for (const std::array<int, 3>& look : pushedWindow)
+            {
+                nearest = std::min(nearest, Distance(seen, look));
+                looks += " " + std::to_string(look[0]) + "," + std::to_string(look[1]) + "," + std::to_string(look[2]);
+            }
+            EXPECT_LT(nearest, 12) << "the pushed window: seen " << seen[0] << "," << seen[1] << "," << seen[2] << ", expected one of" << looks;
             continue;
         }
         for (int c = 0; c < 3; ++c)
@@ -540,6 +547,44 @@ TEST_F(HomeClientMuteServerRun, TheSilenceIsSaidWhenTheFirstQuerysWaitRunsOut)
     }
 }
 
+// The looks the window may show at the run's end, by both logs: the look of the value the simulator
+// pushed last, as it came when the push reached the client after the plan was last drawn out of
+// date, greyed when the plan was drawn so after it (as it is when the silence is said, until the
+// next push three seconds on: a run that ended then on a loaded machine found the window "in
+// neither state's colour"). A push or a veil too near the other, or the end, to be ordered by the
+// poll's clock leaves the looks of both orders.
+std::vector<std::array<int, 3>> PushedWindowLooks(const Timeline& lines)
+{
+    constexpr double kUnordered = 0.3;
+    const DemoElement& window = ElementNamed("Window");
+    const Timeline::Line* end = Timeline::First(lines.player, {"Ran ", " frames"});
+    const double endAt = end != nullptr ? end->at : 1e9;
+    double veiledAt = -1e9;
+    for (const Timeline::Line* line = Timeline::First(lines.player, {"floor plan: ", " drawn as out of date"});
+         line != nullptr && line->at <= endAt; line = Timeline::First(lines.player, {"floor plan: ", " drawn as out of date"}, line + 1))
+        veiledAt = line->at;
+    std::vector<std::array<int, 3>> looks;
+    auto add = [&](unsigned value, double at) {
+        if (value >= window.states.size())
+            return;
+        const std::array<int, 3> shown = Rgb(window.states[value]);
+        if (at > veiledAt - kUnordered)
+            looks.push_back(shown);
+        if (at < veiledAt + kUnordered)
+            looks.push_back(StaleColour(shown));
+    };
+    bool certain = false;
+    for (auto line = lines.simulator.rbegin(); line != lines.simulator.rend() && !certain; ++line)
+    {
+        Recorded r;
+        if (!ParseRecord(line->text, r) || r.incoming || r.role != 'd' || r.id != unsigned(window.id) || line->at > endAt + kUnordered)
+            continue;
+        add(r.value, line->at);
+        certain = line->at < endAt - kUnordered;
+    }
+    return looks;
+}
+
 TEST_F(HomeClientMuteServerRun, AFirstStartSaysTheServerStoppedAnsweringAndLogsInAgain)
 {
     ASSERT_NE(nullptr, firstStart);
@@ -562,7 +607,9 @@ TEST_F(HomeClientMuteServerRun, TheStoredPlanShowsNoValueItWasNotSentAndSaysTheS
     EXPECT_EQ(1u, CountOf(stored->playerOutput, kPlanReadyLog)) << stored->playerOutput;
     EXPECT_EQ("out of date: the server stopped answering; trying again", LastStatusLabel(*stored)) << stored->playerOutput;
     EXPECT_GE(Sessions(*stored), 2u) << "the session is rebuilt";
-    ExpectPlanShownStale(*stored, true);
+    const std::vector<std::array<int, 3>> window = PushedWindowLooks(storedLines);
+    ASSERT_FALSE(window.empty()) << "the simulator pushed no value of the window";
+    ExpectPlanShownStale(*stored, window);
     ExpectOrangeLabel(*stored);
     // The island light's dimmer, whose one look is its light's warm colour, is not drawn lit.
     const DemoElement& island = ElementNamed("Island light");
