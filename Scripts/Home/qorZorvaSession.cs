@@ -347,7 +347,7 @@ public class qorZorvaSession : MonoBehaviour
         qorIGui3dTextRenderer renderer = LabelText;
         if (renderer.MeasureText(text).x <= width)
             return text;
-        string[] words = text.Split(' ');
+        string[] words = KeepUnitsWithNumbers(text.Split(' '));
         var result = new System.Text.StringBuilder();
         string line = string.Empty;
         for (int i = 0; i < words.Length; i++)
@@ -373,6 +373,23 @@ public class qorZorvaSession : MonoBehaviour
         }
         result.Append(line);
         return result.ToString();
+    }
+
+    // A unit stays on the line of its number: "trying again in 10" over a lone "s" read badly.
+    static string[] KeepUnitsWithNumbers(string[] words)
+    {
+        var kept = new System.Collections.Generic.List<string>(words.Length);
+        foreach (string word in words)
+        {
+            int last = kept.Count - 1;
+            uint number;
+            if (last >= 0 && word.Length > 0 && word.Length <= 2 && char.IsLetter(word[0]) &&
+                uint.TryParse(kept[last], NumberStyles.None, CultureInfo.InvariantCulture, out number))
+                kept[last] = kept[last] + " " + word;
+            else
+                kept.Add(word);
+        }
+        return kept.ToArray();
     }
 
     // ---- driver events ------------------------------------------------------------------------

@@ -733,6 +733,7 @@ TEST(HomeClientStalledDownloadRun, TheStoppedDownloadIsSaidAndTriedAgainAfterIts
     ASSERT_NE(nullptr, said) << run->playerOutput;
     EXPECT_NE(std::string::npos, Timeline::Joined(said->text).find("The download of the home's plan stopped; trying again in 10 s"))
         << "the first words after the download began: " << said->text;
+    EXPECT_EQ(std::string::npos, said->text.find("10 | s")) << "the seconds' unit wrapped apart from its number: " << said->text;
     const double heardNothing = said->at - lastPiece;
     std::printf("the stop said %.2f s after the last piece, tried again %.2f s later\n", heardNothing, retried->at - said->at);
     EXPECT_GE(heardNothing, kAnswerWaitSeconds - 0.05) << "given up before the wait ran out";
