@@ -149,8 +149,14 @@ namespace qor.Zorva
         int keepAliveInterval = 3000;
         // The ids of the queries sent in this session and not answered yet, each with when it was
         // first sent. Pushes keep a connection busy, so silence is also a query that waits for its
-        // answer longer than the timeout: the server is silent from the send of the oldest one.
+        // answer longer than the timeout. The session's own queries (the configuration's name and
+        // digest, its file, the keep-alive) every server answers: the server is silent from the send
+        // of the oldest of them. A value query a server may leave unanswered (a value it does not
+        // know) while it answers the rest: those wait from their first send or the last answer since.
+        // Guarded by unanswered.
         readonly Dictionary<int, long> unanswered = new Dictionary<int, long>();
+        readonly HashSet<int> valueQueries = new HashSet<int>();
+        long lastAnswerTicks;
         long answers;
         // When the running download last heard of the server (its request, or its last frame).
         long downloadHeardTicks;
@@ -608,6 +614,7 @@ namespace qor.Zorva
                 {
                     foreach (int id in new List<int>(unanswered.Keys))
                         unanswered[id] = now;
+                    lastAnswerTicks = now;
                 }
                 Interlocked.Exchange(ref downloadHeardTicks, now);
                 pauseSignal.Reset();
@@ -897,6 +904,11 @@ namespace qor.Zorva
 
         void Post(WireFrame frame)
         {
+            Post(frame, false);
+        }
+
+        void Post(WireFrame frame, bool valueQuery)
+        {
             // A query is noted before it is sent: its answer may be back, and taken, before Send
             // returns, and a query noted after its answer would wait for ever.
             if (frame.GetKind() == (int)EFrameKind.Query && IsBothConnected)
@@ -904,14 +916,20 @@ namespace qor.Zorva
                 lock (unanswered)
                 {
                     // Asked again while it waits: its wait still began at the first send.
-                    if (!unanswered.ContainsKey(frame.GetId()))
-                        unanswered[frame.GetId()] = clock.Now.Ticks;
+                    int id = frame.GetId();
+                    if (!unanswered.ContainsKey(id))
+                    {
+                        unanswered[id] = clock.Now.Ticks;
+                        if (valueQuery)
+                            valueQueries.Add(id);
+                    }
                 }
             }
             upstream.Send(frame);
         }
 
-        // An answer to a query of ours ends that query's wait; the others wait on from their own sends.
+        // An answer to a query of ours ends that query's wait. A value's answer may be a push of it
+        // that crossed the query, so no answer ends the wait of another of the session's own queries.
         void NoteAnswer(IFrame frame)
         {
             if (frame.GetKind() != (int)EFrameKind.Answer)
@@ -920,11 +938,15 @@ namespace qor.Zorva
             {
                 if (!unanswered.Remove(frame.GetId()))
                     return;
+                valueQueries.Remove(frame.GetId());
+                lastAnswerTicks = clock.Now.Ticks;
                 Interlocked.Increment(ref answers);
             }
         }
 
-        // How long the oldest query still unanswered has waited since its send; 0 when none waits.
+        // How long the session's oldest unanswered query of its own has waited since its send, or
+        // its value queries since the first of them or the last answer, whichever is longer; 0 when
+        // none waits.
         long AnswerWaitMilliseconds(long now, out bool keepAliveWaits)
         {
             lock (unanswered)
@@ -932,17 +954,26 @@ namespace qor.Zorva
                 keepAliveWaits = unanswered.ContainsKey((int)EUqamMessage.KeepAlive);
                 if (unanswered.Count == 0)
                     return 0;
-                long oldest = long.MaxValue;
-                foreach (long sent in unanswered.Values)
-                    oldest = Math.Min(oldest, sent);
-                return Math.Max(0, now - oldest) / TimeSpan.TicksPerMillisecond;
+                long own = long.MaxValue, values = long.MaxValue;
+                foreach (KeyValuePair<int, long> query in unanswered)
+                {
+                    if (valueQueries.Contains(query.Key))
+                        values = Math.Min(values, query.Value);
+                    else
+                        own = Math.Min(own, query.Value);
+                }
+                long since = Math.Min(own, values == long.MaxValue ? long.MaxValue : Math.Max(values, lastAnswerTicks));
+                return Math.Max(0, now - since) / TimeSpan.TicksPerMillisecond;
             }
         }
 
         void ForgetQueries()
         {
             lock (unanswered)
+            {
                 unanswered.Clear();
+                valueQueries.Clear();
+            }
         }
 
         void SendByteQuery(EUqamMessage id)
@@ -1015,7 +1046,16 @@ namespace qor.Zorva
 
         public void QueryValue(uint id)
         {
-            SendUInt32Query((int)id, id);
+            try
+            {
+                WireFrame frame = NewFrame(EFrameKind.Query, (int)id);
+                frame.SetUInt32(id);
+                Post(frame, true);
+            }
+            catch (Exception e)
+            {
+                qorUtility.LogError(RequestLogPrefix + qorUtility.Describe(e));
+            }
         }
 
         public void SendMessage02(uint value)

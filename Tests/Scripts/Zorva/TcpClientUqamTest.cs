@@ -287,8 +287,8 @@ namespace VaravTests.Zorva
 
         // Values pushed now and then keep the connection busy, but a query unanswered for the
         // timeout, and the keep-alive sent after it, are silence all the same, told when the first
-        // query's wait runs out. A pushed value of another query asked is that query's answer, not
-        // the first one's: its wait goes on from its own send.
+        // query's wait runs out. A pushed value of a value asked is that query's answer, not the
+        // first one's: its wait goes on from its own send.
         [TestCase(3006)]
         [TestCase(3007)]
         public void PushesWithoutAnswersStillBringARebuild(int pushed)
@@ -297,7 +297,7 @@ namespace VaravTests.Zorva
             {
                 StartConnected(server);
                 DateTime asked = clock.Now;
-                session.QueryValue(3005);
+                session.RequestConfigurationName();
                 session.QueryValue(3007);
                 Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountFrames('u', true, 3007) == 1, 20));
                 int rounds = 0;
@@ -317,6 +317,27 @@ namespace VaravTests.Zorva
                 Assert.AreEqual(1, server.CountFrames('u', true, KeepAliveId), "asked once more before giving up");
                 clock.RunRound();
                 Assert.IsTrue(recorder.WaitFor("state Reconnecting", 1));
+            }
+        }
+
+        // A server may leave a value it does not know unanswered while it answers everything else
+        // (the simulator answers no value above its parameters' range): the session stands, its
+        // keep-alives answered, however long that value waits.
+        [Test]
+        public void AValueNeverAnsweredDoesNotEndASessionThatAnswersTheRest()
+        {
+            using (var server = new HomeServerProcess())
+            {
+                StartConnected(server);
+                session.QueryValue(1000001);
+                Assert.IsTrue(HomeServerProcess.WaitFor(() => server.CountLines("unhandled ") == 1, 20));
+                for (int round = 0; round < 8; round++)
+                {
+                    clock.RunRound();
+                    Thread.Sleep(50);
+                }
+                Assert.GreaterOrEqual(server.CountFrames('u', true, KeepAliveId), 2, "asked whether it still answers");
+                Assert.AreEqual(new[] { "state Connected" }, recorder.Events.ToArray());
             }
         }
 
