@@ -171,7 +171,8 @@ size_t CountIncoming(const RunResults& run, unsigned id)
 
 // The lines of a run as the test saw them come, in seconds on the test's clock: the simulator's as
 // its reader takes them, the player's as its log grows (the player flushes every line it writes).
-// A time read here is late by the poll's step at most.
+// A time read here is late by the poll's step, and on a loaded machine by the poll thread's own
+// wait for a processor (kStampSlack).
 struct Timeline
 {
     struct Line
@@ -248,8 +249,11 @@ void Follow(RunOptions& options, Timeline& timeline)
 }
 
 // How long the client may take, past a wait's end, to say what the wait found: the supervisor's
-// decision, then the main thread's next frame or two, on a loaded machine under the sanitizers.
-constexpr double kSayingSeconds = 0.75;
+// decision, then the main thread's next frame or two, on a loaded machine under the sanitizers
+// (0.4 s seen with nine players on two processors; a round later, as before, was up to 3 s).
+constexpr double kSayingSeconds = 1.0;
+// How much earlier than it was one time read from the timeline may seem than another.
+constexpr double kStampSlack = 0.25;
 // The answer wait the runs below give the client, as its default is.
 constexpr double kAnswerWaitSeconds = 10.0;
 
@@ -542,7 +546,7 @@ TEST_F(HomeClientMuteServerRun, TheSilenceIsSaidWhenTheFirstQuerysWaitRunsOut)
         ASSERT_NE(nullptr, said) << name << ": the silence was never said";
         const double waited = said->at - asked->at;
         std::printf("%s: the silence said %.2f s after the first query\n", name, waited);
-        EXPECT_GE(waited, kAnswerWaitSeconds - 0.05) << name << ": said before the query's wait ran out (" << asked->text << ")";
+        EXPECT_GE(waited, kAnswerWaitSeconds - kStampSlack) << name << ": said before the query's wait ran out (" << asked->text << ")";
         EXPECT_LE(waited, kAnswerWaitSeconds + kSayingSeconds) << name << ": " << asked->text << " -> " << said->text;
     }
 }
@@ -555,7 +559,8 @@ TEST_F(HomeClientMuteServerRun, TheSilenceIsSaidWhenTheFirstQuerysWaitRunsOut)
 // poll's clock leaves the looks of both orders.
 std::vector<std::array<int, 3>> PushedWindowLooks(const Timeline& lines)
 {
-    constexpr double kUnordered = 0.3;
+    // A push reaches the plan a frame or more after the simulator sent it.
+    constexpr double kUnordered = kSayingSeconds;
     const DemoElement& window = ElementNamed("Window");
     const Timeline::Line* end = Timeline::First(lines.player, {"Ran ", " frames"});
     const double endAt = end != nullptr ? end->at : 1e9;
@@ -736,11 +741,11 @@ TEST(HomeClientStalledDownloadRun, TheStoppedDownloadIsSaidAndTriedAgainAfterIts
     EXPECT_EQ(std::string::npos, said->text.find("10 | s")) << "the seconds' unit wrapped apart from its number: " << said->text;
     const double heardNothing = said->at - lastPiece;
     std::printf("the stop said %.2f s after the last piece, tried again %.2f s later\n", heardNothing, retried->at - said->at);
-    EXPECT_GE(heardNothing, kAnswerWaitSeconds - 0.05) << "given up before the wait ran out";
+    EXPECT_GE(heardNothing, kAnswerWaitSeconds - kStampSlack) << "given up before the wait ran out";
     EXPECT_LE(heardNothing, kAnswerWaitSeconds + kSayingSeconds);
     // Tried again when the label said, as a download cut short is.
     const double retry = retried->at - said->at;
-    EXPECT_GE(retry, 10.0 - 0.05);
+    EXPECT_GE(retry, 10.0 - kStampSlack);
     EXPECT_LE(retry, 10.0 + 2 * kSayingSeconds);
 
     EXPECT_NE(std::string::npos, run->playerOutput.find(kPlanReadyLog)) << run->playerOutput;
