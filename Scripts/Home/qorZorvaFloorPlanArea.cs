@@ -33,6 +33,8 @@ public class qorZorvaFloorPlanArea
     public int Next { get; set; }
     /// <summary>The depth the next element stands at: each later one is drawn over the ones before.</summary>
     public float Depth { get; set; }
+    /// <summary>How much nearer each element stands than the one before.</summary>
+    public float DepthStep { get; set; }
     /// <summary>The elements placed so far, in order.</summary>
     public List<qorIGui3dButtonController> Placed { get; set; }
     /// <summary>The elements placed on it.</summary>

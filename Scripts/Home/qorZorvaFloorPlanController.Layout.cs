@@ -29,8 +29,20 @@ public partial class qorZorvaFloorPlanController
     // list), farther than its elements (1 and more in front of the page).
     const float BarDepth = -0.5f;
     const int TopLeft = 5;
-    // The depth in front of an element that the names of its run take (elements stand 1 apart).
+    // The share of the depth between two elements that the names of a run take in front of its last.
     const float NameSpan = 0.5f;
+    // The depth an area's elements take in front of its page. The tab lists stand 200 behind the
+    // plane of the status label, the cover a plan is built under and the pop-ups, and the camera 10
+    // in front of that plane: elements 1 apart each went past it after the 200th, the later ones
+    // drawn over the cover while the area was built and behind the camera, never drawn, once it
+    // stood. Up to this many stand 1 apart; more share this depth.
+    const float ElementsDepth = 150f;
+
+    /// <summary>How far apart in depth the elements of an area of that many elements stand.</summary>
+    public static float ElementDepthStep(int elements)
+    {
+        return elements > ElementsDepth ? ElementsDepth / elements : 1f;
+    }
 
     /// <summary>
     /// The texture stored under the name: decoded once from the configuration database and kept in
@@ -592,7 +604,8 @@ public partial class qorZorvaFloorPlanController
         // A name that would come nearer than the camera's near plane would be cut off; a run ends
         // before an element that close.
         Camera camera = qorGui3dFactory.GuiCamera != null ? qorGui3dFactory.GuiCamera.GetCamera() : null;
-        float nearest = camera != null ? camera.transform.position.z + camera.nearClipPlane + NameSpan : float.MinValue;
+        float span = NameSpan * DepthStepOf(elements);
+        float nearest = camera != null ? camera.transform.position.z + camera.nearClipPlane + span : float.MinValue;
         // Each name's rectangle is measured once; a run's names are kept in a grid of cells, so that
         // an area of thousands of elements is ordered in time in proportion to them.
         NameCells names = new NameCells();
@@ -620,7 +633,7 @@ public partial class qorZorvaFloorPlanController
                     qorIGui3dTextRenderer text = button.GetTextRenderer();
                     if (text == null)
                         continue;
-                    float depth = last - NameSpan * (p + 1) / count;
+                    float depth = last - span * (p + 1) / count;
                     Vector3 offset = text.GetOffset();
                     text.SetOffset(new Vector3(offset.x, offset.y, depth - button.GetItem().GetTransform().localPosition.z));
                     text.Apply();
@@ -628,6 +641,15 @@ public partial class qorZorvaFloorPlanController
             }
             first = end;
         }
+    }
+
+    // How far apart the elements stand, from the first two: the names of a run keep within that.
+    static float DepthStepOf(List<qorIGui3dButtonController> elements)
+    {
+        if (elements.Count < 2)
+            return 1f;
+        float step = elements[0].GetItem().GetTransform().position.z - elements[1].GetItem().GetTransform().position.z;
+        return step > 0f && step < 1f ? step : 1f;
     }
 
     // The name rectangles of a run of elements, by the cells of a fixed grid on the screen plane

@@ -508,6 +508,7 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         area.Depth = -1f;
         area.Placed = new List<qorIGui3dButtonController>();
         area.Elements = qorZorvaPlanReading.List(area.Description, ServerLinkConstants.PlanKeyElements);
+        area.DepthStep = qorZorvaFloorPlanController.ElementDepthStep(area.Elements.Count);
         area.Next = 0;
         area.ElementCount = 0;
         area.Weight = 0;
@@ -569,7 +570,7 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         controller.PlaceElement(area.Frame, button, at, size, scale, factorX, factorY, area.Depth);
         area.Placed.Add(button);
         area.ElementCount++;
-        area.Depth -= 1f;
+        area.Depth -= area.DepthStep;
     }
 
     void Finish()
