@@ -23,6 +23,8 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
     // The toolkit's shaders name their tint and texture so; the level bar and the text material share them.
     internal const string TintColorProperty = "_TintColor";
     internal const string TextureProperty = "_MainTex";
+    // The shared surfaces' shader that draws a pictogram's dark ink light where the colour asks for it.
+    const string PictogramShaderName = "Gui3d/Pictogram";
 
     MeshFilter meshFilter;
     MeshRenderer meshRenderer;
@@ -45,18 +47,22 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
     Texture placedTexture;
     Material placedMaterial;
     Material placedBasis;
+    // Set by SetContrastingInk: the texture is a pictogram, dark strokes on white, and its strokes
+    // are drawn dark or light on the colour, whichever stands out more (the texts' rule).
+    bool contrastingInk;
 
     // The materials shared surfaces draw with, one per texture and tint.
     struct SharedKey
     {
         public int Texture;
         public Color Tint;
+        public bool Pictogram;
     }
 
     class SharedKeyComparer : IEqualityComparer<SharedKey>
     {
-        public bool Equals(SharedKey a, SharedKey b) { return a.Texture == b.Texture && a.Tint.Equals(b.Tint); }
-        public int GetHashCode(SharedKey k) { return k.Texture * 31 + k.Tint.GetHashCode(); }
+        public bool Equals(SharedKey a, SharedKey b) { return a.Texture == b.Texture && a.Tint.Equals(b.Tint) && a.Pictogram == b.Pictogram; }
+        public int GetHashCode(SharedKey k) { return (k.Texture * 31 + k.Tint.GetHashCode()) * 2 + (k.Pictogram ? 1 : 0); }
     }
 
     static readonly Dictionary<SharedKey, Material> sharedMaterials = new Dictionary<SharedKey, Material>(new SharedKeyComparer());
@@ -292,7 +298,7 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
     public void SetTintColor(Color color)
     {
         if (shared)
-            meshRenderer.sharedMaterial = SharedMaterial(Drawn().GetTexture(TextureProperty), color);
+            meshRenderer.sharedMaterial = SharedMaterial(Drawn().GetTexture(TextureProperty), color, contrastingInk);
         else if (OnLook())
         {
             LookKey key = KeyOf(look);
@@ -319,7 +325,7 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
             if (placedMaterial != null && drawn == placedMaterial && ReferenceEquals(texture, placedTexture) &&
                 ReferenceEquals(qorGui3dFactory.DefaultMaterial, placedBasis) && (ReferenceEquals(texture, null) || texture != null))
                 return;
-            Material wanted = SharedMaterial(texture, drawn.GetColor(TintColorProperty));
+            Material wanted = SharedMaterial(texture, drawn.GetColor(TintColorProperty), contrastingInk);
             meshRenderer.sharedMaterial = wanted;
             placedTexture = texture;
             placedMaterial = wanted;
@@ -412,7 +418,7 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
         Color tint = own.GetColor(TintColorProperty);
         shared = true;
         placedFrom = meshFilter.mesh.uv;
-        meshRenderer.sharedMaterial = SharedMaterial(texture, tint);
+        meshRenderer.sharedMaterial = SharedMaterial(texture, tint, contrastingInk);
         if (look != null)
         {
             DropLook(look);
@@ -422,6 +428,39 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
     }
 
     public bool IsMaterialShared() { return shared; }
+
+    /// <summary>
+    /// From now on the surface, once shared, draws its texture as a pictogram: its dark strokes on
+    /// white dark on its colour as before, or light where its colour is too dark for them, by the
+    /// same rule as a text on its backing. A black state showed its pictogram as a black square.
+    /// </summary>
+    public void SetContrastingInk(bool contrasting)
+    {
+        if (contrastingInk == contrasting)
+            return;
+        contrastingInk = contrasting;
+        if (!shared)
+            return;
+        Material drawn = meshRenderer.sharedMaterial;
+        meshRenderer.sharedMaterial = SharedMaterial(drawn.GetTexture(TextureProperty), drawn.GetColor(TintColorProperty), contrasting);
+        placedMaterial = null;
+        PaintColours();
+    }
+
+    public bool GetContrastingInk() { return contrastingInk; }
+
+    /// <summary>The shared material of the same texture and kind as the one given, in the tint given.</summary>
+    public static Material Retinted(Material common, Color tint)
+    {
+        bool pictogram = false;
+        foreach (KeyValuePair<SharedKey, Material> entry in sharedMaterials)
+            if (entry.Value == common)
+            {
+                pictogram = entry.Key.Pictogram;
+                break;
+            }
+        return SharedMaterial(common.GetTexture(TextureProperty), tint, pictogram);
+    }
 
     /// <summary>Whether the material is one that shared surfaces draw with.</summary>
     public static bool IsSharedMaterial(Material material)
@@ -441,6 +480,12 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
     /// </summary>
     public static Material SharedMaterial(Texture texture, Color tint)
     {
+        return SharedMaterial(texture, tint, false);
+    }
+
+    /// <summary>The same, for a pictogram's surface when asked (see SetContrastingInk).</summary>
+    public static Material SharedMaterial(Texture texture, Color tint, bool pictogram)
+    {
         // Materials made from another default material (the toolkit set up again) are no longer ours.
         Material basis = qorGui3dFactory.DefaultMaterial;
         if (!ReferenceEquals(basis, sharedBasis))
@@ -451,6 +496,7 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
         SharedKey key = new SharedKey();
         key.Texture = texture != null ? texture.GetInstanceID() : 0;
         key.Tint = tint;
+        key.Pictogram = pictogram;
         Material material;
         if (sharedMaterials.TryGetValue(key, out material) && material != null && material.GetTexture(TextureProperty) == texture)
             return material;
@@ -466,6 +512,12 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
             foreach (SharedKey k in gone)
                 sharedMaterials.Remove(k);
         material = new Material(qorGui3dFactory.DefaultMaterial);
+        if (pictogram)
+        {
+            Shader inked = Shader.Find(PictogramShaderName);
+            if (inked != null)
+                material.shader = inked;
+        }
         material.SetMainColor(Color.White);
         material.SetTexture(TextureProperty, texture);
         material.SetTextureScale(TextureProperty, new Vector2(1f, 1f));
@@ -493,6 +545,14 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
         for (int i = 0; i < count; i++)
             colours[i] = sharedColor;
         mesh.colors = colours;
+        if (!contrastingInk)
+            return;
+        // The ink's lightness in the second uv, which the pictogram shader reads.
+        float ink = qorGui3dTextRenderer.Contrasting(sharedColor).r;
+        Vector2[] inks = new Vector2[count];
+        for (int i = 0; i < count; i++)
+            inks[i] = new Vector2(ink, 0f);
+        mesh.uv2 = inks;
     }
 
     void PlaceUv()

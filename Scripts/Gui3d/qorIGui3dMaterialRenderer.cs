@@ -39,4 +39,7 @@ public interface qorIGui3dMaterialRenderer
     void Rebuild();
     /// <summary>Colour and texture placement into the mesh, drawn with a material many such surfaces share.</summary>
     void ShareMaterial();
+    /// <summary>Whether the texture is a pictogram whose dark strokes are drawn light on a colour too dark for them.</summary>
+    void SetContrastingInk(bool contrasting);
+    bool GetContrastingInk();
 }

@@ -140,6 +140,8 @@ public partial class qorZorvaFloorPlanController
             // The plan's elements differ mostly in colour and in their part of one image: sharing
             // one material lets the renderer draw them together instead of one draw each.
             item.GetMaterialRenderer().ShareMaterial();
+            // Each state's colour lies under its pictogram's strokes: on a dark one they are drawn light.
+            item.GetMaterialRenderer().SetContrastingInk(true);
             item.GetMaterialRenderer().SetColor(color);
             if (mode == 3)
                 item.GetMaterialRenderer().SetHidden(true);

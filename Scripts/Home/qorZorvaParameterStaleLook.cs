@@ -33,15 +33,16 @@ public static class qorZorvaParameterStaleLook
         foreach (Renderer drawn in element.GetComponentsDownwards<Renderer>(true))
         {
             // A surface drawn with a material other surfaces share takes the shared one of the
-            // other tint; its own copy would grey it alone but never batch again.
+            // other tint, and of its kind (a pictogram's keeps its light strokes); its own copy
+            // would grey it alone but never batch again.
             Material common = drawn.sharedMaterial;
             if (qorGui3dMaterialRenderer.IsSharedMaterial(common))
             {
                 Color was = common.GetColor(TintProperty);
                 if (stale && was.a <= 0f)
-                    drawn.sharedMaterial = qorGui3dMaterialRenderer.SharedMaterial(common.GetTexture(TextureProperty), SurfaceTint);
+                    drawn.sharedMaterial = qorGui3dMaterialRenderer.Retinted(common, SurfaceTint);
                 else if (!stale && was == SurfaceTint)
-                    drawn.sharedMaterial = qorGui3dMaterialRenderer.SharedMaterial(common.GetTexture(TextureProperty), NoTint);
+                    drawn.sharedMaterial = qorGui3dMaterialRenderer.Retinted(common, NoTint);
                 continue;
             }
             if (qorGui3dTextRenderer.IsSharedMaterial(common))

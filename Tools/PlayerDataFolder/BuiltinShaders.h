@@ -49,6 +49,7 @@ inline constexpr BuiltinShaderFile kBuiltinShaderFiles[] = {
     {"TerrainDetail-BillboardWaving.shader", nullptr, 20011, true},
     {"TerrainDetail-Vertexlit.shader", nullptr, 20012, true},
     {"TerrainDetail-WavingGrass.shader", nullptr, 20013, true},
+    {"Gui3d-Pictogram.shader", nullptr, 20014, true},
 };
 
 struct BuiltinMaterial

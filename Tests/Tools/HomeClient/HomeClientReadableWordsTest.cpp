@@ -18,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -105,6 +106,7 @@ protected:
     static void SetUpTestSuite()
     {
         kitchen = RunTaps({}, kStart + kTail);
+        living = RunTaps({{kStart, TabCentre(1, 3)}}, kStart + kTail);
         hall = RunTaps({{kStart, TabCentre(2, 3)}}, kStart + kTail);
         const Spot code = ElementCentre(ElementNamed("Door code"), kScreenHeight);
         doorCode = RunTaps({{kStart, TabCentre(2, 3)}, {kStart + 60, code}}, kStart + 60 + 60);
@@ -112,6 +114,7 @@ protected:
     static void TearDownTestSuite()
     {
         RemoveRun(kitchen);
+        RemoveRun(living);
         RemoveRun(hall);
         RemoveRun(doorCode);
     }
@@ -122,10 +125,12 @@ protected:
         ASSERT_TRUE(run->pictureRead);
     }
     static RunResults* kitchen;
+    static RunResults* living;
     static RunResults* hall;
     static RunResults* doorCode;
 };
 RunResults* HomeClientReadableWordsRun::kitchen = nullptr;
+RunResults* HomeClientReadableWordsRun::living = nullptr;
 RunResults* HomeClientReadableWordsRun::hall = nullptr;
 RunResults* HomeClientReadableWordsRun::doorCode = nullptr;
 
@@ -161,6 +166,55 @@ TEST_F(HomeClientReadableWordsRun, TheKitchensTextsReadInsideTheirBoxes)
         }
     EXPECT_EQ(0, outside) << "the message runs out of its box";
     EXPECT_EQ(std::string::npos, kitchen->playerOutput.find("Step ")) << "the message was not the first value";
+}
+
+// How far right of the kitchen's the page of the area stands: the first of three pixels in a row in
+// the colour of the area's outer wall, on a row below the doors and windows of the left walls, against the
+// column where the kitchen's wall stands; -1 when there is none near it.
+int PageShift(const Picture& p, const DemoArea& area)
+{
+    const std::array<int, 3> wall = Rgb(area.wall);
+    const Spot rest = PlanSpot(kDemoWallInset, 700, p.height);
+    auto isWall = [&](int x) {
+        const std::array<int, 3> c = p.At(x, rest.y);
+        return std::abs(c[0] - wall[0]) + std::abs(c[1] - wall[1]) + std::abs(c[2] - wall[2]) < 30;
+    };
+    for (int x = rest.x - 4; x < rest.x + 40 && x + 2 < p.width; ++x)
+        if (isWall(x) && isWall(x + 1) && isWall(x + 2))
+            return x - rest.x;
+    return -1;
+}
+
+// Every pictogram of the ground floor's rooms stands out on its state's colour by 3 to 1 at least,
+// the bar for what is seen rather than read: its strokes drawn dark on a light colour and light on
+// a dark one. The living room's help link, black, showed as a black square (1.00 to 1), the
+// kitchen's dining light dark red strokes on red (3.12 to 1). The kinds drawn in words, a picture
+// or a meter are left to the other cases.
+TEST_F(HomeClientReadableWordsRun, EveryPictogramStandsOutOnItsStatesColour)
+{
+    const RunResults* runs[] = {kitchen, living, hall};
+    for (const RunResults* run : runs)
+        Check(run);
+    const std::string_view notPictograms[] = {link::PlanKindText, link::PlanKindTextDisplay, link::PlanKindCamera, link::PlanKindGauge};
+    int checked = 0;
+    for (const DemoElement& e : DemoElements())
+    {
+        if (e.area > 2 || std::find(std::begin(notPictograms), std::end(notPictograms), e.kind) != std::end(notPictograms))
+            continue;
+        const Picture& p = runs[e.area]->picture;
+        // Inside the cell, off its edge, which the floor's pixels blend into; a room whose picture
+        // is narrower than the kitchen's stands a little further right.
+        const int shift = PageShift(p, DemoAreas()[size_t(e.area)]);
+        ASSERT_GE(shift, 0) << DemoAreas()[size_t(e.area)].name << ": its outer wall is not where the page stands";
+        Box box = ElementBox(e, kScreenHeight);
+        box = {box.left + shift + 2, box.top + 2, box.right + shift - 2, box.bottom - 2};
+        const double contrast = TextContrast(p, box);
+        const std::array<int, 3> ground = p.At(box.left + 1, (box.top + box.bottom) / 2);
+        std::printf("%s at %.2f:1 on %s\n", e.name.c_str(), contrast, Shown(ground).c_str());
+        EXPECT_GE(contrast, 3.0) << e.name << " on " << Shown(ground);
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
 }
 
 // The ground floor's tab names, each as sharp as the others: "Kitchen", between two pixels,
