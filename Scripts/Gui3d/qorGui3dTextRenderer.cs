@@ -71,9 +71,17 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
     public const float BackingPadding = 0.15f;
     // Behind the glyphs, towards the item's surface.
     const float BackingDepth = 0.005f;
-    // The backings' two materials, black and white, made from the toolkit's default material.
-    static readonly Dictionary<Color, Material> backingMaterials = new Dictionary<Color, Material>();
+    // Every backing is one quad of a unit's side, black or white in its vertex colours, scaled to
+    // its glyphs and drawn with the one material of all backings: the backings of a plan go into
+    // one batch, and a new text moves and scales its backing instead of building a mesh for it.
+    // A material for each colour and a quad for each text drew them one by one between the others.
+    static readonly Dictionary<Color, Mesh> backingQuads = new Dictionary<Color, Mesh>();
+    static Material backingMaterial;
     static Material backingBasis;
+    // Where the backing was put last and in which colour, in the text's own space.
+    Vector3 backingPlace;
+    Vector3 backingSize;
+    Color backingColour;
 
     // What the last Apply left: an element's look is applied again with every value that reaches
     // it, the same value for thousands of elements sharing a parameter, and each full Apply lays the
@@ -86,8 +94,46 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
     Material appliedMaterial;
     Material appliedBasis;
 
+    // What the last fitting into a box was asked and what it left (see KeepFitted).
+    bool fitKept;
+    string fitWords;
+    float fitHeight;
+    Vector2 fitBox;
+    string fitText;
+    int fitSteps;
+
     public qorGui3dTextRenderer()
     {
+    }
+
+    /// <summary>
+    /// Whether the words were fitted into the box at the height by the last <see cref="KeepFitted"/>
+    /// and nothing of the text changed since: fitting them again would lay out the same text.
+    /// </summary>
+    public bool IsFitted(string words, float height, Vector2 box)
+    {
+        return fitKept && applied && fitHeight == height && fitBox.x == box.x && fitBox.y == box.y && string.Equals(fitWords, words) &&
+               string.Equals(fitText, text);
+    }
+
+    /// <summary>
+    /// Notes that the text, as applied now, is the words fitted into the box at the height, made
+    /// smaller that many steps.
+    /// </summary>
+    public void KeepFitted(string words, float height, Vector2 box, int steps)
+    {
+        fitKept = applied;
+        fitWords = words;
+        fitHeight = height;
+        fitBox = box;
+        fitText = text;
+        fitSteps = steps;
+    }
+
+    /// <summary>The steps the last fitting into that box at that height took; 0 when it was another.</summary>
+    public int FittedSteps(float height, Vector2 box)
+    {
+        return fitWords != null && fitHeight == height && fitBox.x == box.x && fitBox.y == box.y ? fitSteps : 0;
     }
 
     /// <summary>
@@ -221,30 +267,40 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
         return channel <= 0.03928f ? channel / 12.92f : (float)System.Math.Pow((channel + 0.055) / 1.055, 2.4);
     }
 
-    static Material BackingMaterial(Color colour)
+    static Material BackingMaterial()
     {
         Material basis = qorGui3dFactory.DefaultMaterial;
         if (!ReferenceEquals(basis, backingBasis))
         {
-            backingMaterials.Clear();
+            backingMaterial = null;
+            backingQuads.Clear();
             backingBasis = basis;
         }
-        Material material;
-        if (backingMaterials.TryGetValue(colour, out material) && material != null)
-            return material;
-        material = basis != null ? new Material(basis) : null;
-        if (material != null)
-        {
-            // Opaque, with its depth written: drawn before every see-through surface, it stays in
-            // front of the item's own surface behind it whatever order those two would be sorted in.
-            Shader opaque = Shader.Find(OpaqueShaderName);
-            if (opaque != null)
-                material.shader = opaque;
-            material.SetMainColor(colour);
-            material.SetTexture(qorGui3dMaterialRenderer.TextureProperty, null);
-        }
-        backingMaterials[colour] = material;
-        return material;
+        if (backingMaterial != null || basis == null)
+            return backingMaterial;
+        backingMaterial = new Material(basis);
+        // Opaque, with its depth written: drawn before every see-through surface, it stays in
+        // front of the item's own surface behind it whatever order those two would be sorted in.
+        Shader opaque = Shader.Find(OpaqueShaderName);
+        if (opaque != null)
+            backingMaterial.shader = opaque;
+        backingMaterial.SetMainColor(Color.White);
+        backingMaterial.SetTexture(qorGui3dMaterialRenderer.TextureProperty, null);
+        return backingMaterial;
+    }
+
+    static Mesh BackingQuad(Color colour)
+    {
+        Mesh quad;
+        if (backingQuads.TryGetValue(colour, out quad) && quad != null)
+            return quad;
+        quad = qorMeshBuilder.BuildQuad(1f, 1f, null);
+        Color[] colours = new Color[quad.vertexCount];
+        for (int i = 0; i < colours.Length; i++)
+            colours[i] = colour;
+        quad.colors = colours;
+        backingQuads[colour] = quad;
+        return quad;
     }
 
     // The backing over the glyphs' bounds and a little more, in the colour that stands out most
@@ -254,7 +310,7 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
         bool shown = backed && !string.IsNullOrEmpty(textMesh.text);
         if (!shown)
         {
-            if (backing != null)
+            if (backing != null && backing.activeSelf)
                 backing.SetActive(false);
             return;
         }
@@ -263,7 +319,6 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
             backing = new GameObject(BackingName);
             backing.transform.parent = transform;
             backing.transform.localRotation = Quaternion.Euler(new Vector3(0f, 0f, 0f));
-            backing.transform.localScale = new Vector3(1f, 1f, 1f);
             backingFilter = backing.AddComponent<MeshFilter>();
             backingRenderer = backing.AddComponent<MeshRenderer>();
             backingRenderer.castShadows = false;
@@ -271,16 +326,28 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
         }
         // Drawn by the camera that draws the text.
         backing.layer = gameObject.layer;
-        backing.SetActive(true);
+        if (!backing.activeSelf)
+            backing.SetActive(true);
         Bounds bounds = meshRenderer.bounds;
         Vector3 a = transform.InverseTransformPoint(bounds.MinCorner);
         Vector3 b = transform.InverseTransformPoint(bounds.MaxCorner);
         float pad = textHeight * BackingPadding;
         float left = Mathf.Min(a.x, b.x) - pad, right = Mathf.Max(a.x, b.x) + pad;
         float bottom = Mathf.Min(a.y, b.y) - pad, top = Mathf.Max(a.y, b.y) + pad;
-        backingFilter.mesh = qorMeshBuilder.BuildQuad(right - left, top - bottom, backingFilter.mesh);
-        backing.transform.localPosition = new Vector3(left, top, BackingDepth);
-        Material material = BackingMaterial(Contrasting(textMesh.color));
+        Vector3 place = new Vector3(left, top, BackingDepth);
+        Vector3 size = new Vector3(right - left, top - bottom, 1f);
+        Color colour = Contrasting(textMesh.color);
+        Material material = BackingMaterial();
+        // Someone else's material on it (the out-of-date look's copy) stays until the backing changes.
+        if (backingFilter.sharedMesh != null && SamePosition(place, backingPlace) && SamePosition(size, backingSize) &&
+            SameColor(colour, backingColour) && (material == null || backingRenderer.sharedMaterial != null))
+            return;
+        backingPlace = place;
+        backingSize = size;
+        backingColour = colour;
+        backingFilter.sharedMesh = BackingQuad(colour);
+        backing.transform.localPosition = place;
+        backing.transform.localScale = size;
         if (material != null)
             backingRenderer.sharedMaterial = material;
     }
@@ -290,10 +357,14 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
         limits = new Vector4(float.MinValue, float.MinValue, float.MaxValue, float.MaxValue);
     }
 
-    /// <summary>The size of the bounds the text mesh would have with this text.</summary>
+    /// <summary>The size of the bounds the text mesh would have with this text at the text's height.</summary>
     public Vector3 MeasureText(string measured)
     {
+        ApplySize(qorSystem.GetScreenHeight());
         string kept = textMesh.text;
+        // The text shown is measured as it is: swapping it in and back laid it out twice more.
+        if (string.Equals(measured, kept))
+            return meshRenderer.bounds.Size;
         textMesh.text = measured;
         Vector3 measuredSize = meshRenderer.bounds.Size;
         textMesh.text = kept;
@@ -337,7 +408,8 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
         return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
     }
 
-    void ApplyNow(int screenHeight)
+    // The glyphs' font size and character size for the text's height on a screen of that height.
+    void ApplySize(int screenHeight)
     {
         // The glyphs are textHeight high whatever the font size: a larger font on a taller screen
         // only makes them sharper.
@@ -356,6 +428,11 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
             textMesh.fontSize = fontSize;
             textMesh.characterSize = characterSize;
         }
+    }
+
+    void ApplyNow(int screenHeight)
+    {
+        ApplySize(screenHeight);
 
         if (string.IsNullOrEmpty(text))
         {

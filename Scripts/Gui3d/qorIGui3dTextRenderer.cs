@@ -47,6 +47,12 @@ public interface qorIGui3dTextRenderer
     /// <summary>The layer the text is drawn on, and its backing with it.</summary>
     void SetLayer(int layer);
     Vector3 MeasureText(string text);
+    /// <summary>Whether the words stand fitted into the box at the height as the last KeepFitted left them.</summary>
+    bool IsFitted(string words, float height, Vector2 box);
+    /// <summary>Notes that the text, as applied now, is the words fitted into the box at the height, made smaller that many steps.</summary>
+    void KeepFitted(string words, float height, Vector2 box, int steps);
+    /// <summary>The steps the last fitting into that box at that height took; 0 when it was another.</summary>
+    int FittedSteps(float height, Vector2 box);
     void ResetLimits();
     void Apply();
     /// <summary>While unclipped, drawn with a material such texts share, so that they batch.</summary>

@@ -277,36 +277,127 @@ public partial class qorZorvaFloorPlanController
     /// The words inside a box (in the text's own units), wrapped at spaces and never cut within a
     /// word: at the height given when they fit so, else made smaller until they do, down to a
     /// share of it; a word too wide even then is cut to the width. A backed text keeps its backing
-    /// inside the box too.
+    /// inside the box too. The same words in the same box at the same height are left as they are.
     /// </summary>
     public static void FitWordsInto(qorIGui3dTextRenderer text, string words, float height, Vector2 box)
     {
         words = words ?? string.Empty;
+        if (text.IsFitted(words, height, box))
+            return;
         // The text measures in the world; the box is the element's own.
         float scale = Mathf.Max(Mathf.Abs(text.GetTransform().lossyScale.x), 1e-6f);
-        string fitted = words;
-        float h = height;
-        float pad = 0f, width = box.x, tall = box.y;
-        // A few steps at most, whatever the height (a height of 0 never shrinks below its share).
-        for (int step = 0; step < MaxFitSteps; step++)
+        // The search starts where the last words in this box ended: a display's next value (a
+        // counter, a time, a message) is much like the one before and ends on the same step. Each
+        // value of a display whose words took the smallest height was laid out empty and measured
+        // at every height on the way down before, several times over for each.
+        int start = Mathf.Min(text.FittedSteps(height, box), LastFitStep(height));
+        if (start == 0 && OnOneLine(words))
         {
-            pad = text.GetBacked() ? h * qorGui3dTextRenderer.BackingPadding : 0f;
-            width = box.x - 2f * pad;
-            tall = box.y - 2f * pad;
-            text.SetTextHeight(h);
-            text.SetText(string.Empty);
+            // Most texts fit at their height as they are (a few words, a number): laid out once
+            // and measured as they are drawn.
+            float pad = text.GetBacked() ? height * qorGui3dTextRenderer.BackingPadding : 0f;
+            text.SetTextHeight(height);
+            text.SetOffset(new Vector3(pad, -pad, 0f));
+            text.SetText(words);
             text.Apply();
-            fitted = Wrapped(text, words, width * scale);
-            Vector3 size = text.MeasureText(fitted);
-            if ((size.x <= width * scale && size.y <= tall * scale) || !(h * FitStep >= height * LeastFitShare) || !(h > 0f))
-                break;
-            h *= FitStep;
+            Vector3 whole = text.GetBounds().Size;
+            if (whole.x <= (box.x - 2f * pad) * scale && whole.y <= (box.y - 2f * pad) * scale)
+            {
+                text.KeepFitted(words, height, box, 0);
+                return;
+            }
         }
-        if (text.MeasureText(fitted).x > width * scale)
-            fitted = FitInside(text, words, width * scale, tall * scale);
-        text.SetOffset(new Vector3(pad, -pad, 0f));
+        Fitting fit = new Fitting(text, words, height, box, scale);
+        // The largest height of the steps down that the words fit at, or the last step: a text that
+        // fits at a height fits at every smaller one.
+        int steps = start;
+        if (fit.At(steps))
+        {
+            while (steps > 0 && fit.At(steps - 1))
+                steps--;
+        }
+        else
+        {
+            while (steps < LastFitStep(height) && !fit.At(steps + 1))
+                steps++;
+            if (steps < LastFitStep(height))
+                steps++;
+        }
+        if (fit.Step != steps)
+            fit.At(steps);
+        string fitted = fit.Fitted;
+        if (text.MeasureText(fitted).x > fit.Width * scale)
+            fitted = FitInside(text, words, fit.Width * scale, fit.Tall * scale);
+        text.SetOffset(new Vector3(fit.Pad, -fit.Pad, 0f));
         text.SetText(fitted);
         text.Apply();
+        text.KeepFitted(words, height, box, steps);
+    }
+
+    // Words that wrapping at spaces would give back as they are on one line, when they fit so.
+    static bool OnOneLine(string words)
+    {
+        return words.Length > 0 && words.IndexOf("  ", StringComparison.Ordinal) < 0 && words[0] != ' ' && words[words.Length - 1] != ' ';
+    }
+
+    // The height of a step down from the height given, as the steps multiply it.
+    static float FitHeight(float height, int steps)
+    {
+        float h = height;
+        for (int i = 0; i < steps; i++)
+            h *= FitStep;
+        return h;
+    }
+
+    // The last step down a text of the height may take (a height of 0 never shrinks below its share).
+    static int LastFitStep(float height)
+    {
+        int steps = 0;
+        float h = height;
+        while (steps < MaxFitSteps - 1 && h * FitStep >= height * LeastFitShare && h > 0f)
+        {
+            h *= FitStep;
+            steps++;
+        }
+        return steps;
+    }
+
+    // The words wrapped into the box at one step down, and whether they fit there.
+    sealed class Fitting
+    {
+        readonly qorIGui3dTextRenderer text;
+        readonly string words;
+        readonly float height;
+        readonly Vector2 box;
+        readonly float scale;
+        public int Step = -1;
+        public string Fitted;
+        public float Pad, Width, Tall;
+
+        public Fitting(qorIGui3dTextRenderer text, string words, float height, Vector2 box, float scale)
+        {
+            this.text = text;
+            this.words = words;
+            this.height = height;
+            this.box = box;
+            this.scale = scale;
+            Fitted = words;
+            Width = box.x;
+            Tall = box.y;
+        }
+
+        public bool At(int steps)
+        {
+            float h = FitHeight(height, steps);
+            Step = steps;
+            Pad = text.GetBacked() ? h * qorGui3dTextRenderer.BackingPadding : 0f;
+            Width = box.x - 2f * Pad;
+            Tall = box.y - 2f * Pad;
+            text.SetTextHeight(h);
+            Fitted = Wrapped(text, words, Width * scale);
+            Vector3 size = text.MeasureText(Fitted);
+            return size.x <= Width * scale && size.y <= Tall * scale;
+        }
     }
 
     // The words on lines no wider than the width where they fit, each word whole.
