@@ -13,8 +13,9 @@ namespace home_client_slide_in
 using namespace homeclient;
 
 constexpr int kScreenHeight = 480;
-// Frames after the plan is ready, within the slide (about half a second at 60 a second).
-constexpr int kSlideFrames[] = {4, 12, 20, 26};
+// Frames after the plan is ready, within the slide (about half a second at 60 a second), from the
+// first whose picture shows the light on the screen (the one before shows it right of the screen).
+constexpr int kSlideFrames[] = {2, 3, 5, 9, 12, 20, 26};
 constexpr int kTail = 60;
 
 std::string Script(int frames, int tapFrame, Spot at)
@@ -23,9 +24,9 @@ std::string Script(int frames, int tapFrame, Spot at)
     for (int f = 0; f < frames; ++f)
     {
         out << "tick " << f / 60.0 << "\n";
-        if (f == tapFrame)
+        if (tapFrame >= 0 && f == tapFrame)
             out << "touch 0 began " << at.x << " " << at.y << " 1\n";
-        if (f == tapFrame + 1)
+        if (tapFrame >= 0 && f == tapFrame + 1)
             out << "touch 0 ended " << at.x << " " << at.y << " 1\n";
     }
     return out.str();
