@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using qor.Varav;
 using qor.Zorva;
 using VaravEngine;
 
@@ -286,6 +287,20 @@ public partial class qorZorvaFloorPlanController
             return;
         // The text measures in the world; the box is the element's own.
         float scale = Mathf.Max(Mathf.Abs(text.GetTransform().lossyScale.x), 1e-6f);
+        // Equal texts in equal boxes fit alike: the displays of one parameter show each value the
+        // same way, fitted once.
+        FitKey key = new FitKey(text, words, height, box, scale);
+        for (int i = 0; i < recentFits.Length; i++)
+            if (recentFits[i].Key.Matches(key))
+            {
+                FitDone done = recentFits[i];
+                text.SetTextHeight(FitHeight(height, done.Steps));
+                text.SetOffset(new Vector3(done.Pad, -done.Pad, 0f));
+                text.SetText(done.Fitted);
+                text.Apply();
+                text.KeepFitted(words, height, box, done.Steps);
+                return;
+            }
         // The search starts where the last words in this box ended: a display's next value (a
         // counter, a time, a message) is much like the one before and ends on the same step. Each
         // value of a display whose words took the smallest height was laid out empty and measured
@@ -304,6 +319,7 @@ public partial class qorZorvaFloorPlanController
             if (whole.x <= (box.x - 2f * pad) * scale && whole.y <= (box.y - 2f * pad) * scale)
             {
                 text.KeepFitted(words, height, box, 0);
+                Remember(key, words, 0, pad);
                 return;
             }
         }
@@ -332,6 +348,61 @@ public partial class qorZorvaFloorPlanController
         text.SetText(fitted);
         text.Apply();
         text.KeepFitted(words, height, box, steps);
+        Remember(key, fitted, steps, fit.Pad);
+    }
+
+    // What a fitting depends on: the words, the box, the height, the text's scale in the world and
+    // everything its glyphs' size comes from.
+    struct FitKey
+    {
+        readonly string words;
+        readonly float height, width, tall, scale, fontFactor;
+        readonly int screenHeight;
+        readonly FontStyle style;
+        readonly bool backed;
+
+        public FitKey(qorIGui3dTextRenderer text, string words, float height, Vector2 box, float scale)
+        {
+            this.words = words;
+            this.height = height;
+            width = box.x;
+            tall = box.y;
+            this.scale = scale;
+            fontFactor = text.GetFontFactor();
+            screenHeight = qorSystem.GetScreenHeight();
+            style = text.GetTextStyle();
+            backed = text.GetBacked();
+        }
+
+        public bool Matches(FitKey other)
+        {
+            return words != null && string.Equals(words, other.words) && height == other.height && width == other.width &&
+                   tall == other.tall && scale == other.scale && fontFactor == other.fontFactor && screenHeight == other.screenHeight &&
+                   style == other.style && backed == other.backed;
+        }
+    }
+
+    struct FitDone
+    {
+        public FitKey Key;
+        public string Fitted;
+        public int Steps;
+        public float Pad;
+    }
+
+    // The last few fittings, the oldest given up first.
+    static readonly FitDone[] recentFits = new FitDone[8];
+    static int nextFit;
+
+    static void Remember(FitKey key, string fitted, int steps, float pad)
+    {
+        FitDone done = new FitDone();
+        done.Key = key;
+        done.Fitted = fitted;
+        done.Steps = steps;
+        done.Pad = pad;
+        recentFits[nextFit] = done;
+        nextFit = (nextFit + 1) % recentFits.Length;
     }
 
     // Words that wrapping at spaces would give back as they are on one line, when they fit so.
