@@ -193,6 +193,10 @@ public static class qorZorvaParameterPopups
             return look;
         qorIGui3dButtonController entry = list.AddButton();
         qorIGui3dMaterialRenderer background = entry.GetItem().GetMaterialRenderer();
+        // Each state's pictogram on its colour, as the element shows it: light strokes on a dark one
+        // (the evening scene's dark red and blue entries showed their strokes dark on them).
+        background.ShareMaterial();
+        background.SetContrastingInk(true);
         background.SetTextureOffset(look.TextureOffset);
         background.SetTextureScale(look.TextureScale);
         background.SetTexture(look.Texture);

@@ -526,6 +526,33 @@ TEST_F(HomeClientSceneListRun, EachEntryShowsItsNameAndTheyDiffer)
         }
 }
 
+// Each entry shows its state's pictogram so that it is seen on the state's colour, by 3 to 1 at
+// least: the night's dark blue showed its strokes dark on it. The chosen entry is under the
+// toolkit's highlight, in no state's colour, and is left out.
+TEST_F(HomeClientSceneListRun, EachEntrysPictogramStandsOutOnItsColour)
+{
+    ASSERT_NE(nullptr, run);
+    ASSERT_TRUE(run->pictureRead);
+    const DemoElement& evening = ElementNamed("Evening");
+    const Spot carrier = ElementCentre(evening, kScreenHeight);
+    int checked = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        // Inside the entry's picture, from a corner of its margin, which shows the state's colour.
+        const int centre = carrier.x + (i - 1) * 51;
+        const Box picture = {centre - 16, carrier.y - 22, centre + 16, carrier.y + 12};
+        const std::array<int, 3> ground = run->picture.At(picture.left, picture.top);
+        bool stateColour = false;
+        for (const DemoColour& c : evening.states)
+            stateColour |= Apart(ground, Rgb(c)) < 12;
+        if (!stateColour)
+            continue;
+        EXPECT_GE(InkContrast(run->picture, picture), 3.0) << "entry " << i << " on " << ground[0] << "," << ground[1] << "," << ground[2];
+        ++checked;
+    }
+    EXPECT_GE(checked, 2) << "fewer than two entries show their state's colour";
+}
+
 // The bath's picture names its level: the ink of "FIRST FLOOR" above the room, below the tab bar,
 // as wide as those words (the ground floor's name is a letter wider).
 TEST_F(HomeClientWhereAmIRun, TheBathShowsItsOwnLevelsName)
