@@ -16,7 +16,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Scene/Component.h"
-#include "Runtime/Physics/StoredValueCheck.h"
+#include "Runtime/Serialize/StoredValueCheck.h"
 #include "Runtime/Serialize/StoredFileNote.h"
 
 class PhysicMaterial;

@@ -14,7 +14,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Scene/Component.h"
 #include "Runtime/Physics/PhysicsReports.h"
-#include "Runtime/Physics/StoredValueCheck.h"
+#include "Runtime/Serialize/StoredValueCheck.h"
 
 class Rigidbody;
 class Transform;

@@ -7,7 +7,7 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/NamedObject/NamedObject.h"
-#include "Runtime/Physics/StoredValueCheck.h"
+#include "Runtime/Serialize/StoredValueCheck.h"
 
 class Collider;
 

@@ -15,7 +15,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Scene/Component.h"
 #include "Runtime/Physics/PhysicsManager.h"
-#include "Runtime/Physics/StoredValueCheck.h"
+#include "Runtime/Serialize/StoredValueCheck.h"
 
 struct AnimatorRootMotionRecord;
 struct RaycastHit;

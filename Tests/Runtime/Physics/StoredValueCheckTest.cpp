@@ -3,7 +3,7 @@
 // it, its game object and the value once it wakes; a value in range loads as it stands, silently.
 // A mesh collider's mesh that is not there is told of the same way.
 
-#include "Runtime/Physics/StoredValueCheck.h"
+#include "Runtime/Serialize/StoredValueCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Physics/StoredValueCheck.h"
+#include "Runtime/Serialize/StoredValueCheck.h"
 
 #include <cfloat>
 #include <cmath>
@@ -40,6 +40,23 @@ void StoredValueCheck::RangeOrInfinite(float& value, const char* what, float low
     if (!std::isnan(value) && value >= low)
         return;
     Note(what, Number(value), "at least " + Number(low) + " or infinite", Number(fallback));
+    value = fallback;
+}
+
+void StoredValueCheck::Between(float& value, const char* what, float low, float high, float fallback)
+{
+    if (std::isfinite(value) && value > low && value < high)
+        return;
+    Note(what, Number(value), high >= FLT_MAX ? "finite and above " + Number(low) : "above " + Number(low) + " and below " + Number(high),
+         Number(fallback));
+    value = fallback;
+}
+
+void StoredValueCheck::Whole(int& value, const char* what, int low, int high, int fallback)
+{
+    if (value >= low && value <= high)
+        return;
+    Note(what, std::to_string(value), FormatString("from %d to %d", low, high), std::to_string(fallback));
     value = fallback;
 }
 

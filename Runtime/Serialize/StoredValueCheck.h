@@ -1,7 +1,7 @@
 #pragma once
-// The stored values of bodies, joints and colliders, checked as their stored form is read: a value
-// outside its range is put back to its default, and what was wrong is kept for the one line the
-// component gives when it wakes (the game object it names is not at hand while the file is read).
+// Stored values of components and assets, checked as their stored form is read: a value outside its
+// range is put back to its default, and what was wrong is kept for the one line the component gives
+// when it wakes (the game object it names is not at hand while the file is read).
 
 #include <cstdint>
 #include <string>
@@ -17,6 +17,8 @@ public:
     void Range(float& value, const char* what, float low, float high, float fallback);
     // As Range, but +infinity is taken (a break force that never breaks).
     void RangeOrInfinite(float& value, const char* what, float low, float fallback);
+    // A value that is not finite or not strictly between `low` and `high` becomes `fallback`.
+    void Between(float& value, const char* what, float low, float high, float fallback);
     void Finite(float& value, const char* what, float fallback);
     void Finite(Vector3f& value, const char* what, const Vector3f& fallback);
     // An enumeration stored as an int (or a byte) of `count` values from 0.
@@ -28,6 +30,11 @@ public:
         NoteChoice(int(value), what, count, int(fallback));
         value = fallback;
     }
+    // A count or index outside [low, high] becomes `fallback`.
+    void Whole(int& value, const char* what, int low, int high, int fallback);
+    // Notes a fault the caller has found and mended itself: "its <what> <value>, not <range>,
+    // becomes <fallback>".
+    void Note(const char* what, const std::string& value, const std::string& range, const std::string& fallback);
     // Bits outside `mask` are dropped.
     void Bits(int& value, const char* what, int mask);
 
@@ -45,7 +52,6 @@ public:
 private:
     void NoteChoice(int value, const char* what, int count, int fallback);
     void Tell(const std::string& subject, int32_t instanceID);
-    void Note(const char* what, const std::string& value, const std::string& range, const std::string& fallback);
     std::string m_Faults;
     StoredFileNote m_File;
 };
