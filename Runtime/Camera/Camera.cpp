@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Camera.h"
 
+#include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -238,6 +240,8 @@ void Camera::CheckConsistency()
 void Camera::AwakeAfterLoad(int awakeMode)
 {
     Behaviour::AwakeAfterLoad(awakeMode);
+    if (Varav::GameObject* gameObject = GetGameObjectPtr())
+        m_StoredValues.Report("Camera", gameObject->GetName(), GetInstanceID());
     if ((awakeMode & 1) == 0 && IsAddedToManager() && GetCameraListManager() != nullptr)
     {
         GetCameraListManager()->RemoveCamera(*this);
@@ -300,6 +304,37 @@ void Camera::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_StereoConvergence, "m_StereoConvergence");
         transfer.Transfer(m_StereoSeparation, "m_StereoSeparation");
     }
+    if constexpr (IsStoredFormRead<TransferFunction>())
+        CheckStoredValues();
+}
+
+// A field of view of 0 or no number, a near plane at or past the far one, a viewport of no width
+// or an orthographic size of 0 left every pixel the background's, with nothing said; a depth that
+// is no number sorts the cameras in no order.
+void Camera::CheckStoredValues()
+{
+    m_StoredValues.Between(m_FieldOfView, "field of view", 0.0f, 180.0f, 60.0f);
+    m_StoredValues.Finite(m_NearClip, "near clip plane", 0.3f);
+    m_StoredValues.Finite(m_FarClip, "far clip plane", 1000.0f);
+    if (m_FarClip <= m_NearClip)
+    {
+        m_StoredValues.Note("clip planes", FormatString("%g to %g", m_NearClip, m_FarClip), "with the near one before the far one", "0.3 to 1000");
+        m_NearClip = 0.3f;
+        m_FarClip = 1000.0f;
+    }
+    // A negative size mirrors the view, which a level may mean.
+    m_StoredValues.Finite(m_OrthographicSize, "orthographic size", 5.0f);
+    if (m_OrthographicSize == 0.0f)
+    {
+        m_StoredValues.Note("orthographic size", "0", "other than 0", "5");
+        m_OrthographicSize = 5.0f;
+    }
+    m_StoredValues.Finite(m_NormalizedViewPortRect.x, "viewport x", 0.0f);
+    m_StoredValues.Finite(m_NormalizedViewPortRect.y, "viewport y", 0.0f);
+    m_StoredValues.Between(m_NormalizedViewPortRect.width, "viewport width", 0.0f, FLT_MAX, 1.0f);
+    m_StoredValues.Between(m_NormalizedViewPortRect.height, "viewport height", 0.0f, FLT_MAX, 1.0f);
+    m_StoredValues.Finite(m_Depth, "depth", 0.0f);
+    m_StoredValues.TakeWhileRead(GetInstanceID());
 }
 
 // Setters.

@@ -14,6 +14,7 @@
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Serialize/StoredValueCheck.h"
 
 class Camera;
 class CameraRenderLoop;
@@ -288,6 +289,9 @@ public:
     IntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
 
 private:
+    // Puts a stored view that draws nothing (or no number) back to its defaults, for the line the
+    // camera gives when it wakes.
+    void CheckStoredValues();
     void RenderDepthTexture(CullResults& results, int32_t& slot, int format, const char* shaderName, const ColorRGBAf& clear,
                             const char* propertyName);
     void SetTargetBuffersImpl(int32_t targetTexture, int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
@@ -325,6 +329,8 @@ private:
     Vector3f m_LastPosition;
     float m_OrthographicSize;
     float m_FieldOfView;
+    // What the stored form held out of range, told of once the camera wakes.
+    StoredValueCheck m_StoredValues;
     float m_NearClip;
     float m_FarClip;
     int32_t m_RenderingPath;
