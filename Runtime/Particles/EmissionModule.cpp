@@ -42,7 +42,11 @@ namespace
 int TakeWholeParticles(EmissionState& state, float amount)
 {
     state.interval = amount >= 0.0001f ? 1.0f / amount : 1.0f;
-    const float a = state.accumulator + amount;
+    // A rate or curve of any size (a script's, a damaged file's) must not reach a conversion that
+    // cannot hold it; no store takes more than this in one step anyway.
+    float a = state.accumulator + amount;
+    if (!(a < 1.0e9f))
+        a = std::isnan(a) ? 0.0f : 1.0e9f;
     const int n = int(a);
     state.accumulator = a - float(n);
     return n;

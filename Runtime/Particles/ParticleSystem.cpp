@@ -1,6 +1,7 @@
 #include "Runtime/Particles/ParticleSystem.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
@@ -150,6 +152,54 @@ void ParticleSystem::CheckModulesConsistency()
     m_CollisionModule->CheckConsistency();
 }
 
+namespace
+{
+// A curve's scalar that is no number; one below its range is clamped by the consistency step.
+void CheckCurveScalar(StoredValueCheck& check, MinMaxCurve& curve, const char* what, float fallback)
+{
+    float scalar = curve.GetScalar();
+    check.Finite(scalar, what, fallback);
+    if (scalar != curve.GetScalar())
+        curve.SetScalar(scalar);
+}
+} // namespace
+
+// A stored limit of 10^9 let four bursts of 65,535 fill the store with a quarter of a million
+// particles a cycle (more than a second a frame, a gigabyte); one that is negative lets nothing be
+// emitted, as the consistency step has it, but is told of.
+void ParticleSystem::CheckStoredValues()
+{
+    int& limit = m_InitialModule.maxNumParticles;
+    if (limit < 0 || limit > kMaxStoredParticles)
+    {
+        const int bounded = limit < 0 ? 0 : kMaxStoredParticles;
+        m_StoredValues.Note("maximum particle count", std::to_string(limit), FormatString("from 0 to %d", kMaxStoredParticles),
+                            std::to_string(bounded));
+        limit = bounded;
+    }
+    m_StoredValues.Finite(m_Settings->lengthInSec, "duration", 5.0f);
+    // Values below their range are clamped by the consistency step; what is no number is not.
+    m_StoredValues.Finite(m_Settings->startDelay, "start delay", 0.0f);
+    m_StoredValues.Finite(m_Settings->speed, "simulation speed", 1.0f);
+    m_StoredValues.Finite(m_InitialModule.gravityModifier, "gravity modifier", 0.0f);
+    m_StoredValues.Finite(m_InitialModule.inheritVelocity, "inherited velocity", 0.0f);
+    CheckCurveScalar(m_StoredValues, m_InitialModule.startLifetime, "start lifetime", 1.0f);
+    CheckCurveScalar(m_StoredValues, m_InitialModule.startSize, "start size", 1.0f);
+    CheckCurveScalar(m_StoredValues, m_InitialModule.startSpeed, "start speed", 1.0f);
+    CheckCurveScalar(m_StoredValues, m_InitialModule.startRotation, "start rotation", 0.0f);
+    CheckCurveScalar(m_StoredValues, m_EmissionModule.rate, "emission rate", 1.0f);
+    m_StoredValues.Choice(m_EmissionModule.m_Type, "emission type", 2, int32_t(0));
+    if (m_EmissionModule.m_BurstCount > EmissionModule::kMaxBursts)
+    {
+        m_StoredValues.Note("burst count", std::to_string(m_EmissionModule.m_BurstCount),
+                            FormatString("from 0 to %d", int(EmissionModule::kMaxBursts)), std::to_string(int(EmissionModule::kMaxBursts)));
+        m_EmissionModule.m_BurstCount = EmissionModule::kMaxBursts;
+    }
+    for (int i = 0; i < m_EmissionModule.m_BurstCount; ++i)
+        m_StoredValues.Finite(m_EmissionModule.burstTimes[i], "burst time", 0.0f);
+    m_StoredValues.TakeWhileRead(GetInstanceID());
+}
+
 void ParticleSystem::CheckConsistency()
 {
     Super::CheckConsistency();
@@ -183,6 +233,8 @@ bool ParticleSystem::ComputeSupportsProcedural() const
 void ParticleSystem::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
+    if (Varav::GameObject* owner = GetGameObjectPtr())
+        m_StoredValues.Report("ParticleSystem", owner->GetName(), GetInstanceID());
     m_InitialModule.Reseed(*m_Settings);
     m_ShapeModule.Bind(this, *m_Settings);
     Varav::GameObject* gameObject = GetGameObjectPtr();

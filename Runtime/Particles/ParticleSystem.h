@@ -26,6 +26,7 @@
 #include "Runtime/Particles/SubModule.h"
 #include "Runtime/Particles/UVModule.h"
 #include "Runtime/Particles/VelocityModule.h"
+#include "Runtime/Serialize/StoredValueCheck.h"
 
 class ParticleSystem : public Varav::Component
 {
@@ -174,6 +175,10 @@ public:
     {
         kRendererClassID = 199
     };
+    // The most particles a stored system may keep, a hundred times the default; a larger stored
+    // limit is bounded to it as it is read. The tour's system held at it by four full bursts draws
+    // 30 frames in 12 s in the sanitized build, where 10^9 took 37 s and 1.1 GB.
+    static constexpr int kMaxStoredParticles = 100000;
 
 private:
     float GetMaxStartLifetime() const;
@@ -182,12 +187,17 @@ private:
     void RemoveFromUpdateList();
     void AutoPrewarm();
     void CheckModulesConsistency();
+    // Bounds the stored limit and puts stored values that are no number back to their defaults,
+    // for the line the system gives when it wakes.
+    void CheckStoredValues();
     // Script emission makes a stopped system play until its particles are gone; an inactive one
     // keeps them without being listed.
     void StartEmittingFromScript();
 
     ParticleStore m_Store;
     ParticleStore m_StagingStore;
+    // What the stored form held out of range, told of once the system wakes.
+    StoredValueCheck m_StoredValues;
     ParticleSystemSettings* m_Settings;
     ParticleSystemRuntime* m_Runtime;
     InitialModule m_InitialModule;
@@ -303,6 +313,8 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     transfer.Transfer(*m_ColorBySpeedModule, "ColorBySpeedModule");
     transfer.Transfer(*m_CollisionModule, "CollisionModule");
     transfer.Transfer(*m_SubModule, "SubModule");
+    if constexpr (IsStoredFormRead<TransferFunction>())
+        CheckStoredValues();
     if constexpr (!TransferFunction::IsTypeTreeTransfer() && !TransferFunction::IsRemapPPtrTransfer())
         CheckModulesConsistency();
     if constexpr (TransferFunction::IsReading())
