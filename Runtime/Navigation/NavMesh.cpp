@@ -43,6 +43,17 @@ void TransferFromImageOrStream(TransferFunction& transfer, Container& data, cons
     transfer.Transfer(data, name);
 }
 
+// The tile a set's build left out for its numbers, in words; empty when there is none.
+std::string DescribeLeftOutTile(const NavMesh::MeshData& set)
+{
+    int tile = 0, tileX = 0, tileY = 0;
+    char fault[128];
+    if (!dtFindTileNumbersFault(set.data(), int(set.size()), &tile, &tileX, &tileY, fault, sizeof fault))
+        return std::string();
+    return FormatString("tile %d (at %d, %d) is left out for %s, where a tile holds finite numbers and its bounds' least before their greatest",
+                        tile, tileX, tileY, fault);
+}
+
 // What the status of a refused tile set says is wrong, in the words of the stored bytes.
 std::string DescribeRefusedTiles(const NavMesh::MeshData& set, NavStatus status)
 {
@@ -135,6 +146,15 @@ void NavMesh::Build()
         m_RefusalReported = true;
         Cleanup();
         return;
+    }
+    if (m_NavMesh->leftOutTileCount() > 0 && !m_RefusalReported)
+    {
+        m_RefusalReported = true;
+        const int left = m_NavMesh->leftOutTileCount();
+        ErrorStringObject(FormatString("NavMesh '%s'%s has %d damaged tile(s), %s%s.", GetName(), m_StoredFile.InFilePhrase().c_str(), left,
+                                       DescribeLeftOutTile(m_MeshData).c_str(),
+                                       m_NavMesh->tileCount() == 0 ? "; agents find no mesh in this level" : "; agents walk the others"),
+                          GetInstanceID());
     }
     if (m_NavMesh->tileCount() == 0)
     {

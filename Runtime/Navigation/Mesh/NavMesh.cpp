@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -63,6 +64,49 @@ TileLayout LayoutOf(const NavTileHeader& h)
                     h.treeNodeCount, h.offMeshConCount);
 }
 
+// What in a tile's header or vertices is no number, or bounds whose minimum lies past their
+// maximum, in words (at most `size` bytes with its end); false when all are numbers. The queries
+// take such a tile's bounds and points as they stand, so a NaN lets paths pass through what the
+// tile leaves out.
+bool TileNumbersFault(const NavTileHeader& h, const uint8_t* data, const TileLayout& l, char* what, size_t size)
+{
+    const float walking[4] = {h.searchExtent, h.walkableRadius, h.walkableClimb, h.quantFactor};
+    const char* const walkingNames[4] = {"search extent", "walkable radius", "walkable climb", "quantisation factor"};
+    for (int i = 0; i < 4; ++i)
+        if (!std::isfinite(walking[i]))
+        {
+            std::snprintf(what, size, "its %s %g", walkingNames[i], double(walking[i]));
+            return true;
+        }
+    bool bounds = true;
+    for (int k = 0; k < 3; ++k)
+        bounds = bounds && std::isfinite(h.bmin[k]) && std::isfinite(h.bmax[k]) && h.bmin[k] <= h.bmax[k];
+    if (!bounds)
+    {
+        std::snprintf(what, size, "its bounds (%g, %g, %g) to (%g, %g, %g)", double(h.bmin[0]), double(h.bmin[1]), double(h.bmin[2]),
+                      double(h.bmax[0]), double(h.bmax[1]), double(h.bmax[2]));
+        return true;
+    }
+    const struct
+    {
+        size_t at;
+        int32_t count;
+        const char* name;
+    } points[2] = {{l.verts, h.vertCount, "vertex"}, {l.detailVerts, h.detailVertCount, "detail vertex"}};
+    for (const auto& list : points)
+        for (int32_t i = 0; i < list.count; ++i)
+        {
+            const float x = ReadAt<float>(data, list.at + size_t(i) * 12), y = ReadAt<float>(data, list.at + size_t(i) * 12 + 4),
+                        z = ReadAt<float>(data, list.at + size_t(i) * 12 + 8);
+            if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+            {
+                std::snprintf(what, size, "its %s %d (%g, %g, %g)", list.name, int(i), double(x), double(y), double(z));
+                return true;
+            }
+        }
+    return false;
+}
+
 const int kSideOffsets[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
 
 // The set's header: magic, version, tile count, then the mesh's parameters.
@@ -109,7 +153,10 @@ bool NextRecord(const uint8_t* set, int setSize, size_t& offset, TileSetRecord& 
 }
 } // namespace
 
-NavStatus dtValidateTileData(const uint8_t* data, int dataSize, int polyBits)
+namespace
+{
+// dtValidateTileData without the check of the tile's numbers.
+NavStatus ValidateTileStructure(const uint8_t* data, int dataSize, int polyBits)
 {
     if (data == nullptr || dataSize < 4)
         return kNavInvalidParam;
@@ -200,10 +247,28 @@ NavStatus dtValidateTileData(const uint8_t* data, int dataSize, int polyBits)
     return kNavSuccess;
 }
 
+// Whether a tile whose structure holds has a number its queries cannot use.
+bool HasNumbersFault(const uint8_t* data)
+{
+    NavTileHeader h;
+    std::memcpy(&h, data, sizeof(h));
+    char fault[128];
+    return TileNumbersFault(h, data, LayoutOf(h), fault, sizeof fault);
+}
+} // namespace
+
+NavStatus dtValidateTileData(const uint8_t* data, int dataSize, int polyBits)
+{
+    const NavStatus status = ValidateTileStructure(data, dataSize, polyBits);
+    if (NavFailed(status))
+        return status;
+    return HasNumbersFault(data) ? kNavInvalidParam : kNavSuccess;
+}
+
 dtNavMesh::dtNavMesh()
     : m_linkTables(nullptr), m_origin{0, 0, 0}, m_tileWidth(0), m_tileHeight(0), m_maxTiles(0), m_hashSize(0),
       m_hashMask(0), m_tileCount(0), m_hash(nullptr), m_nextFree(nullptr), m_tiles(nullptr), m_saltBits(0),
-      m_tileBits(0), m_polyBits(0), m_changeCounter(1), m_params()
+      m_tileBits(0), m_polyBits(0), m_leftOutTiles(0), m_changeCounter(1), m_params()
 {
 }
 
@@ -347,7 +412,7 @@ NavStatus dtNavMesh::initFromTileSet(const uint8_t* set, int size)
             return kNavInvalidParam;
         if (record.empty())
             continue;
-        const NavStatus status = dtValidateTileData(record.data, record.size, polyBits);
+        const NavStatus status = ValidateTileStructure(record.data, record.size, polyBits);
         if (NavFailed(status))
             return status;
     }
@@ -355,6 +420,7 @@ NavStatus dtNavMesh::initFromTileSet(const uint8_t* set, int size)
     const NavStatus initStatus = init(params, tileCount);
     if (NavFailed(initStatus))
         return initStatus;
+    m_leftOutTiles = 0;
     offset = kTileSetHeaderSize;
     for (int32_t i = 0; i < tileCount; ++i)
     {
@@ -363,6 +429,13 @@ NavStatus dtNavMesh::initFromTileSet(const uint8_t* set, int size)
         NextRecord(set, size, offset, record);
         if (record.empty())
             continue;
+        // A tile whose bounds or points are no number is left out and the others kept; the caller
+        // names it (dtFindTileNumbersFault).
+        if (HasNumbersFault(record.data))
+        {
+            ++m_leftOutTiles;
+            continue;
+        }
         uint8_t* block = static_cast<uint8_t*>(NavAlloc(size_t(record.size)));
         if (block == nullptr)
             return kNavOutOfMemory;
@@ -422,6 +495,36 @@ bool dtFindVertexIndexPastTile(const uint8_t* set, int size, int* tileNumber, in
                     *vertCount = h.vertCount;
                     return true;
                 }
+        }
+    }
+    return false;
+}
+
+bool dtFindTileNumbersFault(const uint8_t* set, int size, int* tileNumber, int* tileX, int* tileY, char* what, size_t whatSize)
+{
+    if (NavFailed(CheckTileSetHeader(set, size)))
+        return false;
+    const int32_t count = ReadAt<int32_t>(set, 8);
+    size_t offset = kTileSetHeaderSize;
+    TileSetRecord record = {0, 0, nullptr};
+    for (int32_t t = 0; t < count && NextRecord(set, size, offset, record); ++t)
+    {
+        if (record.empty() || record.size < int32_t(sizeof(NavTileHeader)))
+            continue;
+        NavTileHeader h;
+        std::memcpy(&h, record.data, sizeof(h));
+        if (h.magic != kNavTileMagic || h.version != kNavTileVersion || h.vertCount < 0 || h.polyCount < 0 || h.linkCapacity < 0 ||
+            h.detailMeshCount < 0 || h.detailVertCount < 0 || h.detailTriCount < 0 || h.treeNodeCount < 0 || h.offMeshConCount < 0)
+            continue;
+        const TileLayout l = LayoutOf(h);
+        if (l.end > size_t(record.size))
+            continue;
+        if (TileNumbersFault(h, record.data, l, what, whatSize))
+        {
+            *tileNumber = t;
+            *tileX = h.x;
+            *tileY = h.y;
+            return true;
         }
     }
     return false;

@@ -5,6 +5,8 @@
 //
 // The mesh has no lock: queries only read it, and it changes only while no query runs.
 
+#include <cstddef>
+
 #include "Runtime/Navigation/Mesh/NavMeshTypes.h"
 
 struct dtMeshTile
@@ -98,6 +100,8 @@ public:
     dtMeshTile* tileAtSlot(int slot) const { return &m_tiles[slot]; }
     int tileCapacity() const { return m_maxTiles; }
     int tileCount() const { return m_tileCount; }
+    // The tiles the last initFromTileSet left out for numbers their queries cannot use.
+    int leftOutTileCount() const { return m_leftOutTiles; }
     const NavMeshParams& params() const { return m_params; }
 
     NavPolyRef tileReference(const dtMeshTile* tile) const;
@@ -216,6 +220,7 @@ private:
     int32_t m_saltBits;
     int32_t m_tileBits;
     int32_t m_polyBits;
+    int32_t m_leftOutTiles;
     uint32_t m_changeCounter;
     NavMeshParams m_params;
 };
@@ -233,7 +238,14 @@ bool dtTileSetOutgrowsReferences(const uint8_t* set, int size, int* tileCount, i
 // name it in a message. Records whose counts do not fit their bytes are passed over.
 bool dtFindVertexIndexPastTile(const uint8_t* set, int size, int* tileNumber, int* polygon, int* vertexIndex, int* vertCount);
 
+// The first tile of a tile set, in record order, whose bounds, walking values or vertices are no
+// number (or whose bounds' minimum lies past their maximum), which initFromTileSet leaves out
+// (and addTile refuses with kNavInvalidParam): its number, its grid place and what is wrong in words ("its bounds (nan, 0, -8)
+// to (8, 0, 8)") in `what`. Records whose counts do not fit their bytes are passed over.
+bool dtFindTileNumbersFault(const uint8_t* set, int size, int* tileNumber, int* tileX, int* tileY, char* what, size_t whatSize);
+
 // Checks a tile's data block against its size before any pointer goes into it: the record counts
-// fit the block, and every vertex, neighbour, detail, tree and off-mesh index stays in range.
+// fit the block, every vertex, neighbour, detail, tree and off-mesh index stays in range, and its
+// bounds, walking values and vertices are numbers.
 // kNavSuccess, kNavWrongMagic, kNavWrongVersion or kNavInvalidParam.
 NavStatus dtValidateTileData(const uint8_t* data, int dataSize, int polyBits);
