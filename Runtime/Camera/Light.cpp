@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Light.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "Runtime/Camera/ColorSerializeTraits.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/ColorSpaceConversion.h"
@@ -174,6 +176,36 @@ void Light::Transfer(TransferFunction& transfer)
         transfer.Transfer(mask, "m_CullingMask");
         transfer.Transfer(m_Lightmapping, "m_Lightmapping");
     }
+    if constexpr (IsStoredFormRead<TransferFunction>())
+        CheckStoredValues();
+}
+
+// A range, intensity or colour that is no number, or a negative range or spot angle, left the light
+// out of every frame with nothing said; a type past the last drew nothing and told of it at every
+// frame, naming nothing.
+void Light::CheckStoredValues()
+{
+    m_StoredValues.Choice(m_Type, "type", 4, int32_t(kLightPoint));
+    const ColorRGBAf color = m_Color;
+    if (!std::isfinite(color.r) || !std::isfinite(color.g) || !std::isfinite(color.b) || !std::isfinite(color.a))
+    {
+        m_StoredValues.Note("colour", FormatString("(%g, %g, %g, %g)", color.r, color.g, color.b, color.a), "finite", "(1, 1, 1, 1)");
+        m_Color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    m_StoredValues.Range(m_Intensity, "intensity", 0.0f, FLT_MAX, 1.0f);
+    m_StoredValues.Range(m_Range, "range", 0.0f, FLT_MAX, 10.0f);
+    m_StoredValues.Between(m_SpotAngle, "spot angle", 0.0f, 180.0f, 30.0f);
+    m_StoredValues.Range(m_CookieSize, "cookie size", 0.0f, FLT_MAX, 10.0f);
+    m_StoredValues.Choice(m_Shadows.m_Type, "shadow type", 3, int32_t(0));
+    // The shadow map's size is shifted by it: -1 takes the quality level's, 0 to 3 are low to very high.
+    m_StoredValues.Whole(m_Shadows.m_Resolution, "shadow resolution", -1, 3, -1);
+    m_StoredValues.Range(m_Shadows.m_Strength, "shadow strength", 0.0f, 1.0f, 1.0f);
+    m_StoredValues.Finite(m_Shadows.m_Bias, "shadow bias", 0.05f);
+    m_StoredValues.Finite(m_Shadows.m_Softness, "shadow softness", 4.0f);
+    m_StoredValues.Finite(m_Shadows.m_SoftnessFade, "shadow softness fade", 1.0f);
+    m_StoredValues.Choice(m_RenderMode, "render mode", 3, int32_t(kLightRenderAuto));
+    m_StoredValues.Choice(m_Lightmapping, "lightmapping mode", 3, int32_t(kLightmappingAuto));
+    m_StoredValues.TakeWhileRead(GetInstanceID());
 }
 
 bool Light::IsActiveAndEnabledHere()
@@ -204,6 +236,8 @@ Vector3f Light::GetWorldForward() const
 void Light::AwakeAfterLoad(int awakeMode)
 {
     Behaviour::AwakeAfterLoad(awakeMode);
+    if (Varav::GameObject* gameObject = GetGameObjectPtr())
+        m_StoredValues.Report("Light", gameObject->GetName(), GetInstanceID());
     if ((awakeMode & 1) == 0 && IsActiveAndEnabledHere())
     {
         RefreshTransform();

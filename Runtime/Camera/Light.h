@@ -14,6 +14,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Serialize/StoredValueCheck.h"
 
 class Texture;
 
@@ -213,6 +214,9 @@ public:
     bool IsLinked() const { return m_ListElement.IsLinked(); }
 
 private:
+    // Puts stored values the light cannot use back to their defaults, for the line it gives when it
+    // wakes.
+    void CheckStoredValues();
     void UpdateCachedParameters();
     void RefreshTransform();
     bool IsActiveAndEnabledHere();
@@ -231,6 +235,8 @@ private:
     int32_t m_RenderMode;
     uint32_t m_CullingMask;
     int32_t m_Lightmapping;
+    // What the stored form held out of range, told of once the light wakes.
+    StoredValueCheck m_StoredValues;
 
     Matrix4x4f m_WorldToLocal;
     Matrix4x4f m_LocalToWorld;
