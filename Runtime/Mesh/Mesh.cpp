@@ -52,7 +52,7 @@ Mesh* Mesh::ConstructInPlace(void* memory, MemoryLabel label)
 Mesh::Mesh(MemoryLabel label, ObjectCreationMode mode)
     : NamedObject(label, mode), m_RootBoneNameHash(0), m_MeshCompression(0), m_StreamCompression(0), m_IsReadable(true),
       m_KeepVertices(false), m_KeepIndices(false), m_LocalAABB(kZeroBox), m_MeshUsageFlags(0), m_InternalMeshID(0),
-      m_ChangedCallback(nullptr), m_ChangedUser(nullptr), m_MaxBoneIndex(-1), m_VerticesDirty(true), m_IndicesDirty(true),
+      m_ChangedCallback(nullptr), m_ChangedUser(nullptr), m_MaxBoneIndex(-1), m_MinBoneIndex(0), m_VerticesDirty(true), m_IndicesDirty(true),
       m_HasDeviceFence(false), m_DeviceFence(0), m_VBO(nullptr), m_ChannelsInVBO(0), m_IsDynamic(false), m_VBOFlag(0),
       m_ColorsInDeviceOrder(false), m_InstanceOwnerID(0)
 {
@@ -895,13 +895,23 @@ int Mesh::GetMaxBoneIndex()
 {
     if (m_MaxBoneIndex < 0)
     {
-        int maximum = 0;
+        int maximum = 0, minimum = 0;
         for (const BoneInfluence& b : m_Skin)
             for (int k = 0; k < 4; ++k)
+            {
                 maximum = std::max(maximum, b.boneIndex[k]);
+                minimum = std::min(minimum, b.boneIndex[k]);
+            }
         m_MaxBoneIndex = maximum;
+        m_MinBoneIndex = minimum;
     }
     return m_MaxBoneIndex;
+}
+
+int Mesh::GetMinBoneIndex()
+{
+    GetMaxBoneIndex();
+    return m_MinBoneIndex;
 }
 
 const std::vector<MinMaxAABB>& Mesh::GetCachedBonesBounds()

@@ -132,6 +132,8 @@ public:
     // Skin and blend shapes.
     const void* GetBoneWeights(int bonesPerVertex);
     int GetMaxBoneIndex();
+    // The least bone index of the skin's influences, at most 0; below 0 on a damaged skin.
+    int GetMinBoneIndex();
     const std::vector<MinMaxAABB>& GetCachedBonesBounds();
     const std::vector<BoneInfluence>& GetSkin() const { return m_Skin; }
     const std::vector<Matrix4x4f>& GetBindposes() const { return m_BindPose; }
@@ -233,6 +235,7 @@ private:
     std::vector<BoneInfluence2> m_CachedSkin2;
     std::vector<int> m_CachedSkin1;
     int m_MaxBoneIndex;
+    int m_MinBoneIndex;
 
     bool m_VerticesDirty;
     bool m_IndicesDirty;

@@ -448,7 +448,7 @@ void SkinnedMeshRenderer::ClearAnimatorBinding()
 bool SkinnedMeshRenderer::CalculateBoneBasedBounds(const Matrix4x4f* bones, int count, MinMaxAABB& out)
 {
     Mesh* mesh = m_CachedMesh;
-    if (mesh == nullptr || mesh->GetMaxBoneIndex() >= count)
+    if (mesh == nullptr || mesh->GetMaxBoneIndex() >= count || mesh->GetMinBoneIndex() < 0)
         return false;
     const std::vector<MinMaxAABB>& boxes = mesh->GetCachedBonesBounds();
     if (int(boxes.size()) < count)
@@ -626,7 +626,16 @@ bool SkinnedMeshRenderer::PrepareSkinJob(uint32_t channelMask, int flags, Skinni
     bool hasBones = false, usesBlendShapes = false;
     if (boneCount > 0)
     {
-        const int highestBone = mesh->GetMaxBoneIndex();
+        const int highestBone = mesh->GetMaxBoneIndex(), lowestBone = mesh->GetMinBoneIndex();
+        // The skinning reads the bone matrix of every index as it stands, so one below 0 reads
+        // before the bone array as one past it reads after it.
+        if (lowestBone < 0)
+        {
+            TellMeshFault(kMeshFaultBoneInfluences,
+                          FormatString("its vertices are weighted to bone %d, before the first of its %d bind pose(s); it is not skinned",
+                                       lowestBone, boneCount));
+            return false;
+        }
         if (highestBone >= boneCount)
         {
             TellMeshFault(kMeshFaultBoneInfluences, FormatString("its vertices are weighted to bone %d, past its %d bind pose(s); it is not skinned",
