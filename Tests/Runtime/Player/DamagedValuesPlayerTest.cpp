@@ -1,0 +1,487 @@
+// The tour's own data folder in the real player, one stored value of its main data damaged at a
+// time: the camera's view, the particle system's limit, the floor's tile, the staff's skin and a
+// light added to the camera's game object. Each damage gives its one line naming the object and the
+// file, the player runs its frames and exits 0, a view put back to its default draws the intact
+// tour's frame, and the tour's own lines stay as they are but for those the damage stands in the way
+// of.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <string>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "Tests/Runtime/Core/Files/TemporaryFolder.h"
+#include "Tests/Runtime/Player/PngFiles.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace damaged_values_player
+{
+typedef std::vector<uint8_t> Bytes;
+
+Bytes ReadBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+template <class T>
+T Load(const Bytes& bytes, size_t at)
+{
+    T value;
+    std::memcpy(&value, &bytes[at], sizeof value);
+    return value;
+}
+
+template <class T>
+void Store(Bytes& bytes, size_t at, T value)
+{
+    std::memcpy(&bytes[at], &value, sizeof value);
+}
+
+// The classes whose stored forms are damaged here.
+enum : uint16_t
+{
+    kGameObject = 1,
+    kMesh = 43,
+    kCamera = 20,
+    kLight = 108,
+    kNavMesh = 194,
+    kParticleSystem = 198,
+};
+
+// One object of the file's table, its bytes at `offset` in the file.
+struct Entry
+{
+    int32_t pathID = 0;
+    size_t offset = 0, size = 0;
+    uint32_t typeID = 0;
+    uint16_t classID = 0;
+    bool destroyed = false;
+};
+
+// The table of the main data the data-folder tool writes: version 9, little-endian objects, no
+// type trees, short path IDs; its engine version and build target, its objects and its externals.
+struct Table
+{
+    std::string engineVersion;
+    int32_t buildTarget = 0;
+    std::vector<Entry> entries;
+    std::vector<std::string> externals;
+};
+
+std::string CString(const Bytes& bytes, size_t& at)
+{
+    const size_t end = size_t(std::find(bytes.begin() + long(at), bytes.end(), 0) - bytes.begin());
+    std::string text(bytes.begin() + long(at), bytes.begin() + long(end));
+    at = end + 1;
+    return text;
+}
+
+Table ReadTable(const Bytes& file)
+{
+    Table table;
+    size_t at = 20;
+    table.engineVersion = CString(file, at);
+    table.buildTarget = Load<int32_t>(file, at);
+    at += 4 + 4 + 4;
+    const uint32_t dataOffset = SerializedFileWriter::GetBigEndian32(file, 12);
+    const int32_t count = Load<int32_t>(file, at);
+    at += 4;
+    for (int32_t i = 0; i < count; ++i, at += 20)
+    {
+        Entry entry;
+        entry.pathID = Load<int32_t>(file, at);
+        entry.offset = dataOffset + Load<uint32_t>(file, at + 4);
+        entry.size = Load<uint32_t>(file, at + 8);
+        entry.typeID = Load<uint32_t>(file, at + 12);
+        entry.classID = Load<uint16_t>(file, at + 16);
+        entry.destroyed = Load<uint16_t>(file, at + 18) != 0;
+        table.entries.push_back(entry);
+    }
+    const int32_t externals = Load<int32_t>(file, at);
+    at += 4;
+    for (int32_t i = 0; i < externals; ++i)
+    {
+        CString(file, at);
+        at += 16 + 4;
+        table.externals.push_back(CString(file, at));
+    }
+    return table;
+}
+
+// A game object's stored form: its components (class, file ID and path ID each), its layer, then
+// its name.
+std::string GameObjectName(const Bytes& file, const Entry& gameObject)
+{
+    const size_t name = gameObject.offset + 4 + 12 * size_t(Load<int32_t>(file, gameObject.offset)) + 4;
+    return std::string(reinterpret_cast<const char*>(&file[name + 4]), size_t(Load<int32_t>(file, name)));
+}
+
+const Entry* GameObjectNamed(const Bytes& file, const Table& table, const std::string& name)
+{
+    for (const Entry& entry : table.entries)
+        if (entry.classID == kGameObject && GameObjectName(file, entry) == name)
+            return &entry;
+    return nullptr;
+}
+
+// The stored form of the component of that class on the game object of that name: a component's
+// stored form starts with its game object's reference (file ID 0 and path ID).
+Entry ComponentOf(const Bytes& file, const Table& table, const std::string& gameObject, uint16_t classID)
+{
+    const Entry* owner = GameObjectNamed(file, table, gameObject);
+    for (const Entry& entry : table.entries)
+        if (owner != nullptr && entry.classID == classID && entry.size >= 8 && Load<int32_t>(file, entry.offset) == 0 &&
+            Load<int32_t>(file, entry.offset + 4) == owner->pathID)
+            return entry;
+    ADD_FAILURE() << "no component of class " << classID << " on " << gameObject;
+    return Entry();
+}
+
+// A named asset's stored form starts with its name.
+Entry AssetNamed(const Bytes& file, const Table& table, uint16_t classID, const std::string& name)
+{
+    for (const Entry& entry : table.entries)
+        if (entry.classID == classID && entry.size >= 4 + name.size() && Load<int32_t>(file, entry.offset) == int32_t(name.size()) &&
+            std::memcmp(&file[entry.offset + 4], name.data(), name.size()) == 0)
+            return entry;
+    ADD_FAILURE() << "no asset " << name;
+    return Entry();
+}
+
+// Where the bytes of `pattern` first lie in the object.
+size_t FindIn(const Bytes& file, const Entry& object, const void* pattern, size_t size)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(pattern);
+    const auto begin = file.begin() + long(object.offset), end = begin + long(object.size);
+    const auto found = std::search(begin, end, p, p + size);
+    EXPECT_NE(found, end) << "pattern not found";
+    return size_t(found - file.begin());
+}
+
+// The stored form of a light as the camera module reads it, on the game object of that path ID.
+struct LightValues
+{
+    int32_t type = 2;
+    float color[4] = {1, 1, 1, 1};
+    float intensity = 1, range = 10, spotAngle = 30, cookieSize = 10;
+    int32_t shadowType = 0, shadowResolution = -1;
+    float shadowStrength = 1, shadowBias = 0.05f, shadowSoftness = 4, shadowSoftnessFade = 1;
+    int32_t renderMode = 0;
+    uint32_t cullingMask = 0xFFFFFFFFu;
+    int32_t lightmapping = 1;
+};
+
+Bytes LightBytes(int32_t gameObject, const LightValues& v)
+{
+    Bytes bytes;
+    const auto put = [&bytes](const auto& value) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), p, p + sizeof value);
+    };
+    put(int32_t(0)), put(gameObject);
+    put(uint8_t(1)), put(uint8_t(0)), put(uint16_t(0)); // enabled, aligned
+    put(v.type), put(v.color), put(v.intensity), put(v.range), put(v.spotAngle), put(v.cookieSize);
+    put(v.shadowType), put(v.shadowResolution), put(v.shadowStrength), put(v.shadowBias), put(v.shadowSoftness), put(v.shadowSoftnessFade);
+    put(int64_t(0));                                     // no cookie
+    put(uint8_t(0)), put(uint8_t(0)), put(uint16_t(0)); // no halo, not lightmapped, aligned
+    put(int64_t(0));                                     // no flare
+    put(v.renderMode), put(v.cullingMask), put(v.lightmapping);
+    return bytes;
+}
+
+// The file rebuilt with a light of those values added to the game object of that name.
+Bytes WithLight(const Bytes& file, const std::string& gameObject, const LightValues& values)
+{
+    const Table table = ReadTable(file);
+    SerializedFileWriter writer("mainData");
+    writer.Options().engineVersion = table.engineVersion;
+    writer.Options().buildTarget = table.buildTarget;
+    const Entry* owner = GameObjectNamed(file, table, gameObject);
+    EXPECT_NE(owner, nullptr) << gameObject;
+    int32_t highest = 0;
+    for (const Entry& entry : table.entries)
+        highest = std::max(highest, entry.pathID);
+    const int32_t light = highest + 1;
+    for (const Entry& entry : table.entries)
+    {
+        Bytes bytes(file.begin() + long(entry.offset), file.begin() + long(entry.offset + entry.size));
+        if (owner != nullptr && entry.pathID == owner->pathID)
+        {
+            // One more component after the others: its class, file ID 0 and path ID.
+            const int32_t count = Load<int32_t>(bytes, 0);
+            Store<int32_t>(bytes, 0, count + 1);
+            const int32_t added[3] = {kLight, 0, light};
+            const uint8_t* p = reinterpret_cast<const uint8_t*>(added);
+            bytes.insert(bytes.begin() + 4 + 12 * long(count), p, p + sizeof added);
+        }
+        writer.AddObjectData(entry.pathID, entry.classID, bytes, entry.typeID, entry.destroyed);
+    }
+    writer.AddObjectData(light, kLight, LightBytes(owner != nullptr ? owner->pathID : 0, values), kLight);
+    for (const std::string& external : table.externals)
+        writer.AddExternal(external);
+    return writer.Build();
+}
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+int FreeLoopbackPort()
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (socket < 0)
+        return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    int port = 0;
+    if (bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    close(socket);
+    return port;
+}
+
+struct TourRun
+{
+    int status = -1;
+    std::string output;
+    ReadImage frame;
+};
+
+// The tour's player on that data folder for that many frames at 30 a second, its last frame kept.
+// Standard output and error together, where the engine's lines go.
+TourRun RunTour(const std::string& build, const std::string& data, const std::string& appData, int frames)
+{
+    TourRun run;
+    const std::string log = appData + "/player.log", frame = appData + "/frame.png";
+    std::filesystem::remove(frame);
+    const std::string command = "cd " + build + " && VARAV_TOUR_PORT=" + std::to_string(FreeLoopbackPort()) +
+                                " VARAV_NETWORK_BIND_ADDRESS=127.0.0.1 timeout -k 10 200 ./varav-player -datafolder " + data +
+                                " -appdataroot " + appData + " -frames " + std::to_string(frames) +
+                                " -nopacing -captureframerate 30 -screenshot " + frame + " >" + log + " 2>&1";
+    const int status = std::system(command.c_str());
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const Bytes text = ReadBytes(log);
+    run.output.assign(text.begin(), text.end());
+    run.frame = ReadPng(frame);
+    return run;
+}
+
+// The tour's own lines but the port its server listens on, less those that start as one of
+// `touched` does.
+std::vector<std::string> TourLines(const std::string& output, const std::vector<std::string>& touched)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.rfind("Tour: ", 0) != 0 || line.rfind("Tour: the tour's server listens on port ", 0) == 0)
+            continue;
+        if (std::none_of(touched.begin(), touched.end(), [&](const std::string& t) { return line.rfind(t, 0) == 0; }))
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// The share of the pixels of two frames of one size that differ.
+double DifferentShare(const ReadImage& a, const ReadImage& b)
+{
+    if (!a.ok || !b.ok || a.width != b.width || a.height != b.height)
+        return 1.0;
+    size_t different = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            different += std::memcmp(a.At(x, y), b.At(x, y), 3) != 0;
+    return double(different) / double(size_t(a.width) * size_t(a.height));
+}
+} // namespace damaged_values_player
+
+TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRunsOn)
+{
+    using namespace damaged_values_player;
+    const char* buildFolder = std::getenv("VARAV_BUILD_DIR");
+    if (buildFolder == nullptr)
+        GTEST_SKIP() << "no build folder";
+    const std::string build = buildFolder;
+    TemporaryFolder data, appData;
+    std::filesystem::copy(build + "/TourData", data.Path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    const Bytes intact = ReadBytes(data / "mainData");
+    const Table table = ReadTable(intact);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+
+    // The camera's stored form: its game object, enabled, clear flags and colour, then the viewport
+    // (x, y, width, height), near and far planes, field of view, the orthographic flag and size.
+    const Entry camera = ComponentOf(intact, table, "Main Camera", kCamera);
+    const size_t viewport = camera.offset + 32, nearPlane = camera.offset + 48, farPlane = camera.offset + 52,
+                 fieldOfView = camera.offset + 56, orthographicSize = camera.offset + 64;
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(Load<float>(intact, fieldOfView), 60.0f);
+    ASSERT_EQ(Load<float>(intact, nearPlane), 0.3f);
+    // The initial module ends with its gravity modifier, inherited velocity and limit; the emission
+    // module's four burst counts come before their times and the count of bursts in use.
+    const Entry particles = ComponentOf(intact, table, "Particle System", kParticleSystem);
+    const struct
+    {
+        float gravity = 0, inherit = 0;
+        int32_t limit = 1000;
+    } initialTail;
+    const size_t limit = FindIn(intact, particles, &initialTail, sizeof initialTail) + 8;
+    const uint16_t burstCounts[4] = {30, 30, 30, 30};
+    const size_t bursts = FindIn(intact, particles, burstCounts, sizeof burstCounts);
+    // The floor's tile set follows its name and byte count: its 40-byte head, the first record's
+    // reference and size, then the tile, whose bounds' least corner lies 76 bytes in.
+    const Entry floor = AssetNamed(intact, table, kNavMesh, "Floor NavMesh");
+    const size_t tileBounds = floor.offset + 4 + ((Load<uint32_t>(intact, floor.offset) + 3) & ~3u) + 4 + 40 + 8 + 76;
+    // The staff's 8 vertices are weighted 1 to bone 0 or 1; the first one's first index.
+    const Entry staff = AssetNamed(intact, table, kMesh, "Walker Staff");
+    const struct
+    {
+        int32_t count = 8;
+        float weights[4] = {1, 0, 0, 0};
+        int32_t bones[4] = {0, 0, 0, 0};
+    } firstInfluence;
+    const size_t firstBone = FindIn(intact, staff, &firstInfluence, sizeof firstInfluence) + 4 + 16;
+    ASSERT_FALSE(HasFailure());
+
+    const std::string cameraLine = "The Camera of game object 'Main Camera' in 'mainData' has stored values out of range, each put back "
+                                   "to its default: its ";
+    const std::string particlesLine = "The ParticleSystem of game object 'Particle System' in 'mainData' has stored values out of "
+                                      "range, each put back to its default: its maximum particle count ";
+    const std::string lightLine = "The Light of game object 'Main Camera' in 'mainData' has stored values out of range, each put back "
+                                  "to its default: its ";
+    // What the walker and the crossing agent tell of their walks, which a floor without its tile
+    // stands in the way of.
+    const std::vector<std::string> walks = {"Tour: the walker", "Tour: over its walk", "Tour: the crossing agent"};
+    const auto light = [&](std::function<void(LightValues&)> change) {
+        return [&intact, change](Bytes& f) {
+            LightValues values;
+            change(values);
+            f = WithLight(intact, "Main Camera", values);
+        };
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+        std::string line;
+        // The short runs stop before the walker sets off.
+        int frames = 30;
+        // The frame is the intact tour's, as the view is put back to its default.
+        bool intactFrame = false;
+        std::vector<std::string> touched = {};
+    } cases[] = {
+        // A view that draws nothing left 305,747 of the 307,200 pixels black with nothing said.
+        {"field of view NaN", [&](Bytes& f) { Store(f, fieldOfView, nan); },
+         cameraLine + "field of view nan, not above 0 and below 180, becomes 60.", 30, true},
+        {"field of view 0", [&](Bytes& f) { Store(f, fieldOfView, 0.0f); },
+         cameraLine + "field of view 0, not above 0 and below 180, becomes 60.", 30, true},
+        {"far plane at the near one", [&](Bytes& f) { Store(f, farPlane, 0.3f); },
+         cameraLine + "clip planes 0.3 to 0.3, not with the near one before the far one, becomes 0.3 to 1000.", 30, true},
+        {"near plane past the far one", [&](Bytes& f) { Store(f, nearPlane, 2000.0f); },
+         cameraLine + "clip planes 2000 to 1000, not with the near one before the far one, becomes 0.3 to 1000.", 30, true},
+        {"far plane NaN", [&](Bytes& f) { Store(f, farPlane, nan); },
+         cameraLine + "far clip plane nan, not finite, becomes 1000.", 30, true},
+        {"viewport width 0", [&](Bytes& f) { Store(f, viewport + 8, 0.0f); },
+         cameraLine + "viewport width 0, not finite and above 0, becomes 1.", 30, true},
+        {"viewport height NaN", [&](Bytes& f) { Store(f, viewport + 12, nan); },
+         cameraLine + "viewport height nan, not finite and above 0, becomes 1.", 30, true},
+        {"orthographic size 0", [&](Bytes& f) { Store(f, orthographicSize, 0.0f); },
+         cameraLine + "orthographic size 0, not other than 0, becomes 5.", 30, true},
+        // Four full bursts into a limit of 10^9 took 37 s and 1.1 GB for these frames.
+        {"particle limit 10^9 with four full bursts",
+         [&](Bytes& f) {
+             Store<int32_t>(f, limit, 1000000000);
+             for (int i = 0; i < 4; ++i)
+                 Store<uint16_t>(f, bursts + 2 * size_t(i), 65535);
+             f[bursts + 8 + 16] = 4;
+         },
+         particlesLine + "1000000000, not from 0 to 100000, becomes 100000."},
+        {"particle limit -1", [&](Bytes& f) { Store<int32_t>(f, limit, -1); }, particlesLine + "-1, not from 0 to 100000, becomes 0.", 30,
+         false, {"Tour: the particles play"}},
+        {"particle limit 100000, as it is", [&](Bytes& f) { Store<int32_t>(f, limit, 100000); }, ""},
+        // The walker passed 0.04 m from the obstacle's centre (0.91 on the intact floor).
+        {"floor tile's bounds NaN", [&](Bytes& f) { Store(f, tileBounds, nan); },
+         "NavMesh 'Floor NavMesh' in 'mainData' has 1 damaged tile(s), tile 0 (at 0, 0) is left out for its bounds (nan, -0.5, -2) to "
+         "(2, 0.5, 2), where a tile holds finite numbers and its bounds' least before their greatest; agents find no mesh in this level.",
+         300, false, walks},
+        // The skinning read the bone matrix before its array.
+        {"staff's bone index -1", [&](Bytes& f) { Store<int32_t>(f, firstBone, -1); },
+         "Bone influences do not match bones: the SkinnedMeshRenderer of game object 'Walker Staff' in 'mainData' draws mesh 'Walker "
+         "Staff', and its vertices are weighted to bone -1, before the first of its 2 bind pose(s); it is not skinned.",
+         300},
+        {"a light as it is", light([](LightValues&) {}), ""},
+        {"light range NaN", light([&](LightValues& v) { v.range = nan; }), lightLine + "range nan, not finite and at least 0, becomes 10."},
+        {"light range -1", light([](LightValues& v) { v.range = -1; }), lightLine + "range -1, not finite and at least 0, becomes 10."},
+        {"light intensity NaN", light([&](LightValues& v) { v.intensity = nan; }),
+         lightLine + "intensity nan, not finite and at least 0, becomes 1."},
+        {"spot angle -30", light([](LightValues& v) { v.type = 0, v.spotAngle = -30; }),
+         lightLine + "spot angle -30, not above 0 and below 180, becomes 30."},
+        // Told of once a frame, naming nothing.
+        {"light type 99", light([](LightValues& v) { v.type = 99; }), lightLine + "type 99, not from 0 to 3, becomes 2."},
+    };
+    // The intact tour, for as many frames as each row runs.
+    std::map<int, TourRun> intactRuns;
+    for (const auto& c : cases)
+        if (intactRuns.count(c.frames) == 0)
+        {
+            intactRuns[c.frames] = RunTour(build, data.Path(), appData.Path(), c.frames);
+            ASSERT_EQ(intactRuns[c.frames].status, 0) << intactRuns[c.frames].output;
+            ASSERT_TRUE(intactRuns[c.frames].frame.ok);
+        }
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = intact;
+        c.damage(bytes);
+        WriteBytes(data / "mainData", bytes);
+        const TourRun run = RunTour(build, data.Path(), appData.Path(), c.frames);
+        const TourRun& reference = intactRuns[c.frames];
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(Count(run.output, "Ran " + std::to_string(c.frames) + " frames"), 1u) << run.output;
+        if (!c.line.empty())
+        {
+            EXPECT_EQ(Count(run.output, c.line), 1u) << run.output;
+        }
+        // No other line of the kinds these damages give.
+        for (const char* kind : {"has stored values out of range", "damaged tile", "Bone influences", "Unsupported light type", "is damaged"})
+            if (c.line.find(kind) == std::string::npos)
+            {
+                EXPECT_EQ(Count(run.output, kind), 0u) << kind << "\n" << run.output;
+            }
+        EXPECT_EQ(TourLines(run.output, c.touched), TourLines(reference.output, c.touched)) << run.output;
+        if (c.intactFrame)
+        {
+            EXPECT_LT(DifferentShare(run.frame, reference.frame), 0.01) << run.output;
+        }
+    }
+}
