@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -229,3 +230,59 @@ TEST(NavMeshTileSet, RecordsAreReadWithinTheSetsSize)
     dtDestroyNavMesh(mesh);
 }
 } // namespace
+
+// A tile whose numbers are no number (or whose bounds are the wrong way round) is left out of a set
+// and the other tiles kept; the find names it, and adding it alone is refused.
+TEST(NavMeshTileSet, ATileWithoutNumbersIsLeftOutAndTheOthersKept)
+{
+    const float nan = std::nanf("");
+    const struct
+    {
+        const char* name;
+        size_t offset;
+        float value;
+        const char* fault;
+    } cases[] = {
+        {"bounds' least x", 76, nan, "its bounds (nan, -0.5, 0) to (4, 0.5, 2)"},
+        {"bounds' greatest z", 96, -1.0f, "its bounds (2, -0.5, 0) to (4, 0.5, -1)"},
+        {"walkable radius", 68, nan, "its walkable radius nan"},
+        {"first vertex's y", 104 + 4, nan, "its vertex 0 (2, nan, 0)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const W::TileSet set = FourTileSet();
+        std::vector<uint8_t> bytes = W::WriteTileSet(set);
+        // The second record's tile: the set's head, two record heads and the first tile before it.
+        const size_t second = 40 + 2 * 8 + set.records[0].data.size();
+        std::memcpy(&bytes[second + c.offset], &c.value, 4);
+        dtNavMesh* mesh = dtCreateNavMesh();
+        EXPECT_EQ(mesh->initFromTileSet(bytes.data(), int(bytes.size())), kNavSuccess);
+        EXPECT_EQ(mesh->tileCount(), 3);
+        EXPECT_EQ(mesh->leftOutTileCount(), 1);
+        EXPECT_EQ(mesh->findTile(1, 0, 0), nullptr);
+        EXPECT_NE(mesh->findTile(0, 0, 0), nullptr);
+        int tile = -1, x = -1, y = -1;
+        char fault[128] = "";
+        EXPECT_TRUE(dtFindTileNumbersFault(bytes.data(), int(bytes.size()), &tile, &x, &y, fault, sizeof fault));
+        EXPECT_EQ(tile, 1);
+        EXPECT_EQ(x, 1);
+        EXPECT_EQ(y, 0);
+        EXPECT_STREQ(fault, c.fault);
+        std::vector<uint8_t> alone(bytes.begin() + long(second), bytes.begin() + long(second + set.records[1].data.size()));
+        TestMesh m;
+        ASSERT_EQ(m.init(), kNavSuccess);
+        EXPECT_EQ(m.mesh->addTile(alone.data(), int(alone.size()), 0, 0, nullptr), kNavInvalidParam);
+        dtDestroyNavMesh(mesh);
+    }
+    // The intact set has nothing to find and leaves nothing out.
+    const std::vector<uint8_t> bytes = W::WriteTileSet(FourTileSet());
+    dtNavMesh* mesh = dtCreateNavMesh();
+    EXPECT_EQ(mesh->initFromTileSet(bytes.data(), int(bytes.size())), kNavSuccess);
+    EXPECT_EQ(mesh->tileCount(), 4);
+    EXPECT_EQ(mesh->leftOutTileCount(), 0);
+    int tile = -1, x = -1, y = -1;
+    char fault[128] = "";
+    EXPECT_FALSE(dtFindTileNumbersFault(bytes.data(), int(bytes.size()), &tile, &x, &y, fault, sizeof fault));
+    dtDestroyNavMesh(mesh);
+}
