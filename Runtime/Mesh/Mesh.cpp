@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
@@ -13,8 +14,10 @@
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Serialize/StoredFileNote.h"
 
 IMPLEMENT_OBJECT_CLASS(Mesh)
 IMPLEMENT_OBJECT_SERIALIZE(Mesh)
@@ -968,21 +971,39 @@ void Mesh::ValidateReadData()
         // An odd first byte would read 16-bit indices off their boundary.
         if (uint64_t(sm.firstByte) + 2 * uint64_t(sm.indexCount) > m_IndexBuffer.size() || sm.firstByte % 2 != 0)
             indicesBad = true;
+    // Each line names the mesh and its file, which are at hand while it is read.
+    const std::string subject = FormatString("Mesh '%s'%s", GetName(), InStoredFilePhrase(GetInstanceID()).c_str());
     if (indicesBad)
     {
-        ErrorString("Mesh indices reference vertices or bytes the mesh does not have; the indices are dropped.");
+        ErrorStringObject(FormatString("%s has indices that reference vertices or bytes it does not have (%zu indices of %u vertices, "
+                                       "%zu submeshes); the indices are dropped.",
+                                       subject.c_str(), indexCount, n, m_SubMeshes.size()),
+                          GetInstanceID());
         m_IndexBuffer.clear();
         for (SubMesh& sm : m_SubMeshes)
             sm = SubMesh();
     }
+    // The draw hands a submesh's vertex range to the device as it stands.
+    for (size_t i = 0; i < m_SubMeshes.size(); ++i)
+    {
+        SubMesh& sm = m_SubMeshes[i];
+        if (sm.vertexCount == 0 || uint64_t(sm.firstVertex) + sm.vertexCount <= n)
+            continue;
+        ErrorStringObject(FormatString("%s has submesh %zu of vertices %u to %llu, past its %u vertices; the submesh draws nothing.",
+                                       subject.c_str(), i, sm.firstVertex, (unsigned long long)(uint64_t(sm.firstVertex) + sm.vertexCount), n),
+                          GetInstanceID());
+        sm = SubMesh();
+    }
     if (!m_Skin.empty() && m_Skin.size() != n)
     {
-        ErrorString("Mesh skin does not match the vertex count; the skin is dropped.");
+        ErrorStringObject(FormatString("%s has a skin of %zu vertices, where it has %u; the skin is dropped.", subject.c_str(), m_Skin.size(), n),
+                          GetInstanceID());
         m_Skin.clear();
     }
     if (!m_Shapes.IsValid(n))
     {
-        ErrorString("Mesh blend shapes reference data the mesh does not have; the blend shapes are dropped.");
+        ErrorStringObject(FormatString("%s has blend shapes that reference data it does not have; the blend shapes are dropped.", subject.c_str()),
+                          GetInstanceID());
         m_Shapes.Clear();
     }
     DropSkinningCaches();
