@@ -148,7 +148,7 @@ void Cubemap::UploadTexture(bool fullUpload)
 {
     if (m_Data == nullptr)
     {
-        ErrorStringObject("No Texture memory available to upload", GetInstanceID());
+        LogNoPixelsToUpload();
         return;
     }
     if (m_DeviceWidth != m_DeviceHeight || m_ImageCount != 6)

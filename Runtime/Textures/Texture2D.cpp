@@ -210,9 +210,21 @@ bool Texture2D::ReadImageDataIsConsistent(int64_t blobLength) const
     return int64_t(m_ImageSize) == expected && blobLength == int64_t(m_ImageSize) * m_ImageCount;
 }
 
-void Texture2D::LogDroppedImageData() const
+void Texture2D::LogDroppedImageData(int64_t blobLength) const
 {
-    ErrorStringObject("Texture image data does not match its size and format; the pixels are dropped.", GetInstanceID());
+    ErrorStringObject(FormatString("Texture '%s'%s has image data that does not match its size and format (%d x %d of format %d, %d "
+                                   "image(s) of %d bytes, %lld bytes stored); the pixels are dropped.",
+                                   GetName(), m_StoredFile.InFilePhrase().c_str(), m_Width, m_Height, int(m_TextureFormat), m_ImageCount,
+                                   m_ImageSize, (long long)blobLength),
+                      GetInstanceID());
+}
+
+void Texture2D::LogNoPixelsToUpload() const
+{
+    if (m_PixelsDropped)
+        return;
+    ErrorStringObject(FormatString("No Texture memory available to upload (texture '%s'%s)", GetName(), m_StoredFile.InFilePhrase().c_str()),
+                      GetInstanceID());
 }
 
 void Texture2D::UpdatePowerOfTwo()
@@ -428,7 +440,7 @@ void Texture2D::UploadTexture(bool fullUpload)
 {
     if (m_Data == nullptr)
     {
-        ErrorStringObject("No Texture memory available to upload", GetInstanceID());
+        LogNoPixelsToUpload();
         return;
     }
     if (m_Width == 0 || m_Height == 0)

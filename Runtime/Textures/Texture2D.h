@@ -13,6 +13,7 @@
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Serialize/StoredFileNote.h"
 #include "Runtime/Textures/Texture.h"
 
 class Texture2D : public Texture
@@ -144,7 +145,10 @@ protected:
     void ReleasePixelsIfUnreadable();
     // True when a file's blob agrees with the format, size, mip flag and image count read with it.
     bool ReadImageDataIsConsistent(int64_t blobLength) const;
-    void LogDroppedImageData() const;
+    void LogDroppedImageData(int64_t blobLength) const;
+    // An upload without pixels says so with the texture's name and file, but not for pixels the
+    // read dropped and told of: there it is no want of memory.
+    void LogNoPixelsToUpload() const;
 
     uint8_t* m_Data;
     size_t m_AllocatedSize;
@@ -165,6 +169,9 @@ protected:
     bool m_IsReadable;
     bool m_ReadAllowed;
     bool m_IsUnreloadable;
+    // The read dropped the stored pixels as not matching their size and format.
+    bool m_PixelsDropped = false;
+    StoredFileNote m_StoredFile;
 };
 
 // The size the device receives for a side: block alignment, then a power of two where the device
@@ -205,10 +212,12 @@ void Texture2D::Transfer(TransferFunction& transfer)
         transfer.ReadTypelessSize(length);
         FreePixelData();
         DestroyDeviceTextures();
+        m_StoredFile.TakeWhileRead(GetInstanceID());
         // Files can come from downloads: pixels that disagree with the header are dropped.
-        if (!ReadImageDataIsConsistent(length))
+        m_PixelsDropped = !ReadImageDataIsConsistent(length);
+        if (m_PixelsDropped)
         {
-            LogDroppedImageData();
+            LogDroppedImageData(length);
             transfer.ReadTypelessData(length, nullptr);
             m_ImageSize = 0;
         }

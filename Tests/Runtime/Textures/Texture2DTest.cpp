@@ -345,9 +345,16 @@ TEST_F(Texture2DTest, ReadImageDataMustMatchTheHeader)
     ReadBytes(*bad, bytes);
     EXPECT_EQ(nullptr, bad->GetRawImageData());
     EXPECT_EQ(0, bad->GetImageSize());
-    EXPECT_EQ(1, CountLogged("Texture image data does not match its size and format; the pixels are dropped."));
+    EXPECT_EQ(1, CountLogged("Texture '' has image data that does not match its size and format (4 x 2 of format " +
+                             std::to_string(int(kTexFormatRGBA32)) + ", 1 image(s) of 4096 bytes, 32 bytes stored); the pixels are dropped."));
+    // The pixels were dropped and told of: no want of memory.
     bad->UploadTexture(false);
-    EXPECT_EQ(1, CountLogged("No Texture memory available to upload"));
+    EXPECT_EQ(0, CountLogged("No Texture memory available to upload"));
+    // One that never had pixels says so, with its name.
+    Texture2D* empty = New<Texture2D>();
+    empty->SetName("Empty");
+    empty->UploadTexture(false);
+    EXPECT_EQ(1, CountLogged("No Texture memory available to upload (texture 'Empty')"));
 }
 
 TEST_F(Texture2DTest, ReadPixelsRefusals)
