@@ -179,9 +179,25 @@ bool AudioSource::IsHeldByGlobalPause() const
 
 // ---- lifecycle
 
+// A volume or pitch that is no number passed the consistency step's clamps as it stands and reached
+// the channel (the pitch with a line naming nothing, at every wake).
+void AudioSource::CheckStoredValues()
+{
+    m_StoredValues.Finite(m_Volume, "volume", 1.0f);
+    m_StoredValues.Finite(m_Pitch, "pitch", 1.0f);
+    m_StoredValues.Finite(m_DopplerLevel, "doppler level", 1.0f);
+    m_StoredValues.Finite(m_MinDistance, "min distance", 1.0f);
+    m_StoredValues.Finite(m_MaxDistance, "max distance", 500.0f);
+    m_StoredValues.Finite(m_Pan2D, "pan", 0.0f);
+    m_StoredValues.Choice(m_RolloffMode, "rolloff mode", 3, int(kRolloffLogarithmic));
+    m_StoredValues.TakeWhileRead(GetInstanceID());
+}
+
 void AudioSource::AwakeAfterLoad(int awakeMode)
 {
     Varav::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr)
+        m_StoredValues.Report("AudioSource", gameObject->GetName(), GetInstanceID());
     const bool active = gameObject != nullptr && gameObject->IsActive();
     if (active)
         SetupGroups();
@@ -673,14 +689,14 @@ void AudioSource::SetVolume(float volume)
 
 void AudioSource::SetPitch(float pitch)
 {
-    if (std::isinf(pitch))
+    if (std::isinf(pitch) || std::isnan(pitch))
     {
-        ErrorStringObject("Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!", GetInstanceID());
-        return;
-    }
-    if (std::isnan(pitch))
-    {
-        ErrorStringObject("Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!", GetInstanceID());
+        const Varav::GameObject* gameObject = GetGameObjectPtr();
+        ErrorStringObject(FormatString("Attempt to set pitch to %s value in AudioSource::SetPitch ignored! (the AudioSource of game object "
+                                       "'%s'%s)",
+                                       std::isnan(pitch) ? "NaN" : "infinite", gameObject != nullptr ? gameObject->GetName() : "",
+                                       m_StoredValues.InFilePhrase().c_str()),
+                          GetInstanceID());
         return;
     }
     m_Pitch = pitch;

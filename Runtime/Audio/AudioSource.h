@@ -20,6 +20,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Transfer/SerializeTraits.h"
+#include "Runtime/Serialize/StoredValueCheck.h"
 
 class AudioSource;
 
@@ -163,6 +164,9 @@ public:
     AudioSourcePlayback& GetPlayback() { return m_Playback; }
 
 private:
+    // Puts stored values that are no number back to their defaults, for the line the source gives
+    // when it wakes; the consistency step clamps the rest.
+    void CheckStoredValues();
     bool CanPlay() const;
     bool IsHeldByGlobalPause() const;
     // The main channel, then every one-shot channel.
@@ -203,6 +207,8 @@ private:
     Vector3f m_LastPosition;
     // What UpdateChannels hands each channel it updates.
     bool m_InChannelUpdate = false;
+    // What the stored form held out of range, told of once the source wakes.
+    StoredValueCheck m_StoredValues;
     Vector3f m_UpdatePosition;
     Vector3f m_UpdateVelocity;
     unsigned m_SamplePosition = 0;
@@ -246,4 +252,6 @@ void AudioSource::Transfer(TransferFunction& transfer)
                 stored.To(*curves[i]);
         }
     }
+    if constexpr (IsStoredFormRead<TransferFunction>())
+        CheckStoredValues();
 }

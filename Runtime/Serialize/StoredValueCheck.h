@@ -48,6 +48,8 @@ public:
     // The same for an asset: "The <class> '<name>' in '<file>' has stored values ...".
     void ReportAsset(const char* className, const char* assetName, int32_t instanceID);
     const std::string& Faults() const { return m_Faults; }
+    // " in '<file>'" for the object the check was taken for, or nothing.
+    std::string InFilePhrase() const { return m_File.InFilePhrase(); }
 
 private:
     void NoteChoice(int value, const char* what, int count, int fallback);
