@@ -1,6 +1,7 @@
 #include "Runtime/Navigation/NavMeshAgent.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -12,6 +13,7 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Navigation/Crowd/NavMeshCrowd.h"
 #include "Runtime/Navigation/NavMeshCylinder.h"
 #include "Runtime/Navigation/NavMeshLayers.h"
@@ -102,12 +104,37 @@ void NavMeshAgent::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_BaseOffset, "m_BaseOffset");
         transfer.Transfer(m_WalkableMask, "m_WalkableMask");
         transfer.Transfer(m_ObstacleAvoidanceType, "m_ObstacleAvoidanceType");
+        if constexpr (IsStoredFormRead<TransferFunction>())
+            CheckStoredValues();
     }
+}
+
+// A radius or height that is no number or not above 0 made the consistency step's least cylinder
+// of it, an agent that slips through what it should walk round, with nothing said.
+void NavMeshAgent::CheckStoredValues()
+{
+    m_StoredValues.Between(m_Radius, "radius", 0.0f, FLT_MAX, 0.5f);
+    m_StoredValues.Between(m_Height, "height", 0.0f, FLT_MAX, 2.0f);
+    m_StoredValues.Finite(m_Speed, "speed", 3.5f);
+    m_StoredValues.Finite(m_Acceleration, "acceleration", 8.0f);
+    m_StoredValues.Finite(m_AngularSpeed, "angular speed", 120.0f);
+    m_StoredValues.Finite(m_StoppingDistance, "stopping distance", 0.0f);
+    m_StoredValues.Finite(m_BaseOffset, "base offset", 0.0f);
+    m_StoredValues.TakeWhileRead(GetInstanceID());
+}
+
+std::string NavMeshAgent::Naming()
+{
+    const Varav::GameObject* gameObject = GetGameObjectPtr();
+    return FormatString(" (the NavMeshAgent of game object '%s'%s)", gameObject != nullptr ? gameObject->GetName() : "",
+                        m_StoredValues.InFilePhrase().c_str());
 }
 
 void NavMeshAgent::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
+    if (Varav::GameObject* gameObject = GetGameObjectPtr())
+        m_StoredValues.Report("NavMeshAgent", gameObject->GetName(), GetInstanceID());
     UpdateActiveAgentParameters();
 }
 
@@ -187,7 +214,7 @@ void NavMeshAgent::AddToCrowdSystem()
     {
         const char* const line = "Failed to create agent because there is no valid NavMesh";
         if (manager == nullptr || manager->FirstReportWithoutMesh(line))
-            WarningString(line);
+            WarningString(line + Naming());
         return;
     }
     AgentParamBlock block;
@@ -197,7 +224,7 @@ void NavMeshAgent::AddToCrowdSystem()
     if (!crowd.addAgent(m_CrowdHandle, &start.x, block))
     {
         m_CrowdHandle = -1;
-        WarningStringObject("Failed to create agent because it is not close enough to the NavMesh", GetInstanceID());
+        WarningStringObject("Failed to create agent because it is not close enough to the NavMesh" + Naming(), GetInstanceID());
         return;
     }
     const AgentCorridor& corridor = crowd.getAgent(m_CrowdHandle).corridor;

@@ -5,11 +5,13 @@
 // Settings are clamped whenever they reach the crowd. Main thread only.
 
 #include <cstdint>
+#include <string>
 
 #include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Navigation/Mesh/NavMeshTypes.h"
 #include "Runtime/Navigation/NavMeshCylinder.h"
+#include "Runtime/Serialize/StoredValueCheck.h"
 
 struct AgentParamBlock;
 struct NavMeshCrowdAgent;
@@ -151,6 +153,11 @@ public:
     void SetUpdateRotation(bool update);
 
 private:
+    // Puts a stored size or speed that is no number (or a size not above 0) back to its default,
+    // for the line the agent gives when it wakes.
+    void CheckStoredValues();
+    // " (the NavMeshAgent of game object '<name>' in '<file>')", for the lines that name the agent.
+    std::string Naming();
     bool CheckPlaced(const char* operation);
     NavMeshCrowdAgent& CrowdAgent();
     Transform* GetTransform();
@@ -180,4 +187,6 @@ private:
     bool m_AutoBraking;
     bool m_AutoRepath;
     uint8_t m_StateFlags = 0;
+    // What the stored form held out of range, told of once the agent wakes.
+    StoredValueCheck m_StoredValues;
 };

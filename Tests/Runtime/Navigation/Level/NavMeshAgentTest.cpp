@@ -148,6 +148,8 @@ TEST(NavMeshAgent, PlacementNeedsPlayModeAMeshAndAFloorNearTheFeet)
         {"no mesh loaded", true, false, Vector3f(2.0f, 0, 2.0f), false, kNoMesh, false},
         {"far above the floor", true, true, Vector3f(2.0f, 20.0f, 2.0f), false, kTooFar, true},
     };
+    // Each line names the agent.
+    const std::string naming = " (the NavMeshAgent of game object 'Walker')";
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -162,7 +164,7 @@ TEST(NavMeshAgent, PlacementNeedsPlayModeAMeshAndAFloorNearTheFeet)
         if (c.warning == nullptr)
             EXPECT_TRUE(scope.Log().empty()) << scope.Log().front();
         else
-            EXPECT_EQ(scope.CountLog(c.warning), 1);
+            EXPECT_EQ(scope.CountLog(c.warning + naming), 1);
         if (c.placed)
         {
             // Snapped onto the floor.

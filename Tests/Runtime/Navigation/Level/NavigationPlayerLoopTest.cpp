@@ -354,7 +354,7 @@ TEST_P(DamagedTileSetLoad, OneLineNamesTheAssetTheFileAndTheDamageAndTheAgentsEr
         EXPECT_FALSE(agent->SetDestination(Vector3f(2.5f, 0, 2.5f)));
         scope.Frame();
     }
-    EXPECT_EQ(scope.CountLog("Failed to create agent because there is no valid NavMesh"), 1);
+    EXPECT_EQ(scope.CountLog("Failed to create agent because there is no valid NavMesh (the NavMeshAgent of game object 'Walker' in 'level0')"), 1);
     EXPECT_EQ(scope.CountLog("\"SetDestination\" can only be called on an active agent that has been placed on a NavMesh."), 1);
     EXPECT_EQ(scope.Log().size(), 3u);
 }
