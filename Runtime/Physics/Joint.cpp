@@ -149,6 +149,14 @@ Transform& ::Joint::OwnTransform()
 void ::Joint::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
+    // A stored joint connected to its own body is connected to the world, as the consistency step
+    // has it, and told of with the stored values.
+    Rigidbody* connected = ConnectedBody();
+    if (connected != nullptr && connected == OwnBody())
+    {
+        m_StoredValues.Note("connected body", "its own", "another body", "none, the world");
+        m_ConnectedBody = PPtr<Rigidbody>();
+    }
     if (Varav::GameObject* gameObject = GetGameObjectPtr())
         m_StoredValues.Report(GetClassName().c_str(), gameObject->GetName(), GetInstanceID());
     if (IsGameObjectActive())

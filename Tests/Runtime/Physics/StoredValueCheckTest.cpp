@@ -127,6 +127,16 @@ TEST(StoredValueCheck, AValueOutOfRangeIsPutBackWithOneLineAndOneInRangeStaysSil
          [](Object& o) { return std::isinf(As<HingeJoint>(o).GetBreakForce()) && std::isinf(As<HingeJoint>(o).GetBreakTorque()); },
          "The HingeJoint of game object 'Lower Crate' has stored values out of range, each put back to its default: its break force "
          "nan, not at least 0 or infinite, becomes inf; its break torque -1, not at least 0 or infinite, becomes inf."},
+        {"hinge connected to its own body", [](Varav::GameObject& g) -> Object& {
+             Rigidbody& body = AddPhysicsComponent<Rigidbody>(g);
+             HingeJoint& joint = AddPhysicsComponent<HingeJoint>(g);
+             joint.SetBreakForce(1234.5f);
+             joint.SetConnectedBody(PPtr<Rigidbody>(&body));
+             return joint;
+         },
+         [](Bytes&) { return true; }, [](Object& o) { return As<HingeJoint>(o).GetConnectedBody().GetInstanceID() == 0; },
+         "The HingeJoint of game object 'Lower Crate' has stored values out of range, each put back to its default: its connected body "
+         "its own, not another body, becomes none, the world."},
         {"hinge break force +inf and an anchor far away", [](Varav::GameObject& g) -> Object& {
              HingeJoint& joint = AddPhysicsComponent<HingeJoint>(g);
              joint.SetBreakForce(1234.5f);
