@@ -1,6 +1,6 @@
 // The tour's own data folder in the real player, one stored value of its main data damaged at a
-// time: the camera's view, the particle system's limit, the floor's tile, the staff's skin and a
-// light added to the camera's game object. Each damage gives its one line naming the object and the
+// time: the camera's view, the particle system's limit, the floor's tile, the staff's skin and
+// submesh, the walker's agent and tone, and a light added to the camera's game object. Each damage gives its one line naming the object and the
 // file, the player runs its frames and exits 0, a view put back to its default draws the intact
 // tour's frame, and the tour's own lines stay as they are but for those the damage stands in the way
 // of.
@@ -68,6 +68,8 @@ enum : uint16_t
     kCamera = 20,
     kLight = 108,
     kNavMesh = 194,
+    kNavMeshAgent = 195,
+    kAudioSource = 82,
     kParticleSystem = 198,
 };
 
@@ -371,7 +373,17 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
         int32_t bones[4] = {0, 0, 0, 0};
     } firstInfluence;
     const size_t firstBone = FindIn(intact, staff, &firstInfluence, sizeof firstInfluence) + 4 + 16;
+    // Its one submesh: first byte, index count, topology, first vertex, vertex count.
+    const int32_t submesh[6] = {1, 0, 12, 0, 0, 8};
+    const size_t submeshVertices = FindIn(intact, staff, submesh, sizeof submesh) + 20;
+    // The walker's agent and tone: after their game object and enabled flag, the agent's radius;
+    // after the clip and the play-on-awake flag, the source's volume and pitch.
+    const Entry agent = ComponentOf(intact, table, "Navigation Agent", kNavMeshAgent);
+    const Entry tone = ComponentOf(intact, table, "Navigation Agent", kAudioSource);
+    const size_t agentRadius = agent.offset + 12, toneVolume = tone.offset + 24, tonePitch = tone.offset + 28;
     ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(Load<float>(intact, agentRadius), 0.5f);
+    ASSERT_EQ(Load<float>(intact, toneVolume), 1.0f);
 
     const std::string cameraLine = "The Camera of game object 'Main Camera' in 'mainData' has stored values out of range, each put back "
                                    "to its default: its ";
@@ -379,6 +391,10 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
                                       "range, each put back to its default: its maximum particle count ";
     const std::string lightLine = "The Light of game object 'Main Camera' in 'mainData' has stored values out of range, each put back "
                                   "to its default: its ";
+    const std::string agentLine = "The NavMeshAgent of game object 'Navigation Agent' in 'mainData' has stored values out of range, each "
+                                  "put back to its default: its ";
+    const std::string toneLine = "The AudioSource of game object 'Navigation Agent' in 'mainData' has stored values out of range, each "
+                                 "put back to its default: its ";
     // What the walker and the crossing agent tell of their walks, which a floor without its tile
     // stands in the way of.
     const std::vector<std::string> walks = {"Tour: the walker", "Tour: over its walk", "Tour: the crossing agent"};
@@ -439,6 +455,14 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
          "Bone influences do not match bones: the SkinnedMeshRenderer of game object 'Walker Staff' in 'mainData' draws mesh 'Walker "
          "Staff', and its vertices are weighted to bone -1, before the first of its 2 bind pose(s); it is not skinned.",
          300},
+        {"staff's submesh past its vertices", [&](Bytes& f) { Store<int32_t>(f, submeshVertices, 9); },
+         "Mesh 'Walker Staff' in 'mainData' has submesh 0 of vertices 0 to 9, past its 8 vertices; the submesh draws nothing.", 300},
+        // An agent of no size slipped through what it walks round.
+        {"agent's radius NaN", [&](Bytes& f) { Store(f, agentRadius, nan); }, agentLine + "radius nan, not finite and above 0, becomes 0.5.", 300},
+        {"agent's radius -1", [&](Bytes& f) { Store(f, agentRadius, -1.0f); }, agentLine + "radius -1, not finite and above 0, becomes 0.5.", 300},
+        {"tone's volume NaN", [&](Bytes& f) { Store(f, toneVolume, nan); }, toneLine + "volume nan, not finite, becomes 1."},
+        // Told of at every wake, naming nothing.
+        {"tone's pitch NaN", [&](Bytes& f) { Store(f, tonePitch, nan); }, toneLine + "pitch nan, not finite, becomes 1."},
         {"a light as it is", light([](LightValues&) {}), ""},
         {"light range NaN", light([&](LightValues& v) { v.range = nan; }), lightLine + "range nan, not finite and at least 0, becomes 10."},
         {"light range -1", light([](LightValues& v) { v.range = -1; }), lightLine + "range -1, not finite and at least 0, becomes 10."},
@@ -473,7 +497,8 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
             EXPECT_EQ(Count(run.output, c.line), 1u) << run.output;
         }
         // No other line of the kinds these damages give.
-        for (const char* kind : {"has stored values out of range", "damaged tile", "Bone influences", "Unsupported light type", "is damaged"})
+        for (const char* kind : {"has stored values out of range", "damaged tile", "Bone influences", "Unsupported light type", "is damaged",
+                                 "has submesh", "Attempt to set pitch"})
             if (c.line.find(kind) == std::string::npos)
             {
                 EXPECT_EQ(Count(run.output, kind), 0u) << kind << "\n" << run.output;
