@@ -1,6 +1,7 @@
 #include "Runtime/Terrain/DetailDatabase.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -140,6 +141,25 @@ bool DetailDatabase::CheckAfterRead(const char* assetName, const std::string& in
             ErrorString(FormatString("Terrain data '%s'%s has %zu tree instance(s) of prototypes it does not have (the first "
                                      "of prototype %d, where there are %zu prototypes); they are dropped.",
                                      assetName, inFile.c_str(), dropped, firstIndex, prototypes));
+        whole = false;
+    }
+    // A position or scale that is no number reaches the tree renderer's bounds, sort and billboards.
+    const auto unplaced = [](const TreeInstance& tree) {
+        return !std::isfinite(tree.position.x) || !std::isfinite(tree.position.y) || !std::isfinite(tree.position.z) ||
+               !std::isfinite(tree.widthScale) || !std::isfinite(tree.heightScale);
+    };
+    const auto firstUnplaced = std::find_if(trees.begin(), trees.end(), unplaced);
+    if (firstUnplaced != trees.end())
+    {
+        const TreeInstance tree = *firstUnplaced;
+        const auto kept = std::remove_if(trees.begin(), trees.end(), unplaced);
+        const size_t dropped = size_t(trees.end() - kept);
+        trees.erase(kept, trees.end());
+        if (report)
+            ErrorString(FormatString("Terrain data '%s'%s has %zu tree instance(s) at a position or scale that is no number (the first "
+                                     "at (%g, %g, %g), scaled %g wide and %g high); they are dropped.",
+                                     assetName, inFile.c_str(), dropped, tree.position.x, tree.position.y, tree.position.z,
+                                     tree.widthScale, tree.heightScale));
         whole = false;
     }
     return whole;

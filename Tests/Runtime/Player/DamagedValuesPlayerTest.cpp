@@ -1,6 +1,7 @@
 // The tour's own data folder in the real player, one stored value of its main data damaged at a
 // time: the camera's view, the particle system's limit, the floor's tile, the staff's skin and
-// submesh, the walker's agent and tone, and a light added to the camera's game object. Each damage gives its one line naming the object and the
+// submesh, the walker's agent and tone, a tree of the terrain, and a light added to the camera's
+// game object. Each damage gives its one line naming the object and the
 // file, the player runs its frames and exits 0, a view put back to its default draws the intact
 // tour's frame, and the tour's own lines stay as they are but for those the damage stands in the way
 // of.
@@ -71,6 +72,7 @@ enum : uint16_t
     kNavMeshAgent = 195,
     kAudioSource = 82,
     kParticleSystem = 198,
+    kTerrainData = 156,
 };
 
 // One object of the file's table, its bytes at `offset` in the file.
@@ -381,6 +383,10 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
     const Entry agent = ComponentOf(intact, table, "Navigation Agent", kNavMeshAgent);
     const Entry tone = ComponentOf(intact, table, "Navigation Agent", kAudioSource);
     const size_t agentRadius = agent.offset + 12, toneVolume = tone.offset + 24, tonePitch = tone.offset + 28;
+    // The terrain's first tree: its position and two scales before its white colours and prototype 0.
+    const Entry terrainData = AssetNamed(intact, table, kTerrainData, "Tour Terrain Data");
+    const int32_t coloursAndPrototype[3] = {-1, -1, 0};
+    const size_t firstTree = FindIn(intact, terrainData, coloursAndPrototype, sizeof coloursAndPrototype) - 20;
     ASSERT_FALSE(HasFailure());
     ASSERT_EQ(Load<float>(intact, agentRadius), 0.5f);
     ASSERT_EQ(Load<float>(intact, toneVolume), 1.0f);
@@ -463,6 +469,10 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
         {"tone's volume NaN", [&](Bytes& f) { Store(f, toneVolume, nan); }, toneLine + "volume nan, not finite, becomes 1."},
         // Told of at every wake, naming nothing.
         {"tone's pitch NaN", [&](Bytes& f) { Store(f, tonePitch, nan); }, toneLine + "pitch nan, not finite, becomes 1."},
+        {"first tree's position NaN", [&](Bytes& f) { Store(f, firstTree, nan); },
+         "Terrain data 'Tour Terrain Data' in 'mainData' has 1 tree instance(s) at a position or scale that is no number (the first at "
+         "(nan, 0, 0.7), scaled 1 wide and 1.5 high); they are dropped.",
+         30, false, {"Tour: the terrain holds "}},
         {"a light as it is", light([](LightValues&) {}), ""},
         {"light range NaN", light([&](LightValues& v) { v.range = nan; }), lightLine + "range nan, not finite and at least 0, becomes 10."},
         {"light range -1", light([](LightValues& v) { v.range = -1; }), lightLine + "range -1, not finite and at least 0, becomes 10."},
@@ -498,7 +508,7 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
         }
         // No other line of the kinds these damages give.
         for (const char* kind : {"has stored values out of range", "damaged tile", "Bone influences", "Unsupported light type", "is damaged",
-                                 "has submesh", "Attempt to set pitch"})
+                                 "has submesh", "Attempt to set pitch", "tree instance(s)"})
             if (c.line.find(kind) == std::string::npos)
             {
                 EXPECT_EQ(Count(run.output, kind), 0u) << kind << "\n" << run.output;
