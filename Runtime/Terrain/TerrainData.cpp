@@ -54,8 +54,14 @@ void TerrainData::AwakeAfterLoad(int awakeMode)
         m_SplatDatabase.RecalculateBasemapIfDirty();
 }
 
+std::string TerrainData::Naming() const
+{
+    return FormatString("Terrain data '%s'%s", GetName(), m_StoredFile.InFilePhrase().c_str());
+}
+
 void TerrainData::CheckStoredFormAfterRead(bool report)
 {
+    m_StoredFile.TakeWhileRead(GetInstanceID());
     const std::string inFile = InStoredFilePhrase(GetInstanceID());
     m_Heightmap.CheckAfterRead(GetName(), inFile, report);
     m_DetailDatabase.CheckAfterRead(GetName(), inFile, report);

@@ -5,8 +5,10 @@
 // whole.
 
 #include <set>
+#include <string>
 
 #include "Runtime/Core/NamedObject/NamedObject.h"
+#include "Runtime/Serialize/StoredFileNote.h"
 #include "Runtime/Terrain/DetailDatabase.h"
 #include "Runtime/Terrain/Heightmap.h"
 #include "Runtime/Terrain/SplatDatabase.h"
@@ -57,10 +59,15 @@ public:
     Heightmap& GetHeightmap() { return m_Heightmap; }
     const Heightmap& GetHeightmap() const { return m_Heightmap; }
 
+    // "Terrain data '<name>' in '<file>'" for the lines about it after its load.
+    std::string Naming() const;
+
 private:
     // A read that ran past the object's bytes is reported by the file's reader: what it leaves
     // is mended without a line of its own.
     void CheckStoredFormAfterRead(bool report);
+    // Where the data was read from; its file forgets it once the level is loaded.
+    StoredFileNote m_StoredFile;
 
     SplatDatabase m_SplatDatabase;
     TreeDatabase m_TreeDatabase;

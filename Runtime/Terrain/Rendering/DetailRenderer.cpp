@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/Camera.h"
@@ -116,8 +117,9 @@ DetailRenderer::DetailRenderer(TerrainData* terrainData, const Vector3f& positio
         m_Materials[mode]->SetFloat(Properties().cutoff, 0.375f);
     }
     if (fellBack)
-        ErrorString("Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader in "
-                    "Graphics settings.");
+        ErrorString(std::string("Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader in "
+                    "Graphics settings.") +
+                    (terrainData != nullptr ? " (the details of " + terrainData->Naming() + ")" : std::string()));
 }
 
 DetailRenderer::~DetailRenderer()

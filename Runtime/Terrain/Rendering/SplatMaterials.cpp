@@ -91,7 +91,8 @@ void SplatMaterials::LoadSplatShaders(Varav::Material* templateMaterial)
         addPass = addPass != nullptr ? addPass : diffuse;
         const char* const kMessage =
             "Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader in Graphics settings.";
-        ErrorString(kMessage);
+        const TerrainData* data = m_TerrainData.Deref();
+        ErrorString(std::string(kMessage) + (data != nullptr ? " (the splat layers of " + data->Naming() + ")" : std::string()));
     }
     m_FirstPassShader = PPtr<Shader>(firstPass);
     m_AddPassShader = PPtr<Shader>(addPass);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <string>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
@@ -128,8 +129,8 @@ TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& position, int
     Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/TerrainEngine/BillboardTree") : nullptr;
     if (shader == nullptr)
     {
-        ErrorString("Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader in "
-                    "Graphics settings.");
+        ErrorString(std::string("Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader in "
+                    "Graphics settings.") + " (the trees of " + database.GetTerrainData()->Naming() + ")");
         shader = mapper != nullptr ? mapper->FindShader("Diffuse") : nullptr;
     }
     Varav::Material* material = Varav::Material::CreateWithShader(shader, kTerrainOwnObjectHideFlags);

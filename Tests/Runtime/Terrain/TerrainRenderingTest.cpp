@@ -221,7 +221,8 @@ TEST_F(TerrainRenderingTest, WithoutTheTerrainShadersDiffuseIsUsedWithOneError)
     const auto errors = [] {
         int n = 0;
         for (const std::string& line : ScopeLog())
-            n += line == "Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader in Graphics settings.";
+            n += line == "Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader in Graphics settings. "
+                         "(the splat layers of Terrain data '')";
         return n;
     };
     EXPECT_EQ(errors(), 1);
