@@ -5,10 +5,12 @@
 
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
+#include "Runtime/Core/BaseClasses/PersistentManagerHooks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Scene/SceneServices.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/Word.h"
 
 namespace Varav
 {
@@ -429,6 +431,23 @@ void GameObject::Transfer(TransferFunction& transfer)
     TransferName(transfer);
     transfer.Transfer(m_Tag, "m_Tag");
     transfer.Transfer(m_IsActive, "m_IsActive");
+    if constexpr (TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer() && !TransferFunction::IsTypeTreeTransfer())
+        CheckStoredLayer();
+}
+
+// A layer past the last reached every layer mask as a shift past the mask's width (a layer of -1
+// is stored as 4294967295).
+void GameObject::CheckStoredLayer()
+{
+    if (m_Layer <= kMaxLayer)
+        return;
+    // The file is asked now: a level's file forgets its objects once they are loaded.
+    PersistentManagerHooks* hooks = GetPersistentManagerHooks();
+    const std::string path = hooks != nullptr ? hooks->PathNameOfObject(GetInstanceID()) : std::string();
+    ErrorStringObject(FormatString("The game object '%s'%s has a stored layer of %d, where a layer is 0 to %d; it is put in layer 0.",
+                                   GetName(), path.empty() ? "" : (" in '" + path + "'").c_str(), int32_t(m_Layer), int(kMaxLayer)),
+                      GetInstanceID());
+    m_Layer = 0;
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(GameObject)

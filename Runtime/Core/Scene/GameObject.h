@@ -162,6 +162,8 @@ public:
     void Transfer(TransferFunction& transfer);
 
 private:
+    // Puts a stored layer past the last in layer 0, with one line naming the game object and its file.
+    void CheckStoredLayer();
     void AssignName(const char* text, size_t length);
     void ReleaseName();
     template <class TransferFunction>

@@ -1,7 +1,7 @@
 // The tour's own data folder in the real player, one stored value of its main data damaged at a
 // time: the camera's view, the particle system's limit, the floor's tile, the staff's skin and
-// submesh, the walker's agent and tone, a tree of the terrain, and a light added to the camera's
-// game object. Each damage gives its one line naming the object and the
+// submesh, the walker's agent and tone, a tree of the terrain, the particle system's layer, and a
+// light added to the camera's game object. Each damage gives its one line naming the object and the
 // file, the player runs its frames and exits 0, a view put back to its default draws the intact
 // tour's frame, and the tour's own lines stay as they are but for those the damage stands in the way
 // of.
@@ -383,6 +383,10 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
     const Entry agent = ComponentOf(intact, table, "Navigation Agent", kNavMeshAgent);
     const Entry tone = ComponentOf(intact, table, "Navigation Agent", kAudioSource);
     const size_t agentRadius = agent.offset + 12, toneVolume = tone.offset + 24, tonePitch = tone.offset + 28;
+    // The particle system's game object: its layer follows its components.
+    const Entry* system = GameObjectNamed(intact, table, "Particle System");
+    ASSERT_NE(system, nullptr);
+    const size_t systemLayer = system->offset + 4 + 12 * size_t(Load<int32_t>(intact, system->offset));
     // The terrain's first tree: its position and two scales before its white colours and prototype 0.
     const Entry terrainData = AssetNamed(intact, table, kTerrainData, "Tour Terrain Data");
     const int32_t coloursAndPrototype[3] = {-1, -1, 0};
@@ -473,6 +477,13 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
          "Terrain data 'Tour Terrain Data' in 'mainData' has 1 tree instance(s) at a position or scale that is no number (the first at "
          "(nan, 0, 0.7), scaled 1 wide and 1.5 high); they are dropped.",
          30, false, {"Tour: the terrain holds "}},
+        // A shift past the layer mask's width.
+        {"particle system's layer 99", [&](Bytes& f) { Store<uint32_t>(f, systemLayer, 99); },
+         "The game object 'Particle System' in 'mainData' has a stored layer of 99, where a layer is 0 to 31; it is put in layer 0.", 30,
+         true},
+        {"particle system's layer -1", [&](Bytes& f) { Store<int32_t>(f, systemLayer, -1); },
+         "The game object 'Particle System' in 'mainData' has a stored layer of -1, where a layer is 0 to 31; it is put in layer 0.", 30,
+         true},
         {"a light as it is", light([](LightValues&) {}), ""},
         {"light range NaN", light([&](LightValues& v) { v.range = nan; }), lightLine + "range nan, not finite and at least 0, becomes 10."},
         {"light range -1", light([](LightValues& v) { v.range = -1; }), lightLine + "range -1, not finite and at least 0, becomes 10."},
@@ -508,7 +519,7 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
         }
         // No other line of the kinds these damages give.
         for (const char* kind : {"has stored values out of range", "damaged tile", "Bone influences", "Unsupported light type", "is damaged",
-                                 "has submesh", "Attempt to set pitch", "tree instance(s)"})
+                                 "has submesh", "Attempt to set pitch", "tree instance(s)", "has a stored layer of"})
             if (c.line.find(kind) == std::string::npos)
             {
                 EXPECT_EQ(Count(run.output, kind), 0u) << kind << "\n" << run.output;
