@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -99,11 +100,21 @@ int CalculateMipLevelForSize(int width, int height, int targetWidth, int targetH
     return std::max(0, std::max(x, y));
 }
 
+namespace
+{
+// " (in '<file>')" after a line whose words are given, for a texture read from a file.
+std::string InFileAfterwards(const Texture2D& texture)
+{
+    const std::string inFile = texture.InFilePhrase();
+    return inFile.empty() ? std::string() : " (" + inFile.substr(1) + ")";
+}
+} // namespace
+
 void LogTextureNotReadable(const Texture2D& texture)
 {
     ErrorStringObject(FormatString("Texture '%s' is not readable, the texture memory can not be accessed from scripts. You can make the "
-                                   "texture readable in the Texture Import Settings.",
-                                   texture.GetName()),
+                                   "texture readable in the Texture Import Settings.%s",
+                                   texture.GetName(), InFileAfterwards(texture).c_str()),
                       texture.GetInstanceID());
 }
 
@@ -840,8 +851,8 @@ void Texture2D::Compress(bool)
 {
     if (!m_IsReadable)
         ErrorStringObject(FormatString("Texture '%s' is not readable, Compress will not work. You can make the texture readable in the "
-                                       "Texture Import Settings.",
-                                       GetName()),
+                                       "Texture Import Settings.%s",
+                                       GetName(), InFileAfterwards(*this).c_str()),
                           GetInstanceID());
 }
 

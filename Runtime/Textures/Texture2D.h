@@ -7,6 +7,7 @@
 // Main thread only, except AwakeAfterLoadThreaded, which only queues the texture for upload.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Math/Color.h"
@@ -133,6 +134,9 @@ public:
         m_IsReadable = false;
         m_IsUnreloadable = true;
     }
+
+    // " in '<file>'" for a texture read from a file, or nothing.
+    std::string InFilePhrase() const { return m_StoredFile.InFilePhrase(); }
 
 protected:
     bool InitTextureInternal(int width, int height, TextureFormat format, int imageSize, uint8_t* data, int flags, int imageCount);
