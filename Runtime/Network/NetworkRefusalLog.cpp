@@ -14,10 +14,15 @@ void NetworkRefusalLog::Refuse(const std::string& kind, const NetworkKit::Addres
     // A minute that ended before this refusal gets its line first.
     Update();
     auto key = std::make_pair(kind, from.ip);
-    if (m_Seen.find(key) == m_Seen.end() && m_Seen.size() < kMaximumEntries && m_FirstLines < kFirstLinesPerMinute)
+    // Past its few, a source takes more only from the first half of the minute's lines: the second
+    // half stays for other sources.
+    const auto lines = m_SourceLines.find(from.ip);
+    const bool share = lines == m_SourceLines.end() || lines->second < kFirstLinesPerSource || m_FirstLines < kFirstLinesPerMinute / 2;
+    if (m_Seen.find(key) == m_Seen.end() && m_Seen.size() < kMaximumEntries && m_FirstLines < kFirstLinesPerMinute && share)
     {
         m_Seen.emplace(std::move(key), true);
         ++m_FirstLines;
+        ++m_SourceLines[from.ip];
         ErrorString(text);
         Count(from.ip, count - 1);
         return;
@@ -49,6 +54,7 @@ void NetworkRefusalLog::Update()
     }
     m_MinuteStart = now;
     m_FirstLines = 0;
+    m_SourceLines.clear();
     m_Counted = 0;
     m_MinuteAddresses.clear();
     m_Seen.clear();
@@ -59,6 +65,7 @@ void NetworkRefusalLog::Clear()
     m_Seen.clear();
     m_Started = false;
     m_FirstLines = 0;
+    m_SourceLines.clear();
     m_Counted = 0;
     m_MinuteAddresses.clear();
 }

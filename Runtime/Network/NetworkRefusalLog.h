@@ -2,7 +2,9 @@
 // Lines about what peers sent that was refused or dropped. A hostile peer sends as many bad
 // packets as it likes, from as many addresses and ports as it likes; the log gets each kind of
 // refusal once a minute per source address (a peer reconnecting from a new port is the same
-// source), at most kFirstLinesPerMinute such lines a minute, and one line a minute for the rest
+// source), at most kFirstLinesPerMinute such lines a minute from all sources (one source takes
+// more than kFirstLinesPerSource only while less than half of them are spent), and one line a
+// minute for the rest
 // from every source together ("... and 11900 more refusals from 412 addresses in the last minute"). Minutes
 // run on the kit's clock.
 
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -22,6 +25,9 @@ public:
     {
         kRepeatIntervalMs = 60000,
         kFirstLinesPerMinute = 48,
+        // One source's share of the minute's second half, so that a peer with many kinds leaves
+        // lines for the others.
+        kFirstLinesPerSource = 4,
         // Kinds and addresses remembered in a minute; past this many, new ones are only counted.
         kMaximumEntries = 4096,
         // Addresses told apart in a minute's count.
@@ -41,6 +47,8 @@ private:
     uint64_t m_MinuteStart = 0;
     bool m_Started = false;
     size_t m_FirstLines = 0;
+    // This minute's first lines by source.
+    std::unordered_map<uint32_t, size_t> m_SourceLines;
     size_t m_Counted = 0;
     std::unordered_set<uint32_t> m_MinuteAddresses;
 };

@@ -82,13 +82,17 @@ TEST_F(NetworkHostileTrafficTest, FirstBytesOfTheKitsEventsChangeNoPlayerRowScri
         bool stamped;
     };
     std::vector<Case> cases;
-    for (uint8_t id : {1, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 26, 28})
+    const std::vector<uint8_t> ids = {1, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 26, 28};
+    for (uint8_t id : ids)
         for (bool stamped : {false, true})
             cases.push_back({id, stamped});
     int marker = 0;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.id) + (c.stamped ? " after a timestamp" : ""));
+        // Each id in a minute of its own: one source's lines in a minute are a share of them.
+        if (!c.stamped)
+            NetworkKit::AdvanceTimeMs(NetworkRefusalLog::kRepeatIntervalMs);
         // Through the kit, then a new client init and a batch request on the same link.
         ASSERT_TRUE(bare->Peer().Send(Message({c.id}, c.stamped), NetworkKit::kReliableOrdered, AddressOf(server)));
         ASSERT_TRUE(bare->Peer().Send(ClientInit(), NetworkKit::kReliableOrdered, AddressOf(server)));
@@ -114,13 +118,14 @@ TEST_F(NetworkHostileTrafficTest, FirstBytesOfTheKitsEventsChangeNoPlayerRowScri
         EXPECT_TRUE(bare->Received(kMsgClientInit).empty());
         EXPECT_TRUE(bare->Received(kMsgInitReply).empty());
     }
-    // One line per kind, the rest counted; three batches for the link's whole life.
-    EXPECT_EQ(Count("posing as the kit's own event"), 1);
-    EXPECT_EQ(Count("Ignored a repeated client init from " + link.ToString()), 1);
-    EXPECT_EQ(Count("Refused a view id batch to player 1"), 1);
+    // One line per kind a minute, the rest counted; three batches for the link's whole life (the
+    // third case's request is the last answered).
+    EXPECT_EQ(Count("posing as the kit's own event"), static_cast<int>(ids.size()));
+    EXPECT_EQ(Count("Ignored a repeated client init from " + link.ToString()), static_cast<int>(ids.size()));
+    EXPECT_EQ(Count("Refused a view id batch to player 1"), static_cast<int>(ids.size()) - 1);
     EXPECT_EQ(bare->Received(NetworkKit::kIdRemoteProcedureCall).size(), 3u);
     // Each id its own kind: the timestamped twin is counted.
-    EXPECT_EQ(Count("Dropped a malformed message"), static_cast<int>(cases.size() / 2));
+    EXPECT_EQ(Count("Dropped a malformed message"), static_cast<int>(ids.size()));
 }
 
 TEST_F(NetworkHostileTrafficTest, AServerPosingAsTheKitLeavesItsClientConnected)
