@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <enet/enet.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,11 +29,39 @@ int64_t SteadyUs()
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// ENet's allocations, counted by the sizes the allocator gave (no header of ours, so a block ENet
+// took before the kit's first peer is freed as it was made).
+std::atomic<int64_t> gEnetBytes{0};
+
+void* CountedMalloc(size_t size)
+{
+    void* block = std::malloc(size);
+    if (block != nullptr)
+        gEnetBytes.fetch_add(int64_t(malloc_usable_size(block)), std::memory_order_relaxed);
+    return block;
+}
+
+void CountedFree(void* block)
+{
+    if (block == nullptr)
+        return;
+    gEnetBytes.fetch_sub(int64_t(malloc_usable_size(block)), std::memory_order_relaxed);
+    std::free(block);
+}
+
 void InitializeEnetOnce()
 {
     static std::once_flag once;
-    std::call_once(once, [] { enet_initialize(); });
+    std::call_once(once, [] {
+        ENetCallbacks callbacks{};
+        callbacks.malloc = &CountedMalloc;
+        callbacks.free = &CountedFree;
+        enet_initialize_with_callbacks(ENET_VERSION, &callbacks);
+    });
 }
+
+uint16_t BigEndian16(const uint8_t* at) { return uint16_t((unsigned(at[0]) << 8) | at[1]); }
+uint32_t BigEndian32(const uint8_t* at) { return (uint32_t(at[0]) << 24) | (uint32_t(at[1]) << 16) | (uint32_t(at[2]) << 8) | at[3]; }
 
 // Channel 0 carries the caller's messages, channel 1 the kit's own handshake.
 enum { kUserChannel = 0, kControlChannel = 1, kChannelCount = 2 };
@@ -48,6 +77,12 @@ enum { kEventsPerPass = 256 };
 enum { kRefusedTimeoutMs = 1000 };
 // How long after a caller's own service pass the service thread keeps off the socket.
 constexpr int64_t kCallerPassHoldUs = 2000;
+// Free slots a service pass walks besides those in use (at least this many, or half as many as
+// are in use), so that connects arriving together find one before the next pass makes room.
+enum { kSpareActiveSlots = 16 };
+// The disconnect data of a connection this host closed, with the reason in its low byte; ENet's own
+// disconnects carry 0 and the kit's notification 19.
+const uint32_t kCloseDataTag = 0x564B0000u;
 
 thread_local Peer* tServicingPeer = nullptr;
 
@@ -87,7 +122,7 @@ std::string DefaultBindAddress()
 
 bool IsPendingKind(const char* kind)
 {
-    return kind == kNoticeNoHello || kind == kNoticeTooManyPending || kind == kNoticeStrayDatagram;
+    return kind == kNoticeNoHello || kind == kNoticeTooManyPending || kind == kNoticeStrayDatagram || kind == kNoticeStrangerData;
 }
 } // namespace
 
@@ -97,6 +132,8 @@ const char* const kNoticeTooManyPending = "too many pending";
 const char* const kNoticeBadHello = "bad hello";
 const char* const kNoticeFlood = "flood";
 const char* const kNoticeStrayDatagram = "stray datagram";
+const char* const kNoticeStrangerData = "stranger data";
+const char* const kNoticeWrongSession = "wrong session";
 const char* const kNoticeMore = "more notices";
 
 bool IsKitEventId(uint8_t id)
@@ -119,6 +156,7 @@ void AdvanceTimeMs(uint64_t ms)
     gPinnedTime.store(current + static_cast<int64_t>(ms));
 }
 void UseSystemClock() { gPinnedTime.store(-1); }
+int64_t GetEnetHeldBytes() { return gEnetBytes.load(std::memory_order_relaxed); }
 void SleepMs(unsigned ms)
 {
     if (ms == 0)
@@ -277,9 +315,6 @@ struct Peer::Link
     bool held = false;
     // Refused, its slot kept until the refusal is acknowledged.
     bool refused = false;
-    // What it may still send unasked, and when that was last refilled (kit clock).
-    double unasked = 0;
-    uint64_t refilledAt = 0;
 };
 
 Peer::Peer()
@@ -326,7 +361,13 @@ bool Peer::Startup(unsigned maxConnections, uint16_t port)
     m_Host = enet_host_create(&address, slots, kChannelCount, 0, 0);
     if (m_Host == nullptr)
         return false;
-    m_PendingSince.assign(m_Host->peerCount, {0, 0});
+    m_AllSlots = m_Host->peerCount;
+    m_PendingSince.assign(m_AllSlots, {0, 0});
+    m_Traffic.assign(m_AllSlots, SlotTraffic{});
+    // ENet walks its host's slots on every service call; it is shown only those in use and a few
+    // more (the rest are all free), so that a client or a quiet server does not pay for the room
+    // kept for strangers.
+    m_Host->peerCount = std::min<size_t>(m_AllSlots, size_t(maxConnections) + 2 + kSpareActiveSlots);
     m_Host->maximumPacketSize = m_Settings.maximumPacketSize;
     m_Host->maximumWaitingData = m_Settings.maximumPacketSize;
     m_Host->intercept = &Peer::Intercept;
@@ -387,6 +428,7 @@ void Peer::Shutdown(unsigned blockMs)
         }
     if (told)
         enet_host_flush(m_Host);
+    m_Host->peerCount = m_AllSlots;
     enet_host_destroy(m_Host);
     m_Host = nullptr;
     m_Links.clear();
@@ -396,6 +438,8 @@ void Peer::Shutdown(unsigned blockMs)
     m_Queued.store(0, std::memory_order_release);
     m_QueuedFrom.clear();
     m_PendingSince.clear();
+    m_Traffic.clear();
+    m_AllSlots = 0;
     m_Notices.clear();
     m_NoticeIndex.clear();
     m_NoticesLost = 0;
@@ -454,6 +498,13 @@ void Peer::StartAttempt(Link& link)
     link.peer = enet_host_connect(m_Host, &address, kChannelCount, kProtocolVersion);
     link.state = Link::kConnecting;
     ++link.attempts;
+    if (link.peer != nullptr)
+    {
+        SlotTraffic& traffic = m_Traffic[size_t(link.peer - m_Host->peers)];
+        traffic = SlotTraffic{};
+        traffic.connectID = link.peer->connectID;
+        traffic.trusted = true;
+    }
 }
 
 bool Peer::Connect(const std::string& host, uint16_t port, const std::string& password)
@@ -565,7 +616,26 @@ size_t Peer::GetConnectionCount() const
 size_t Peer::GetSlotCount() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Host != nullptr ? m_AllSlots : 0;
+}
+
+size_t Peer::GetActiveSlotCount() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
     return m_Host != nullptr ? m_Host->peerCount : 0;
+}
+
+void Peer::SetUnaskedAllowance(const Address& address, size_t packetsPerSecond)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    Link* link = FindLink(address);
+    if (m_Host == nullptr || link == nullptr || link->outgoing || link->peer == nullptr)
+        return;
+    SlotTraffic& traffic = m_Traffic[size_t(link->peer - m_Host->peers)];
+    // A larger allowance grants its larger burst at once, as the first burst was at the hello.
+    if (packetsPerSecond > traffic.allowance)
+        traffic.unasked += double(BurstOfAllowance(packetsPerSecond) - BurstOfAllowance(traffic.allowance));
+    traffic.allowance = packetsPerSecond;
 }
 
 namespace
@@ -647,11 +717,11 @@ std::vector<PeerNotice> Peer::TakeNotices()
     m_NoticeIndex.clear();
     if (m_NoticesLost > 0)
     {
-        PeerNotice more;
+        // Made in place: GCC 12 sees a moved notice's text as read past its object when optimising.
+        PeerNotice& more = notices.emplace_back();
         more.kind = kNoticeMore;
         more.text = "Dropped more packets and connections than could be told apart";
         more.count = m_NoticesLost;
-        notices.push_back(std::move(more));
         m_NoticesLost = 0;
     }
     return notices;
@@ -846,12 +916,14 @@ bool Peer::Queue(Packet* packet)
     return true;
 }
 
-void Peer::Raise(uint8_t id, const Address& address, uint64_t guid)
+void Peer::Raise(uint8_t id, const Address& address, uint64_t guid, uint8_t reason)
 {
     Packet* packet = new Packet;
     packet->address = address;
     packet->guid = guid;
     packet->bytes.push_back(id);
+    if (reason != kCloseReasonNone)
+        packet->bytes.push_back(reason);
     packet->kitEvent = true;
     Queue(packet);
 }
@@ -869,29 +941,50 @@ void Peer::CloseForFlood(Link& link)
             ++it;
     m_Queued.store(m_Queue.size(), std::memory_order_release);
     m_QueuedFrom.erase(address);
-    Notice(kNoticeFlood, address, [&] {
-        return "Disconnected " + address.ToString() + ": it sent more than " + std::to_string(m_Settings.unaskedPacketBurst) +
-               " packets at once or more than " + std::to_string(m_Settings.unaskedPacketsPerSecond) + " a second";
-    });
+    size_t burst = m_Settings.unaskedPacketBurst, rate = m_Settings.unaskedPacketsPerSecond;
     if (link.peer != nullptr)
-        enet_peer_disconnect_now(link.peer, 0);
+    {
+        const SlotTraffic& traffic = m_Traffic[size_t(link.peer - m_Host->peers)];
+        burst += BurstOfAllowance(traffic.allowance);
+        rate += traffic.allowance;
+    }
+    Notice(kNoticeFlood, address, [&] {
+        return "Disconnected " + address.ToString() + ": it sent more than " + std::to_string(burst) + " packets at once or more than " +
+               std::to_string(rate) + " a second";
+    });
+    // The peer is told why in the disconnect's data, which a kit peer raises as the reason of its
+    // lost connection.
+    if (link.peer != nullptr)
+        enet_peer_disconnect_now(link.peer, kCloseDataTag | kCloseReasonFlood);
     link.peer = nullptr;
     link.state = Link::kClosing;
     Raise(kIdConnectionLost, address, link.guid);
 }
 
-bool Peer::SpendUnasked(Link& link)
+size_t Peer::BurstOfAllowance(size_t allowance) const
 {
+    // As many seconds of the allowance as the burst holds of the plain rate.
+    const size_t rate = std::max<size_t>(m_Settings.unaskedPacketsPerSecond, 1);
+    return size_t(double(allowance) * double(m_Settings.unaskedPacketBurst) / double(rate));
+}
+
+bool Peer::SpendUnasked(size_t slot, size_t count)
+{
+    SlotTraffic& traffic = m_Traffic[slot];
     const uint64_t now = GetTimeMs();
-    if (now > link.refilledAt)
+    if (now > traffic.refilledAt)
     {
-        link.unasked = std::min(double(m_Settings.unaskedPacketBurst),
-                                link.unasked + double(now - link.refilledAt) * double(m_Settings.unaskedPacketsPerSecond) / 1000.0);
-        link.refilledAt = now;
+        const double burst = double(m_Settings.unaskedPacketBurst + BurstOfAllowance(traffic.allowance));
+        const double rate = double(m_Settings.unaskedPacketsPerSecond + traffic.allowance);
+        traffic.unasked = std::min(burst, traffic.unasked + double(now - traffic.refilledAt) * rate / 1000.0);
+        traffic.refilledAt = now;
     }
-    if (link.unasked < 1.0)
+    if (traffic.unasked < double(count))
+    {
+        traffic.unasked = 0;
         return false;
-    link.unasked -= 1.0;
+    }
+    traffic.unasked -= double(count);
     return true;
 }
 
@@ -958,6 +1051,7 @@ void Peer::DropPendingPeers()
         {
             ++free;
             seen = {0, 0};
+            m_Traffic[i] = SlotTraffic{};
             continue;
         }
         Link* link = links[i];
@@ -975,6 +1069,8 @@ void Peer::DropPendingPeers()
             seen = {peer->connectID, now};
         pending.push_back({peer, seen.second, link});
     }
+    // The slots past those a pass walks are free, and shown to ENet at the next pass.
+    free += m_AllSlots - m_Host->peerCount;
     // Refused connections still waiting for their refusal to be acknowledged hold slots too.
     std::vector<Link*> refused;
     for (auto& l : m_Links)
@@ -1096,7 +1192,127 @@ bool Peer::IsStray(ENetHost* host)
         return length <= header || (data[header] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT;
     }
     // A slot that is free now is not counted: a closed connection's last datagrams come late.
-    return peerID >= host->peerCount;
+    const Peer* self = tServicingPeer;
+    return peerID >= (self != nullptr ? self->m_AllSlots : host->peerCount);
+}
+
+void Peer::FitActiveSlots()
+{
+    size_t inUse = 0, end = 0;
+    for (size_t i = 0; i < m_Host->peerCount; ++i)
+        if (m_Host->peers[i].state != ENET_PEER_STATE_DISCONNECTED)
+        {
+            ++inUse;
+            end = i + 1;
+        }
+    const size_t spare = std::max<size_t>(kSpareActiveSlots, inUse / 2);
+    const size_t wanted = std::min(m_AllSlots, end + spare);
+    // Grown at once; shrunk only by a whole spare's worth, so a pass does not see the count move
+    // with every connect. Every slot past the end is free, so nothing ENet holds is hidden.
+    if (wanted > m_Host->peerCount || wanted + spare <= m_Host->peerCount)
+        m_Host->peerCount = wanted;
+}
+
+bool Peer::WeighDatagram(ENetHost* host)
+{
+    const uint8_t* data = host->receivedData;
+    const size_t length = host->receivedDataLength;
+    const unsigned word = (unsigned(data[0]) << 8) | data[1];
+    const unsigned peerID = word & ENET_PROTOCOL_MAXIMUM_PEER_ID;
+    // A connect, a compressed datagram (this host has no compressor) and one for a slot not shown
+    // to ENet are dropped or taken by ENet without keeping anything of a connection's.
+    if (peerID == ENET_PROTOCOL_MAXIMUM_PEER_ID || (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) != 0 || peerID >= host->peerCount)
+        return true;
+    ENetPeer* peer = &host->peers[peerID];
+    if (peer->state == ENET_PEER_STATE_DISCONNECTED || peer->state == ENET_PEER_STATE_ZOMBIE ||
+        peer->address.host != host->receivedAddress.host || peer->address.port != host->receivedAddress.port)
+        return true;
+    const unsigned session = (word & ENET_PROTOCOL_HEADER_SESSION_MASK) >> ENET_PROTOCOL_HEADER_SESSION_SHIFT;
+    if (peer->outgoingPeerID < ENET_PROTOCOL_MAXIMUM_PEER_ID && session != peer->incomingSessionID)
+    {
+        // ENet drops it; from the connection's own address and port it is forged (a guess at the
+        // session, with which a disconnect would end the link) or a replaced connection's late one.
+        const Address from = FromEnet(host->receivedAddress);
+        Notice(kNoticeWrongSession, from, [&] {
+            return "Dropped datagrams from " + from.ToString() +
+                   " carrying the address of one of this host's connections but not its session (forged, or late from a connection it replaced)";
+        });
+        return true;
+    }
+    SlotTraffic& traffic = m_Traffic[peerID];
+    if (traffic.connectID != peer->connectID)
+    {
+        traffic = SlotTraffic{};
+        traffic.connectID = peer->connectID;
+    }
+    if (traffic.trusted && !traffic.counted)
+        return true;
+    // The packets (a fragmented one once) and the bytes it carries, as ENet will read them.
+    size_t packets = 0, bytes = 0;
+    size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? 4 : 2;
+    while (at + sizeof(ENetProtocolCommandHeader) <= length)
+    {
+        const uint8_t command = data[at] & ENET_PROTOCOL_COMMAND_MASK;
+        const size_t size = enet_protocol_command_size(command);
+        if (size == 0 || at + size > length)
+            break;
+        size_t carried = 0;
+        switch (command)
+        {
+        case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+            carried = BigEndian16(data + at + 4);
+            ++packets;
+            bytes += carried;
+            break;
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+        case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+            carried = BigEndian16(data + at + 6);
+            ++packets;
+            bytes += carried;
+            break;
+        case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
+        {
+            // ENet makes room for the whole packet at the first fragment it sees of it.
+            const uint16_t start = BigEndian16(data + at + 4);
+            carried = BigEndian16(data + at + 6);
+            packets += BigEndian32(data + at + 12) == 0;
+            if (!traffic.fragmentCounted || traffic.lastFragmentStart != start)
+            {
+                bytes += BigEndian32(data + at + 16);
+                traffic.lastFragmentStart = start;
+                traffic.fragmentCounted = true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        at += size + carried;
+    }
+    if (!traffic.trusted)
+    {
+        if (traffic.strangerBytes + bytes <= m_Settings.maximumStrangerBytes)
+        {
+            traffic.strangerBytes += bytes;
+            return true;
+        }
+        const Address from = FromEnet(host->receivedAddress);
+        Notice(kNoticeStrangerData, from, [&] {
+            return "Dropped datagrams from " + from.ToString(false) + " carrying more than " +
+                   std::to_string(m_Settings.maximumStrangerBytes) + " bytes before a hello";
+        });
+        return false;
+    }
+    // Counted as they arrive, held or not: a link whose packets wait in ENet still pays for them.
+    if (traffic.flooded)
+        return false;
+    if (packets > 0 && !SpendUnasked(peerID, packets))
+    {
+        traffic.flooded = true;
+        return false;
+    }
+    return true;
 }
 
 int Peer::Intercept(ENetHost* host, ENetEvent* event)
@@ -1112,8 +1328,9 @@ int Peer::Intercept(ENetHost* host, ENetEvent* event)
             const Address from = FromEnet(host->receivedAddress);
             self->Notice(kNoticeStrayDatagram, from,
                          [&] { return "Dropped datagrams from " + from.ToString(false) + " that no connection of this host takes"; });
+            return 0;
         }
-        return 0;
+        return self->WeighDatagram(host) ? 0 : 1;
     }
     const uint8_t* data = host->receivedData;
     if (data[4] == kRawPing)
@@ -1175,8 +1392,12 @@ void Peer::HandleHandshake(Link& link, const uint8_t* data, size_t length)
         enet_peer_send(link.peer, kControlChannel, enet_packet_create(reply, 9, ENET_PACKET_FLAG_RELIABLE));
         link.guid = guid;
         link.state = Link::kConnected;
-        link.unasked = double(m_Settings.unaskedPacketBurst);
-        link.refilledAt = GetTimeMs();
+        SlotTraffic& traffic = m_Traffic[size_t(link.peer - m_Host->peers)];
+        traffic.connectID = link.peer->connectID;
+        traffic.trusted = true;
+        traffic.counted = true;
+        traffic.unasked = double(m_Settings.unaskedPacketBurst);
+        traffic.refilledAt = GetTimeMs();
         Raise(kIdNewIncomingConnection, link.address, guid);
     }
     else if (link.outgoing && link.state == Link::kHandshaking)
@@ -1245,8 +1466,10 @@ void Peer::HandleEvent(ENetEvent& event)
                     Notice(kNoticePosingPacket, link->address, [&] {
                         return "Dropped a packet from " + link->address.ToString() + " posing as the kit's own event " + std::to_string(id);
                     });
-                else if (!link->outgoing && !SpendUnasked(*link))
-                    CloseForFlood(*link);
+                else if (!link->outgoing && m_Traffic[size_t(event.peer - m_Host->peers)].flooded)
+                {
+                    // Closed at the end of this pass; nothing more of it is taken.
+                }
                 else
                 {
                     Packet* packet = new Packet;
@@ -1275,8 +1498,13 @@ void Peer::HandleEvent(ENetEvent& event)
             link->peer = nullptr;
             break;
         }
-        if (link->state == Link::kConnected)
-            Raise(event.data == kIdDisconnectionNotification ? kIdDisconnectionNotification : kIdConnectionLost, link->address, link->guid);
+        if (link->state == Link::kConnected && event.data == kIdDisconnectionNotification)
+            Raise(kIdDisconnectionNotification, link->address, link->guid);
+        else if (link->state == Link::kConnected)
+        {
+            const bool told = (event.data & 0xFFFFFF00u) == kCloseDataTag && (event.data & 0xFFu) == kCloseReasonFlood;
+            Raise(kIdConnectionLost, link->address, link->guid, told ? kCloseReasonFlood : kCloseReasonNone);
+        }
         else if (link->outgoing && link->state == Link::kHandshaking)
             Raise(kIdConnectionAttemptFailed, link->address, kUnassignedGuid);
         m_Links.erase(std::remove_if(m_Links.begin(), m_Links.end(), [&](auto& l) { return l.get() == link; }), m_Links.end());
@@ -1296,10 +1524,18 @@ void Peer::ServiceLocked()
         HandleEvent(event);
     tServicingPeer = nullptr;
     if (m_Host != nullptr)
+    {
+        FitActiveSlots();
         DropPendingPeers();
+    }
     for (auto& link : m_Links)
-        if (link->held && !IsOverQueued(*link, true))
+    {
+        if (m_Host != nullptr && link->peer != nullptr && !link->outgoing && link->state == Link::kConnected &&
+            m_Traffic[size_t(link->peer - m_Host->peers)].flooded)
+            CloseForFlood(*link);
+        else if (link->held && !IsOverQueued(*link, true))
             Release(*link);
+    }
     uint64_t now = GetTimeMs();
     for (auto it = m_Links.begin(); it != m_Links.end();)
     {

@@ -64,6 +64,16 @@ inline uint8_t MessageIdOf(const uint8_t* data, size_t length)
     return data[0] == kIdTimestamp && length >= 10 ? data[9] : data[0];
 }
 
+// Why a host closed a connection it had accepted, told to the far side with the disconnect: a kit
+// peer raises kIdConnectionLost with the reason as its second byte.
+enum CloseReason : uint8_t
+{
+    kCloseReasonNone = 0,
+    // It sent more unasked than unaskedPacketBurst at once or unaskedPacketsPerSecond (and its
+    // allowance) a second.
+    kCloseReasonFlood = 1,
+};
+
 enum Reliability
 {
     kUnreliableSequenced = 1,
@@ -78,6 +88,10 @@ void SetTimeMs(uint64_t ms);
 void AdvanceTimeMs(uint64_t ms);
 void UseSystemClock();
 void SleepMs(unsigned ms);
+
+// What ENet holds for every host of this process (hosts, connections, packets waiting in them), in
+// bytes: ENet allocates through the kit, which counts it.
+int64_t GetEnetHeldBytes();
 
 // An IPv4 address (network byte order, as it lies in the packet) and a port. All ones is the
 // unassigned address.
@@ -412,6 +426,10 @@ struct PeerSettings
     size_t unaskedPacketsPerSecond = 10000;
     // Nothing larger is buffered or accepted from a peer.
     size_t maximumPacketSize = 256 * 1024;
+    // What a stranger may send before its hello is taken (the hello is 12 bytes and the password):
+    // past it, its datagrams are dropped before ENet keeps anything of them, fragments of a
+    // larger packet included.
+    size_t maximumStrangerBytes = 4096;
     // ENet's own time-out of an established connection (0 keeps ENet's default).
     unsigned peerTimeoutMs = 0;
     unsigned connectAttempts = 12;
@@ -433,6 +451,8 @@ extern const char* const kNoticeTooManyPending;
 extern const char* const kNoticeBadHello;
 extern const char* const kNoticeFlood;
 extern const char* const kNoticeStrayDatagram;
+extern const char* const kNoticeStrangerData;
+extern const char* const kNoticeWrongSession;
 // Notices past the most one call gathers, counted together (the address is unassigned).
 extern const char* const kNoticeMore;
 
@@ -482,6 +502,13 @@ public:
     // The ENet host's slots: two more than the peer was started with, room for the pending peers
     // and a quarter as many refused ones; 0 while not started.
     size_t GetSlotCount() const;
+    // The slots a service pass walks: the lowest ones, as many as are in use and a few free ones
+    // for the next connects, growing as strangers and players come and shrinking once they go.
+    size_t GetActiveSlotCount() const;
+    // Packets a second that a connected peer may send unasked besides unaskedPacketsPerSecond
+    // (its burst grows by as many seconds' worth as unaskedPacketBurst holds): what its game
+    // allows it, such as the states of the views it owns at their send rate.
+    void SetUnaskedAllowance(const Address& address, size_t packetsPerSecond);
     // Takes the notices gathered since the last call.
     std::vector<PeerNotice> TakeNotices();
 
@@ -518,7 +545,7 @@ private:
     Packet* PopLocked();
     void HandleEvent(_ENetEvent& event);
     void HandleHandshake(Link& link, const uint8_t* data, size_t length);
-    void Raise(uint8_t id, const Address& address, uint64_t guid);
+    void Raise(uint8_t id, const Address& address, uint64_t guid, uint8_t reason = kCloseReasonNone);
     bool Queue(Packet* packet);
     // Counts what the kit refused from an address; the text is made only the first time.
     template <class MakeText>
@@ -539,8 +566,13 @@ private:
     void Release(Link& link);
     // Whether the link has as many packets waiting as it may, or (releasing) more than half that.
     bool IsOverQueued(const Link& link, bool releasing) const;
-    // Spends one of the link's unasked packets; false when it has none left.
-    bool SpendUnasked(Link& link);
+    // Spends count of the slot's unasked packets; false when it has too few left.
+    bool SpendUnasked(size_t slot, size_t count);
+    size_t BurstOfAllowance(size_t allowance) const;
+    // Weighs a datagram for a slot before ENet takes it in: false when it must be dropped.
+    bool WeighDatagram(_ENetHost* host);
+    // Makes the lowest slots a service pass walks as many as are in use and a few more.
+    void FitActiveSlots();
     bool SendRaw(_ENetPeer* peer, const uint8_t* data, size_t length, Reliability reliability);
     static int Intercept(_ENetHost* host, _ENetEvent* event);
     Link* FindLink(const Address& address);
@@ -574,6 +606,25 @@ private:
     std::map<Address, Waiting> m_QueuedFrom;
     // When each stranger's ENet connection was first seen, by slot: its connect id and the time.
     std::vector<std::pair<uint32_t, uint64_t>> m_PendingSince;
+    // What each slot's connection sent, weighed as its datagrams come in (by its connect id).
+    struct SlotTraffic
+    {
+        uint32_t connectID = 0;
+        // A connection of ours or one that said its hello: its packets count against its unasked
+        // bound (when counted) rather than the stranger's bytes.
+        bool trusted = false;
+        bool counted = false;
+        bool flooded = false;
+        size_t strangerBytes = 0;
+        uint16_t lastFragmentStart = 0;
+        bool fragmentCounted = false;
+        double unasked = 0;
+        uint64_t refilledAt = 0;
+        size_t allowance = 0;
+    };
+    std::vector<SlotTraffic> m_Traffic;
+    // Every slot ENet was given; m_Host->peerCount is the part a pass walks.
+    size_t m_AllSlots = 0;
     std::vector<PeerNotice> m_Notices;
     // Where each notice of m_Notices is, by kind and address.
     std::map<std::pair<const char*, Address>, size_t> m_NoticeIndex;

@@ -1216,3 +1216,252 @@ TEST(NetworkKitPeer, AForgedBurstWithAPlayersSourceAddressLeavesItsLinkUp)
         EXPECT_NE(notice.kind, kNoticeFlood);
     std::printf("forged packets taken: %zu\n", taken);
 }
+
+namespace
+{
+// One datagram from the bare client's own socket, in its connection's slot with the session given:
+// the commands as ENet lays them out.
+void SendRaw(BareClient& client, uint16_t port, unsigned session, const std::vector<uint8_t>& commands)
+{
+    std::vector<uint8_t> datagram(2);
+    const uint16_t word = uint16_t(client.peer->outgoingPeerID | (session << ENET_PROTOCOL_HEADER_SESSION_SHIFT));
+    datagram[0] = uint8_t(word >> 8);
+    datagram[1] = uint8_t(word);
+    datagram.insert(datagram.end(), commands.begin(), commands.end());
+    ENetAddress target{};
+    enet_address_set_host_ip(&target, "127.0.0.1");
+    target.port = port;
+    ENetBuffer buffer{datagram.data(), datagram.size()};
+    enet_socket_send(client.host->socket, &target, &buffer, 1);
+}
+
+void Put16(std::vector<uint8_t>& out, uint32_t v)
+{
+    out.push_back(uint8_t(v >> 8));
+    out.push_back(uint8_t(v));
+}
+void Put32(std::vector<uint8_t>& out, uint32_t v)
+{
+    Put16(out, v >> 16);
+    Put16(out, v & 0xFFFF);
+}
+
+// The first fragment of a reliable packet of totalLength bytes on the channel, with 1,000 bytes of it.
+std::vector<uint8_t> FirstFragment(uint8_t channel, uint16_t sequence, uint32_t totalLength)
+{
+    std::vector<uint8_t> command = {uint8_t(unsigned(ENET_PROTOCOL_COMMAND_SEND_FRAGMENT) | unsigned(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE)), channel};
+    Put16(command, sequence);
+    Put16(command, sequence);
+    const uint32_t length = 1000;
+    Put16(command, length);
+    Put32(command, (totalLength + length - 1) / length);
+    Put32(command, 0);
+    Put32(command, totalLength);
+    Put32(command, 0);
+    command.resize(command.size() + length, 0xAB);
+    return command;
+}
+
+bool ServiceUntil(BareClient& client, Peer& server, const std::function<bool()>& done)
+{
+    for (int i = 0; i < 2500 && !done(); ++i)
+    {
+        client.Service();
+        Drop(server);
+        SleepMs(1);
+    }
+    return done();
+}
+} // namespace
+
+TEST(NetworkKitPeer, StrangersHoldAFewKilobytesAtMostBeforeTheirHelloAndGiveThemBackWhenDropped)
+{
+    // Each stranger starts two large packets (the first fragment of each) and never says hello;
+    // ENet would make room for every whole packet at once.
+    PinnedClock clock;
+    Peer server;
+    ASSERT_TRUE(server.Startup(4, 0));
+    server.SetMaximumIncomingConnections(4);
+    const int strangers = 40;
+    std::vector<std::unique_ptr<BareClient>> clients;
+    for (int i = 0; i < strangers; ++i)
+        clients.push_back(std::make_unique<BareClient>(PortOf(server)));
+    for (auto& client : clients)
+        ASSERT_TRUE(ServiceUntil(*client, server, [&] { return client->connected; }));
+    Drop(server);
+    SleepMs(20);
+    Drop(server);
+    const int64_t connected = GetEnetHeldBytes();
+    for (auto& client : clients)
+        for (uint16_t sequence : {uint16_t(1), uint16_t(100)})
+            SendRaw(*client, PortOf(server), client->peer->outgoingSessionID, FirstFragment(1, sequence, 200000));
+    for (int i = 0; i < 50; ++i)
+    {
+        Drop(server);
+        SleepMs(2);
+    }
+    const int64_t perStranger = (GetEnetHeldBytes() - connected) / strangers;
+    EXPECT_LT(perStranger, 4096) << "bytes ENet holds for each stranger's fragments";
+    size_t dropped = 0;
+    for (const PeerNotice& notice : server.TakeNotices())
+        if (notice.kind == kNoticeStrangerData)
+        {
+            EXPECT_EQ(notice.text, "Dropped datagrams from 127.0.0.1 carrying more than 4096 bytes before a hello");
+            dropped += notice.count;
+        }
+    EXPECT_EQ(dropped, size_t(2 * strangers));
+
+    // Past their hello time-out they go, and what ENet held for them with them.
+    AdvanceTimeMs(server.Settings().helloTimeoutMs);
+    for (int i = 0; i < 100 && server.GetConnectionCount() > 0; ++i)
+    {
+        Drop(server);
+        SleepMs(2);
+    }
+    for (int i = 0; i < 50; ++i)
+    {
+        Drop(server);
+        SleepMs(2);
+    }
+    clients.clear();
+    for (int i = 0; i < 20; ++i)
+    {
+        Drop(server);
+        SleepMs(2);
+    }
+    const int64_t left = GetEnetHeldBytes();
+    EXPECT_LT(left, connected) << "the strangers' connections are given back";
+
+    // A hello that needs fragments of its own (a long password) is still taken.
+    const std::string password(3000, 'p');
+    server.SetIncomingPassword(password);
+    Peer client;
+    ASSERT_TRUE(client.Startup(1, 0));
+    ASSERT_TRUE(client.Connect("127.0.0.1", PortOf(server), password));
+    EXPECT_TRUE(WaitForId(client, kIdConnectionRequestAccepted));
+}
+
+TEST(NetworkKitPeer, AHeldLinksPacketsCountAgainstItsBoundAndItIsFreedAtOnceWithTheReasonTold)
+{
+    // The server takes nothing, so the link is held with its packets left in ENet; they still
+    // count, and past the bound its one player slot is free again for the next client.
+    PinnedClock clock;
+    Peer server, flooder, next;
+    server.Settings().maximumQueuedPackets = 100;
+    server.Settings().unaskedPacketBurst = 1000;
+    ASSERT_TRUE(server.Startup(1, 0));
+    server.SetMaximumIncomingConnections(1);
+    ASSERT_TRUE(flooder.Startup(1, 0));
+    ASSERT_TRUE(flooder.Connect("127.0.0.1", PortOf(server), ""));
+    Packet accepted;
+    ASSERT_TRUE(WaitForId(flooder, kIdConnectionRequestAccepted, &accepted));
+    for (int i = 0; i < 200 && server.GetConnectionCount() == 0; ++i)
+        SleepMs(2);
+    for (uint32_t n = 0; n < 3000; ++n)
+        if (!flooder.Send(Numbered(n), kReliableOrdered, accepted.address))
+            break;
+    Packet lost;
+    ASSERT_TRUE(WaitForId(flooder, kIdConnectionLost, &lost));
+    ASSERT_EQ(lost.length(), 2u);
+    EXPECT_EQ(lost.data()[1], kCloseReasonFlood);
+    EXPECT_EQ(server.GetConnectionCount(), 0u);
+    bool flood = false;
+    for (const PeerNotice& notice : server.TakeNotices())
+        flood = flood || notice.kind == kNoticeFlood;
+    EXPECT_TRUE(flood);
+
+    ASSERT_TRUE(next.Startup(1, 0));
+    ASSERT_TRUE(next.Connect("127.0.0.1", PortOf(server), ""));
+    EXPECT_TRUE(WaitForId(next, kIdConnectionRequestAccepted, nullptr, 2000));
+}
+
+TEST(NetworkKitPeer, AnAllowanceRaisesALinksBoundByItsRateAndBurst)
+{
+    // 3,000 packets at once against a burst of 1,000: closed without an allowance, taken whole
+    // with one of 1,000 a second (its burst grows by as many seconds as the burst holds of the
+    // rate, here 0.1 s, to 1,100) only when it is large enough.
+    struct Case
+    {
+        size_t allowance;
+        bool closed;
+    } cases[] = {{0, true}, {1000, true}, {30000, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.allowance);
+        PinnedClock clock;
+        Peer server, client;
+        server.Settings().unaskedPacketBurst = 1000;
+        ASSERT_TRUE(server.Startup(1, 0));
+        server.SetMaximumIncomingConnections(1);
+        ASSERT_TRUE(client.Startup(1, 0));
+        ASSERT_TRUE(client.Connect("127.0.0.1", PortOf(server), ""));
+        Packet accepted, incoming;
+        ASSERT_TRUE(WaitForId(client, kIdConnectionRequestAccepted, &accepted));
+        ASSERT_TRUE(WaitForId(server, kIdNewIncomingConnection, &incoming));
+        server.SetUnaskedAllowance(incoming.address, c.allowance);
+        for (uint32_t n = 0; n < 3000; ++n)
+            if (!client.Send(Numbered(n), kReliableOrdered, accepted.address))
+                break;
+        size_t got = 0;
+        bool lost = false;
+        for (int i = 0; i < 3000 && got < 3000 && !lost; ++i)
+        {
+            while (Packet* p = server.Receive())
+            {
+                got += p->length() == 5 && p->data()[0] == 200;
+                lost = lost || (p->kitEvent && p->data()[0] == kIdConnectionLost);
+                server.Deallocate(p);
+            }
+            SleepMs(1);
+        }
+        EXPECT_EQ(lost, c.closed);
+        if (!c.closed)
+        {
+            EXPECT_EQ(got, 3000u);
+        }
+    }
+}
+
+TEST(NetworkKitPeer, DatagramsWithAConnectionsAddressButAnotherSessionAreToldOnceNamingTheAddress)
+{
+    // Forged disconnects from a player's own address and port, aimed at its slot with every
+    // session value: ENet takes the one with the right session and drops the rest without a word.
+    PinnedClock clock;
+    Peer server;
+    ASSERT_TRUE(server.Startup(8, 0));
+    server.SetMaximumIncomingConnections(8);
+    BareClient client(PortOf(server));
+    ASSERT_TRUE(ServiceUntil(client, server, [&] { return client.connected; }));
+    client.Hello(42);
+    ASSERT_TRUE(ServiceUntil(client, server, [&] { return client.answer != 0; }));
+    ASSERT_EQ(client.answer, 'A');
+    server.TakeNotices();
+    const unsigned own = client.peer->outgoingSessionID;
+    for (int round = 0; round < 64; ++round)
+        for (unsigned session = 0; session < 4; ++session)
+            if (session != own)
+            {
+                std::vector<uint8_t> disconnect = {uint8_t(ENET_PROTOCOL_COMMAND_DISCONNECT), 0xFF, 0, 0};
+                Put32(disconnect, 0);
+                SendRaw(client, PortOf(server), session, disconnect);
+            }
+    ENetAddress ownAddress{};
+    ASSERT_EQ(enet_socket_get_address(client.host->socket, &ownAddress), 0);
+    std::vector<PeerNotice> wrong;
+    for (int i = 0; i < 200 && wrong.empty(); ++i)
+    {
+        Drop(server);
+        for (const PeerNotice& notice : server.TakeNotices())
+            if (notice.kind == kNoticeWrongSession)
+                wrong.push_back(notice);
+        SleepMs(2);
+    }
+    ASSERT_EQ(wrong.size(), 1u);
+    EXPECT_EQ(wrong[0].text, "Dropped datagrams from 127.0.0.1:" + std::to_string(ownAddress.port) +
+                                 " carrying the address of one of this host's connections but not its session (forged, or late from a "
+                                 "connection it replaced)");
+    EXPECT_EQ(wrong[0].count, 3u * 64u);
+    // Forged datagrams with the wrong session leave the link up.
+    EXPECT_EQ(server.GetConnectionCount(), 1u);
+    EXPECT_FALSE(client.ended);
+}
