@@ -1,8 +1,10 @@
 #include "Runtime/Network/NetworkManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
@@ -542,6 +544,30 @@ void NetworkManager::HandleReceivedPacket(const NetworkKit::Packet& packet)
         ProcessPacket(packet);
 }
 
+bool NetworkManager::IsLinkUp(const PlayerEntry& player) const
+{
+    return !player.disconnected && (player.relayed || m_Peer->IsConnected(player.address));
+}
+
+void NetworkManager::SetUnaskedAllowances()
+{
+    const uint64_t now = NetworkKit::GetTimeMs();
+    if (!IsServer() || m_Players.empty() || (now >= m_AllowancesSetAt && now - m_AllowancesSetAt < 500))
+        return;
+    m_AllowancesSetAt = now;
+    std::map<int, size_t> owned;
+    for (NetworkView* view : m_AllViews)
+        ++owned[GetViewIDOwner(view->GetViewID())];
+    const float perView = std::max(m_ViewStatesPerSecondAllowed, m_Sendrate);
+    for (const PlayerEntry& player : m_Players)
+        if (!player.relayed)
+        {
+            const auto it = owned.find(player.playerIndex);
+            const size_t views = it != owned.end() ? it->second : 0;
+            m_Peer->SetUnaskedAllowance(player.address, static_cast<size_t>(double(views) * double(perView)));
+        }
+}
+
 void NetworkManager::NetworkFrameUpdate()
 {
     m_Pings.FrameUpdate();
@@ -574,6 +600,7 @@ void NetworkManager::NetworkFrameUpdate()
     m_Refusals.Update();
     if (!m_Peer->IsActive())
         return;
+    SetUnaskedAllowances();
     TimeManager* time = GetTimeManagerPtr();
     const float now = time != nullptr ? static_cast<float>(time->GetRealtimeSinceStartup()) : static_cast<float>(GetTime());
     if (now > m_LastSendTime + 1.0f / m_Sendrate && !m_Players.empty())

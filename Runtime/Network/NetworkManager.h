@@ -312,6 +312,10 @@ public:
     // Limits on what one remote player may make the server keep.
     void SetMaximumBatchRequestsPerPlayer(int count) { m_MaxBatchRequestsPerPlayer = count; }
     void SetMaximumBufferedRPCsPerPlayer(int count) { m_MaxBufferedRPCsPerPlayer = count; }
+    // The states a second a client may send for each view it owns on top of the kit's unasked
+    // bound (a client sends a view's state once a pass at its own send rate, at most once a frame):
+    // a client sending what its views are allowed is never closed as a flood.
+    void SetViewStatesPerSecondAllowed(float rate) { m_ViewStatesPerSecondAllowed = rate; }
 
     typedef std::map<NetworkAssetGUID, PPtr<Varav::GameObject>> AssetToPrefab;
     AssetToPrefab& GetAssetToPrefab() { return m_AssetToPrefab; }
@@ -341,6 +345,11 @@ private:
     void SynchroniseViews();
     bool SendRPCTo(const std::string& name, const NetworkKit::BitStream& parameters, const PlayerEntry& target, const uint64_t* timestamp);
     void Dropped(int id, const NetworkKit::Packet& packet);
+    // Whether the player's link is still up: a player whose link has ended is leaving, its row
+    // going once the kit's notice of it is taken.
+    bool IsLinkUp(const PlayerEntry& player) const;
+    // Gives each player's link what the views it owns may send a second.
+    void SetUnaskedAllowances();
     void DropReceived();
     void ReceiveProxyServerInit(const NetworkKit::Packet& packet);
     void ReceiveProxyRelayed(const NetworkKit::Packet& packet);
@@ -393,6 +402,9 @@ private:
     std::unique_ptr<NetworkServiceHandler> m_Services;
     int32_t m_MaxBatchRequestsPerPlayer = 10000;
     int32_t m_MaxBufferedRPCsPerPlayer = 10000;
+    float m_ViewStatesPerSecondAllowed = 100.0f;
+    // When the players' unasked allowances were last set (kit clock).
+    uint64_t m_AllowancesSetAt = 0;
     std::map<int32_t, int32_t> m_BatchRequests;
     std::unique_ptr<ConnectionTester> m_Tester;
     int32_t m_RelayPort = 0;

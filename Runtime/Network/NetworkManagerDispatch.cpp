@@ -219,7 +219,11 @@ void NetworkManager::ProcessDisconnection(int id, const Packet& packet)
         Full("Connection to " + packet.address.ToString() + " closed");
         return;
     }
-    LogString("The server has disconnected from the client. Most likely the server has shut down.");
+    if (packet.length() >= 2 && packet.data()[1] == NetworkKit::kCloseReasonFlood)
+        LogString("The server closed the connection: this client sent more packets than the server's flood limit lets a player send "
+                  "unasked (a burst at once and a rate a second, raised for the views it owns).");
+    else
+        LogString("The server has disconnected from the client. Most likely the server has shut down.");
     SendNetworkMessage("OnDisconnectedFromServer", id, true);
     m_PeerType = kNetworkDisconnected;
     m_Players.clear();
@@ -271,7 +275,7 @@ void NetworkManager::ClientConnected(const Packet& packet, BitStream& message, c
     if (m_Peer->Send(reply, NetworkKit::kReliableOrdered, packet.address))
         Info("Sent initalization to player " + std::to_string(index));
     else
-        ErrorString("Failed to send initialization message to new client");
+        Refuse("init send", address, "Failed to send initialization message to new client " + address.ToString());
     SendRPCBuffer(entry);
     SendNetworkMessage("OnPlayerConnected", index, true);
 }
@@ -317,7 +321,8 @@ void NetworkManager::PlayerDisconnected(const NetworkKit::Address& address)
     PlayerEntry* player = FindPlayerByAddress(address);
     if (player == nullptr)
     {
-        ErrorString("A client which was not in the connected player list disconnected. ???");
+        // A connection that never sent its client init: as many as a peer makes.
+        Refuse("left before init", address, "A client which was not in the connected player list disconnected (" + address.ToString() + ")");
         return;
     }
     player->disconnected = true;

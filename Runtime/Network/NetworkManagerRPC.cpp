@@ -171,6 +171,9 @@ void NetworkManager::ReceiveViewIDBatchRequest(const Address& sender)
         Refuse("batch request", sender, "Failed to send RPC batch to because he is not in the player list! (" + sender.ToString() + ")");
         return;
     }
+    // A player whose link has ended is leaving: its requests are dropped, no batch is made for it.
+    if (!IsLinkUp(*player))
+        return;
     int32_t& requests = m_BatchRequests[player->playerIndex];
     if (requests >= m_MaxBatchRequestsPerPlayer)
     {
@@ -187,7 +190,7 @@ void NetworkManager::ReceiveViewIDBatchRequest(const Address& sender)
         Full("Sent batch " + std::to_string(batch) + " of size " + std::to_string(m_Allocator.GetBatchSize()) + " to " +
              std::to_string(player->playerIndex) + "\n");
     else
-        ErrorString("Failed to send RPC batch to client!");
+        Refuse("batch send", sender, "Failed to send RPC batch to client " + sender.ToString() + "!");
 }
 
 void NetworkManager::ReceiveViewIDBatch(const uint8_t* bits, size_t bitCount, const Address& sender)
@@ -236,7 +239,7 @@ void NetworkManager::SendRPC(const std::string& name, int mode, const BitStream&
         return;
     }
     if (!m_Peer->SendRpc(name, parameters, NetworkKit::kReliableOrdered, m_ServerAddress, &now))
-        ErrorString("Couldn't send RPC function '" + name + "' to server\n");
+        Refuse("RPC send", m_ServerAddress, "Couldn't send RPC function '" + name + "' to server\n");
 }
 
 void NetworkManager::SendRPCToPlayer(const std::string& name, const PlayerEntry& target, const BitStream& parameters, uint32_t group)
@@ -258,7 +261,7 @@ void NetworkManager::SendRPCToPlayer(const std::string& name, const PlayerEntry&
     else
         sent = m_Peer->SendRpc(name, parameters, NetworkKit::kReliableOrdered, target.address, &now);
     if (!sent)
-        ErrorString("Couldn't send RPC function '" + name + "'\n");
+        Refuse("RPC send", target.address, "Couldn't send RPC function '" + name + "' to " + target.address.ToString() + "\n");
 }
 
 void NetworkManager::BroadcastRPC(const std::string& name, const BitStream& parameters, const Address& excluded, const uint64_t* timestamp,
@@ -275,10 +278,10 @@ void NetworkManager::BroadcastRPC(const std::string& name, const BitStream& para
         {
             if (!m_Peer->SendRelayedRpc(kMsgProxyToClient, player.address, name, parameters, NetworkKit::kReliableOrdered, m_ProxyAddress,
                                         timestamp))
-                ErrorString("Couldn't send RPC function '" + name + "' through proxy\n");
+                Refuse("RPC send", player.address, "Couldn't send RPC function '" + name + "' through proxy\n");
         }
         else if (!m_Peer->SendRpc(name, parameters, NetworkKit::kReliableOrdered, player.address, timestamp))
-            ErrorString("Couldn't send RPC function '" + name + "'\n");
+            Refuse("RPC send", player.address, "Couldn't send RPC function '" + name + "' to " + player.address.ToString() + "\n");
     }
 }
 
@@ -324,7 +327,7 @@ void NetworkManager::RelayRPCToPlayer(const std::string& name, const BitStream& 
     if (target->relayed)
         Full("Server sending proxied relay specific target RPC '" + name + "' to " + target->address.ToString());
     if (!SendRPCTo(name, parameters, *target, &now))
-        ErrorString("Couldn't relay RPC call '" + name + "'");
+        Refuse("RPC relay", target->address, "Couldn't relay RPC call '" + name + "' to " + target->address.ToString());
 }
 
 // The buffer.
@@ -349,7 +352,11 @@ void NetworkManager::SendRPCBuffer(const PlayerEntry& player)
     {
         if (SendRPCTo(call.name, call.parameters, player, &now))
             continue;
-        ErrorString(player.relayed ? "Couldn't send buffered RPCs to proxied client" : "Couldn't send buffered RPCs to client");
+        // The link has ended (the player left as it joined): the rest would fail the same way.
+        Refuse("RPC buffer send", player.address,
+               std::string(player.relayed ? "Couldn't send buffered RPCs to proxied client " : "Couldn't send buffered RPCs to client ") +
+                   player.address.ToString());
+        return;
     }
 }
 

@@ -338,8 +338,11 @@ void NetworkView::SendTo(const std::vector<PlayerEntry>& players, const NetworkK
     {
         if (!player.relayed)
         {
+            // The link of a player that is leaving has ended before its row goes: one line a minute.
             if (!manager->GetPeer().Send(message, reliability, player.address))
-                ErrorStringObject(initial ? "Failed to send initial update" : "Failed to send state update", GetInstanceID());
+                manager->Refuse(initial ? "initial state send" : "state send", player.address,
+                                std::string(initial ? "Failed to send initial update to " : "Failed to send state update to ") +
+                                    player.address.ToString());
             continue;
         }
         NetworkKit::BitStream wrapped;
@@ -350,7 +353,9 @@ void NetworkView::SendTo(const std::vector<PlayerEntry>& players, const NetworkK
                                  : "Sending state update relay message through proxy, destination is ") +
              player.address.ToString());
         if (!manager->GetPeer().Send(wrapped, reliability, manager->GetProxyAddress()))
-            ErrorStringObject(initial ? "Failed to send relayed initial update" : "Failed to send relayed state update", GetInstanceID());
+            manager->Refuse(initial ? "relayed initial state send" : "relayed state send", player.address,
+                            std::string(initial ? "Failed to send relayed initial update to " : "Failed to send relayed state update to ") +
+                                player.address.ToString());
     }
 }
 
