@@ -1036,6 +1036,16 @@ void Peer::DropPendingPeers()
         uint64_t since;
         Link* link;
     };
+    // Nothing to weigh without a stranger or a refused connection (a client, a server between
+    // joins): the pass is left at that. A slot's first-seen time and traffic go with its connect id.
+    bool strangers = false;
+    for (const auto& l : m_Links)
+        strangers = strangers || (l->peer != nullptr && (l->refused || (!l->outgoing && l->state == Link::kHandshaking)));
+    for (size_t i = 0; i < m_Host->peerCount && !strangers; ++i)
+        strangers = m_Host->peers[i].state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
+                    m_Host->peers[i].state == ENET_PEER_STATE_CONNECTION_PENDING;
+    if (!strangers)
+        return;
     std::vector<Pending> pending;
     const uint64_t now = GetTimeMs();
     std::vector<Link*> links(m_Host->peerCount, nullptr);
@@ -1219,8 +1229,19 @@ bool Peer::WeighDatagram(ENetHost* host)
     const size_t length = host->receivedDataLength;
     const unsigned word = (unsigned(data[0]) << 8) | data[1];
     const unsigned peerID = word & ENET_PROTOCOL_MAXIMUM_PEER_ID;
-    // A connect, a compressed datagram (this host has no compressor) and one for a slot not shown
-    // to ENet are dropped or taken by ENet without keeping anything of a connection's.
+    if (peerID == ENET_PROTOCOL_MAXIMUM_PEER_ID && (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) == 0)
+    {
+        // A connect finds a free slot among those shown to ENet, which ignores it without one:
+        // they grow here, before ENet looks, when every one is taken (the rest are all free).
+        bool free = false;
+        for (size_t i = 0; i < host->peerCount && !free; ++i)
+            free = host->peers[i].state == ENET_PEER_STATE_DISCONNECTED;
+        if (!free && host->peerCount < m_AllSlots)
+            host->peerCount = std::min(m_AllSlots, host->peerCount + std::max<size_t>(kSpareActiveSlots, host->peerCount / 2));
+        return true;
+    }
+    // A compressed datagram (this host has no compressor) and one for a slot not shown to ENet are
+    // dropped by ENet without keeping anything of a connection's.
     if (peerID == ENET_PROTOCOL_MAXIMUM_PEER_ID || (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) != 0 || peerID >= host->peerCount)
         return true;
     ENetPeer* peer = &host->peers[peerID];
@@ -1519,8 +1540,12 @@ void Peer::ServiceLocked()
     ENetEvent event;
     tServicingPeer = this;
     // A pass ends after a bounded number of events even while a flood keeps them coming, so that
-    // callers waiting for the lock get it between passes.
-    for (int handled = 0; handled < kEventsPerPass && m_Host != nullptr && enet_host_service(m_Host, &event, 0) > 0; ++handled)
+    // callers waiting for the lock get it between passes. The socket is read once a pass: the
+    // events after the first are those that read left queued, taken without reading the socket
+    // again (it would be found empty, at the cost of a system call).
+    for (int handled = 0; handled < kEventsPerPass && m_Host != nullptr &&
+                          (handled == 0 ? enet_host_service(m_Host, &event, 0) : enet_host_check_events(m_Host, &event)) > 0;
+         ++handled)
         HandleEvent(event);
     tServicingPeer = nullptr;
     if (m_Host != nullptr)
