@@ -16,6 +16,7 @@
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/NetworkRefusalLog.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Tests/Runtime/Network/NetworkPeersFixture.h"
 
@@ -321,4 +322,146 @@ TEST_F(NetworkHostileTrafficTest, UnderAMixOfRefusalsTheLogGrowsByAFewLinesAMinu
         EXPECT_LE(perMinute[minute], 2u * (NetworkRefusalLog::kFirstLinesPerMinute + 1) + 10) << minute;
     }
     EXPECT_TRUE(client->IsClient());
+}
+
+TEST_F(NetworkHostileTrafficTest, APlayerThatAsksForBatchesAndLeavesAtOnceCostsNoBatchAndNoLine)
+{
+    NetworkManager* server = StartServer();
+    for (int connection = 0; connection < 3; ++connection)
+    {
+        SCOPED_TRACE(connection);
+        BarePeer* bare = ConnectBareClient(server);
+        const NetworkKit::Address link = server->GetPlayers().back().address;
+        NetworkTestEvents().clear();
+        for (int i = 0; i < 2000; ++i)
+            ASSERT_TRUE(bare->Peer().SendRpc("__RPCRequestViewIDBatch", BitStream(), NetworkKit::kReliableOrdered, AddressOf(server), nullptr));
+        // Gone before the server's next frame: its requests wait in the kit's queue.
+        bare->Peer().Shutdown(100);
+        for (int i = 0; i < 2500 && server->GetPeer().IsConnected(link); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_FALSE(server->GetPeer().IsConnected(link));
+        ASSERT_TRUE(PumpUntil([&] { return server->GetPlayers().empty(); }));
+        EXPECT_EQ(Count("Sent batch"), 0);
+        EXPECT_EQ(Count("Failed to send RPC batch"), 0);
+        EXPECT_EQ(CountMessage("OnPlayerDisconnected", connection + 1), 1);
+    }
+    // No batch was made for the requests: the next is among the first few (the players' init
+    // replies' and the server's own), not past thousands.
+    EXPECT_LT(server->GetViewIDAllocator().NewBatch(99), 20u);
+}
+
+TEST_F(NetworkHostileTrafficTest, TheMinutesFirstLinesAreSharedBySources)
+{
+    // One source may take half of the minute's lines; the other half goes a few a source.
+    struct Case
+    {
+        const char* what;
+        int sources;
+        int kindsEach;
+        int linesOfTheFirst;
+        int linesOfTheRest;
+        const char* countLine;
+    } cases[] = {
+        {"one source with 48 kinds, then ten with one", 11, 0, 24, 10, "... and 24 more refusals from 1 address in the last minute"},
+        {"twelve sources with four kinds each", 12, 4, 4, 44, nullptr},
+        {"twenty sources with four kinds each", 20, 4, 4, 44, "... and 32 more refusals from 8 addresses in the last minute"},
+    };
+    NetworkManager* server = NewManager(0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NetworkTestEvents().clear();
+        for (int source = 0; source < c.sources; ++source)
+        {
+            NetworkKit::Address from;
+            from.ip = htonl(0x0A000001u + uint32_t(source));
+            from.port = 4000;
+            const int kinds = c.kindsEach > 0 ? c.kindsEach : (source == 0 ? 48 : 1);
+            for (int kind = 0; kind < kinds; ++kind)
+                server->Refuse("unhandled " + std::to_string(200 + kind), from,
+                               "Unhandled message " + std::to_string(200 + kind) + " from " + from.ToString());
+        }
+        int first = 0, rest = 0;
+        for (const std::string& line : NetworkTestEvents())
+            (line.find(" from 10.0.0.1:") != std::string::npos ? first : rest) += line.rfind("Unhandled message ", 0) == 0;
+        EXPECT_EQ(first, c.linesOfTheFirst);
+        EXPECT_EQ(rest, c.linesOfTheRest);
+        NetworkKit::AdvanceTimeMs(NetworkRefusalLog::kRepeatIntervalMs);
+        Frame(server);
+        EXPECT_EQ(Count(" more refusals from "), c.countLine != nullptr ? 1 : 0);
+        EXPECT_EQ(Count(c.countLine != nullptr ? c.countLine : " more refusals from "), c.countLine != nullptr ? 1 : 0);
+        NetworkKit::AdvanceTimeMs(NetworkRefusalLog::kRepeatIntervalMs);
+        Frame(server);
+    }
+}
+
+TEST_F(NetworkHostileTrafficTest, AClientSendingItsViewsStatesAtItsSendRateStaysAndOnePastItsAllowanceIsToldWhy)
+{
+    // 400 views of the client's own at send rate 60, one unreliable state each a pass: about
+    // 23,500 packets a second, more than the kit takes unasked from a peer without an allowance.
+    // The kit's clock runs the minute; the packets are real.
+    struct Case
+    {
+        const char* what;
+        float allowedPerView;
+        bool closed;
+    } cases[] = {
+        {"the views' allowance", 100.0f, false},
+        {"no more than the server's own send rate a view", 0.0f, true},
+    };
+    uint64_t start = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Early on the clock, where its seconds as a float keep the 17 ms of a tick whole.
+        start += 100000;
+        NetworkKit::SetTimeMs(start);
+        NetworkManager* server = NewManager(0);
+        ASSERT_EQ(server->InitializeServer(8, 0, false), 0);
+        server->SetViewStatesPerSecondAllowed(c.allowedPerView);
+        // Each frame takes all that came, however slow this build handles it: the kit's clock,
+        // not the host's speed, runs the minute.
+        server->SetReceiveBudgetMs(1000.0);
+        NetworkManager* client = NewManager(0);
+        ASSERT_EQ(client->Connect("127.0.0.1", server->GetLocalPort(), 0, ""), 0);
+        ASSERT_TRUE(PumpUntil([&] { return client->IsClient() && server->GetPlayers().size() == 1; }));
+        client->SetSendRate(60.0f);
+        std::vector<NetworkViewID> ids;
+        for (int round = 0; round < 400 && ids.size() < 400; ++round)
+        {
+            SetManagerAtIndex(kNetworkManager, client);
+            while (ids.size() < 400 && client->GetViewIDAllocator().CountFree() > 0)
+                ids.push_back(client->AllocateViewID());
+            SetManagerAtIndex(kNetworkManager, nullptr);
+            PumpUntil([] { return false; }, 2);
+        }
+        ASSERT_EQ(ids.size(), 400u);
+        for (const NetworkViewID& id : ids)
+            for (NetworkManager* manager : {client, server})
+                NewView(manager, id)->SetStateSynchronization(NetworkView::kSyncUnreliable);
+        NetworkTestEvents().clear();
+        size_t passes = 0;
+        for (int tick = 0; tick < 60 * 60 && client->IsClient(); ++tick)
+        {
+            NetworkKit::AdvanceTimeMs(17);
+            const float sent = client->GetLastSendTime();
+            Frame(client);
+            passes += client->GetLastSendTime() != sent;
+            Frame(server);
+        }
+        PumpUntil([] { return false; }, 20);
+        EXPECT_EQ(client->IsClient(), !c.closed);
+        EXPECT_EQ(CountMessage("OnDisconnectedFromServer", NetworkKit::kIdConnectionLost), c.closed ? 1 : 0);
+        EXPECT_EQ(Count("The server closed the connection: this client sent more packets than the server's flood limit lets a player send"),
+                  c.closed ? 1 : 0);
+        EXPECT_EQ(Count("Most likely the server has shut down"), 0);
+        EXPECT_EQ(Count("Disconnected 127.0.0.1:"), c.closed ? 1 : 0);
+        if (!c.closed)
+        {
+            EXPECT_GE(passes, 3500u);
+            EXPECT_EQ(server->GetPlayers().size(), 1u);
+        }
+        client->GetPeer().Shutdown(0);
+        server->GetPeer().Shutdown(0);
+    }
 }
