@@ -1036,14 +1036,22 @@ void Peer::DropPendingPeers()
         uint64_t since;
         Link* link;
     };
-    // Nothing to weigh without a stranger or a refused connection (a client, a server between
-    // joins): the pass is left at that. A slot's first-seen time and traffic go with its connect id.
+    // A free slot forgets what it saw: a new connection may come with the same connect id (ENet
+    // seeds its ids from the time in seconds). Nothing more to weigh without a stranger or a
+    // refused connection (a client, a server between joins): the pass is left at that.
     bool strangers = false;
     for (const auto& l : m_Links)
         strangers = strangers || (l->peer != nullptr && (l->refused || (!l->outgoing && l->state == Link::kHandshaking)));
-    for (size_t i = 0; i < m_Host->peerCount && !strangers; ++i)
-        strangers = m_Host->peers[i].state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
-                    m_Host->peers[i].state == ENET_PEER_STATE_CONNECTION_PENDING;
+    for (size_t i = 0; i < m_Host->peerCount; ++i)
+    {
+        const ENetPeerState state = m_Host->peers[i].state;
+        if (state == ENET_PEER_STATE_DISCONNECTED)
+        {
+            m_PendingSince[i] = {0, 0};
+            m_Traffic[i] = SlotTraffic{};
+        }
+        strangers = strangers || state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT || state == ENET_PEER_STATE_CONNECTION_PENDING;
+    }
     if (!strangers)
         return;
     std::vector<Pending> pending;
@@ -1060,8 +1068,6 @@ void Peer::DropPendingPeers()
         if (peer->state == ENET_PEER_STATE_DISCONNECTED)
         {
             ++free;
-            seen = {0, 0};
-            m_Traffic[i] = SlotTraffic{};
             continue;
         }
         Link* link = links[i];
