@@ -420,8 +420,10 @@ struct PeerSettings
     size_t maximumQueuedFromServer = 200000;
     size_t maximumQueuedBytes = 32 * 1024 * 1024;
     // What a peer that connected to this host may send unasked: bursts of unaskedPacketBurst
-    // packets, refilled at unaskedPacketsPerSecond. A link that sends more is closed and its
-    // waiting packets dropped. The links this host opened (to its server) have no such bound.
+    // packets, refilled at unaskedPacketsPerSecond, and its allowance (SetUnaskedAllowance). Its
+    // packets count as its datagrams arrive, held or not. A link that sends more is closed at once,
+    // told why (kCloseReasonFlood), and its waiting packets dropped. The links this host opened (to
+    // its server) have no such bound.
     size_t unaskedPacketBurst = 100000;
     size_t unaskedPacketsPerSecond = 10000;
     // Nothing larger is buffered or accepted from a peer.
