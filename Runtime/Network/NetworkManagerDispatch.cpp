@@ -73,6 +73,9 @@ void NetworkManager::ProcessPacket(const Packet& packet)
     // malformed message, whatever it would have done.
     if (!packet.kitEvent && NetworkKit::IsKitEventId(static_cast<uint8_t>(id)))
         return Dropped(id, packet);
+    // States come a view each a send: they go before the sender's text is made for the rest.
+    if (id == kMsgStateUpdate || id == kMsgStateInitial)
+        return ReceiveStateUpdate(packet);
     const std::string from = packet.address.ToString();
     switch (id)
     {
@@ -178,10 +181,6 @@ void NetworkManager::ProcessPacket(const Packet& packet)
         }
         else
             Info(Format("Successfully accepted NAT punchthrough connection from %s\n", from));
-        return;
-    case kMsgStateUpdate:
-    case kMsgStateInitial:
-        ReceiveStateUpdate(packet);
         return;
     case kMsgInitReply:
         ClientInitReceived(packet);

@@ -27,11 +27,14 @@ void Info(const std::string& text, int context = 0)
         LogMessage(text, 0, "", __LINE__, kLogModeLog, context);
 }
 
-void Full(const std::string& text)
+// The text is made only at that level: the lines of every state sent and received would cost more
+// than the states themselves.
+template <class MakeText>
+void Full(MakeText&& makeText)
 {
     NetworkManager* manager = GetNetworkManagerPtr();
     if (manager != nullptr && manager->GetDebugLevel() >= 2)
-        LogString(text);
+        LogString(makeText());
 }
 
 enum
@@ -189,7 +192,7 @@ void NetworkView::ForgetManager(NetworkManager* manager)
 void NetworkView::SetViewID(const NetworkViewID& id)
 {
     NetworkManager* manager = GetNetworkManagerPtr();
-    Full("Assigning a view ID: old view ID '" + m_ViewID.ToString() + "', new view ID '" + id.ToString() + "'\n");
+    Full([&] { return "Assigning a view ID: old view ID '" + m_ViewID.ToString() + "', new view ID '" + id.ToString() + "'\n"; });
     if (manager != nullptr)
     {
         if (manager->IsViewIDMine(id))
@@ -349,9 +352,11 @@ void NetworkView::SendTo(const std::vector<PlayerEntry>& players, const NetworkK
         wrapped.WriteUInt8(kMsgProxyToClient);
         WriteNetworkAddress(wrapped, player.address);
         wrapped.WriteBytes(message.GetData(), message.GetNumberOfBytesUsed());
-        Full(std::string(initial ? "Sending initial state relay message through proxy, destination is "
-                                 : "Sending state update relay message through proxy, destination is ") +
-             player.address.ToString());
+        Full([&] {
+            return std::string(initial ? "Sending initial state relay message through proxy, destination is "
+                                       : "Sending state update relay message through proxy, destination is ") +
+                   player.address.ToString();
+        });
         if (!manager->GetPeer().Send(wrapped, reliability, manager->GetProxyAddress()))
             manager->Refuse(initial ? "relayed initial state send" : "relayed state send", player.address,
                             std::string(initial ? "Failed to send relayed initial update to " : "Failed to send relayed state update to ") +
@@ -389,7 +394,9 @@ void NetworkView::SendState(const NetworkKit::Address& address, bool broadcast)
         if (changed)
         {
             SendTo(updates, message, delta ? NetworkKit::kReliableOrdered : NetworkKit::kUnreliableSequenced, false);
-            Full(std::string("Sending generic state update, broadcast ") + broadcastText + ", view ID '" + m_ViewID.ToString() + "'\n");
+            Full([&] {
+                return std::string("Sending generic state update, broadcast ") + broadcastText + ", view ID '" + m_ViewID.ToString() + "'\n";
+            });
             m_LastSentState.swap(newState);
         }
     }
@@ -401,7 +408,9 @@ void NetworkView::SendState(const NetworkKit::Address& address, bool broadcast)
         else
             PackState(message, nullptr, nullptr, 0, kMsgStateInitial);
         SendTo(initials, message, NetworkKit::kReliableOrdered, true);
-        Full(std::string("Sending generic initial state update, broadcast ") + broadcastText + ", view ID '" + m_ViewID.ToString() + "'\n");
+        Full([&] {
+            return std::string("Sending generic initial state update, broadcast ") + broadcastText + ", view ID '" + m_ViewID.ToString() + "'\n";
+        });
         m_LastSentState.swap(newState);
     }
 }
@@ -452,6 +461,6 @@ void NetworkView::ReceiveState(NetworkKit::BitStream& stream, const NetworkMessa
     // A dropped payload leaves the reference as it was, so the next update still lines up with it.
     if (!applied)
         return;
-    Full("Received state update for view ID " + m_ViewID.ToString() + "\n");
+    Full([&] { return "Received state update for view ID " + m_ViewID.ToString() + "\n"; });
     m_LastReceivedState.swap(newState);
 }

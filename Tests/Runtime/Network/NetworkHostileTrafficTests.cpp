@@ -407,7 +407,7 @@ TEST_F(NetworkHostileTrafficTest, AClientSendingItsViewsStatesAtItsSendRateStays
         bool closed;
     } cases[] = {
         {"the views' allowance", 100.0f, false},
-        {"no more than the server's own send rate a view", 0.0f, true},
+        {"no more than the server's own send rate a view, one a second", 0.0f, true},
     };
     uint64_t start = 0;
     for (const Case& c : cases)
@@ -419,6 +419,8 @@ TEST_F(NetworkHostileTrafficTest, AClientSendingItsViewsStatesAtItsSendRateStays
         NetworkManager* server = NewManager(0);
         ASSERT_EQ(server->InitializeServer(8, 0, false), 0);
         server->SetViewStatesPerSecondAllowed(c.allowedPerView);
+        if (c.closed)
+            server->SetSendRate(1.0f);
         // Each frame takes all that came, however slow this build handles it: the kit's clock,
         // not the host's speed, runs the minute.
         server->SetReceiveBudgetMs(1000.0);
