@@ -4,8 +4,8 @@
 // frames the flood took, the packets the flooder got out, and how long a client arriving right
 // after waits for its init reply. Then minutes of mixed refusals (strays from 20,000 addresses,
 // relayed calls for a player that does not exist, unknown messages, peers reconnecting from new
-// ports): the log lines each minute and the longest frame. Run it on two processors:
-// taskset -c 0,1 build/bench/Bench/BenchNetworkFlood
+// ports): the log lines each minute and the longest frame. Then 1,400 churning strangers. Run it on
+// two processors: taskset -c 0,1 build/bench/Bench/BenchNetworkFlood
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +19,8 @@
 
 #include <arpa/inet.h>
 #include <enet/enet.h>
+#include <pthread.h>
+#include <sched.h>
 #include <time.h>
 
 #include "Platform/NetworkKit/NetworkKit.h"
@@ -263,6 +265,109 @@ void MixedRefusalsLogLinesAMinute(benchmark::State& state)
     }
 }
 BENCHMARK(MixedRefusalsLogLinesAMinute)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Strangers that connect, never say hello and connect again as soon as they are dropped, serviced
+// by a thread on the first processor the program may use, while the server's frames (on the
+// others) run for 15 s and a client joins every second. Run it on three processors:
+// taskset -c 11,12,13 build/bench/Bench/BenchNetworkFlood --benchmark_filter=Churning
+void ChurningStrangersFrames(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    cpu_set_t attackerSet, serverSet;
+    CPU_ZERO(&attackerSet);
+    CPU_ZERO(&serverSet);
+    int first = -1;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &allowed))
+        {
+            if (first < 0)
+                first = cpu;
+            CPU_SET(cpu, first == cpu ? &attackerSet : &serverSet);
+        }
+    // With one processor allowed, everything shares it.
+    if (CPU_COUNT(&serverSet) == 0)
+        serverSet = attackerSet;
+    pthread_setaffinity_np(pthread_self(), sizeof serverSet, &serverSet);
+    NetworkManager* server = StartServer();
+    for (auto _ : state)
+    {
+        server->GetPeer().Settings().bindAddress = "127.0.0.1";
+        server->InitializeServer(32, 0, false);
+        const uint16_t port = static_cast<uint16_t>(server->GetLocalPort());
+        std::atomic<bool> stop{false};
+        std::atomic<int64_t> reconnects{0};
+        std::thread attacker([&] {
+            pthread_setaffinity_np(pthread_self(), sizeof attackerSet, &attackerSet);
+            ENetAddress target{};
+            enet_address_set_host_ip(&target, "127.0.0.1");
+            target.port = port;
+            std::vector<ENetHost*> hosts;
+            for (int i = 0; i < count; ++i)
+                if (ENetHost* host = enet_host_create(nullptr, 1, 2, 0, 0))
+                {
+                    enet_host_connect(host, &target, 2, 1);
+                    hosts.push_back(host);
+                }
+            while (!stop)
+                for (ENetHost* host : hosts)
+                {
+                    ENetEvent event;
+                    while (enet_host_service(host, &event, 0) > 0)
+                        if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                            enet_packet_destroy(event.packet);
+                    if (host->peers[0].state == ENET_PEER_STATE_DISCONNECTED)
+                    {
+                        enet_host_connect(host, &target, 2, 1);
+                        reconnects.fetch_add(1, std::memory_order_relaxed);
+                    }
+                }
+            for (ENetHost* host : hosts)
+                enet_host_destroy(host);
+        });
+        double longest = 0;
+        int64_t frames = 0;
+        int joined = 0, tries = 0;
+        const Clock::time_point start = Clock::now();
+        Clock::time_point lastJoin = start;
+        double mostCpu = 0;
+        while (MsSince(start) < 15000)
+        {
+            const Clock::time_point frameStart = Clock::now();
+            const double cpuStart = ThreadMs();
+            Frame(server);
+            longest = std::max(longest, MsSince(frameStart));
+            mostCpu = std::max(mostCpu, ThreadMs() - cpuStart);
+            ++frames;
+            if (MsSince(lastJoin) >= 1000)
+            {
+                // The join's own wait runs the server's frames too; they are not timed.
+                NetworkKit::Peer client;
+                NetworkKit::Address clientServer;
+                double ms = 0;
+                ++tries;
+                joined += Join(server, client, clientServer, ms);
+                client.Shutdown(0);
+                lastJoin = Clock::now();
+            }
+            NetworkKit::SleepMs(1);
+        }
+        stop = true;
+        attacker.join();
+        state.counters["longest_frame_ms"] = longest;
+        state.counters["frames"] = static_cast<double>(frames);
+        // The most processor time a frame's own thread took: the wall time beside it also holds
+        // the waits for a processor on a busy host.
+        state.counters["most_frame_cpu_ms"] = mostCpu;
+        state.counters["reconnects"] = static_cast<double>(reconnects.load());
+        state.counters["clients_joined"] = joined;
+        state.counters["clients_tried"] = tries;
+        server->Disconnect(0, true);
+    }
+}
+BENCHMARK(ChurningStrangersFrames)->Arg(1400)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();

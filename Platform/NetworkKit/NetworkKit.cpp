@@ -73,6 +73,10 @@ const uint8_t kRawTag[4] = {0xFF, 'V', 'K', 'P'};
 enum : uint8_t { kRawPing = 1, kRawPong = 2 };
 enum { kRawLength = 4 + 1 + 8 };
 enum { kEventsPerPass = 256 };
+// ENet reads at most this many datagrams a service call, and stops at the first connection that
+// starts or ends: a pass reads the socket as many times as it may handle events, as it did when
+// it read it for every event.
+enum { kDatagramsPerRead = 256, kReadsPerPass = kEventsPerPass };
 // How long a refused stranger's slot waits for the refusal to be acknowledged.
 enum { kRefusedTimeoutMs = 1000 };
 // How long after a caller's own service pass the service thread keeps off the socket.
@@ -134,6 +138,7 @@ const char* const kNoticeFlood = "flood";
 const char* const kNoticeStrayDatagram = "stray datagram";
 const char* const kNoticeStrangerData = "stranger data";
 const char* const kNoticeWrongSession = "wrong session";
+const char* const kNoticeReplaced = "replaced connection";
 const char* const kNoticeMore = "more notices";
 
 bool IsKitEventId(uint8_t id)
@@ -1160,6 +1165,8 @@ void Peer::DropPendingPeers()
     for (const Pending& p : waiting)
         ++perAddress[p.peer->address.host];
     std::vector<bool> gone(waiting.size(), false);
+    std::map<uint32_t, size_t> fromAddress;
+    size_t fromAny = 0;
     for (; excess > 0; --excess)
     {
         // The oldest from the address with the most waiting past its share, or else the oldest.
@@ -1179,10 +1186,17 @@ void Peer::DropPendingPeers()
         const bool connectedOnly = free > 0;
         size_t victim = waiting.size();
         for (int pass = 0; pass < 2 && victim == waiting.size(); ++pass)
-            for (size_t i = 0; i < waiting.size() && victim == waiting.size(); ++i)
-                if (!gone[i] && (pass == 1 || !found || waiting[i].peer->address.host == crowded) &&
-                    (!connectedOnly || waiting[i].link != nullptr))
+        {
+            // Each search starts where the last one of its kind stopped: everything before failed
+            // it (gone, another address, or not yet connected), so hundreds of strangers over the
+            // room cost one walk, not one each.
+            const bool byAddress = pass == 0 && found;
+            size_t& from = byAddress ? fromAddress[crowded] : fromAny;
+            for (size_t i = from; i < waiting.size() && victim == waiting.size(); ++i)
+                if (!gone[i] && (!byAddress || waiting[i].peer->address.host == crowded) && (!connectedOnly || waiting[i].link != nullptr))
                     victim = i;
+            from = std::min(victim, waiting.size());
+        }
         if (victim == waiting.size())
             break;
         gone[victim] = true;
@@ -1457,6 +1471,25 @@ void Peer::HandleEvent(ENetEvent& event)
     case ENET_EVENT_TYPE_CONNECT:
         if (link == nullptr)
         {
+            // One port is one socket: a new connection from a link's own address and port means
+            // its peer has given that link up (its ENet timed out, or it started again), so the old
+            // one ends now rather than at this host's time-out, which would keep its player slot
+            // and refuse the peer's GUID as already connected until then.
+            const Address address = FromEnet(event.peer->address);
+            for (auto& old : m_Links)
+                if (!old->outgoing && old->peer != nullptr && old->address == address && old->state != Link::kClosing)
+                {
+                    const bool announced = old->state == Link::kConnected;
+                    enet_peer_reset(old->peer);
+                    old->peer = nullptr;
+                    old->state = Link::kClosing;
+                    if (!announced)
+                        continue;
+                    Notice(kNoticeReplaced, address, [&] {
+                        return "Ended the connection of " + address.ToString() + ": a new connection came from its address and port";
+                    });
+                    Raise(kIdConnectionLost, address, old->guid);
+                }
             auto incoming = std::make_unique<Link>();
             incoming->peer = event.peer;
             incoming->address = FromEnet(event.peer->address);
@@ -1546,13 +1579,28 @@ void Peer::ServiceLocked()
     ENetEvent event;
     tServicingPeer = this;
     // A pass ends after a bounded number of events even while a flood keeps them coming, so that
-    // callers waiting for the lock get it between passes. The socket is read once a pass: the
-    // events after the first are those that read left queued, taken without reading the socket
-    // again (it would be found empty, at the cost of a system call).
-    for (int handled = 0; handled < kEventsPerPass && m_Host != nullptr &&
-                          (handled == 0 ? enet_host_service(m_Host, &event, 0) : enet_host_check_events(m_Host, &event)) > 0;
-         ++handled)
-        HandleEvent(event);
+    // callers waiting for the lock get it between passes. The events a read of the socket left
+    // queued are taken without reading it again, which would find it empty at the cost of a
+    // system call a message; it is read again only when the last read may have left datagrams
+    // on it: ENet stopped at its most a read, or at a connection's start or end (strangers
+    // churning), so that a client's connect is not lost behind theirs.
+    int handled = 0;
+    for (int reads = 0; reads < kReadsPerPass && handled < kEventsPerPass && m_Host != nullptr; ++reads)
+    {
+        const enet_uint32 before = m_Host->totalReceivedPackets;
+        int got = enet_host_service(m_Host, &event, 0);
+        bool again = got > 0 && event.type != ENET_EVENT_TYPE_RECEIVE;
+        // The next event is taken only when it will be handled: one taken is out of ENet's queue.
+        while (got > 0)
+        {
+            HandleEvent(event);
+            if (m_Host == nullptr || ++handled >= kEventsPerPass)
+                break;
+            got = enet_host_check_events(m_Host, &event);
+        }
+        if (m_Host == nullptr || !(again || m_Host->totalReceivedPackets - before >= kDatagramsPerRead))
+            break;
+    }
     tServicingPeer = nullptr;
     if (m_Host != nullptr)
     {

@@ -455,6 +455,7 @@ extern const char* const kNoticeFlood;
 extern const char* const kNoticeStrayDatagram;
 extern const char* const kNoticeStrangerData;
 extern const char* const kNoticeWrongSession;
+extern const char* const kNoticeReplaced;
 // Notices past the most one call gathers, counted together (the address is unassigned).
 extern const char* const kNoticeMore;
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <functional>
 #include <iterator>
@@ -943,9 +944,13 @@ struct BareClient
     int answer = 0;
     int code = 0;
 
-    explicit BareClient(uint16_t port)
+    // From the loopback port given, or one the system picks.
+    explicit BareClient(uint16_t port, uint16_t from = 0)
     {
-        host = enet_host_create(nullptr, 1, 2, 0, 0);
+        ENetAddress own{};
+        enet_address_set_host_ip(&own, "127.0.0.1");
+        own.port = from;
+        host = enet_host_create(from != 0 ? &own : nullptr, 1, 2, 0, 0);
         ENetAddress address{};
         enet_address_set_host_ip(&address, "127.0.0.1");
         address.port = port;
@@ -1464,4 +1469,45 @@ TEST(NetworkKitPeer, DatagramsWithAConnectionsAddressButAnotherSessionAreToldOnc
     // Forged datagrams with the wrong session leave the link up.
     EXPECT_EQ(server.GetConnectionCount(), 1u);
     EXPECT_FALSE(client.ended);
+}
+
+TEST(NetworkKitPeer, ANewConnectionFromALinksAddressAndPortEndsTheOldOneAtOnce)
+{
+    // A client whose own ENet gave its link up starts again from the same port with the same
+    // GUID: the server, room for one player, takes it at once rather than after its own time-out.
+    PinnedClock clock;
+    Peer server;
+    ASSERT_TRUE(server.Startup(1, 0));
+    server.SetMaximumIncomingConnections(1);
+    auto first = std::make_unique<BareClient>(PortOf(server));
+    ASSERT_TRUE(ServiceUntil(*first, server, [&] { return first->connected; }));
+    first->Hello(42);
+    ASSERT_TRUE(ServiceUntil(*first, server, [&] { return first->answer != 0; }));
+    ASSERT_EQ(first->answer, 'A');
+    ENetAddress own{};
+    ASSERT_EQ(enet_socket_get_address(first->host->socket, &own), 0);
+    server.TakeNotices();
+    // Gone without a word. ENet seeds a host's connect ids from its address in memory and the time
+    // in seconds, and takes a connect with the id of a connection it has as that one's repeat: the
+    // new host starts in the next second, as a program starting again would.
+    first.reset();
+    const std::time_t gone = std::time(nullptr);
+    while (std::time(nullptr) == gone)
+        SleepMs(10);
+    BareClient again(PortOf(server), own.port);
+    ASSERT_NE(again.peer, nullptr);
+    ASSERT_TRUE(ServiceUntil(again, server, [&] { return again.connected; }));
+    again.Hello(42);
+    ASSERT_TRUE(ServiceUntil(again, server, [&] { return again.answer != 0; }));
+    EXPECT_EQ(again.answer, 'A') << "refused with " << again.code;
+    EXPECT_EQ(server.GetConnectionCount(), 1u);
+    size_t replaced = 0;
+    for (const PeerNotice& notice : server.TakeNotices())
+        if (notice.kind == kNoticeReplaced)
+        {
+            EXPECT_EQ(notice.text, "Ended the connection of 127.0.0.1:" + std::to_string(own.port) +
+                                       ": a new connection came from its address and port");
+            replaced += notice.count;
+        }
+    EXPECT_EQ(replaced, 1u);
 }
