@@ -126,7 +126,8 @@ std::string DefaultBindAddress()
 
 bool IsPendingKind(const char* kind)
 {
-    return kind == kNoticeNoHello || kind == kNoticeTooManyPending || kind == kNoticeStrayDatagram || kind == kNoticeStrangerData;
+    return kind == kNoticeNoHello || kind == kNoticeTooManyPending || kind == kNoticeStrayDatagram || kind == kNoticeStrangerData ||
+           kind == kNoticeUnaskedPong;
 }
 } // namespace
 
@@ -139,6 +140,7 @@ const char* const kNoticeStrayDatagram = "stray datagram";
 const char* const kNoticeStrangerData = "stranger data";
 const char* const kNoticeWrongSession = "wrong session";
 const char* const kNoticeReplaced = "replaced connection";
+const char* const kNoticeUnaskedPong = "unasked pong";
 const char* const kNoticeMore = "more notices";
 
 bool IsKitEventId(uint8_t id)
@@ -445,6 +447,7 @@ void Peer::Shutdown(unsigned blockMs)
     m_PendingSince.clear();
     m_Traffic.clear();
     m_AllSlots = 0;
+    m_PingsOut.clear();
     m_Notices.clear();
     m_NoticeIndex.clear();
     m_NoticesLost = 0;
@@ -575,7 +578,12 @@ bool Peer::Ping(const std::string& host, uint16_t port)
     PutUInt64(datagram + 5, GetTimeMs());
     ENetAddress target = ToEnet(address);
     ENetBuffer buffer{datagram, sizeof datagram};
-    return enet_socket_send(m_Host->socket, &target, &buffer, 1) > 0;
+    if (enet_socket_send(m_Host->socket, &target, &buffer, 1) <= 0)
+        return false;
+    // One pong is taken for each ping, from the address pinged (its port aside).
+    if (m_PingsOut.size() < kMostPingedAddresses || m_PingsOut.count(address.ip) != 0)
+        ++m_PingsOut[address.ip];
+    return true;
 }
 
 int Peer::GetLastPing(const Address& address) const
@@ -1384,6 +1392,18 @@ int Peer::Intercept(ENetHost* host, ENetEvent* event)
     }
     else if (data[4] == kRawPong)
     {
+        // A pong that answers no ping of this host is a peer's to send as often as it likes: each
+        // would be a line of its caller's.
+        const Address from = FromEnet(host->receivedAddress);
+        auto out = self->m_PingsOut.find(from.ip);
+        if (out == self->m_PingsOut.end())
+        {
+            self->Notice(kNoticeUnaskedPong, from,
+                         [&] { return "Dropped pongs from " + from.ToString(false) + " that answer no ping of this host"; });
+            return 1;
+        }
+        if (--out->second == 0)
+            self->m_PingsOut.erase(out);
         Packet* packet = new Packet;
         packet->address = FromEnet(host->receivedAddress);
         packet->kitEvent = true;

@@ -456,6 +456,7 @@ extern const char* const kNoticeStrayDatagram;
 extern const char* const kNoticeStrangerData;
 extern const char* const kNoticeWrongSession;
 extern const char* const kNoticeReplaced;
+extern const char* const kNoticeUnaskedPong;
 // Notices past the most one call gathers, counted together (the address is unassigned).
 extern const char* const kNoticeMore;
 
@@ -628,6 +629,9 @@ private:
     std::vector<SlotTraffic> m_Traffic;
     // Every slot ENet was given; m_Host->peerCount is the part a pass walks.
     size_t m_AllSlots = 0;
+    // Pings sent and not yet answered, by address (its port aside), for at most this many addresses.
+    enum { kMostPingedAddresses = 1024 };
+    std::map<uint32_t, unsigned> m_PingsOut;
     std::vector<PeerNotice> m_Notices;
     // Where each notice of m_Notices is, by kind and address.
     std::map<std::pair<const char*, Address>, size_t> m_NoticeIndex;

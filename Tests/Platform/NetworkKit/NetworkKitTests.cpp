@@ -544,6 +544,35 @@ TEST(NetworkKitPeer, AnUnconnectedPingIsAnsweredWithAPong)
     ASSERT_TRUE(WaitForId(a, kIdPong, &pong));
     EXPECT_EQ(pong.address.port, PortOf(b));
     EXPECT_EQ(pong.length(), 9u);
+    EXPECT_TRUE(a.TakeNotices().empty());
+}
+
+TEST(NetworkKitPeer, PongsThatAnswerNoPingAreDroppedAndToldOnce)
+{
+    // A pong for every ping, the rest dropped: a caller logs each pong it takes.
+    PinnedClock clock;
+    Peer a;
+    ASSERT_TRUE(a.Startup(2, 0));
+    ENetSocket socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    ASSERT_NE(socket, ENET_SOCKET_NULL);
+    ENetAddress target{};
+    enet_address_set_host_ip(&target, "127.0.0.1");
+    target.port = PortOf(a);
+    uint8_t pong[13] = {0xFF, 'V', 'K', 'P', 2};
+    ENetBuffer buffer{pong, sizeof pong};
+    const int sent = 100;
+    for (int i = 0; i < sent; ++i)
+        ASSERT_GT(enet_socket_send(socket, &target, &buffer, 1), 0);
+    EXPECT_FALSE(WaitForId(a, kIdPong, nullptr, 300));
+    size_t dropped = 0;
+    for (const PeerNotice& notice : a.TakeNotices())
+    {
+        EXPECT_EQ(notice.kind, kNoticeUnaskedPong);
+        EXPECT_EQ(notice.text, "Dropped pongs from 127.0.0.1 that answer no ping of this host");
+        dropped += notice.count;
+    }
+    EXPECT_EQ(dropped, size_t(sent));
+    enet_socket_destroy(socket);
 }
 
 TEST(NetworkKitPeer, StartingOnATakenPortFails)
