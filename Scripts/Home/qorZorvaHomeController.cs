@@ -340,8 +340,12 @@ public class qorZorvaHomeController : qorIZorvaHomeController
         offlinePlanTried = true;
         string digest, refused;
         string path = DriverUqam.FindLastGoodConfiguration(qorAppContext.PersistentDataPath, out digest, out refused);
+        // A file that no longer reads is damaged, said as such in the resident's words rather than in
+        // the database library's; one that reads but is over a bound is refused with its reason.
         if (refused != null)
-            session.ShowStoredPlanRefused(DriverUqam.StoredPlanRefusedText + refused);
+            session.ShowStoredPlanRefused(refused.StartsWith(qorConfigurationCheck.DamagedText, StringComparison.Ordinal)
+                                              ? qorZorvaResidentWords.PlanSetAsideText
+                                              : DriverUqam.StoredPlanRefusedText + refused);
         if (path == null)
             return;
         qorUtility.Log(log);
