@@ -115,6 +115,7 @@ void CloseLevelFileAndAwake(const std::string& levelPath, LoadedObjectAwakeQueue
     PersistentManager* persistent = GetPersistentManagerPtr();
     if (persistent != nullptr && !persistent->IsMemoryFile(levelPath))
         persistent->UnloadFile(levelPath);
+    queue.SetFilePath(levelPath);
     queue.AwakeForLoad();
 }
 

@@ -5,6 +5,7 @@
 // again by its instance ID at its turn. The queue holds plain pointers and owns nothing.
 
 #include <cstdint>
+#include <string>
 
 #include "Runtime/Core/Containers/LabelledGrowableArray.h"
 
@@ -34,7 +35,11 @@ public:
     // Enters every queued object in the registry under one hold of its lock.
     void RegisterAll();
 
-    // The loaded transforms' hierarchy mended first (Transform::MendLoadedHierarchy).
+    // The file the queued objects were read from, for the errors of the mends below where its
+    // objects no longer know it (a level's file forgets them once it is closed).
+    void SetFilePath(const std::string& path) { m_FilePath = path; }
+    // The loaded game objects' component lists and the transforms' hierarchy mended first
+    // (Transform::MendLoadedHierarchy).
     void AwakeAllSortedByID(int awakeMode);
     void AwakeBucketSortedByID(int bucket, int awakeMode);
     // Scripts by execution order (equal orders: the higher instance ID first); the other buckets
@@ -53,6 +58,7 @@ private:
     void SortBucketByID(int bucket);
 
     LabelledGrowableArray<Item> m_Buckets[kBucketCount];
+    std::string m_FilePath;
 };
 
 // The execution order of the script of the object with that ID; 0 for anything that is not a

@@ -533,7 +533,7 @@ bool IsLoadedNonTransform(int32_t instanceID)
 }
 } // namespace
 
-void Transform::MendLoadedHierarchy(Transform* const* loaded, size_t count)
+void Transform::MendLoadedHierarchy(Transform* const* loaded, size_t count, const std::string& file)
 {
     size_t dropped = 0, added = 0, cut = 0;
     Transform* first = nullptr;
@@ -552,7 +552,9 @@ void Transform::MendLoadedHierarchy(Transform* const* loaded, size_t count)
             const int32_t childID = children[c].GetInstanceID();
             const Transform* child = LoadedTransform(childID);
             // A child not loaded yet may come with a later file: its link stays.
-            const bool foreign = child != nullptr ? child->m_Father.GetInstanceID() != parentID : IsLoadedNonTransform(childID);
+            // A transform listing itself would be its own descendant: every walk down it never ends.
+            const bool foreign = child != nullptr ? child == &parent || child->m_Father.GetInstanceID() != parentID
+                                                  : IsLoadedNonTransform(childID);
             if (foreign)
             {
                 ++dropped;
@@ -616,10 +618,14 @@ void Transform::MendLoadedHierarchy(Transform* const* loaded, size_t count)
     if (first == nullptr)
         return;
     Varav::GameObject* firstObject = first->GetGameObjectPtr();
-    LogMessage(FormatString("Loaded transforms broke the hierarchy (game object '%s' first): %zu child link(s) whose child names "
+    PersistentManagerHooks* hooks = GetPersistentManagerHooks();
+    const std::string asked = hooks != nullptr ? hooks->PathNameOfObject(first->GetInstanceID()) : std::string();
+    const std::string& path = asked.empty() ? file : asked;
+    LogMessage(FormatString("Loaded transforms broke the hierarchy (game object '%s'%s first): %zu child link(s) whose child names "
                             "another parent or is no transform, removed; %zu child(ren) missing from their parent's list, "
                             "added; %zu parent link(s) to no transform or making a transform its own ancestor, cut.",
-                            firstObject != nullptr ? firstObject->GetName() : "", dropped, added, cut),
+                            firstObject != nullptr ? firstObject->GetName() : "", path.empty() ? "" : (" in '" + path + "'").c_str(),
+                            dropped, added, cut),
                0, "", __LINE__, kLogModeError, first->GetInstanceID());
 }
 

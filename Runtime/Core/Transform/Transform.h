@@ -162,8 +162,9 @@ public:
     // dropped from the list; a transform whose parent does not list it is added to the list; a
     // parent link that is no transform's, or that makes a transform its own ancestor, is cut. The
     // child's own link decides, so a destroyed parent never leaves a child linked to it. Resolves
-    // only loaded objects, loads nothing; one line for all it mends. Before any of them wakes.
-    static void MendLoadedHierarchy(Transform* const* loaded, size_t count);
+    // only loaded objects, loads nothing; one line for all it mends, naming the file where the
+    // transforms no longer know theirs. Before any of them wakes.
+    static void MendLoadedHierarchy(Transform* const* loaded, size_t count, const std::string& file = std::string());
 
 private:
     int CombineWorldType(int accumulated);

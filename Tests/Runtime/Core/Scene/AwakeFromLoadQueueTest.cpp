@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Scene/ComponentRequirements.h"
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transform/Transform.h"
 #include "Tests/Runtime/Core/Scene/SceneTestScope.h"
 
 namespace
@@ -134,51 +138,199 @@ TEST_F(AwakeFromLoadQueueTest, RegisterAllEntersObjectsMadeOffTheRegistry)
     Object::DeleteWithoutUnregister(texture);
 }
 
-TEST_F(AwakeFromLoadQueueTest, AComponentItsGameObjectDoesNotListIsLeftWithoutOne)
+namespace
 {
-    Varav::GameObject& parent = MakeGameObject("parent", false);
-    Varav::GameObject& child = MakeGameObject("child", false, &TransformOf(parent));
-    Varav::GameObject& other = MakeGameObject("other", false);
-    Transform& stray = TransformOf(child);
-    // As a damaged file may have it: the child's transform names a game object that lists another.
-    stray.SetGameObjectInternal(&other);
-    ASSERT_EQ(TransformOf(parent).GetChildrenCount(), 1);
-    QueueLog().clear();
-    SetLogMessageCallback(&CaptureQueueLog);
-    LoadedObjectAwakeQueue queue(kMemTempAlloc);
-    queue.Add(stray);
-    queue.Add(TransformOf(other));
-    queue.AwakeForLoad();
-    SetLogMessageCallback(nullptr);
-    EXPECT_EQ(stray.GetGameObjectPtr(), nullptr);
-    EXPECT_EQ(TransformOf(parent).GetChildrenCount(), 0);
-    EXPECT_EQ(TransformOf(other).GetGameObjectPtr(), &other);
-    EXPECT_EQ(QueueLog(), std::vector<std::string>{"1 loaded component(s) name a game object that does not list them (a "
-                                                   "Transform of 'other' first); they are left without a game object."});
+void List(Varav::GameObject& gameObject, Varav::Component& component, int classID)
+{
+    Varav::GameObject::ComponentPair entry;
+    entry.classID = classID;
+    entry.component = &component;
+    gameObject.GetComponentContainerInternal().push_back(entry);
 }
 
-TEST_F(AwakeFromLoadQueueTest, AComponentListedByTwoGameObjectsStaysWithTheOneItNames)
+// What the scene takes for granted of every game object left: exactly one Transform, and each
+// listed component, under its own class, names it back.
+void ExpectWholeScene(const std::vector<int32_t>& gameObjectIDs)
 {
-    Varav::GameObject& owner = MakeGameObject("owner", false);
-    Varav::GameObject& thief = MakeGameObject("thief", false);
-    Transform& shared = TransformOf(owner);
-    Varav::GameObject::ComponentPair entry;
-    entry.classID = Transform::GetClassIDStatic();
-    entry.component = &shared;
-    thief.GetComponentContainerInternal().push_back(entry);
-    thief.GetComponentContainerInternal().push_back(thief.GetComponentContainerInternal().front());
-    QueueLog().clear();
-    SetLogMessageCallback(&CaptureQueueLog);
-    LoadedObjectAwakeQueue queue(kMemTempAlloc);
-    queue.Add(owner);
-    queue.Add(thief);
-    queue.Add(shared);
-    queue.Add(TransformOf(thief));
-    queue.AwakeForLoad();
-    SetLogMessageCallback(nullptr);
-    EXPECT_EQ(thief.GetComponentCount(), 1);
-    EXPECT_EQ(thief.GetComponentPtrAtIndex(0), thief.GetTransformPtr());
-    EXPECT_EQ(shared.GetGameObjectPtr(), &owner);
-    EXPECT_EQ(QueueLog(), std::vector<std::string>{"Loaded game objects list 2 component(s) that name another game object "
-                                                   "or are listed twice ('thief' first); those entries are removed."});
+    for (int32_t id : gameObjectIDs)
+    {
+        Varav::GameObject* gameObject = dynamic_cast<Varav::GameObject*>(Object::FindLoadedObject(id));
+        if (gameObject == nullptr)
+            continue;
+        SCOPED_TRACE(gameObject->GetName());
+        EXPECT_EQ(gameObject->CountDerivedComponents(Transform::GetClassIDStatic()), 1);
+        ASSERT_NE(gameObject->GetTransformPtr(), nullptr);
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+        {
+            Varav::Component* component = gameObject->GetComponentPtrAtIndex(i);
+            ASSERT_NE(component, nullptr);
+            EXPECT_EQ(component->GetGameObjectPtr(), gameObject);
+            EXPECT_EQ(gameObject->GetComponentClassIDAtIndex(i), component->GetClassID());
+        }
+    }
+}
+} // namespace
+
+// Each damage a file's component lists may carry, as the scene is left after the load's mend.
+TEST_F(AwakeFromLoadQueueTest, DamagedComponentListsLeaveEachGameObjectOneTransformOfItsOwn)
+{
+    struct Scene
+    {
+        Varav::GameObject* a = nullptr;
+        Varav::GameObject* b = nullptr;
+        Varav::GameObject* child = nullptr;
+        FakeMeshRenderer* renderer = nullptr;
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void(Scene&)> damage;
+        std::vector<std::string> lines;
+        std::function<void(Scene&)> check;
+    } cases[] = {
+        {"intact", [](Scene&) {}, {},
+         [](Scene& s) {
+             EXPECT_EQ(s.a->GetComponentCount(), 2);
+             EXPECT_EQ(TransformOf(*s.child).GetParent(), &TransformOf(*s.a));
+         }},
+        // The list names b's Transform where a's own stood: a takes its own back, first.
+        {"a lists b's Transform for its own",
+         [](Scene& s) { s.a->GetComponentContainerInternal()[0].component = &TransformOf(*s.b); },
+         {"Loaded game objects have damaged component lists (game object 'a' first): 1 entry(ies) naming another game object's "
+          "component or repeated, removed; 1 component(s) their game object did not list, listed again."},
+         [](Scene& s) {
+             EXPECT_EQ(s.a->GetComponentPtrAtIndex(0), s.a->GetTransformPtr());
+             EXPECT_EQ(s.a->GetComponentCount(), 2);
+             EXPECT_EQ(TransformOf(*s.b).GetGameObjectPtr(), s.b);
+             EXPECT_EQ(TransformOf(*s.child).GetParent(), &TransformOf(*s.a));
+         }},
+        {"a lists its own Transform as a renderer",
+         [](Scene& s) { s.a->GetComponentContainerInternal()[0].classID = FakeMeshRenderer::GetClassIDStatic(); },
+         {"Loaded game objects have damaged component lists (game object 'a' first): 1 entry(ies) under another class than their "
+          "component's (the first a Transform listed as class 23), given its class."},
+         [](Scene& s) { EXPECT_NE(s.a->GetTransformPtr(), nullptr); }},
+        // The renderer names b, which does not list it; a, which does, keeps it.
+        {"a's renderer names b", [](Scene& s) { s.renderer->SetGameObjectInternal(s.b); },
+         {"Loaded game objects have damaged component lists (game object 'a' first): 1 component(s) naming a game object that does "
+          "not list them, given to the one that does."},
+         [](Scene& s) { EXPECT_EQ(s.renderer->GetGameObjectPtr(), s.a); }},
+        {"b lists a's renderer too, twice", [](Scene& s) {
+             List(*s.b, *s.renderer, FakeMeshRenderer::GetClassIDStatic());
+             List(*s.b, *s.renderer, FakeMeshRenderer::GetClassIDStatic());
+         },
+         {"Loaded game objects have damaged component lists (game object 'b' first): 2 entry(ies) naming another game object's "
+          "component or repeated, removed."},
+         [](Scene& s) {
+             EXPECT_EQ(s.b->GetComponentCount(), 1);
+             EXPECT_EQ(s.renderer->GetGameObjectPtr(), s.a);
+         }},
+        // Nothing to place a by: it goes with its renderer; b keeps its own Transform, and the
+        // child of the one a lost goes to the top.
+        {"a lists only its renderer, its Transform naming b", [](Scene& s) {
+             s.a->GetComponentContainerInternal().erase(s.a->GetComponentContainerInternal().begin());
+             TransformOf(*s.child).GetParent()->SetGameObjectInternal(s.b);
+         },
+         {"Loaded game objects have damaged component lists (game object 'b' first): 1 component(s) their game object did not list, "
+          "listed again; 1 Transform(s) past a game object's first, dropped, their children left at the top; 1 game object(s) "
+          "without a Transform of their own, dropped with their components ('a' first)."},
+         [](Scene& s) {
+             EXPECT_EQ(s.a, nullptr);
+             EXPECT_EQ(s.renderer, nullptr);
+             EXPECT_EQ(TransformOf(*s.child).GetParent(), nullptr);
+             EXPECT_EQ(s.b->GetComponentCount(), 1);
+         }},
+        {"a lists a second Transform of its own", [](Scene& s) {
+             Transform* second = NewSceneObject<Transform>();
+             second->ResetToDefaults();
+             s.a->AddComponentInternal(second);
+             TransformOf(*s.child).SetParent(second);
+         },
+         {"Loaded game objects have damaged component lists (game object 'a' first): 1 Transform(s) past a game object's first, "
+          "dropped, their children left at the top."},
+         [](Scene& s) {
+             EXPECT_EQ(s.a->GetComponentCount(), 2);
+             EXPECT_EQ(TransformOf(*s.child).GetParent(), nullptr);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        scene.a = &MakeGameObject("a", false);
+        scene.b = &MakeGameObject("b", false);
+        scene.child = &MakeGameObject("child", false, &TransformOf(*scene.a));
+        scene.renderer = NewSceneObject<FakeMeshRenderer>();
+        scene.a->AddComponentInternal(scene.renderer);
+        // Taken before the damage, which may hide them from the lists.
+        std::vector<Object*> loaded = {scene.a, scene.b, scene.child, &TransformOf(*scene.a), &TransformOf(*scene.b),
+                                       &TransformOf(*scene.child), scene.renderer};
+        c.damage(scene);
+        std::vector<int32_t> ids;
+        LoadedObjectAwakeQueue queue(kMemTempAlloc);
+        for (Object* object : loaded)
+        {
+            ids.push_back(object->GetInstanceID());
+            queue.Add(*object);
+        }
+        QueueLog().clear();
+        SetLogMessageCallback(&CaptureQueueLog);
+        queue.AwakeForLoad();
+        SetLogMessageCallback(nullptr);
+        EXPECT_EQ(QueueLog(), c.lines);
+        ExpectWholeScene(ids);
+        scene.a = dynamic_cast<Varav::GameObject*>(Object::FindLoadedObject(ids[0]));
+        scene.renderer = dynamic_cast<FakeMeshRenderer*>(Object::FindLoadedObject(ids.back()));
+        c.check(scene);
+        for (int32_t id : ids)
+            if (Varav::GameObject* gameObject = dynamic_cast<Varav::GameObject*>(Object::FindLoadedObject(id)))
+                DestroyGameObjectHierarchy(*gameObject);
+        for (int32_t id : ids)
+            DeleteObject(Object::FindLoadedObject(id));
+    }
+}
+
+// A transform that is its own child, or one of a loop of fathers, would make every walk down or
+// up the hierarchy endless.
+TEST_F(AwakeFromLoadQueueTest, ATransformThatIsItsOwnChildOrInALoopIsCutOut)
+{
+    for (const bool loop : {false, true})
+    {
+        SCOPED_TRACE(loop ? "a loop of two" : "its own child");
+        Varav::GameObject& a = MakeGameObject("a", false);
+        Varav::GameObject& b = MakeGameObject("b", false, &TransformOf(a));
+        Transform& top = TransformOf(a);
+        Transform& under = TransformOf(b);
+        if (loop)
+        {
+            top.GetParentLinkInternal() = &under;
+            under.GetChildrenInternal().push_back(LazyObjectPtr<Transform>(&top));
+        }
+        else
+        {
+            under.GetParentLinkInternal() = &under;
+            under.GetChildrenInternal().push_back(LazyObjectPtr<Transform>(&under));
+        }
+        LoadedObjectAwakeQueue queue(kMemTempAlloc);
+        for (Object* object : std::vector<Object*>{&a, &b, &top, &under})
+            queue.Add(*object);
+        QueueLog().clear();
+        SetLogMessageCallback(&CaptureQueueLog);
+        queue.AwakeForLoad();
+        SetLogMessageCallback(nullptr);
+        EXPECT_EQ(QueueLog().size(), 1u);
+        for (Transform* t : {&top, &under})
+        {
+            int depth = 0;
+            for (Transform* up = t; up != nullptr && depth < 4; up = up->GetParent())
+                ++depth;
+            EXPECT_LT(depth, 3);
+            for (int i = 0; i < t->GetChildrenCount(); ++i)
+                EXPECT_NE(t->GetChildPtr(i), t);
+        }
+        // Either may now hold the other.
+        const int32_t ids[2] = {a.GetInstanceID(), b.GetInstanceID()};
+        for (int32_t id : ids)
+            if (Varav::GameObject* gameObject = dynamic_cast<Varav::GameObject*>(Object::FindLoadedObject(id)))
+                DestroyGameObjectHierarchy(*gameObject);
+    }
 }
