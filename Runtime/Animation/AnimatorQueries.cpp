@@ -950,7 +950,7 @@ void Animator::TargetMatchingStep()
         const float4 weights(m_MatchWeightMask.positionXYZWeight.x, m_MatchWeightMask.positionXYZWeight.y,
                              m_MatchWeightMask.positionXYZWeight.z, 0.0f);
         const float4 matchLocal =
-            quatMulVec(quatConj(after.q), aqd::Lanes(m_MatchPosition, 0.0f) - after.t) * reciprocal(after.s);
+            quatMulVec(quatConj(after.q), aqd::Lanes(m_MatchPosition, 0.0f) - after.t) * inverseScale(after.s);
         const float4 error = (matchLocal - part.t) * (1.0f / h) * weights * fraction;
         delta.t = withW(delta.t + quatMulVec(delta.q, error * delta.s), float4(0.0f));
 

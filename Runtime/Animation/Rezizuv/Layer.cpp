@@ -65,7 +65,7 @@ void FootSpeed(const MotionOutput& motion, const xform& goal, const xform& previ
     const float4 position = dx.t + quatMulVec(dx.q, dx.s * goal.t);
     const float4 rotation = normalize(quatMul(dx.q, goal.q));
     const float4 inverse = quatConj(previous.q);
-    const float4 relativePosition = quatMulVec(inverse, position - previous.t) * reciprocal(previous.s);
+    const float4 relativePosition = quatMulVec(inverse, position - previous.t) * inverseScale(previous.s);
     const float4 relativeRotation = normalize(quatMul(inverse, rotation));
     linear = std::sqrt(dot(relativePosition, relativePosition)) / deltaTime;
     float w = relativeRotation.w();

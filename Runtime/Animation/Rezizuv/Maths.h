@@ -131,6 +131,15 @@ inline float4 reciprocal(float4 x)
     return float4(e);
 }
 
+// What undoes a scale, lane by lane: 0 where the scale is (nearly) 0, as the transforms' own
+// inverse has it. A zero scale (a damaged file's, or one a script sets) has no inverse, and its
+// infinite reciprocal times the 0 it scaled gave NaN in every pose below it.
+inline float4 inverseScale(float4 s)
+{
+    const __m128 invertible = _mm_cmpgt_ps(abs(s).v, _mm_set1_ps(0.00001f));
+    return float4(_mm_and_ps(invertible, reciprocal(s).v));
+}
+
 // Not defined for a zero vector; callers avoid it.
 inline float4 normalize(float4 v) { return v * rsqrt(dot4(v, v)); }
 inline float length3(float4 v) { return std::sqrt(dot3(v, v).x()); }
@@ -240,10 +249,9 @@ inline xform mul(const xform& p, const xform& l)
 // G expressed relative to the parent P: the inverse of mul, so mul(P, invMul(P, G)) is G.
 inline xform invMul(const xform& p, const xform& g)
 {
-    const float4 inverseScale = reciprocal(p.s);
+    const float4 undoScale = inverseScale(p.s);
     const float4 inverseRotation = quatConj(p.q);
-    return xform(inverseScale * quatMulVec(inverseRotation, g.t - p.t), normalize(quatMul(inverseRotation, g.q)),
-                 g.s * inverseScale);
+    return xform(undoScale * quatMulVec(inverseRotation, g.t - p.t), normalize(quatMul(inverseRotation, g.q)), g.s * undoScale);
 }
 
 // Parameter damper -------------------------------------------------------------------------------

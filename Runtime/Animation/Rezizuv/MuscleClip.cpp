@@ -141,7 +141,7 @@ void HumanPoseFromStartValues(const ClipMuscleConstant& constant, const ValueDel
 
 void XformMulInverse(xform& out, const xform& a, const xform& b)
 {
-    const float4 r = reciprocal(b.s);
+    const float4 r = inverseScale(b.s);
     const float4 inverseQ = quatConj(b.q);
     const float4 inverseT = r * quatMulVec(inverseQ, -b.t);
     const xform result(a.t + quatMulVec(a.q, a.s * inverseT), normalize(quatMul(a.q, inverseQ)), a.s * r);

@@ -242,6 +242,36 @@ TEST(RezizuvMathsTest, TransformProductAndItsInverse)
     }
 }
 
+// A parent scaled to nothing on some axes (a damaged file's, or a script's): what is expressed
+// relative to it stays a number, 0 on those axes, as the transforms' own inverse has it; the
+// other axes are undone as before.
+TEST(RezizuvMathsTest, RelativeToAZeroScaleStaysANumber)
+{
+    const float4 quarterZ(0.0f, 0.0f, 0.70710677f, 0.70710677f);
+    const xform child(float4(1.0f, 2.0f, 3.0f, 0.0f), quarterZ, float4(1.0f));
+    for (const float4 scale : {float4(0.0f, 1.0f, 2.0f, 1.0f), float4(0.0f, 0.0f, 0.0f, 1.0f), float4(-0.0f, 1e-6f, 4.0f, 1.0f)})
+    {
+        const xform parent(float4(10.0f, 0.0f, 0.0f, 0.0f), quarterZ, scale);
+        const xform relative = invMul(parent, mul(parent, child));
+        const float4 undo = inverseScale(scale);
+        for (int lane = 0; lane < 3; ++lane)
+        {
+            SCOPED_TRACE(lane);
+            alignas(16) float t[4], sc[4], u[4], given[4];
+            _mm_store_ps(t, relative.t.v);
+            _mm_store_ps(sc, relative.s.v);
+            _mm_store_ps(u, undo.v);
+            _mm_store_ps(given, scale.v);
+            EXPECT_TRUE(std::isfinite(t[lane]));
+            EXPECT_TRUE(std::isfinite(sc[lane]));
+            if (std::fabs(given[lane]) > 0.00001f)
+                EXPECT_NEAR(u[lane], 1.0f / given[lane], 1e-6f * std::fabs(1.0f / given[lane]));
+            else
+                EXPECT_EQ(u[lane], 0.0f);
+        }
+    }
+}
+
 TEST(RezizuvMathsTest, DamperMovesTowardTheTargetByTheSizeOfTheStep)
 {
     struct Case
