@@ -35,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include "Classes/PlayerModules.h"
 #include "Classes/ScriptedInput.h"
 #include "Classes/ShellEnvironment.h"
 #include "Classes/UI/VaravAppController.h"
@@ -49,77 +50,18 @@
 #include "Platform/HostKit/RunLoop.h"
 #include "Platform/HostKit/Screen.h"
 #include "Classes/Host/ScreenManagerLinux.h"
-#include "Runtime/Animation/AnimationModule.h"
-#include "Runtime/Audio/AudioModule.h"
-#include "Runtime/Camera/CameraModule.h"
-#include "Runtime/Core/CoreModule.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceModule.h"
 #include "Platform/GLES/GLDispatch.h"
-#include "Runtime/Graphics/GraphicsModule.h"
 #include "Runtime/Core/Startup/StartupCallbacks.h"
 #include "Runtime/IMGUI/IMGUIManager.h"
-#include "Runtime/IMGUI/IMGUIModule.h"
-#include "Runtime/LegacyEffects/LegacyEffectsModule.h"
-#include "Runtime/Mesh/MeshModule.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/CollectorSettings.h"
-#include "Runtime/Mono/MonoModule.h"
 #include "Runtime/Mono/ThreadSuspension.h"
-#include "Runtime/Particles/ParticlesModule.h"
-#include "Runtime/Physics/PhysicsModule.h"
-#include "Runtime/Physics2D/Physics2DModule.h"
-#include "Runtime/Navigation/NavigationModule.h"
-#include "Runtime/Network/NetworkModule.h"
-#include "Runtime/Terrain/TerrainModule.h"
 #include "Runtime/Player/FrameStageTimes.h"
-#include "Runtime/Player/PlayerModule.h"
 #include "Runtime/Player/Screenshot.h"
-#include "Runtime/Procedural/ProceduralModule.h"
-#include "Runtime/Serialize/SerializeModule.h"
-#include "Runtime/Shaders/ShadersModule.h"
-#include "Runtime/Streaming/StreamingModule.h"
-#include "Runtime/Text/TextModule.h"
-#include "Runtime/Textures/TexturesModule.h"
-#include "Runtime/UI/UIModule.h"
 
 namespace
 {
-// The program's modules, each once. A module's classes reach the engine start through what it
-// registers here: the records of its classes on the engine's fixed class list, or its slot of the
-// engine's module table; the engine start then registers them in the list's order and the
-// table's. Everything else a module registers is order-free.
-void InitializeModules()
-{
-    InitializeCoreModule();
-    InitializeSerializeModule();
-    InitializeGraphicsModule();
-    InitializePlayerModule();
-    InitializeGfxDeviceModule();
-    InitializeIMGUIModule();
-    InitializeUIModule();
-    InitializeCameraModule();
-    InitializeMeshModule();
-    InitializeMonoModule();
-    RegisterNavigationModule();
-    RegisterAnimationModule();
-    RegisterPhysicsModule();
-    RegisterTerrainModule();
-    InitializeNetworkModule();
-    RegisterPhysics2DModule();
-    // The mouse step falls back to the 2D ray and reads the hit's body, which the 2D module's calls
-    // answer.
-    RegisterMouseEventsStage();
-    RegisterAudioModule();
-    InitializeShadersModule();
-    InitializeStreamingModule();
-    InitializeTexturesModule();
-    InitializeProceduralModule();
-    InitializeTextModule();
-    InitializeLegacyEffectsModule();
-    InitializeParticlesModule();
-}
-
 // One line per switch. Switches take one dash and any letter case, as the engine reads them.
 struct Switch
 {
@@ -455,7 +397,7 @@ int main(int argc, char** givenArgv)
     char** argv = normalized.data();
     const time_t started = std::time(nullptr) - 1;
     InitShellEnvironment();
-    InitializeModules();
+    InitializePlayerModules();
     // The GUI's dispatcher starts after the engine's own start-up (the event queue) and stops
     // before it; the player below the shell knows only its stages.
     RegisterStartupCallbacks(&CreateIMGUIManager, &DestroyIMGUIManager, 1);

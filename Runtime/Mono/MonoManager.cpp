@@ -171,6 +171,12 @@ MonoVTable* MonoManager::GetVTableForClassID(int classID) const
     return m_VTables[static_cast<size_t>(classID)];
 }
 
+void MonoManager::AwakeAfterLoad(int)
+{
+    if (gRootDomain != nullptr)
+        ReloadAssemblies();
+}
+
 int MonoManager::ReloadAssemblies()
 {
     if (BeginReloadAssembly() == kReloadEngineAssemblyFailed)
@@ -377,7 +383,8 @@ MonoClass* MonoManager::GetScriptClass(const char* className, const char* nameSp
             return nullptr;
         image = m_AssemblyImages[static_cast<size_t>(index)];
     }
-    else
+    // An assembly the manager does not list is looked up among the runtime's, if one started.
+    else if (gRootDomain != nullptr)
     {
         std::string name = assemblyName;
         const size_t dll = name.rfind(".dll");

@@ -34,7 +34,10 @@ public:
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    void AwakeAfterLoad(int awakeMode) override { ReloadAssemblies(); }
+    // Loads the assemblies into the started runtime. A program that knows the scripting classes but
+    // starts no runtime (one that loads levels without their scripts) has nothing to load them into,
+    // and the runtime's calls would abort it.
+    void AwakeAfterLoad(int awakeMode) override;
     void ResetToDefaults() override {}
     void SetName(const char*) override {}
 

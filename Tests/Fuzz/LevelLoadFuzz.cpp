@@ -1,35 +1,39 @@
 // libFuzzer target: opens the input as a level's serialized file and loads it as the player loads a
 // level (the whole file on the loading path with a reserved ID range, its objects integrated, the
-// file closed, then awoken in their buckets), with the classes of the terrain, the physics and the
-// navigation registered: terrain data with its heightmap, splat, detail and tree databases, game
-// objects with their transforms, colliders (the terrain collider among them), rigid bodies, the
-// navigation mesh asset with its tile set, its level settings and agents, and network views under
-// a network manager that runs no session. Then two physics steps
-// and a navigation frame run over what woke, one frame of it is drawn through the recording device
-// (every terrain through a terrain instance and the fuzzer's camera: heightmap patches, detail
-// patches and trees; every loaded mesh and skinned mesh renderer), the script-facing reads of each
-// terrain data run (detail layers, heights, alphamaps, tree instances), and the level is destroyed. A file whose objects do
-// not read as stored is not woken: the player stops its start on one. A damaged level must be
-// refused or mended with logged errors, never crash, leak or read outside its bytes.
+// file closed, then awoken in their buckets), in an engine started as the player starts it: every
+// module of the player's one list registered (Classes/PlayerModules.h, particles, animation, audio,
+// 2D physics and the GUI among them) and the global managers read from a data folder the data-folder
+// tool writes, with the recording device in place of the display. Then one frame of the player's
+// loop runs over what woke (its fixed steps, navigation, animators, particles, skinning and the
+// scene's own cameras through the player's render stage), every terrain is drawn once more through
+// a terrain instance and the fuzzer's camera (heightmap patches, detail patches and trees) with every
+// loaded mesh and skinned mesh renderer, the script-facing reads of each terrain data run, and the
+// level is destroyed. A file whose objects do not read as stored is not woken: the player stops its
+// start on one. A damaged level must be refused or mended with logged errors, never crash, leak or
+// read outside its bytes; what crashes the player on a level crashes here.
 //
-// Seeds: run once with VARAV_FUZZ_SEED_DIR=<folder> set to write a small level of every one of
-// those classes there; the saved corpus adds the tour's and the demo's main data.
+// Seeds: run once with VARAV_FUZZ_SEED_DIR=<folder> set to write a small level of terrain, physics,
+// navigation and network classes there; the saved corpus adds the tour's and the demo's main data
+// and damaged copies of the tour's that crashed the player.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Classes/PlayerModules.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/WindZone.h"
 #include "Runtime/Core/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
@@ -38,7 +42,10 @@
 #include "Runtime/Core/Modules/ITerrainManager.h"
 #include "Runtime/Core/Scene/AwakeFromLoadQueue.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Mesh/MeshFilter.h"
@@ -55,6 +62,9 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/TerrainCollider.h"
+#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/Player.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/FileReadFailures.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -70,8 +80,8 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Fuzz/FuzzMemoryBlocks.h"
 #include "Tests/Runtime/GfxDevice/Shared/RecordingGfxDevice.h"
-#include "Tests/Runtime/Physics/PhysicsTestScope.h"
 #include "Tools/NavMeshTileWriter/NavMeshTileWriter.h"
+#include "Tools/PlayerDataFolder/PlayerDataFolder.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -85,40 +95,54 @@ int SwallowConsole(int, const char*, va_list)
 
 void Quiet(const char*, const char*, LogType) {}
 
-void RegisterLevelClasses()
+template <class T>
+T* NewLevelObjectPtr()
 {
-    TerrainData::RegisterClass();
-    Texture2D::RegisterClass();
-    Tree::RegisterClass();
-    MeshRenderer::RegisterClass();
-    MeshFilter::RegisterClass();
-    SkinnedMeshRenderer::RegisterClass();
-    Camera::RegisterClass();
-    Shader::RegisterClass();
-    Varav::Material::RegisterClass();
-    WindZone::RegisterClass();
-    NetworkManager::RegisterClass();
-    NetworkView::RegisterClass();
-    RegisterNavigationClasses();
+    T* object = ProduceObject<T>(kMemBaseObject, kCreateObjectDefault);
+    Object::AssignNewInstanceID(object);
+    return object;
 }
-
-void RegisterLevelMessages()
-{
-    TerrainCollider::InitializeClass();
-    Tree::InitializeClass();
-    Camera::InitializeClass();
-    SkinnedMeshRenderer::InitializeClass();
-    // The navigation classes' starts: the agent's messages and the navigation manager.
-    Object::CallClassInitCallbacks();
-}
-
-PhysicsTestScope* gScope = nullptr;
-Camera* gCamera = nullptr;
 
 template <class T>
 T& NewLevelObject()
 {
-    return *NewPhysicsObject<T>();
+    return *NewLevelObjectPtr<T>();
+}
+
+// A game object with a transform at the origin, active.
+Varav::GameObject& MakeLevelGameObject(const char* name)
+{
+    Varav::GameObject* gameObject = Varav::GameObject::Allocate(0);
+    gameObject->SetName(name);
+    Transform* transform = NewLevelObjectPtr<Transform>();
+    gameObject->AddComponentInternal(transform);
+    transform->ResetToDefaults();
+    gameObject->Activate();
+    return *gameObject;
+}
+
+Transform& TransformOf(Varav::GameObject& gameObject)
+{
+    return *gameObject.GetTransformPtr();
+}
+
+// Adds a component and awakes it as adding one to a game object does.
+template <class T>
+T& AddLevelComponent(Varav::GameObject& gameObject)
+{
+    T* component = NewLevelObjectPtr<T>();
+    component->ResetToDefaults();
+    gameObject.AddComponentAndAwake(component);
+    return *component;
+}
+
+Camera* gCamera = nullptr;
+
+// The recording device compiles nothing: a shader's programs stand as supported programs of no
+// kind, so that every pass the level's materials name is drawn.
+GpuProgram* CreateRecordedProgram(const std::string&, CreateGpuProgramOutput&)
+{
+    return new GpuProgram(kGpuProgramNone);
 }
 
 // A floor of 2 x 2 cells of 1 m as a stored tile set of one tile.
@@ -162,14 +186,14 @@ void WriteSeeds(const std::string& folder)
     TreeInstance tree;
     tree.position = Vector3f(0.5f, 0.0f, 0.5f);
     data.GetTreeDatabase().GetInstances().push_back(tree);
-    Varav::GameObject& ground = MakePhysicsGameObject("ground");
-    TerrainCollider& terrainCollider = AddPhysicsComponent<TerrainCollider>(ground);
+    Varav::GameObject& ground = MakeLevelGameObject("ground");
+    TerrainCollider& terrainCollider = AddLevelComponent<TerrainCollider>(ground);
     terrainCollider.SetTerrainData(PPtr<Object>(&data));
-    Varav::GameObject& crate = MakePhysicsGameObject("crate");
+    Varav::GameObject& crate = MakeLevelGameObject("crate");
     TransformOf(crate).SetPosition(Vector3f(5, 3, 5));
-    BoxCollider& box = AddPhysicsComponent<BoxCollider>(crate);
-    Rigidbody& body = AddPhysicsComponent<Rigidbody>(crate);
-    NetworkView& view = AddPhysicsComponent<NetworkView>(crate);
+    BoxCollider& box = AddLevelComponent<BoxCollider>(crate);
+    Rigidbody& body = AddLevelComponent<Rigidbody>(crate);
+    NetworkView& view = AddLevelComponent<NetworkView>(crate);
     view.SetObserved(crate.GetTransformPtr());
     view.SetStateSynchronization(NetworkView::kSyncUnreliable);
     NavMesh& mesh = NewLevelObject<NavMesh>();
@@ -178,7 +202,7 @@ void WriteSeeds(const std::string& folder)
     mesh.SetMeshData(tiles.data(), tiles.size());
     NavMeshSettings& settings = NewLevelObject<NavMeshSettings>();
     settings.SetNavMesh(&mesh);
-    Varav::GameObject& walker = MakePhysicsGameObject("walker");
+    Varav::GameObject& walker = MakeLevelGameObject("walker");
     TransformOf(walker).SetPosition(Vector3f(1, 0, 1));
     NavMeshAgent& agent = NewLevelObject<NavMeshAgent>();
     walker.AddComponentInternal(&agent);
@@ -204,8 +228,8 @@ void WriteSeeds(const std::string& folder)
 // for any terrain's patches and within the detail distance of the details under it.
 Camera& MakeFuzzCamera()
 {
-    Varav::GameObject& holder = MakePhysicsGameObject("camera");
-    Camera* camera = NewPhysicsObject<Camera>();
+    Varav::GameObject& holder = MakeLevelGameObject("camera");
+    Camera* camera = NewLevelObjectPtr<Camera>();
     camera->ResetToDefaults();
     holder.AddComponentInternal(camera);
     TransformOf(holder).SetPosition(Vector3f(10.0f, 30.0f, 10.0f));
@@ -282,7 +306,7 @@ void DrawOneFrame(const std::vector<int32_t>& made)
     std::vector<TerrainInstance*> terrains;
     for (TerrainData* data : LoadedOf<TerrainData>(made))
     {
-        Varav::GameObject& holder = MakePhysicsGameObject("terrain");
+        Varav::GameObject& holder = MakeLevelGameObject("terrain");
         TerrainInstance* terrain = new TerrainInstance(&holder);
         terrain->SetTerrainData(PPtr<TerrainData>(data));
         terrain->OnEnable();
@@ -343,24 +367,50 @@ void DeleteObjectsSince(const std::vector<int32_t>& before, bool woken)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsoleOutputHook(&SwallowConsole);
+    // The player's start: its modules, its statics, then the engine on a data folder of the tool's
+    // (its global managers and a scene without scripts, whose runtime this program does not start).
+    InitializePlayerModules();
+    InitPlayerStatics();
     SetGfxDevice(new RecordingGfxDevice());
-    PhysicsTestScope::SetExtraRegistration(&RegisterLevelClasses, &RegisterLevelMessages);
-    gScope = new PhysicsTestScope(TestKit::Bullet);
+    GetGfxDeviceModuleHooks().createGpuProgram = &CreateRecordedProgram;
+    // The player's render stage: the cameras of the scene, through the camera list.
+    InstallCameraPlayerLoopStages();
+    char pattern[] = "/tmp/varav-level-fuzz-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+        std::abort();
+    const std::string folder = pattern;
+    InitializeEngine();
+    GetMessageRegistry().Initialize();
+    // The tour's level without its scripts: its managers start the engine, and its main data is a
+    // seed, of which the saved inputs that crashed the player are damaged copies.
+    PlayerDataFolderOptions options = TourDataFolderOptions();
+    options.demoScriptClass.clear();
+    options.navigationAgentScriptClass.clear();
+    options.agentNetworkView = false;
+    options.assemblyNames.clear();
+    // Its terrain is a behaviour whose stored fields only the scripts' runtime reads; the other
+    // seed brings terrain data.
+    options.terrainName.clear();
+    const bool written = WritePlayerDataFolder(folder, options);
+    CleanupEngine();
+    if (!written || !PlayerInitEngineNoGraphics(folder, folder) || !PlayerInitEngineGraphics())
+        std::abort();
+    const char* seeds = std::getenv("VARAV_FUZZ_SEED_DIR");
+    if (seeds != nullptr)
+        std::filesystem::copy_file(folder + "/mainData", std::string(seeds) + "/tour-level.assets",
+                                   std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove_all(folder);
+    // The surface the player's cameras draw into, as the display's creation gives it.
+    GetCameraListManager()->SetWindowRect(Rectf(0.0f, 0.0f, 640.0f, 480.0f));
     SetLogMessageCallback(&Quiet);
-    CreateTerrainManager();
-    SetManagerAtIndex(kNavMeshLayers, NewPhysicsObject<NavMeshLayers>());
-    TimeManager* time = NewPhysicsObject<TimeManager>();
-    SetManagerAtIndex(kTimeManager, time);
-    time->ResetTime();
-    // Loaded views take their scene ids and the level's prefix from the manager as they wake; it
-    // starts no session, so no input reaches a socket.
-    SetManagerAtIndex(kNetworkManager, NewPhysicsObject<NetworkManager>());
-    CreatePathNamePersistentManager();
-    CreateCameraListManager();
-    CreatePatchStripCache();
-    CreateQuadTreeNodeRendererPool();
+    // Each run's frame moves the clock on by the tour's 1/30 s, so that it takes its fixed steps.
+    if (TimeManager* time = GetTimeManagerPtr())
+    {
+        time->SetCaptureFramerate(30);
+        time->ResetTime();
+    }
     gCamera = &MakeFuzzCamera();
-    if (const char* seeds = std::getenv("VARAV_FUZZ_SEED_DIR"))
+    if (seeds != nullptr)
         WriteSeeds(seeds);
     return 0;
 }
@@ -394,11 +444,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         woken = !AnyFileReadFailure();
         if (woken)
         {
+            queue.SetFilePath("level0");
             queue.AwakeForLoad();
-            gScope->Manager().StepFixed(0.02f);
-            gScope->Manager().StepFixed(0.02f);
-            if (NavMeshManager* navigation = GetNavMeshManagerPtr())
-                navigation->Update();
+            PlayerLoop();
             std::vector<int32_t> made;
             const std::vector<int32_t> now = LiveObjects();
             std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(made));
