@@ -1,5 +1,6 @@
 #include "Classes/EngineInterface.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -110,8 +111,13 @@ void FinishStartWorkers()
 void FailStartOnDamagedFile()
 {
     const std::string damaged = FirstFileReadFailureIn(gDataFolder);
-    if (!damaged.empty())
-        FailStartOnFile(damaged + ": damaged (its objects do not read as stored)");
+    if (damaged.empty())
+        return;
+    // The reader's own words for the first object that did not read, naming it, as the one line.
+    const std::string reason = FileReadFailureReason(damaged);
+    std::string line = reason.empty() ? std::string("its objects do not read as stored") : reason;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    FailStartOnFile(damaged + ": damaged (" + line + ")");
 }
 
 // The assemblies the scripting manager names: the engine's and the scripts' must have loaded. A
@@ -215,6 +221,9 @@ void InitPlayerNoGraphics(const std::string& bundlePath)
     SetCacheBackupAttributeFunctions([](const std::string& path) { SetDoNotBackupAttribute(path); },
                                      [](const std::string& path) { ClearDoNotBackupAttribute(path); });
 
+    // A damaged file of the data folder stops the start with one line naming it and the object
+    // that did not read: the readers' own lines wait for it.
+    HoldFileReadFailureLines(true);
     if (!PlayerInitEngineNoGraphics(dataFolder, bundlePath))
     {
         // A manager that did not read is a damaged file, and the line should say which.
@@ -304,6 +313,7 @@ void LoadFirstLevelFromShell()
     FailStartOnDamagedFile();
     LoadFirstLevel();
     FailStartOnDamagedFile();
+    HoldFileReadFailureLines(false);
     // A scripted run that asks for it sees the same game time at the same frame on any machine, so
     // its taps meet the animations where a run on another machine met them. Set after the level's
     // load, which resets the clock.

@@ -32,6 +32,7 @@
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Serialize/FileReadFailures.h"
 #include "Runtime/Serialize/MachTimebase.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/ReferenceCollection.h"
@@ -115,6 +116,10 @@ void CloseLevelFileAndAwake(const std::string& levelPath, LoadedObjectAwakeQueue
     PersistentManager* persistent = GetPersistentManagerPtr();
     if (persistent != nullptr && !persistent->IsMemoryFile(levelPath))
         persistent->UnloadFile(levelPath);
+    // A start that read a damaged file stops on it before anything runs; objects that did not read
+    // as stored do not wake meanwhile, so that nothing but its one line is said of them.
+    if (AreFileReadFailureLinesHeld() && AnyFileReadFailure())
+        return;
     queue.SetFilePath(levelPath);
     queue.AwakeForLoad();
 }

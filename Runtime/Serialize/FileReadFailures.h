@@ -3,14 +3,21 @@
 #include <string>
 
 // The serialized files whose objects could not be read as stored (a read past an object's bytes
-// or the file's end, a size that does not match, a class that does not exist). The readers log
-// each failure and go on with what they have; the player asks here whether its own files loaded
-// whole.
+// or the file's end, a size that does not match, a class that does not exist). The readers tell of
+// the first failure of each file, naming the object, and go on with what they have; the player asks
+// here whether its own files loaded whole.
 
-void NoteFileReadFailure(const std::string& path);
+// Notes a failure of the file with what went wrong; true for the file's first, whose reason is kept.
+bool NoteFileReadFailure(const std::string& path, const std::string& reason = std::string());
 // Cheap enough for every frame.
 bool AnyFileReadFailure();
 // The first path noted below `folder` ("" for any), or "" when there is none.
 std::string FirstFileReadFailureIn(const std::string& folder);
+// What the file's first failure was, with how many more there were; "" when none was told.
+std::string FileReadFailureReason(const std::string& path);
+// While held, a file's first failure is noted without its line: the player's start, which stops on
+// a damaged file of its own with one line that names it and gives this reason.
+void HoldFileReadFailureLines(bool hold);
+bool AreFileReadFailureLinesHeld();
 // Tests start from a clean record.
 void ClearFileReadFailures();

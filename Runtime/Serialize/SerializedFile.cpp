@@ -325,6 +325,12 @@ const SerializedObjectEntry* SerializedFile::FindEntry(int32_t pathID) const
     return &*found;
 }
 
+void SerializedFile::ReportReadFailure(const std::string& reason)
+{
+    if (NoteFileReadFailure(GetPathName(), reason) && !AreFileReadFailureLinesHeld())
+        ErrorString(reason);
+}
+
 void SerializedFile::ReadObject(int32_t pathID, int32_t instanceID, bool loadingThread, bool persistent, Object*& object)
 {
     const SerializedObjectEntry* entry = FindEntry(pathID);
@@ -336,8 +342,8 @@ void SerializedFile::ReadObject(int32_t pathID, int32_t instanceID, bool loading
                                          loadingThread ? kCreateObjectFromNonMainThread : kCreateObjectDefault);
         if (object == nullptr)
         {
-            ErrorString("Could not produce class with ID " + std::to_string(entry->classID));
-            NoteFileReadFailure(GetPathName());
+            ReportReadFailure("Could not produce class with ID " + std::to_string(entry->classID) +
+                              FormatString(" (path ID %d in '%s')", pathID, GetPathName().c_str()));
             return;
         }
     }
@@ -362,24 +368,41 @@ void SerializedFile::ReadObject(int32_t pathID, int32_t instanceID, bool loading
         const size_t start = static_cast<size_t>(m_BaseOffset) + entry->byteStart;
         transfer.GetCachedReader().InitRead(*m_Provider, start, entry->byteSize);
         transfer.GetCachedReader().SetResourceImageInfo(m_ResourceImages.MakeGroup());
+        // A read past the object's bytes is told below, once, with the object it was reading.
+        std::string boundsReport;
+        transfer.GetCachedReader().TakeBoundsReportInto(&boundsReport);
         object->SerializeRead(transfer);
+        transfer.GetCachedReader().TakeBoundsReportInto(nullptr);
         const size_t end = transfer.GetCachedReader().EndRead();
         const int read = static_cast<int>(end - start);
         const int expected = static_cast<int>(entry->byteSize);
-        // An object stored with no bytes stands for its class's default state (a program without
-        // that class's module writes its slot so); any other that does not read whole is damaged.
-        if (expected != 0 && (read != expected || transfer.GetCachedReader().IsOutOfBounds()))
-            NoteFileReadFailure(GetPathName());
-        if (read != expected)
+        std::string reason = boundsReport;
+        if (reason.empty() && read != expected)
         {
             if (entry->classID == kMonoBehaviourClassID)
-                ErrorString(FormatString("A script behaviour has a different serialization layout when loading. (Read %d "
-                                         "bytes but expected %d bytes)\nDid you #ifdef VARAV_EDITOR a section of your "
-                                         "serialized properties in any of your scripts?",
-                                         read, expected));
+                reason = FormatString("A script behaviour has a different serialization layout when loading. (Read %d "
+                                      "bytes but expected %d bytes)\nDid you #ifdef VARAV_EDITOR a section of your "
+                                      "serialized properties in any of your scripts?",
+                                      read, expected);
             else
-                ErrorString(FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
-                                         Object::ClassIDToName(entry->classID).c_str(), read, expected));
+                reason = FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
+                                      Object::ClassIDToName(entry->classID).c_str(), read, expected);
+        }
+        if (!reason.empty())
+        {
+            const char* name = object->GetName();
+            // The file too, where the reader's words do not name it already.
+            const std::string in = reason.find("'" + GetPathName() + "'") == std::string::npos ? " in '" + GetPathName() + "'" : "";
+            reason += FormatString(" (the %s%s%s%s at path ID %d%s)", Object::ClassIDToName(entry->classID).c_str(),
+                                   name != nullptr && name[0] != 0 ? " '" : "", name != nullptr ? name : "",
+                                   name != nullptr && name[0] != 0 ? "'" : "", pathID, in.c_str());
+            // An object stored with no bytes stands for its class's default state (a program
+            // without that class's module writes its slot so); any other that does not read whole
+            // is damaged, and its file is told of once.
+            if (expected != 0)
+                ReportReadFailure(reason);
+            else
+                ErrorString(reason);
         }
     }
 

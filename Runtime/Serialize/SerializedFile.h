@@ -100,6 +100,9 @@ public:
                                            size_t length, uint64_t dataEnd);
 
 private:
+    // An object that did not read as stored: noted for the file, and its line given for the file's
+    // first unless the lines are held (Runtime/Serialize/FileReadFailures.h).
+    void ReportReadFailure(const std::string& reason);
     bool ReadHeaderAndMetadata(uint32_t options);
     bool ReadSerializedFileHeader();
     template <bool Swapped>

@@ -11,13 +11,17 @@ namespace
 // Error entry that also reaches the console.
 const int kOutOfBoundsLogMode = 0x11;
 
-void LogOutOfBounds(const CacheReaderBase& provider, size_t a, const char* relation, size_t b)
-{
-    LogMessage(FormatString("The file '%s' is corrupted! Remove it and launch varav again!\n"
-                            "[Position out of bounds! %zu %s %zu]",
-                            provider.GetPathName().c_str(), a, relation, b),
-               0, "", __LINE__, kOutOfBoundsLogMode);
 }
+
+void CacheBlockReader::ReportOutOfBounds(size_t a, const char* relation, size_t b)
+{
+    const std::string text = FormatString("The file '%s' is corrupted! Remove it and launch varav again!\n"
+                                          "[Position out of bounds! %zu %s %zu]",
+                                          m_Provider->GetPathName().c_str(), a, relation, b);
+    if (m_BoundsReport == nullptr)
+        LogMessage(text, 0, "", __LINE__, kOutOfBoundsLogMode);
+    else if (m_BoundsReport->empty())
+        *m_BoundsReport = text;
 }
 
 CacheBlockReader::CacheBlockReader()
@@ -31,6 +35,7 @@ CacheBlockReader::CacheBlockReader()
     , m_MaximumPosition(0)
     , m_OutOfBounds(false)
     , m_ActiveResourceImage(nullptr)
+    , m_BoundsReport(nullptr)
 {
 }
 
@@ -69,17 +74,17 @@ void CacheBlockReader::CheckBounds(size_t position, size_t size)
     const size_t length = m_Provider->GetFileLength();
     if (end > length)
     {
-        LogOutOfBounds(*m_Provider, end, ">", length);
+        ReportOutOfBounds(end, ">", length);
         m_OutOfBounds = true;
     }
     if (end > m_MaximumPosition)
     {
-        LogOutOfBounds(*m_Provider, end, ">", m_MaximumPosition);
+        ReportOutOfBounds(end, ">", m_MaximumPosition);
         m_OutOfBounds = true;
     }
     if (position < m_MinimumPosition)
     {
-        LogOutOfBounds(*m_Provider, position, "<", m_MinimumPosition);
+        ReportOutOfBounds(position, "<", m_MinimumPosition);
         m_OutOfBounds = true;
     }
 }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "Runtime/Core/Transfer/CacheReaderBase.h"
 #include "Runtime/Core/Transfer/ResourceImage.h"
@@ -72,6 +73,9 @@ public:
         return position < m_MaximumPosition ? m_MaximumPosition - position : 0;
     }
     bool IsOutOfBounds() const { return m_OutOfBounds; }
+    // The first out-of-bounds report goes into the text instead of the log, for a reader that tells
+    // of it itself with the object it was reading; null logs each as it happens.
+    void TakeBoundsReportInto(std::string* report) { m_BoundsReport = report; }
     int GetLockedBlock() const { return m_Block; }
     CacheReaderBase* GetProvider() const { return m_Provider; }
 
@@ -103,6 +107,7 @@ private:
     void ReadSlow(void* destination, size_t n);
     const uint8_t* ReadResourceImageArray(size_t elementSize, bool toImageEnd, uint32_t& count);
     void MakeBlockCurrent(int block);
+    void ReportOutOfBounds(size_t a, const char* relation, size_t b);
 
     uint8_t* m_Current;
     uint8_t* m_BlockBegin;
@@ -115,4 +120,5 @@ private:
     bool m_OutOfBounds;
     ResourceImage* m_ActiveResourceImage;
     ResourceImageGroup m_ResourceImageGroup;
+    std::string* m_BoundsReport;
 };

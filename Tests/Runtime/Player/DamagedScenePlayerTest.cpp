@@ -280,3 +280,47 @@ TEST(DamagedLevelPlayer, TheToursDamagedSceneGivesItsLineAndTheTourRunsAsItDoes)
         EXPECT_EQ(run.tourLines.size(), intact.tourLines.size()) << run.output;
     }
 }
+
+// A main data whose objects do not read as stored stops the start with one line naming the file,
+// in the reader's own words, and the object it was reading: no line of the engine's before it, and
+// nothing of the objects that did not read wakes.
+TEST(DamagedLevelPlayer, TheToursMainDataThatDoesNotReadStopsTheStartWithOneLine)
+{
+    using namespace damaged_scene_player;
+    const char* build = std::getenv("VARAV_BUILD_DIR");
+    if (build == nullptr)
+        GTEST_SKIP() << "no build folder";
+    const Bytes intactData = FileBytes(std::string(build) + "/TourData/mainData");
+    const Scene scene(intactData);
+    ASSERT_FALSE(HasFailure());
+    const int32_t particles = scene.GameObject("Particle System");
+    const struct
+    {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+        std::string object;
+    } cases[] = {
+        {"the particle system's component count 1000", [&](Bytes& f) { Put<int32_t>(f, scene.Object(particles).offset, 1000); },
+         "] (the GameObject at path ID " + std::to_string(particles) + "))"},
+        {"the particle system's name 100000 letters long", [&](Bytes& f) { Put<int32_t>(f, scene.Entry("Particle System", 3) + 4, 100000); },
+         "] (the GameObject at path ID " + std::to_string(particles) + "))"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = intactData;
+        c.damage(bytes);
+        const TourRun run = RunTour(build, bytes);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_EQ(Count(run.output, "Ran 300 frames"), 0u) << run.output;
+        EXPECT_EQ(Count(run.output, "/mainData"), 2u) << "the file, in the line and in the reader's words\n" << run.output;
+        const size_t at = run.output.find("varav-player: ");
+        ASSERT_NE(at, std::string::npos) << run.output;
+        const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
+        EXPECT_EQ(line.find(": damaged (The file '"), line.find("/mainData") + 9) << line;
+        EXPECT_NE(line.find("' is corrupted! Remove it and launch varav again! [Position out of bounds! "), std::string::npos) << line;
+        EXPECT_EQ(line.size() - line.rfind(c.object), c.object.size()) << line;
+        for (const char* other : {"Filename:", "Loaded game objects", "Mismatched serialization", "The referenced script"})
+            EXPECT_EQ(Count(run.output, other), 0u) << other << "\n" << run.output;
+    }
+}

@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Files/File.h"
+#include "Runtime/Serialize/FileReadFailures.h"
 #include "Tests/Runtime/Core/BaseClasses/TestLogCapture.h"
 #include "Tests/Runtime/Serialize/PersistenceTestScope.h"
 
@@ -269,8 +270,12 @@ TEST_F(SerializedFileTest, TableQueries)
     EXPECT_EQ(2u, file.AddExternal(external));
 }
 
-TEST_F(SerializedFileTest, ObjectLevelFailuresAreLogged)
+// A file's first object that does not read as stored is told of with the reader's words and the
+// object's class, path ID and file; the file's further failures are only counted, so that a
+// damaged file gives one line, not one an object (or two for one read past the end).
+TEST_F(SerializedFileTest, AFilesFirstObjectThatDoesNotReadIsLoggedNamingItAndTheRestCounted)
 {
+    ClearFileReadFailures();
     TestPanel& panel = m_Scope.NewPanel(5);
     SerializedFileWriter probe;
     probe.AddObject(1, panel);
@@ -281,29 +286,58 @@ TEST_F(SerializedFileTest, ObjectLevelFailuresAreLogged)
     Bytes panelBytes(probeBytes.begin() + layout.dataOffset, probeBytes.begin() + layout.dataOffset + panelSize);
     Bytes padded = panelBytes;
     padded.resize(panelBytes.size() + 4, 0);
+    // The panel's count says 5 entries of its own, and only the first 8 bytes are there.
+    Bytes cut(panelBytes.begin(), panelBytes.begin() + 8);
 
     SerializedFileWriter writer("objects");
     writer.AddObjectData(1, TestPanel::kClassID, padded, 0);
     writer.AddObjectData(2, 777, {1, 2, 3, 4}, 0);
+    writer.AddObjectData(3, TestPanel::kClassID, cut, 0);
     SerializedFile file;
     ASSERT_TRUE(Open(file, writer.Build()));
-
-    TestLogCapture log;
-    Object* object = nullptr;
-    file.ReadObject(1, 0, false, true, object);
-    ASSERT_NE(nullptr, object);
-    EXPECT_EQ(5, static_cast<TestPanel*>(object)->m_Count);
-    ASSERT_EQ(1u, log.size());
-    EXPECT_EQ("Mismatched serialization in the builtin class 'TestPanel'. (Read " + std::to_string(panelSize) +
-                  " bytes but expected " + std::to_string(panelSize + 4) + " bytes)",
-              log.messages()[0]);
-
-    log.clear();
-    Object* unknown = nullptr;
-    file.ReadObject(2, 0, false, true, unknown);
-    EXPECT_EQ(nullptr, unknown);
-    ASSERT_EQ(1u, log.size());
-    EXPECT_EQ("Could not produce class with ID 777", log.messages()[0]);
+    const std::string in = " in '" + FilePath() + "')";
+    const std::string mismatch = "Mismatched serialization in the builtin class 'TestPanel'. (Read " + std::to_string(panelSize) +
+                                 " bytes but expected " + std::to_string(panelSize + 4) + " bytes) (the TestPanel at path ID 1" + in;
+    const struct
+    {
+        int32_t pathID;
+        bool clearedBefore;
+        std::string line;
+        // What the record gives as the file's reason after the read.
+        std::string reason;
+    } cases[] = {
+        {1, false, mismatch, mismatch},
+        {2, false, "", mismatch + "; 1 more object(s) of it do not read as stored"},
+        {3, false, "", mismatch + "; 2 more object(s) of it do not read as stored"},
+        {2, true, "Could not produce class with ID 777 (path ID 2" + in, "Could not produce class with ID 777 (path ID 2" + in},
+        {3, true, "The file '" + FilePath() + "' is corrupted! Remove it and launch varav again!\n[Position out of bounds! ", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pathID);
+        if (c.clearedBefore)
+            ClearFileReadFailures();
+        TestLogCapture log;
+        Object* object = nullptr;
+        file.ReadObject(c.pathID, 0, false, true, object);
+        // The read goes on with what it has: the panels keep what they read, the unknown class is none.
+        EXPECT_EQ(c.pathID != 2, object != nullptr);
+        EXPECT_TRUE(AnyFileReadFailure());
+        if (!c.reason.empty())
+        {
+            EXPECT_EQ(c.reason, FileReadFailureReason(FilePath()));
+        }
+        if (c.line.empty())
+        {
+            EXPECT_EQ(0u, log.size());
+            continue;
+        }
+        ASSERT_EQ(1u, log.size());
+        EXPECT_EQ(0u, log.messages()[0].find(c.line)) << log.messages()[0];
+        // The read past the end names the object it was reading.
+        EXPECT_EQ(c.pathID == 3, log.messages()[0].find("] (the TestPanel at path ID 3)") != std::string::npos) << log.messages()[0];
+    }
+    ClearFileReadFailures();
 }
 
 TEST_F(SerializedFileTest, SwappedFilesOpenButTheirObjectsKeepDefaultsWithOneMessage)
