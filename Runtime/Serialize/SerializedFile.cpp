@@ -376,7 +376,7 @@ void SerializedFile::ReadObject(int32_t pathID, int32_t instanceID, bool loading
         const size_t end = transfer.GetCachedReader().EndRead();
         const int read = static_cast<int>(end - start);
         const int expected = static_cast<int>(entry->byteSize);
-        std::string reason = boundsReport;
+        std::string& reason = boundsReport;
         if (reason.empty() && read != expected)
         {
             if (entry->classID == kMonoBehaviourClassID)
