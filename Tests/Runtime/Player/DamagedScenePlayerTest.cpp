@@ -208,7 +208,7 @@ TEST(DamagedLevelPlayer, TheToursDamagedSceneGivesItsLineAndTheTourRunsAsItDoes)
         std::function<void(Bytes&)> damage;
         std::string line;
         // The tour's lines whose figures the damage changes; every other stays as intact.
-        std::vector<std::string> touched;
+        std::vector<std::string> touched = {};
     } cases[] = {
         {"the particle system lists the agent's Transform for its own",
          [&](Bytes& f) { Put(f, scene.Entry("Particle System", 0) + 8, scene.TransformOf("Navigation Agent", f)); },
