@@ -364,6 +364,14 @@ void DeleteObjectsSince(const std::vector<int32_t>& before, bool woken)
 }
 } // namespace
 
+// What the engine's start makes (its built-in textures, managers and caches) lives as long as the
+// process, as in the player, which never checks its memory at exit; what an input makes must go
+// with it, and stays checked.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:LLVMFuzzerInitialize\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsoleOutputHook(&SwallowConsole);
