@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Scene/Component.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Transfer/BinaryReadTransfer.h"
@@ -390,7 +391,9 @@ void SerializedFile::ReadObject(int32_t pathID, int32_t instanceID, bool loading
         }
         if (!reason.empty())
         {
-            const char* name = object->GetName();
+            // Only an object's own name: a component's is its game object's, whose lookup would
+            // read another object from here, on whatever thread this read runs.
+            const char* name = dynamic_cast<Varav::Component*>(object) == nullptr ? object->GetName() : nullptr;
             // The file too, where the reader's words do not name it already.
             const std::string in = reason.find("'" + GetPathName() + "'") == std::string::npos ? " in '" + GetPathName() + "'" : "";
             reason += FormatString(" (the %s%s%s%s at path ID %d%s)", Object::ClassIDToName(entry->classID).c_str(),
