@@ -366,10 +366,11 @@ void DeleteObjectsSince(const std::vector<int32_t>& before, bool woken)
 
 // What the engine's start makes (its built-in textures, managers and caches) lives as long as the
 // process, as in the player, which never checks its memory at exit; what an input makes must go
-// with it, and stays checked.
+// with it, and stays checked. The fuzzer's own record of the code it saw goes through the engine's
+// allocator too, which the player's statics close at exit before that record is freed.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:LLVMFuzzerInitialize\n";
+    return "leak:LLVMFuzzerInitialize\nleak:fuzzer::TracePC::UpdateObservedPCs\n";
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
