@@ -41,6 +41,10 @@ struct PlayerState
     HardwareStatsRequest* pendingStatistics = nullptr;
     PlayerLevelState level;
     bool staticsInitialised = false;
+    // Managed code ran in this process: its runtime's finaliser thread lives on to the exit and gives
+    // native memory back through the allocators, so they are kept from then on.
+    bool managedRuntimeStarted = false;
+    bool allocatorsKept = false;
     int targetFrameRate = -1;
 };
 
@@ -113,7 +117,8 @@ void InitPlayerStatics()
         return;
     gPlayer.staticsInitialised = true;
     Thread::SetCurrentThreadAsMain();
-    InitializeMemory();
+    if (!gPlayer.allocatorsKept)
+        InitializeMemory();
     RunStartupCallbacks();
     std::atexit(&ShutdownPlayerStaticsAtExit);
 }
@@ -126,6 +131,14 @@ void ShutdownPlayerStatics()
     RunShutdownCallbacks();
     ClearBaseDirectory();
     GetMemoryManager().FrameMaintenance(true);
+    // The runtime is ended, not torn down, so a finaliser can still free a coroutine record or a
+    // style through the allocators after this; closing them under it read freed tables. The
+    // process's exit gives their memory back.
+    if (gPlayer.managedRuntimeStarted)
+    {
+        gPlayer.allocatorsKept = true;
+        return;
+    }
     CleanupMemory();
 }
 
@@ -136,8 +149,12 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         ConsolePrintf("No mainData file was found, quitting player!\n");
         return false;
     }
-    if (gServices.startManagedRuntime != nullptr && !gServices.startManagedRuntime())
-        return false;
+    if (gServices.startManagedRuntime != nullptr)
+    {
+        gPlayer.managedRuntimeStarted = true;
+        if (!gServices.startManagedRuntime())
+            return false;
+    }
     CreatePathNamePersistentManager();
     SetBaseDirectory(dataFolder);
     RegisterBuiltinResourcePaths(dataFolder);
