@@ -395,7 +395,9 @@ void SerializedFile::ReadObject(int32_t pathID, int32_t instanceID, bool loading
             // read another object from here, on whatever thread this read runs.
             const char* name = dynamic_cast<Varav::Component*>(object) == nullptr ? object->GetName() : nullptr;
             // The file too, where the reader's words do not name it already.
-            const std::string in = reason.find("'" + GetPathName() + "'") == std::string::npos ? " in '" + GetPathName() + "'" : "";
+            const std::string path = GetPathName();
+            const std::string quoted = FormatString("'%s'", path.c_str());
+            const std::string in = reason.find(quoted) == std::string::npos ? FormatString(" in %s", quoted.c_str()) : std::string();
             reason += FormatString(" (the %s%s%s%s at path ID %d%s)", Object::ClassIDToName(entry->classID).c_str(),
                                    name != nullptr && name[0] != 0 ? " '" : "", name != nullptr ? name : "",
                                    name != nullptr && name[0] != 0 ? "'" : "", pathID, in.c_str());
