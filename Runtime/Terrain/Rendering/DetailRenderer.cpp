@@ -117,9 +117,13 @@ DetailRenderer::DetailRenderer(TerrainData* terrainData, const Vector3f& positio
         m_Materials[mode]->SetFloat(Properties().cutoff, 0.375f);
     }
     if (fellBack)
-        ErrorString(std::string("Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader in "
-                    "Graphics settings.") +
-                    (terrainData != nullptr ? " (the details of " + terrainData->Naming() + ")" : std::string()));
+    {
+        std::string line("Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader in "
+                         "Graphics settings.");
+        if (terrainData != nullptr)
+            line.append(" (the details of ").append(terrainData->Naming()).append(")");
+        ErrorString(line);
+    }
 }
 
 DetailRenderer::~DetailRenderer()

@@ -92,7 +92,10 @@ void SplatMaterials::LoadSplatShaders(Varav::Material* templateMaterial)
         const char* const kMessage =
             "Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader in Graphics settings.";
         const TerrainData* data = m_TerrainData.Deref();
-        ErrorString(std::string(kMessage) + (data != nullptr ? " (the splat layers of " + data->Naming() + ")" : std::string()));
+        std::string line(kMessage);
+        if (data != nullptr)
+            line.append(" (the splat layers of ").append(data->Naming()).append(")");
+        ErrorString(line);
     }
     m_FirstPassShader = PPtr<Shader>(firstPass);
     m_AddPassShader = PPtr<Shader>(addPass);

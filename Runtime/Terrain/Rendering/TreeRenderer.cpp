@@ -129,8 +129,11 @@ TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& position, int
     Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/TerrainEngine/BillboardTree") : nullptr;
     if (shader == nullptr)
     {
-        ErrorString(std::string("Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader in "
-                    "Graphics settings.") + " (the trees of " + database.GetTerrainData()->Naming() + ")");
+        // Appended rather than added: GCC 12's optimiser warns falsely of a literal added to a string.
+        std::string line("Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader in "
+                         "Graphics settings.");
+        line.append(" (the trees of ").append(database.GetTerrainData()->Naming()).append(")");
+        ErrorString(line);
         shader = mapper != nullptr ? mapper->FindShader("Diffuse") : nullptr;
     }
     Varav::Material* material = Varav::Material::CreateWithShader(shader, kTerrainOwnObjectHideFlags);
