@@ -10,16 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <string>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -53,90 +46,38 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Tests/Runtime/Core/Files/TemporaryFolder.h"
 #include "Tests/Runtime/Core/Shared/ScopedEngineClassRecords.h"
+#include "Tests/Runtime/Player/PlayerRuns.h"
 #include "Tools/AnimationDataWriter/AnimatorClipWriter.h"
 #include "Tools/PlayerDataFolder/PlayerDataFolder.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace damaged_level_player
 {
-typedef std::vector<uint8_t> Bytes;
-
-Bytes FileBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-template <class T>
-T Get(const Bytes& bytes, size_t at)
-{
-    T value;
-    std::memcpy(&value, &bytes[at], sizeof value);
-    return value;
-}
-
-template <class T>
-void Put(Bytes& bytes, size_t at, T value)
-{
-    std::memcpy(&bytes[at], &value, sizeof value);
-}
-
-std::string CString(const Bytes& bytes, size_t& at)
-{
-    const size_t end = std::find(bytes.begin() + long(at), bytes.end(), 0) - bytes.begin();
-    std::string text(bytes.begin() + long(at), bytes.begin() + long(end));
-    at = end + 1;
-    return text;
-}
+using namespace player_runs;
 
 // The tool's main data read back into a writer of the same file: its objects as stored bytes under
 // their path IDs, its externals in their order (so that their file IDs hold). The layout the tool
 // writes: version 9, little-endian, no type trees, short IDs.
 int32_t CopyInto(const Bytes& file, SerializedFileWriter& writer)
 {
-    size_t at = 20;
-    writer.Options().engineVersion = CString(file, at);
-    writer.Options().buildTarget = Get<int32_t>(file, at);
-    at += 4 + 4 + 4; // the type-tree count and the long-ID flag, both 0
-    const uint32_t dataOffset = SerializedFileWriter::GetBigEndian32(file, 12);
-    const int32_t count = Get<int32_t>(file, at);
-    at += 4;
+    const Table table = ReadTable(file);
+    writer.Options().engineVersion = table.engineVersion;
+    writer.Options().buildTarget = table.buildTarget;
     int32_t highest = 0;
-    for (int32_t i = 0; i < count; ++i, at += 20)
+    for (const TableEntry& entry : table.entries)
     {
-        const int32_t pathID = Get<int32_t>(file, at);
-        const uint32_t offset = Get<uint32_t>(file, at + 4), size = Get<uint32_t>(file, at + 8);
-        Bytes bytes(file.begin() + long(dataOffset + offset), file.begin() + long(dataOffset + offset + size));
-        const uint16_t classID = Get<uint16_t>(file, at + 16);
+        Bytes bytes(file.begin() + long(entry.offset), file.begin() + long(entry.offset + entry.size));
         // Without the shader classes the tool writes the graphics settings without their list of
         // always-included shaders, which the player reads: an empty list stands in.
-        if (classID == kGraphicsSettingsClassID && bytes.empty())
+        if (entry.classID == kGraphicsSettingsClassID && bytes.empty())
             bytes.assign(4, 0);
-        writer.AddObjectData(pathID, classID, bytes, Get<uint32_t>(file, at + 12), Get<uint16_t>(file, at + 18) != 0);
-        highest = std::max(highest, pathID);
+        writer.AddObjectData(entry.pathID, entry.classID, bytes, entry.typeID, entry.destroyed);
+        highest = std::max(highest, entry.pathID);
     }
-    const int32_t externals = Get<int32_t>(file, at);
-    at += 4;
-    for (int32_t i = 0; i < externals; ++i)
-    {
-        CString(file, at);
-        at += 16 + 4;
-        writer.AddExternal(CString(file, at));
-    }
+    for (const std::string& external : table.externals)
+        writer.AddExternal(external);
     return highest;
 }
-
-// Where one stored object's bytes lie in the built file.
-struct StoredObject
-{
-    size_t offset = 0;
-    size_t size = 0;
-};
 
 StoredObject Find(const Bytes& file, const SerializedFileLayout& layout, int32_t pathID)
 {
@@ -145,16 +86,6 @@ StoredObject Find(const Bytes& file, const SerializedFileLayout& layout, int32_t
             return StoredObject{layout.dataOffset + Get<uint32_t>(file, entry + 4), Get<uint32_t>(file, entry + 8)};
     ADD_FAILURE() << "no object " << pathID;
     return StoredObject();
-}
-
-// The first place at or after `from` in the object where the bytes of `pattern` lie.
-size_t FindIn(const Bytes& file, const StoredObject& object, const void* pattern, size_t size)
-{
-    const uint8_t* p = static_cast<const uint8_t*>(pattern);
-    const auto begin = file.begin() + long(object.offset), end = begin + long(object.size);
-    const auto found = std::search(begin, end, p, p + size);
-    EXPECT_NE(found, end) << "pattern not found";
-    return size_t(found - file.begin());
 }
 
 struct Level
@@ -507,83 +438,37 @@ size_t CataloguePath(const Bytes& file)
     return size_t(found - file.begin());
 }
 
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
-struct PlayerRun
-{
-    int status = -1;
-    std::string output;
-};
-
 // Standard output and error together, where the engine's lines go. A player that does not end on
 // the time limit's terminate is killed ten seconds later, so that a hung run fails its case with
 // its output rather than holding the whole program to its time limit.
 PlayerRun RunPlayer(const std::string& dataFolder, const std::string& appData, int frames = 5)
 {
-    PlayerRun run;
     const char* build = std::getenv("VARAV_BUILD_DIR");
     if (build == nullptr)
-        return run;
-    const std::string log = appData + "/player.log";
-    const std::string command = "timeout -k 10 120 " + std::string(build) + "/varav-player -datafolder " + dataFolder + " -appdataroot " + appData +
-                                " -frames " + std::to_string(frames) + " -nopacing -captureframerate 30 -batchmode >" + log + " 2>&1";
-    const int status = std::system(command.c_str());
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const Bytes text = FileBytes(log);
-    run.output.assign(text.begin(), text.end());
-    return run;
+        return PlayerRun();
+    return RunLogged("timeout -k 10 120 " + std::string(build) + "/varav-player -datafolder " + dataFolder + " -appdataroot " + appData +
+                         " -frames " + std::to_string(frames) + " -nopacing -captureframerate 30 -batchmode",
+                     appData + "/player.log");
 }
+
 // The stored object of a game object of that name's first component (its transform): the
 // objects of a file as CopyInto reads them.
 StoredObject FirstComponentOf(const Bytes& file, const std::string& name)
 {
-    size_t at = 20;
-    CString(file, at);
-    at += 4 + 4 + 4;
-    const uint32_t dataOffset = SerializedFileWriter::GetBigEndian32(file, 12);
-    const int32_t count = Get<int32_t>(file, at);
-    at += 4;
-    std::vector<std::pair<int32_t, StoredObject>> objects;
+    const Table table = ReadTable(file);
     int32_t wanted = 0;
-    for (int32_t i = 0; i < count; ++i, at += 20)
-    {
-        const StoredObject object{dataOffset + Get<uint32_t>(file, at + 4), Get<uint32_t>(file, at + 8)};
-        objects.push_back({Get<int32_t>(file, at), object});
+    for (const TableEntry& object : table.entries)
         // A game object's components come first (class, file and path of each), its name last.
-        if (Get<uint16_t>(file, at + 16) == Varav::GameObject::kClassID && object.size > name.size() + 16 &&
+        if (object.classID == Varav::GameObject::kClassID && object.size > name.size() + 16 &&
             std::search(file.begin() + long(object.offset), file.begin() + long(object.offset + object.size), name.begin(), name.end()) !=
                 file.begin() + long(object.offset + object.size) &&
             Get<int32_t>(file, object.offset) > 0)
             wanted = Get<int32_t>(file, object.offset + 12);
-    }
-    for (const auto& [pathID, object] : objects)
-        if (wanted != 0 && pathID == wanted)
+    for (const TableEntry& object : table.entries)
+        if (wanted != 0 && object.pathID == wanted)
             return object;
     ADD_FAILURE() << "no game object " << name;
     return StoredObject();
-}
-
-int FreeLoopbackPort()
-{
-    const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (socket < 0)
-        return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    int port = 0;
-    if (bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    close(socket);
-    return port;
 }
 } // namespace damaged_level_player
 
@@ -605,17 +490,10 @@ TEST(DamagedLevelPlayer, TheTourWalkersHipsWithANaNScaleAreResetAndTheTourRunsAs
     ASSERT_EQ(1.0f, Get<float>(file, TransformScale(hips)));
     Put(file, TransformScale(hips), std::numeric_limits<float>::quiet_NaN());
     WriteFile(data / "mainData", file);
-    const int port = FreeLoopbackPort();
-    ASSERT_NE(0, port);
-    const std::string log = appData.Path() + "/player.log";
-    const std::string command = "cd " + std::string(build) + " && VARAV_TOUR_POSITIONS=1 VARAV_TOUR_PORT=" + std::to_string(port) +
-                                " VARAV_NETWORK_BIND_ADDRESS=127.0.0.1 timeout -k 10 200 ./varav-player -datafolder " + data.Path() +
-                                " -appdataroot " + appData.Path() + " -frames 300 -nopacing -captureframerate 30 >" + log + " 2>&1";
-    const int status = std::system(command.c_str());
-    const Bytes text = FileBytes(log);
-    const std::string output(text.begin(), text.end());
-    ASSERT_TRUE(WIFEXITED(status)) << output;
-    EXPECT_EQ(0, WEXITSTATUS(status)) << output;
+    const PlayerRun run = RunTourPlayer(build, data.Path(), appData.Path(), 300, "VARAV_TOUR_POSITIONS=1 ");
+    const std::string& output = run.output;
+    ASSERT_NE(-1, run.status) << output;
+    EXPECT_EQ(0, run.status) << output;
     EXPECT_EQ(1u, Count(output, "The Transform of game object 'Walker Hips' in 'mainData' has stored values it cannot use, each put back "
                                 "to its default: its scale (nan, 1, 1), not finite, becomes (1, 1, 1).")) << output;
     EXPECT_EQ(0u, Count(output, "Invalid parameter because it was infinity or nan.")) << output;

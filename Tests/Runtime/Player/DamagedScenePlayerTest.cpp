@@ -9,80 +9,35 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "Tests/Runtime/Core/Files/TemporaryFolder.h"
+#include "Tests/Runtime/Player/PlayerRuns.h"
 
 namespace damaged_scene_player
 {
-typedef std::vector<uint8_t> Bytes;
-
-Bytes FileBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-template <class T>
-T Get(const Bytes& bytes, size_t at)
-{
-    T value;
-    std::memcpy(&value, &bytes[at], sizeof value);
-    return value;
-}
-
-template <class T>
-void Put(Bytes& bytes, size_t at, T value)
-{
-    std::memcpy(&bytes[at], &value, sizeof value);
-}
+using namespace player_runs;
 
 // The tour's main data as the data-folder tool writes it (version 9, little-endian objects, no
 // type trees, short IDs): each object's place by path ID, and each game object's by its name.
 struct Scene
 {
-    struct Stored
-    {
-        size_t offset = 0;
-        size_t size = 0;
-    };
+    using Stored = StoredObject;
     std::vector<std::pair<int32_t, Stored>> objects;
     std::vector<std::pair<std::string, int32_t>> gameObjects;
 
     explicit Scene(const Bytes& file)
     {
-        size_t at = 20;
-        at = size_t(std::find(file.begin() + long(at), file.end(), 0) - file.begin()) + 1;
-        at += 4 + 4 + 4; // the build target, the type-tree count and the long-ID flag
-        const uint32_t dataOffset = uint32_t(file[12]) << 24 | uint32_t(file[13]) << 16 | uint32_t(file[14]) << 8 | file[15];
-        const int32_t count = Get<int32_t>(file, at);
-        at += 4;
-        for (int32_t i = 0; i < count; ++i, at += 20)
+        for (const TableEntry& entry : ReadTable(file).entries)
         {
-            const int32_t pathID = Get<int32_t>(file, at);
-            const Stored stored{dataOffset + Get<uint32_t>(file, at + 4), Get<uint32_t>(file, at + 8)};
-            objects.push_back({pathID, stored});
-            // A game object: its components (a count, then class, file and path of each), its
-            // layer, its name.
-            if (Get<uint16_t>(file, at + 16) == 1)
-            {
-                const size_t name = stored.offset + 4 + 12 * size_t(Get<int32_t>(file, stored.offset)) + 4;
-                const int32_t length = Get<int32_t>(file, name);
-                gameObjects.push_back({std::string(file.begin() + long(name + 4), file.begin() + long(name + 4 + size_t(length))), pathID});
-            }
+            objects.push_back({entry.pathID, entry});
+            if (entry.classID == 1)
+                gameObjects.push_back({GameObjectName(file, entry), entry.pathID});
         }
     }
 
@@ -120,59 +75,21 @@ struct Scene
     }
 };
 
-size_t Count(const std::string& text, const std::string& part)
+struct TourRun : PlayerRun
 {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
-int FreeLoopbackPort()
-{
-    const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (socket < 0)
-        return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    int port = 0;
-    if (bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    close(socket);
-    return port;
-}
-
-struct TourRun
-{
-    int status = -1;
-    std::string output;
     // The tour's arrival lines, without the ones that follow the figures on screen frame by frame.
     std::set<std::string> tourLines;
 };
 
-// The tour's 300 frames at a captured 30 a second on its data folder with this main data; a run
-// that does not end on the time limit's terminate is killed ten seconds later.
+// The tour's 300 frames on its data folder with this main data.
 TourRun RunTour(const std::string& build, const Bytes& mainData)
 {
     TemporaryFolder data, appData;
     std::filesystem::copy(build + "/TourData", data.Path(),
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    std::ofstream(data / "mainData", std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(mainData.data()), std::streamsize(mainData.size()));
+    WriteFile(data / "mainData", mainData);
     TourRun run;
-    const int port = FreeLoopbackPort();
-    EXPECT_NE(0, port);
-    const std::string log = appData.Path() + "/player.log";
-    const std::string command = "cd " + build + " && VARAV_TOUR_POSITIONS=1 VARAV_TOUR_PORT=" + std::to_string(port) +
-                                " VARAV_NETWORK_BIND_ADDRESS=127.0.0.1 timeout -k 10 200 ./varav-player -datafolder " + data.Path() +
-                                " -appdataroot " + appData.Path() + " -frames 300 -nopacing -captureframerate 30 >" + log + " 2>&1";
-    const int status = std::system(command.c_str());
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const Bytes text = FileBytes(log);
-    run.output.assign(text.begin(), text.end());
+    static_cast<PlayerRun&>(run) = RunTourPlayer(build, data.Path(), appData.Path(), 300, "VARAV_TOUR_POSITIONS=1 ");
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("Tour: ", 0) == 0 && line.find("on screen") == std::string::npos && line.find("listens on port") == std::string::npos)

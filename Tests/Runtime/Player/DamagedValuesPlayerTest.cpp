@@ -14,52 +14,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <sstream>
 #include <string>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "Tests/Runtime/Core/Files/TemporaryFolder.h"
+#include "Tests/Runtime/Player/PlayerRuns.h"
 #include "Tests/Runtime/Player/PngFiles.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace damaged_values_player
 {
-typedef std::vector<uint8_t> Bytes;
-
-Bytes ReadBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-template <class T>
-T Load(const Bytes& bytes, size_t at)
-{
-    T value;
-    std::memcpy(&value, &bytes[at], sizeof value);
-    return value;
-}
-
-template <class T>
-void Store(Bytes& bytes, size_t at, T value)
-{
-    std::memcpy(&bytes[at], &value, sizeof value);
-}
+using namespace player_runs;
 
 // The classes whose stored forms are damaged here.
 enum : uint16_t
@@ -75,77 +44,9 @@ enum : uint16_t
     kTerrainData = 156,
 };
 
-// One object of the file's table, its bytes at `offset` in the file.
-struct Entry
+const TableEntry* GameObjectNamed(const Bytes& file, const Table& table, const std::string& name)
 {
-    int32_t pathID = 0;
-    size_t offset = 0, size = 0;
-    uint32_t typeID = 0;
-    uint16_t classID = 0;
-    bool destroyed = false;
-};
-
-// The table of the main data the data-folder tool writes: version 9, little-endian objects, no
-// type trees, short path IDs; its engine version and build target, its objects and its externals.
-struct Table
-{
-    std::string engineVersion;
-    int32_t buildTarget = 0;
-    std::vector<Entry> entries;
-    std::vector<std::string> externals;
-};
-
-std::string CString(const Bytes& bytes, size_t& at)
-{
-    const size_t end = size_t(std::find(bytes.begin() + long(at), bytes.end(), 0) - bytes.begin());
-    std::string text(bytes.begin() + long(at), bytes.begin() + long(end));
-    at = end + 1;
-    return text;
-}
-
-Table ReadTable(const Bytes& file)
-{
-    Table table;
-    size_t at = 20;
-    table.engineVersion = CString(file, at);
-    table.buildTarget = Load<int32_t>(file, at);
-    at += 4 + 4 + 4;
-    const uint32_t dataOffset = SerializedFileWriter::GetBigEndian32(file, 12);
-    const int32_t count = Load<int32_t>(file, at);
-    at += 4;
-    for (int32_t i = 0; i < count; ++i, at += 20)
-    {
-        Entry entry;
-        entry.pathID = Load<int32_t>(file, at);
-        entry.offset = dataOffset + Load<uint32_t>(file, at + 4);
-        entry.size = Load<uint32_t>(file, at + 8);
-        entry.typeID = Load<uint32_t>(file, at + 12);
-        entry.classID = Load<uint16_t>(file, at + 16);
-        entry.destroyed = Load<uint16_t>(file, at + 18) != 0;
-        table.entries.push_back(entry);
-    }
-    const int32_t externals = Load<int32_t>(file, at);
-    at += 4;
-    for (int32_t i = 0; i < externals; ++i)
-    {
-        CString(file, at);
-        at += 16 + 4;
-        table.externals.push_back(CString(file, at));
-    }
-    return table;
-}
-
-// A game object's stored form: its components (class, file ID and path ID each), its layer, then
-// its name.
-std::string GameObjectName(const Bytes& file, const Entry& gameObject)
-{
-    const size_t name = gameObject.offset + 4 + 12 * size_t(Load<int32_t>(file, gameObject.offset)) + 4;
-    return std::string(reinterpret_cast<const char*>(&file[name + 4]), size_t(Load<int32_t>(file, name)));
-}
-
-const Entry* GameObjectNamed(const Bytes& file, const Table& table, const std::string& name)
-{
-    for (const Entry& entry : table.entries)
+    for (const TableEntry& entry : table.entries)
         if (entry.classID == kGameObject && GameObjectName(file, entry) == name)
             return &entry;
     return nullptr;
@@ -153,36 +54,26 @@ const Entry* GameObjectNamed(const Bytes& file, const Table& table, const std::s
 
 // The stored form of the component of that class on the game object of that name: a component's
 // stored form starts with its game object's reference (file ID 0 and path ID).
-Entry ComponentOf(const Bytes& file, const Table& table, const std::string& gameObject, uint16_t classID)
+TableEntry ComponentOf(const Bytes& file, const Table& table, const std::string& gameObject, uint16_t classID)
 {
-    const Entry* owner = GameObjectNamed(file, table, gameObject);
-    for (const Entry& entry : table.entries)
-        if (owner != nullptr && entry.classID == classID && entry.size >= 8 && Load<int32_t>(file, entry.offset) == 0 &&
-            Load<int32_t>(file, entry.offset + 4) == owner->pathID)
+    const TableEntry* owner = GameObjectNamed(file, table, gameObject);
+    for (const TableEntry& entry : table.entries)
+        if (owner != nullptr && entry.classID == classID && entry.size >= 8 && Get<int32_t>(file, entry.offset) == 0 &&
+            Get<int32_t>(file, entry.offset + 4) == owner->pathID)
             return entry;
     ADD_FAILURE() << "no component of class " << classID << " on " << gameObject;
-    return Entry();
+    return TableEntry();
 }
 
 // A named asset's stored form starts with its name.
-Entry AssetNamed(const Bytes& file, const Table& table, uint16_t classID, const std::string& name)
+TableEntry AssetNamed(const Bytes& file, const Table& table, uint16_t classID, const std::string& name)
 {
-    for (const Entry& entry : table.entries)
-        if (entry.classID == classID && entry.size >= 4 + name.size() && Load<int32_t>(file, entry.offset) == int32_t(name.size()) &&
+    for (const TableEntry& entry : table.entries)
+        if (entry.classID == classID && entry.size >= 4 + name.size() && Get<int32_t>(file, entry.offset) == int32_t(name.size()) &&
             std::memcmp(&file[entry.offset + 4], name.data(), name.size()) == 0)
             return entry;
     ADD_FAILURE() << "no asset " << name;
-    return Entry();
-}
-
-// Where the bytes of `pattern` first lie in the object.
-size_t FindIn(const Bytes& file, const Entry& object, const void* pattern, size_t size)
-{
-    const uint8_t* p = static_cast<const uint8_t*>(pattern);
-    const auto begin = file.begin() + long(object.offset), end = begin + long(object.size);
-    const auto found = std::search(begin, end, p, p + size);
-    EXPECT_NE(found, end) << "pattern not found";
-    return size_t(found - file.begin());
+    return TableEntry();
 }
 
 // The stored form of a light as the camera module reads it, on the game object of that path ID.
@@ -223,20 +114,20 @@ Bytes WithLight(const Bytes& file, const std::string& gameObject, const LightVal
     SerializedFileWriter writer("mainData");
     writer.Options().engineVersion = table.engineVersion;
     writer.Options().buildTarget = table.buildTarget;
-    const Entry* owner = GameObjectNamed(file, table, gameObject);
+    const TableEntry* owner = GameObjectNamed(file, table, gameObject);
     EXPECT_NE(owner, nullptr) << gameObject;
     int32_t highest = 0;
-    for (const Entry& entry : table.entries)
+    for (const TableEntry& entry : table.entries)
         highest = std::max(highest, entry.pathID);
     const int32_t light = highest + 1;
-    for (const Entry& entry : table.entries)
+    for (const TableEntry& entry : table.entries)
     {
         Bytes bytes(file.begin() + long(entry.offset), file.begin() + long(entry.offset + entry.size));
         if (owner != nullptr && entry.pathID == owner->pathID)
         {
             // One more component after the others: its class, file ID 0 and path ID.
-            const int32_t count = Load<int32_t>(bytes, 0);
-            Store<int32_t>(bytes, 0, count + 1);
+            const int32_t count = Get<int32_t>(bytes, 0);
+            Put<int32_t>(bytes, 0, count + 1);
             const int32_t added[3] = {kLight, 0, light};
             const uint8_t* p = reinterpret_cast<const uint8_t*>(added);
             bytes.insert(bytes.begin() + 4 + 12 * long(count), p, p + sizeof added);
@@ -249,53 +140,18 @@ Bytes WithLight(const Bytes& file, const std::string& gameObject, const LightVal
     return writer.Build();
 }
 
-size_t Count(const std::string& text, const std::string& part)
+struct TourRun : PlayerRun
 {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
-int FreeLoopbackPort()
-{
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (socket < 0)
-        return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    int port = 0;
-    if (bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    close(socket);
-    return port;
-}
-
-struct TourRun
-{
-    int status = -1;
-    std::string output;
     ReadImage frame;
 };
 
-// The tour's player on that data folder for that many frames at 30 a second, its last frame kept.
-// Standard output and error together, where the engine's lines go.
+// The tour's player on that data folder for that many frames, its last frame kept.
 TourRun RunTour(const std::string& build, const std::string& data, const std::string& appData, int frames)
 {
-    TourRun run;
-    const std::string log = appData + "/player.log", frame = appData + "/frame.png";
+    const std::string frame = appData + "/frame.png";
     std::filesystem::remove(frame);
-    const std::string command = "cd " + build + " && VARAV_TOUR_PORT=" + std::to_string(FreeLoopbackPort()) +
-                                " VARAV_NETWORK_BIND_ADDRESS=127.0.0.1 timeout -k 10 200 ./varav-player -datafolder " + data +
-                                " -appdataroot " + appData + " -frames " + std::to_string(frames) +
-                                " -nopacing -captureframerate 30 -screenshot " + frame + " >" + log + " 2>&1";
-    const int status = std::system(command.c_str());
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const Bytes text = ReadBytes(log);
-    run.output.assign(text.begin(), text.end());
+    TourRun run;
+    static_cast<PlayerRun&>(run) = RunTourPlayer(build, data, appData, frames, "", " -screenshot " + frame);
     run.frame = ReadPng(frame);
     return run;
 }
@@ -339,21 +195,21 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
     TemporaryFolder data, appData;
     std::filesystem::copy(build + "/TourData", data.Path(),
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    const Bytes intact = ReadBytes(data / "mainData");
+    const Bytes intact = FileBytes(data / "mainData");
     const Table table = ReadTable(intact);
     const float nan = std::numeric_limits<float>::quiet_NaN();
 
     // The camera's stored form: its game object, enabled, clear flags and colour, then the viewport
     // (x, y, width, height), near and far planes, field of view, the orthographic flag and size.
-    const Entry camera = ComponentOf(intact, table, "Main Camera", kCamera);
+    const TableEntry camera = ComponentOf(intact, table, "Main Camera", kCamera);
     const size_t viewport = camera.offset + 32, nearPlane = camera.offset + 48, farPlane = camera.offset + 52,
                  fieldOfView = camera.offset + 56, orthographicSize = camera.offset + 64;
     ASSERT_FALSE(HasFailure());
-    ASSERT_EQ(Load<float>(intact, fieldOfView), 60.0f);
-    ASSERT_EQ(Load<float>(intact, nearPlane), 0.3f);
+    ASSERT_EQ(Get<float>(intact, fieldOfView), 60.0f);
+    ASSERT_EQ(Get<float>(intact, nearPlane), 0.3f);
     // The initial module ends with its gravity modifier, inherited velocity and limit; the emission
     // module's four burst counts come before their times and the count of bursts in use.
-    const Entry particles = ComponentOf(intact, table, "Particle System", kParticleSystem);
+    const TableEntry particles = ComponentOf(intact, table, "Particle System", kParticleSystem);
     const struct
     {
         float gravity = 0, inherit = 0;
@@ -364,10 +220,10 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
     const size_t bursts = FindIn(intact, particles, burstCounts, sizeof burstCounts);
     // The floor's tile set follows its name and byte count: its 40-byte head, the first record's
     // reference and size, then the tile, whose bounds' least corner lies 76 bytes in.
-    const Entry floor = AssetNamed(intact, table, kNavMesh, "Floor NavMesh");
-    const size_t tileBounds = floor.offset + 4 + ((Load<uint32_t>(intact, floor.offset) + 3) & ~3u) + 4 + 40 + 8 + 76;
+    const TableEntry floor = AssetNamed(intact, table, kNavMesh, "Floor NavMesh");
+    const size_t tileBounds = floor.offset + 4 + ((Get<uint32_t>(intact, floor.offset) + 3) & ~3u) + 4 + 40 + 8 + 76;
     // The staff's 8 vertices are weighted 1 to bone 0 or 1; the first one's first index.
-    const Entry staff = AssetNamed(intact, table, kMesh, "Walker Staff");
+    const TableEntry staff = AssetNamed(intact, table, kMesh, "Walker Staff");
     const struct
     {
         int32_t count = 8;
@@ -380,20 +236,20 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
     const size_t submeshVertices = FindIn(intact, staff, submesh, sizeof submesh) + 20;
     // The walker's agent and tone: after their game object and enabled flag, the agent's radius;
     // after the clip and the play-on-awake flag, the source's volume and pitch.
-    const Entry agent = ComponentOf(intact, table, "Navigation Agent", kNavMeshAgent);
-    const Entry tone = ComponentOf(intact, table, "Navigation Agent", kAudioSource);
+    const TableEntry agent = ComponentOf(intact, table, "Navigation Agent", kNavMeshAgent);
+    const TableEntry tone = ComponentOf(intact, table, "Navigation Agent", kAudioSource);
     const size_t agentRadius = agent.offset + 12, toneVolume = tone.offset + 24, tonePitch = tone.offset + 28;
     // The particle system's game object: its layer follows its components.
-    const Entry* system = GameObjectNamed(intact, table, "Particle System");
+    const TableEntry* system = GameObjectNamed(intact, table, "Particle System");
     ASSERT_NE(system, nullptr);
-    const size_t systemLayer = system->offset + 4 + 12 * size_t(Load<int32_t>(intact, system->offset));
+    const size_t systemLayer = system->offset + 4 + 12 * size_t(Get<int32_t>(intact, system->offset));
     // The terrain's first tree: its position and two scales before its white colours and prototype 0.
-    const Entry terrainData = AssetNamed(intact, table, kTerrainData, "Tour Terrain Data");
+    const TableEntry terrainData = AssetNamed(intact, table, kTerrainData, "Tour Terrain Data");
     const int32_t coloursAndPrototype[3] = {-1, -1, 0};
     const size_t firstTree = FindIn(intact, terrainData, coloursAndPrototype, sizeof coloursAndPrototype) - 20;
     ASSERT_FALSE(HasFailure());
-    ASSERT_EQ(Load<float>(intact, agentRadius), 0.5f);
-    ASSERT_EQ(Load<float>(intact, toneVolume), 1.0f);
+    ASSERT_EQ(Get<float>(intact, agentRadius), 0.5f);
+    ASSERT_EQ(Get<float>(intact, toneVolume), 1.0f);
 
     const std::string cameraLine = "The Camera of game object 'Main Camera' in 'mainData' has stored values out of range, each put back "
                                    "to its default: its ";
@@ -427,61 +283,61 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
         std::vector<std::string> touched = {};
     } cases[] = {
         // A view that draws nothing left 305,747 of the 307,200 pixels black with nothing said.
-        {"field of view NaN", [&](Bytes& f) { Store(f, fieldOfView, nan); },
+        {"field of view NaN", [&](Bytes& f) { Put(f, fieldOfView, nan); },
          cameraLine + "field of view nan, not above 0 and below 180, becomes 60.", 30, true},
-        {"field of view 0", [&](Bytes& f) { Store(f, fieldOfView, 0.0f); },
+        {"field of view 0", [&](Bytes& f) { Put(f, fieldOfView, 0.0f); },
          cameraLine + "field of view 0, not above 0 and below 180, becomes 60.", 30, true},
-        {"far plane at the near one", [&](Bytes& f) { Store(f, farPlane, 0.3f); },
+        {"far plane at the near one", [&](Bytes& f) { Put(f, farPlane, 0.3f); },
          cameraLine + "clip planes 0.3 to 0.3, not with the near one before the far one, becomes 0.3 to 1000.", 30, true},
-        {"near plane past the far one", [&](Bytes& f) { Store(f, nearPlane, 2000.0f); },
+        {"near plane past the far one", [&](Bytes& f) { Put(f, nearPlane, 2000.0f); },
          cameraLine + "clip planes 2000 to 1000, not with the near one before the far one, becomes 0.3 to 1000.", 30, true},
-        {"far plane NaN", [&](Bytes& f) { Store(f, farPlane, nan); },
+        {"far plane NaN", [&](Bytes& f) { Put(f, farPlane, nan); },
          cameraLine + "far clip plane nan, not finite, becomes 1000.", 30, true},
-        {"viewport width 0", [&](Bytes& f) { Store(f, viewport + 8, 0.0f); },
+        {"viewport width 0", [&](Bytes& f) { Put(f, viewport + 8, 0.0f); },
          cameraLine + "viewport width 0, not finite and above 0, becomes 1.", 30, true},
-        {"viewport height NaN", [&](Bytes& f) { Store(f, viewport + 12, nan); },
+        {"viewport height NaN", [&](Bytes& f) { Put(f, viewport + 12, nan); },
          cameraLine + "viewport height nan, not finite and above 0, becomes 1.", 30, true},
-        {"orthographic size 0", [&](Bytes& f) { Store(f, orthographicSize, 0.0f); },
+        {"orthographic size 0", [&](Bytes& f) { Put(f, orthographicSize, 0.0f); },
          cameraLine + "orthographic size 0, not other than 0, becomes 5.", 30, true},
         // Four full bursts into a limit of 10^9 took 37 s and 1.1 GB for these frames.
         {"particle limit 10^9 with four full bursts",
          [&](Bytes& f) {
-             Store<int32_t>(f, limit, 1000000000);
+             Put<int32_t>(f, limit, 1000000000);
              for (int i = 0; i < 4; ++i)
-                 Store<uint16_t>(f, bursts + 2 * size_t(i), 65535);
+                 Put<uint16_t>(f, bursts + 2 * size_t(i), 65535);
              f[bursts + 8 + 16] = 4;
          },
          particlesLine + "1000000000, not from 0 to 100000, becomes 100000."},
-        {"particle limit -1", [&](Bytes& f) { Store<int32_t>(f, limit, -1); }, particlesLine + "-1, not from 0 to 100000, becomes 0.", 30,
+        {"particle limit -1", [&](Bytes& f) { Put<int32_t>(f, limit, -1); }, particlesLine + "-1, not from 0 to 100000, becomes 0.", 30,
          false, {"Tour: the particles play"}},
-        {"particle limit 100000, as it is", [&](Bytes& f) { Store<int32_t>(f, limit, 100000); }, ""},
+        {"particle limit 100000, as it is", [&](Bytes& f) { Put<int32_t>(f, limit, 100000); }, ""},
         // The walker passed 0.04 m from the obstacle's centre (0.91 on the intact floor).
-        {"floor tile's bounds NaN", [&](Bytes& f) { Store(f, tileBounds, nan); },
+        {"floor tile's bounds NaN", [&](Bytes& f) { Put(f, tileBounds, nan); },
          "NavMesh 'Floor NavMesh' in 'mainData' has 1 damaged tile(s), tile 0 (at 0, 0) is left out for its bounds (nan, -0.5, -2) to "
          "(2, 0.5, 2), where a tile holds finite numbers and its bounds' least before their greatest; agents find no mesh in this level.",
          300, false, walks},
         // The skinning read the bone matrix before its array.
-        {"staff's bone index -1", [&](Bytes& f) { Store<int32_t>(f, firstBone, -1); },
+        {"staff's bone index -1", [&](Bytes& f) { Put<int32_t>(f, firstBone, -1); },
          "Bone influences do not match bones: the SkinnedMeshRenderer of game object 'Walker Staff' in 'mainData' draws mesh 'Walker "
          "Staff', and its vertices are weighted to bone -1, before the first of its 2 bind pose(s); it is not skinned.",
          300},
-        {"staff's submesh past its vertices", [&](Bytes& f) { Store<int32_t>(f, submeshVertices, 9); },
+        {"staff's submesh past its vertices", [&](Bytes& f) { Put<int32_t>(f, submeshVertices, 9); },
          "Mesh 'Walker Staff' in 'mainData' has submesh 0 of vertices 0 to 9, past its 8 vertices; the submesh draws nothing.", 300},
         // An agent of no size slipped through what it walks round.
-        {"agent's radius NaN", [&](Bytes& f) { Store(f, agentRadius, nan); }, agentLine + "radius nan, not finite and above 0, becomes 0.5.", 300},
-        {"agent's radius -1", [&](Bytes& f) { Store(f, agentRadius, -1.0f); }, agentLine + "radius -1, not finite and above 0, becomes 0.5.", 300},
-        {"tone's volume NaN", [&](Bytes& f) { Store(f, toneVolume, nan); }, toneLine + "volume nan, not finite, becomes 1."},
+        {"agent's radius NaN", [&](Bytes& f) { Put(f, agentRadius, nan); }, agentLine + "radius nan, not finite and above 0, becomes 0.5.", 300},
+        {"agent's radius -1", [&](Bytes& f) { Put(f, agentRadius, -1.0f); }, agentLine + "radius -1, not finite and above 0, becomes 0.5.", 300},
+        {"tone's volume NaN", [&](Bytes& f) { Put(f, toneVolume, nan); }, toneLine + "volume nan, not finite, becomes 1."},
         // Told of at every wake, naming nothing.
-        {"tone's pitch NaN", [&](Bytes& f) { Store(f, tonePitch, nan); }, toneLine + "pitch nan, not finite, becomes 1."},
-        {"first tree's position NaN", [&](Bytes& f) { Store(f, firstTree, nan); },
+        {"tone's pitch NaN", [&](Bytes& f) { Put(f, tonePitch, nan); }, toneLine + "pitch nan, not finite, becomes 1."},
+        {"first tree's position NaN", [&](Bytes& f) { Put(f, firstTree, nan); },
          "Terrain data 'Tour Terrain Data' in 'mainData' has 1 tree instance(s) at a position or scale that is no number (the first at "
          "(nan, 0, 0.7), scaled 1 wide and 1.5 high); they are dropped.",
          30, false, {"Tour: the terrain holds "}},
         // A shift past the layer mask's width.
-        {"particle system's layer 99", [&](Bytes& f) { Store<uint32_t>(f, systemLayer, 99); },
+        {"particle system's layer 99", [&](Bytes& f) { Put<uint32_t>(f, systemLayer, 99); },
          "The game object 'Particle System' in 'mainData' has a stored layer of 99, where a layer is 0 to 31; it is put in layer 0.", 30,
          true},
-        {"particle system's layer -1", [&](Bytes& f) { Store<int32_t>(f, systemLayer, -1); },
+        {"particle system's layer -1", [&](Bytes& f) { Put<int32_t>(f, systemLayer, -1); },
          "The game object 'Particle System' in 'mainData' has a stored layer of -1, where a layer is 0 to 31; it is put in layer 0.", 30,
          true},
         {"a light as it is", light([](LightValues&) {}), ""},
@@ -508,7 +364,7 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
         SCOPED_TRACE(c.what);
         Bytes bytes = intact;
         c.damage(bytes);
-        WriteBytes(data / "mainData", bytes);
+        WriteFile(data / "mainData", bytes);
         const TourRun run = RunTour(build, data.Path(), appData.Path(), c.frames);
         const TourRun& reference = intactRuns[c.frames];
         EXPECT_EQ(run.status, 0) << run.output;

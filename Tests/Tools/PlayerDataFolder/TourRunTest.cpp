@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -19,41 +17,19 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Tests/Runtime/Player/PlayerRuns.h"
+#include "Tests/Runtime/Player/PngFiles.h"
 #include "Tools/PlayerDataFolder/PlayerDataFolder.h"
 
 // A namespace of its own: the unity build puts the demo run's helpers beside these.
 namespace tour_run
 {
-struct Picture
-{
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
+using player_runs::FreeLoopbackPort;
 
-    const uint8_t* At(int x, int y) const { return rgb.data() + (size_t(y) * size_t(width) + size_t(x)) * 3; }
-};
-
-bool ReadPicture(const std::string& path, Picture& picture)
-{
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    picture.width = int(image.width);
-    picture.height = int(image.height);
-    picture.rgb.assign(PNG_IMAGE_SIZE(image), 0);
-    const bool ok = png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return ok;
-}
+using Picture = ReadImage;
 
 struct Colour
 {
@@ -99,25 +75,6 @@ struct TourRun
     bool pictureRead = false;
     Picture picture;
 };
-
-// A UDP port of 127.0.0.1 that nothing held a moment ago; 0 when none could be had.
-int FreeLoopbackPort()
-{
-    const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (socket < 0)
-        return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof(address);
-    int port = 0;
-    if (bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    close(socket);
-    return port;
-}
 
 const TourRun& RunTourOnce()
 {
@@ -169,7 +126,8 @@ const TourRun& RunTourOnce()
         run.peerOutput = text.str();
         std::filesystem::remove(peerLog);
     }
-    run.pictureRead = ReadPicture(run.screenshot, run.picture);
+    run.picture = ReadPng(run.screenshot);
+    run.pictureRead = run.picture.ok;
     std::filesystem::remove(run.screenshot);
     return run;
 }
@@ -196,8 +154,8 @@ std::string GroundProblem(const std::string& build)
     while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
         output += buffer;
     const int status = pclose(pipe);
-    Picture picture;
-    const bool read = ReadPicture(screenshot, picture);
+    const Picture picture = ReadPng(screenshot);
+    const bool read = picture.ok;
     std::filesystem::remove(screenshot);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !read)
         return "the run failed or left no picture:\n" + output;
