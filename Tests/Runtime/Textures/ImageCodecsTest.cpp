@@ -1,5 +1,6 @@
 #include "Runtime/Textures/ImageCodecs.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "Runtime/Core/Startup/ApplicationFolders.h"
 #include "Runtime/Core/Startup/ShellServices.h"
+#include "Tests/Runtime/Textures/PictureFiles.h"
 #include "Tests/Runtime/Textures/TextureFixture.h"
 
 namespace
@@ -20,66 +22,32 @@ using ImageCodecsTest = TextureFixture;
 // A grey JPEG whose file row k has the value 20 k.
 std::vector<uint8_t> MakeGreyJPEG(int width, int height)
 {
-    jpeg_compress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 100, TRUE);
-    jpeg_start_compress(&info, TRUE);
     std::vector<uint8_t> row(static_cast<size_t>(width), 0);
-    while (info.next_scanline < info.image_height)
-    {
-        std::fill(row.begin(), row.end(), uint8_t(20 * info.next_scanline));
-        JSAMPROW pointer = row.data();
-        jpeg_write_scanlines(&info, &pointer, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<uint8_t> bytes(buffer, buffer + size);
-    free(buffer);
-    return bytes;
-}
-
-void AppendToVector(png_structp png, png_bytep data, png_size_t length)
-{
-    std::vector<uint8_t>* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
+    return picture_files::EncodeJpeg(width, height, 1, JCS_GRAYSCALE, 100, nullptr, [&row](int y) {
+        std::fill(row.begin(), row.end(), uint8_t(20 * y));
+        return row.data();
+    });
 }
 
 // A 4 x 2 PNG of 4-bit palette indices with a transparency chunk: file row 0 holds indices
 // 0 1 2 3, row 1 holds 3 2 1 0; entry i is (10 i, 20 i, 30 i) with alpha 60 i + 15.
 std::vector<uint8_t> MakePalettePNG()
 {
-    std::vector<uint8_t> out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(png, &out, &AppendToVector, nullptr);
-    png_set_IHDR(png, info, 4, 2, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color palette[4];
-    png_byte alpha[4];
-    for (int i = 0; i < 4; ++i)
-    {
-        palette[i] = {png_byte(10 * i), png_byte(20 * i), png_byte(30 * i)};
-        alpha[i] = png_byte(60 * i + 15);
-    }
-    png_set_PLTE(png, info, palette, 4);
-    png_set_tRNS(png, info, alpha, 4, nullptr);
-    png_write_info(png, info);
-    png_byte row0[2] = {0x01, 0x23};
-    png_byte row1[2] = {0x32, 0x10};
-    png_write_row(png, row0);
-    png_write_row(png, row1);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    const png_byte rows[2][2] = {{0x01, 0x23}, {0x32, 0x10}};
+    return picture_files::EncodePng(
+        4, 2, 4, PNG_COLOR_TYPE_PALETTE, false,
+        [](png_structp png, png_infop info) {
+            png_color palette[4];
+            png_byte alpha[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                palette[i] = {png_byte(10 * i), png_byte(20 * i), png_byte(30 * i)};
+                alpha[i] = png_byte(60 * i + 15);
+            }
+            png_set_PLTE(png, info, palette, 4);
+            png_set_tRNS(png, info, alpha, 4, nullptr);
+        },
+        [&rows](int y) { return rows[y]; });
 }
 
 int PNGColorType(const std::vector<uint8_t>& png)

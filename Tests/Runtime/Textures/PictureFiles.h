@@ -32,8 +32,25 @@ inline void AppendPng(png_structp png, png_bytep data, png_size_t length)
 
 inline void FlushPng(png_structp) {}
 
-// An RGB PNG, Adam7-interlaced when asked; empty when the library fails.
-inline std::vector<uint8_t> WritePng(int width, int height, const Colour& colour, bool interlaced)
+// Row y of the picture as RGB bytes, written into `row` of width x 3.
+inline const uint8_t* RgbRow(std::vector<uint8_t>& row, int width, int y, const Colour& colour)
+{
+    for (int x = 0; x < width; ++x)
+    {
+        const std::array<uint8_t, 3> rgb = colour(x, y);
+        row[size_t(x) * 3] = rgb[0];
+        row[size_t(x) * 3 + 1] = rgb[1];
+        row[size_t(x) * 3 + 2] = rgb[2];
+    }
+    return row.data();
+}
+
+// A PNG of the header's fields, Adam7-interlaced when asked, each row from `rowAt` (asked again on
+// each pass of an interlaced one); `settings` sets what else it needs before its info is written
+// (a palette, a compression level). Empty when the library fails.
+inline std::vector<uint8_t> EncodePng(int width, int height, int bitDepth, int colourType, bool interlaced,
+                                      const std::function<void(png_structp, png_infop)>& settings,
+                                      const std::function<const uint8_t*(int)>& rowAt)
 {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -44,60 +61,48 @@ inline std::vector<uint8_t> WritePng(int width, int height, const Colour& colour
         return {};
     }
     png_set_write_fn(png, &out, &AppendPng, &FlushPng);
-    png_set_compression_level(png, 6);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), bitDepth, colourType,
                  interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (settings)
+        settings(png, info);
     png_write_info(png, info);
     const int passes = png_set_interlace_handling(png);
-    std::vector<uint8_t> row(size_t(width) * 3);
     for (int pass = 0; pass < passes; ++pass)
         for (int y = 0; y < height; ++y)
-        {
-            for (int x = 0; x < width; ++x)
-            {
-                const std::array<uint8_t, 3> rgb = colour(x, y);
-                row[size_t(x) * 3] = rgb[0];
-                row[size_t(x) * 3 + 1] = rgb[1];
-                row[size_t(x) * 3 + 2] = rgb[2];
-            }
-            png_write_row(png, row.data());
-        }
+            png_write_row(png, rowAt(y));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+// An RGB PNG, Adam7-interlaced when asked; empty when the library fails.
+inline std::vector<uint8_t> WritePng(int width, int height, const Colour& colour, bool interlaced)
+{
+    std::vector<uint8_t> row(size_t(width) * 3);
+    return EncodePng(
+        width, height, 8, PNG_COLOR_TYPE_RGB, interlaced, [](png_structp png, png_infop) { png_set_compression_level(png, 6); },
+        [&](int y) { return RgbRow(row, width, y, colour); });
 }
 
 // A PNG of one colour as a one-bit palette picture: quick to write at any size, width x height x 4
 // bytes decoded all the same. Adam7-interlaced when asked.
 inline std::vector<uint8_t> WriteOneColourPng(int width, int height, std::array<uint8_t, 3> rgb, bool interlaced)
 {
-    std::vector<uint8_t> out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (info == nullptr || setjmp(png_jmpbuf(png)) != 0)
-    {
-        png_destroy_write_struct(&png, &info);
-        return {};
-    }
-    png_set_write_fn(png, &out, &AppendPng, &FlushPng);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 1, PNG_COLOR_TYPE_PALETTE,
-                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color colour = {rgb[0], rgb[1], rgb[2]};
-    png_set_PLTE(png, info, &colour, 1);
-    png_write_info(png, info);
-    const int passes = png_set_interlace_handling(png);
-    std::vector<uint8_t> row((size_t(width) + 7) / 8, 0);
-    for (int pass = 0; pass < passes; ++pass)
-        for (int y = 0; y < height; ++y)
-            png_write_row(png, row.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    const std::vector<uint8_t> row((size_t(width) + 7) / 8, 0);
+    return EncodePng(
+        width, height, 1, PNG_COLOR_TYPE_PALETTE, interlaced,
+        [rgb](png_structp png, png_infop info) {
+            png_color colour = {rgb[0], rgb[1], rgb[2]};
+            png_set_PLTE(png, info, &colour, 1);
+        },
+        [&row](int) { return row.data(); });
 }
 
-// A JPEG at quality 90, progressive when asked: the library's own scan script of ten scans, or one
-// of 190 scans, a coefficient each.
-inline std::vector<uint8_t> WriteJpeg(int width, int height, const Colour& colour, bool progressive, bool everyCoefficientAScan = false)
+// A JPEG of `components` colours a pixel in that colour space at that quality, each row from
+// `rowAt`; `scans` sets its scan script after the defaults, where it has one.
+inline std::vector<uint8_t> EncodeJpeg(int width, int height, int components, J_COLOR_SPACE space, int quality,
+                                       const std::function<void(jpeg_compress_struct&)>& scans,
+                                       const std::function<const uint8_t*(int)>& rowAt)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr error;
@@ -108,36 +113,16 @@ inline std::vector<uint8_t> WriteJpeg(int width, int height, const Colour& colou
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = JDIMENSION(width);
     info.image_height = JDIMENSION(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.input_components = components;
+    info.in_color_space = space;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    // The colours' first coefficients in one scan, then every other coefficient of each colour in one of its own.
-    jpeg_scan_info scans[1 + 3 * 63];
-    if (progressive && everyCoefficientAScan)
-    {
-        scans[0] = {3, {0, 1, 2, 0}, 0, 0, 0, 0};
-        int n = 1;
-        for (int c = 0; c < 3; ++c)
-            for (int k = 1; k < 64; ++k)
-                scans[n++] = {1, {c, 0, 0, 0}, k, k, 0, 0};
-        info.scan_info = scans;
-        info.num_scans = n;
-    }
-    else if (progressive)
-        jpeg_simple_progression(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    if (scans)
+        scans(info);
     jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(size_t(width) * 3);
     for (int y = 0; y < height; ++y)
     {
-        for (int x = 0; x < width; ++x)
-        {
-            const std::array<uint8_t, 3> rgb = colour(x, y);
-            row[size_t(x) * 3] = rgb[0];
-            row[size_t(x) * 3 + 1] = rgb[1];
-            row[size_t(x) * 3 + 2] = rgb[2];
-        }
-        JSAMPROW at = row.data();
+        JSAMPROW at = const_cast<JSAMPROW>(rowAt(y));
         jpeg_write_scanlines(&info, &at, 1);
     }
     jpeg_finish_compress(&info);
@@ -145,6 +130,33 @@ inline std::vector<uint8_t> WriteJpeg(int width, int height, const Colour& colou
     std::vector<uint8_t> jpeg(buffer, buffer + size);
     std::free(buffer);
     return jpeg;
+}
+
+// An RGB JPEG, at quality 90 unless asked, progressive when asked: the library's own scan script
+// of ten scans, or one of 190 scans, a coefficient each.
+inline std::vector<uint8_t> WriteJpeg(int width, int height, const Colour& colour, bool progressive, bool everyCoefficientAScan = false,
+                                      int quality = 90)
+{
+    // The colours' first coefficients in one scan, then every other coefficient of each colour in one of its own.
+    jpeg_scan_info scans[1 + 3 * 63];
+    std::vector<uint8_t> row(size_t(width) * 3);
+    return EncodeJpeg(
+        width, height, 3, JCS_RGB, quality,
+        [&](jpeg_compress_struct& info) {
+            if (progressive && everyCoefficientAScan)
+            {
+                scans[0] = {3, {0, 1, 2, 0}, 0, 0, 0, 0};
+                int n = 1;
+                for (int c = 0; c < 3; ++c)
+                    for (int k = 1; k < 64; ++k)
+                        scans[n++] = {1, {c, 0, 0, 0}, k, k, 0, 0};
+                info.scan_info = scans;
+                info.num_scans = n;
+            }
+            else if (progressive)
+                jpeg_simple_progression(&info);
+        },
+        [&](int y) { return RgbRow(row, width, y, colour); });
 }
 
 // Where the JPEG's first frame header (any start-of-frame marker) starts; 0 when there is none.

@@ -11,7 +11,6 @@
 #include <random>
 #include <string>
 #include <vector>
-#include <jpeglib.h>
 
 #include "Platform/Shell/SystemServices.h"
 #include "Plugins/Pictures/PicturePlugin.h"
@@ -22,6 +21,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Mono/Home/HomeWorld.h"
+#include "Tests/Runtime/Textures/PictureFiles.h"
 #include "Tools/HomeServer/DemoInstallation.h"
 #include "Tools/HomeServer/HomeServer.h"
 
@@ -111,36 +111,7 @@ std::vector<uint8_t> Png(int width, int height, std::array<uint8_t, 3> rgb, int 
 // A JPEG at quality 95, of the colours of the function as Png takes them.
 std::vector<uint8_t> Jpeg(int width, int height, const std::function<std::array<uint8_t, 3>(int, int)>& rgbAt)
 {
-    jpeg_compress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(size_t(width) * 3);
-    for (int y = 0; y < height; ++y)
-    {
-        for (int x = 0; x < width; ++x)
-        {
-            const std::array<uint8_t, 3> rgb = rgbAt(x, y);
-            std::copy(rgb.begin(), rgb.end(), row.begin() + x * 3);
-        }
-        JSAMPROW at = row.data();
-        jpeg_write_scanlines(&info, &at, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<uint8_t> jpeg(buffer, buffer + size);
-    std::free(buffer);
-    return jpeg;
+    return picture_files::WriteJpeg(width, height, rgbAt, false, false, 95);
 }
 
 std::string Style(const std::string& image, int x = 0, int y = 0, int w = 16, int h = 16, float scale = 0.5f)
