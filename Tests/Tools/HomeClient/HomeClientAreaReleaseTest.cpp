@@ -4,6 +4,7 @@
 // that of a run that never leaves the first area (each area kept built took about 91 MB more), and
 // the first area, given back and built again, shows as it did before.
 
+#include "HomeClientPlanFiles.h"
 #include "HomeClientRun.h"
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 namespace home_client_area_release
 {
 using namespace homeclient;
+using home_client_plan_files::PastClosing;
 
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
@@ -32,32 +34,6 @@ constexpr Spot TabCentre(int index, int count)
     return {kRow + (kScreenWidth - kRow - count * kTab) / 2 + index * kTab + kTab / 2, kRow / 2};
 }
 
-// The object that starts at `at`, to its matching close.
-size_t ObjectEnd(const std::string& text, size_t at)
-{
-    int depth = 0;
-    bool quoted = false;
-    for (size_t i = at; i < text.size(); ++i)
-    {
-        const char c = text[i];
-        if (quoted)
-        {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                quoted = false;
-            continue;
-        }
-        if (c == '"')
-            quoted = true;
-        else if (c == '{' || c == '[')
-            ++depth;
-        else if ((c == '}' || c == ']') && --depth == 0)
-            return i + 1;
-    }
-    return std::string::npos;
-}
-
 // The demo plan with its first level's three areas replaced by six copies of the kitchen, each
 // holding weekly programs of the demo's heating program, with one look, tiled over the room.
 std::string HeavyAreas()
@@ -65,8 +41,8 @@ std::string HeavyAreas()
     std::string plan = DemoPlanJson(1);
     const size_t kitchen = plan.rfind('{', plan.find("\"name\":\"Kitchen\""));
     const size_t list = plan.rfind('[', kitchen);
-    const size_t listEnd = ObjectEnd(plan, list);
-    const std::string area = plan.substr(kitchen, ObjectEnd(plan, kitchen) - kitchen);
+    const size_t listEnd = PastClosing(plan, list);
+    const std::string area = plan.substr(kitchen, PastClosing(plan, kitchen) - kitchen);
     const size_t elements = area.find("\"elements\":[") + std::string("\"elements\":").size();
     std::string areas;
     for (int a = 0; a < kAreas; ++a)
@@ -77,7 +53,7 @@ std::string HeavyAreas()
                         std::to_string(60 + (i % 12) * 75) + ",\"y\":" + std::to_string(60 + (i / 12) * 70) +
                         "},\"states\":[{\"image\":\"style\",\"position\":{\"x\":0,\"y\":0},\"size\":{\"width\":40,\"height\":40}," +
                         "\"use colour\":true,\"colour\":{\"red\":110,\"green\":40,\"blue\":110},\"scale\":1}]}";
-        std::string copy = area.substr(0, elements) + "[" + programs + "]" + area.substr(ObjectEnd(area, elements));
+        std::string copy = area.substr(0, elements) + "[" + programs + "]" + area.substr(PastClosing(area, elements));
         const size_t name = copy.find("\"name\":\"Kitchen\"");
         copy.replace(name, std::string("\"name\":\"Kitchen\"").size(), "\"name\":\"Room " + std::to_string(a + 1) + "\"");
         areas += (a ? "," : "") + copy;

@@ -3,13 +3,13 @@
 // the one the server announces, and served again by the server. The player must go on drawing
 // every frame of its run, set the installed file aside, refuse the served one and say why.
 
+#include "HomeClientPlanFiles.h"
 #include "HomeClientRun.h"
-
-#include "Tools/HomeServer/Md5.h"
 
 namespace home_client_crafted
 {
 using namespace homeclient;
+using home_client_plan_files::Digest;
 
 constexpr int kFrames = 420;
 constexpr unsigned kFileRequestId = 1010006;
@@ -21,12 +21,6 @@ const std::string kPlan = std::string(link::ConfigurationPlanTable);
 const std::string kJson = std::string(link::ConfigurationPlanColumn);
 const std::string kEndlessView = "CREATE VIEW " + kPlan + " (" + kJson +
                                  ") AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT '{}' FROM c";
-
-std::string Digest(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Md5Hex(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-}
 
 // A database file of these statements alone, in place of whatever was at the path.
 bool Craft(const std::string& path, const std::string& statements)

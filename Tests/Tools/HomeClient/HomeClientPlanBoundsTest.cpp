@@ -5,25 +5,19 @@
 // lowered through its setting so that the runs stay short; the demo's elements, each twice on its
 // first area, make the plan.
 
+#include "HomeClientPlanFiles.h"
 #include "HomeClientRun.h"
-
-#include "Tools/HomeServer/Md5.h"
 
 namespace home_client_plan_bounds
 {
 using namespace homeclient;
+using home_client_plan_files::Digest;
 
 constexpr int kFrames = 420;
 // Only a "never hangs" bound, several times a sound run under the sanitizers on a loaded machine.
 constexpr int kPlayerSeconds = 450;
 constexpr int kCopies = 2;
 const std::string kElementsSetting = "VARAV_PLAN_MAX_AREA_ELEMENTS=";
-
-std::string Digest(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Md5Hex(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-}
 
 // The elements of the demo plan's first area with each element there `copies` times.
 int FirstAreaElements(int copies)

@@ -5,45 +5,22 @@
 // label, the installed file unchanged to the byte and the demo still shown; the demo with every
 // such field at its bound at once is installed and shown.
 
+#include "HomeClientPlanFiles.h"
 #include "HomeClientRun.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "Tools/HomeServer/Md5.h"
-
 namespace home_client_plan_fields
 {
 using namespace homeclient;
+using namespace home_client_plan_files;
 
 constexpr int kFrames = 300;
 // Only a "never hangs" bound, several times a sound run under the sanitizers on a loaded machine.
 constexpr int kPlayerSeconds = 450;
-const std::string kRefused = "configuration refused: ";
 const std::string kKitchen = "plan 1 \"demo\", level 1 \"Ground floor\", area 1 \"Kitchen\"";
-
-std::string Digest(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Md5Hex(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-}
-
-std::string InsertAfter(std::string text, const std::string& mark, const std::string& what)
-{
-    const size_t at = text.find(mark);
-    if (at != std::string::npos && !what.empty())
-        text.insert(at + mark.size(), what);
-    return text;
-}
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to)
-{
-    const size_t at = text.find(from);
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
-}
 
 // The demo plan with definitions before its own and elements before the kitchen's (each
 // followed by a comma).
@@ -133,28 +110,14 @@ std::string Configuration(size_t length)
     return ",\"configuration\":\"" + open + std::string(length - written, 'p') + close + "\"";
 }
 
-struct Served
-{
-    RunResults* run = nullptr;
-    std::string served, installedBefore;
-};
-
 Served Serve(const std::string& plan, int planBy)
 {
     Served s;
-    char pattern[] = "/tmp/varav-plan-fields-XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd >= 0)
-        close(fd);
-    s.served = pattern;
+    s.served = TemporaryFile("varav-plan-fields");
     std::string error;
     if (!WriteConfigurationDatabase(s.served, plan, DemoImages(), &error))
         return s;
-    RunOptions options;
-    options.input = Ticks(kFrames);
-    options.frames = kFrames;
-    options.playerSeconds = kPlayerSeconds;
-    options.everyLine = true;
+    RunOptions options = PlanRunOptions(kFrames, kPlayerSeconds);
     options.planBy = planBy;
     options.simulatorArguments = {"--config-file", s.served};
     std::string* before = &s.installedBefore;
@@ -164,13 +127,6 @@ Served Serve(const std::string& plan, int planBy)
     };
     s.run = RunHomeClient(options);
     return s;
-}
-
-void End(Served& s)
-{
-    RemoveRun(s.run);
-    std::error_code error;
-    fs::remove(s.served, error);
 }
 
 struct OverCase
@@ -213,20 +169,9 @@ TEST(HomeClientPlanFields, EachFieldPastItsBoundIsRefusedBeforeInstallWithItsPla
     };
     for (const OverCase& c : cases)
     {
+        SCOPED_TRACE(c.what);
         Served s = Serve(c.plan, 60);
-        ASSERT_NE(nullptr, s.run) << c.what;
-        ASSERT_FALSE(s.installedBefore.empty()) << c.what << ": the earlier installation was made";
-        EXPECT_EQ(0, s.run->playerStatus) << c.what << "\n" << s.run->playerOutput;
-        EXPECT_NE(std::string::npos, s.run->playerOutput.find(kRefused + c.reason + "\n")) << c.what << "\n" << s.run->playerOutput;
-        // The label shows as much of the reason as its lines hold, shortened at a word.
-        const std::string full = "out of date: " + kRefused + c.reason;
-        std::string label = LastStatusLabel(*s.run);
-        if (label.size() > 3 && label.compare(label.size() - 3, 3, "...") == 0)
-            label.resize(label.size() - 3);
-        EXPECT_EQ(0u, full.find(label)) << c.what << ": " << label;
-        EXPECT_GE(label.size(), std::string("out of date: configuration refused: plan 1").size()) << c.what << ": " << label;
-        EXPECT_EQ(s.installedBefore, Digest(Installed(s.run->root))) << c.what << ": the installed configuration is byte for byte the one before";
-        EXPECT_NE(std::string::npos, s.run->playerOutput.find(kPlanReadyLog)) << c.what << "\n" << s.run->playerOutput;
+        ExpectRefusedBeforeInstall(s, c.reason, "out of date: configuration refused: plan 1", true);
         End(s);
     }
 }
@@ -248,9 +193,7 @@ TEST(HomeClientPlanFields, ThePlanWithEveryFieldAtItsBoundIsInstalledAndShown)
     Served s = Serve(plan, 60);
     ASSERT_NE(nullptr, s.run);
     EXPECT_EQ(0, s.run->playerStatus) << s.run->playerOutput;
-    EXPECT_EQ(std::string::npos, s.run->playerOutput.find(kRefused)) << s.run->playerOutput;
-    EXPECT_EQ(Digest(s.served), Digest(Installed(s.run->root))) << "the served plan is installed";
-    EXPECT_NE(std::string::npos, s.run->playerOutput.find(kPlanReadyLog)) << s.run->playerOutput;
+    ExpectInstalled(s);
     // The kitchen is the area shown: its wall colour where its picture has its wall.
     ASSERT_TRUE(s.run->pictureRead);
     const Picture& p = s.run->picture;
@@ -265,30 +208,17 @@ TEST(HomeClientPlanFields, ThePlanWithEveryFieldAtItsBoundIsInstalledAndShown)
 // with its reason on the label, not left for the next start.
 TEST(HomeClientPlanFields, AStoredPlanOverABoundWhateverItsRecordSaysIsSetAsideAtAStartWithoutAServer)
 {
-    char pattern[] = "/tmp/varav-plan-fields-XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd >= 0)
-        close(fd);
-    const std::string stored = pattern;
+    const std::string stored = TemporaryFile("varav-plan-fields");
     std::string error;
     ASSERT_TRUE(WriteConfigurationDatabase(stored, Replaced(DemoPlanJson(1), "\"segments\":10", "\"segments\":2000000"), DemoImages(), &error));
     std::string before;
-    RunOptions options;
-    options.input = Ticks(kFrames);
-    options.frames = kFrames;
-    options.playerSeconds = kPlayerSeconds;
-    options.everyLine = true;
+    RunOptions options = PlanRunOptions(kFrames, kPlayerSeconds);
     options.saveProfile = false;
     options.prepare = [&before, stored](const std::string& root) {
         std::error_code failed;
         if (!InstallEarlier(root, false) || !fs::copy_file(stored, Installed(root), fs::copy_options::overwrite_existing, failed))
             return;
-        // The only profile names a server that is not there.
-        const std::string save = "XDG_CONFIG_HOME=" + Quote(root + "/config") + " VARAV_CLIENT_PASSWORD=demo mono " +
-                                 Quote(Build() + "/Data/Managed/varav-client-console.exe") +
-                                 " --save-only --host 127.0.0.1:1 --user demo --data " + Quote(Documents(root)) + " --keys " +
-                                 Quote(root + "/config/varav-keys") + " >/dev/null 2>&1";
-        if (std::system(save.c_str()) == 0)
+        if (SaveProfileWithoutServer(root))
             before = Digest(Installed(root));
     };
     RunResults* run = RunHomeClient(options);

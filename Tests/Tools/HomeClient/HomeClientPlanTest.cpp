@@ -5,6 +5,7 @@
 // floor, drags the bedroom's picture, pinches it wider, and goes to the bath and back. The oracles: the simulator's record of frames,
 // the player's output and the last frame's pixels.
 
+#include "HomeClientPlanFiles.h"
 #include "HomeClientRun.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 namespace home_client_plan
 {
 using namespace homeclient;
+using home_client_plan_files::PastClosing;
 
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
@@ -89,31 +91,6 @@ std::vector<uint8_t> TranslucentAtlas()
             pixel[3] = 128;
         }
     return EncodeRgba(width, height, rgba);
-}
-
-// Past the end of the JSON object or list that opens at `open`; npos when it does not end.
-size_t PastClosing(const std::string& text, size_t open)
-{
-    int depth = 0;
-    bool quoted = false;
-    for (size_t i = open; i < text.size(); ++i)
-    {
-        const char c = text[i];
-        if (quoted)
-        {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                quoted = false;
-        }
-        else if (c == '"')
-            quoted = true;
-        else if (c == '{' || c == '[')
-            ++depth;
-        else if ((c == '}' || c == ']') && --depth == 0)
-            return i + 1;
-    }
-    return std::string::npos;
 }
 
 const DemoArea& Bedroom()

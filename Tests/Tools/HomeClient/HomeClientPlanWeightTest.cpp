@@ -6,6 +6,7 @@
 // Pictures of their own far larger than they are shown are kept as shown, and the plan opens;
 // pictures in every encoding the decoders take are weighed as they decode them.
 
+#include "HomeClientPlanFiles.h"
 #include "HomeClientRun.h"
 
 #include <array>
@@ -14,11 +15,11 @@
 #include <zlib.h>
 
 #include "Tests/Runtime/Textures/PictureFiles.h"
-#include "Tools/HomeServer/Md5.h"
 
 namespace home_client_plan_weight
 {
 using namespace homeclient;
+using namespace home_client_plan_files;
 using varav::homeserver::DemoImage;
 
 void Big32(std::vector<uint8_t>& out, uint32_t v)
@@ -64,21 +65,8 @@ std::vector<uint8_t> OneColourPng(int side, uint8_t r, uint8_t g, uint8_t b)
 
 constexpr int kFrames = 420;
 constexpr int kPlayerSeconds = 450;
-const std::string kRefused = "configuration refused: ";
-
-std::string Digest(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Md5Hex(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-}
-
-std::string InsertAfter(std::string text, const std::string& mark, const std::string& what)
-{
-    const size_t at = text.find(mark);
-    if (at != std::string::npos && !what.empty())
-        text.insert(at + mark.size(), what);
-    return text;
-}
+// As much of a refusal as the status label holds at the least.
+const std::string kLabelAtLeast = "out of date: configuration refused: the pictures";
 
 // The demo plan with more elements on its first area, their definitions and their pictures'
 // resources (each list's entries followed by a comma, as they go before the demo's own).
@@ -138,33 +126,19 @@ std::string WeeklyPrograms(int count)
     return DemoWith("{\"id\":\"9002\",\"kind\":\"weekly program\",\"label\":\"Heating\"},", "", elements);
 }
 
-struct Served
-{
-    RunResults* run = nullptr;
-    std::string served, installedBefore;
-};
-
 // The plan served, over the demo installed before; the player's settings given. With `offline`,
 // the plan was installed before the bounds came, its record naming it, and no server answers.
 Served Serve(const std::string& plan, const std::vector<DemoImage>& extra, const std::vector<std::string>& environment, bool offline = false,
              bool measurePeak = false, int planBy = 60)
 {
     Served s;
-    char pattern[] = "/tmp/varav-plan-weight-XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd >= 0)
-        close(fd);
-    s.served = pattern;
+    s.served = TemporaryFile("varav-plan-weight");
     std::vector<DemoImage> images = DemoImages();
     images.insert(images.end(), extra.begin(), extra.end());
     std::string error;
     if (!WriteConfigurationDatabase(s.served, plan, images, &error))
         return s;
-    RunOptions options;
-    options.input = Ticks(kFrames);
-    options.frames = kFrames;
-    options.playerSeconds = kPlayerSeconds;
-    options.everyLine = true;
+    RunOptions options = PlanRunOptions(kFrames, kPlayerSeconds);
     options.measurePeak = measurePeak;
     options.planBy = offline ? -1 : planBy;
     options.saveProfile = !offline;
@@ -182,13 +156,8 @@ Served Serve(const std::string& plan, const std::vector<DemoImage>& extra, const
             // Installed by a client without the bounds, its record naming its digest; the only
             // profile names a server that is not there.
             if (!fs::copy_file(served, Installed(root), fs::copy_options::overwrite_existing, failed) ||
-                !RunSql(Documents(root) + "/varav-local.db", "UPDATE stored_file SET digest = '" + Digest(served) + "' WHERE name = 'demo'"))
-                return;
-            const std::string save = "XDG_CONFIG_HOME=" + Quote(root + "/config") + " VARAV_CLIENT_PASSWORD=demo mono " +
-                                     Quote(Build() + "/Data/Managed/varav-client-console.exe") +
-                                     " --save-only --host 127.0.0.1:1 --user demo --data " + Quote(Documents(root)) + " --keys " +
-                                     Quote(root + "/config/varav-keys") + " >/dev/null 2>&1";
-            if (std::system(save.c_str()) != 0)
+                !RunSql(Documents(root) + "/varav-local.db", "UPDATE stored_file SET digest = '" + Digest(served) + "' WHERE name = 'demo'") ||
+                !SaveProfileWithoutServer(root))
                 return;
         }
         *before = Digest(Installed(root));
@@ -197,29 +166,26 @@ Served Serve(const std::string& plan, const std::vector<DemoImage>& extra, const
     return s;
 }
 
-void End(Served& s)
+// The first picture of its own shown where its element stands (its centre on the plan, 80 + 24
+// units), and the player's peak under the memory figure, printed with `what`.
+void ExpectFirstPictureShown(const Served& s, const char* what)
 {
-    RemoveRun(s.run);
-    std::error_code error;
-    fs::remove(s.served, error);
-}
-
-// The served plan is refused for the reason, the demo installed before stays shown and on disk.
-void ExpectRefusedBeforeInstall(const Served& s, const std::string& reason)
-{
-    ASSERT_NE(nullptr, s.run);
-    ASSERT_FALSE(s.installedBefore.empty()) << "the earlier installation was made";
-    EXPECT_EQ(0, s.run->playerStatus) << s.run->playerOutput;
-    EXPECT_NE(std::string::npos, s.run->playerOutput.find(kRefused + reason)) << s.run->playerOutput;
-    // The label shows as much of the reason as its lines hold, shortened at a word.
-    const std::string full = "out of date: " + kRefused + reason;
-    std::string label = LastStatusLabel(*s.run);
-    if (label.size() > 3 && label.compare(label.size() - 3, 3, "...") == 0)
-        label.resize(label.size() - 3);
-    EXPECT_EQ(0u, full.find(label)) << label;
-    EXPECT_GE(label.size(), std::string("out of date: configuration refused: the pictures").size()) << label;
-    EXPECT_EQ(s.installedBefore, Digest(Installed(s.run->root))) << "the installed configuration is byte for byte the one before";
-    EXPECT_NE(std::string::npos, s.run->playerOutput.find(kPlanReadyLog)) << s.run->playerOutput;
+    ASSERT_TRUE(s.run->pictureRead);
+    const Spot spot = PlanSpot(104, 104, s.run->picture.height);
+    const std::array<int, 3> seen = s.run->picture.At(spot.x, spot.y);
+    EXPECT_NEAR(OwnColour(0)[0], seen[0], 40);
+    EXPECT_NEAR(OwnColour(0)[1], seen[1], 40);
+    // Forty pictures of their own kept whole took 671 MB more than the demo (180 MB); kept as
+    // shown, 185 MB (750-820 MB under the sanitizers).
+    if (s.run->playerPeakKilobytes > 0)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        EXPECT_LT(s.run->playerPeakKilobytes, 1000 * 1024);
+#else
+        EXPECT_LT(s.run->playerPeakKilobytes, 250 * 1024);
+#endif
+        std::printf("%s: peak %ld KiB\n", what, s.run->playerPeakKilobytes);
+    }
 }
 
 // Forty pictures no larger than the 640 x 480 screen are kept whole, 1.4 MB each decoded: with the
@@ -234,7 +200,7 @@ TEST(HomeClientPlanWeight, AServedPlanWhosePicturesDecodeOverTheBoundIsRefusedBe
     const size_t end = s.run->playerOutput.find('\n', at);
     const std::string reason = s.run->playerOutput.substr(at + kRefused.size(), end - at - kRefused.size());
     EXPECT_NE(std::string::npos, reason.find(" MB decoded, more than 64 MB")) << reason;
-    ExpectRefusedBeforeInstall(s, reason);
+    ExpectRefusedBeforeInstall(s, reason, kLabelAtLeast);
     End(s);
 }
 
@@ -247,25 +213,8 @@ TEST(HomeClientPlanWeight, PicturesOfTheirOwnFarLargerThanShownAreKeptAsShownAnd
     Served s = Serve(plan, images, {}, false, true);
     ASSERT_NE(nullptr, s.run);
     EXPECT_EQ(0, s.run->playerStatus) << s.run->playerOutput;
-    EXPECT_EQ(std::string::npos, s.run->playerOutput.find(kRefused)) << s.run->playerOutput;
-    EXPECT_EQ(Digest(s.served), Digest(Installed(s.run->root))) << "the served plan is installed";
-    EXPECT_NE(std::string::npos, s.run->playerOutput.find(kPlanReadyLog)) << s.run->playerOutput;
-    // The first picture's colour where its element stands (its centre on the plan, 80 + 24 units).
-    ASSERT_TRUE(s.run->pictureRead);
-    const Spot spot = PlanSpot(104, 104, s.run->picture.height);
-    const std::array<int, 3> seen = s.run->picture.At(spot.x, spot.y);
-    EXPECT_NEAR(0, seen[0], 40);
-    EXPECT_NEAR(255, seen[1], 40);
-    // Kept whole the forty took 671 MB more than the demo (180 MB); kept as shown, 185 MB (750-820 MB under the sanitizers).
-    if (s.run->playerPeakKilobytes > 0)
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        EXPECT_LT(s.run->playerPeakKilobytes, 1000 * 1024);
-#else
-        EXPECT_LT(s.run->playerPeakKilobytes, 250 * 1024);
-#endif
-        std::printf("forty pictures of their own: peak %ld KiB\n", s.run->playerPeakKilobytes);
-    }
+    ExpectInstalled(s);
+    ExpectFirstPictureShown(s, "forty pictures of their own");
     End(s);
 }
 
@@ -324,28 +273,13 @@ TEST(HomeClientPlanWeight, PicturesOfEveryEncodingAreWeighedAsTheirDecodersDecod
             const size_t at = s.run->playerOutput.find(kRefused + c.reason);
             ASSERT_NE(std::string::npos, at) << s.run->playerOutput;
             const std::string reason = s.run->playerOutput.substr(at + kRefused.size(), s.run->playerOutput.find('\n', at) - at - kRefused.size());
-            ExpectRefusedBeforeInstall(s, reason);
+            ExpectRefusedBeforeInstall(s, reason, kLabelAtLeast);
             End(s);
             continue;
         }
         EXPECT_EQ(0, s.run->playerStatus) << s.run->playerOutput;
-        EXPECT_EQ(std::string::npos, s.run->playerOutput.find(kRefused)) << s.run->playerOutput;
-        EXPECT_EQ(Digest(s.served), Digest(Installed(s.run->root))) << "the served plan is installed";
-        EXPECT_NE(std::string::npos, s.run->playerOutput.find(kPlanReadyLog)) << s.run->playerOutput;
-        ASSERT_TRUE(s.run->pictureRead);
-        const Spot spot = PlanSpot(104, 104, s.run->picture.height);
-        const std::array<int, 3> seen = s.run->picture.At(spot.x, spot.y);
-        EXPECT_NEAR(OwnColour(0)[0], seen[0], 40);
-        EXPECT_NEAR(OwnColour(0)[1], seen[1], 40);
-        if (s.run->playerPeakKilobytes > 0)
-        {
-#if defined(__SANITIZE_ADDRESS__)
-            EXPECT_LT(s.run->playerPeakKilobytes, 1000 * 1024);
-#else
-            EXPECT_LT(s.run->playerPeakKilobytes, 250 * 1024);
-#endif
-            std::printf("%s: peak %ld KiB\n", c.what, s.run->playerPeakKilobytes);
-        }
+        ExpectInstalled(s);
+        ExpectFirstPictureShown(s, c.what);
         End(s);
     }
 }
@@ -361,7 +295,7 @@ TEST(HomeClientPlanWeight, AServedPlanOfHeavyKindsIsRefusedBeforeInstall)
     ASSERT_NE(std::string::npos, at) << s.run->playerOutput;
     const std::string reason = s.run->playerOutput.substr(at + kRefused.size(), s.run->playerOutput.find('\n', at) - at - kRefused.size());
     EXPECT_NE(std::string::npos, reason.find(" switches, more than 2000")) << reason;
-    ExpectRefusedBeforeInstall(s, reason);
+    ExpectRefusedBeforeInstall(s, reason, kLabelAtLeast);
     End(s);
 }
 
@@ -389,13 +323,11 @@ TEST(HomeClientPlanWeight, AnAreaAtTheBoundOnWhatItBuildsOpensAndOneOverIsRefuse
     ASSERT_GT(weight, 30);
     End(first);
     Served over = Serve(plan, {}, {"VARAV_PLAN_MAX_AREA_WEIGHT=" + std::to_string(weight - 1)});
-    ExpectRefusedBeforeInstall(over, kHeavy + std::to_string(weight) + " switches, more than " + std::to_string(weight - 1));
+    ExpectRefusedBeforeInstall(over, kHeavy + std::to_string(weight) + " switches, more than " + std::to_string(weight - 1), kLabelAtLeast);
     End(over);
     Served bound = Serve(plan, {}, {"VARAV_PLAN_MAX_AREA_WEIGHT=" + std::to_string(weight)});
     ASSERT_NE(nullptr, bound.run);
-    EXPECT_EQ(std::string::npos, bound.run->playerOutput.find(kRefused)) << bound.run->playerOutput;
-    EXPECT_EQ(Digest(bound.served), Digest(Installed(bound.run->root))) << "the served plan is installed";
-    EXPECT_NE(std::string::npos, bound.run->playerOutput.find(kPlanReadyLog)) << bound.run->playerOutput;
+    ExpectInstalled(bound);
     End(bound);
 }
 
