@@ -463,7 +463,13 @@ bool dtTileSetOutgrowsReferences(const uint8_t* set, int size, int* tileCount, i
     return count > 0 && uint64_t(count) > named;
 }
 
-bool dtFindVertexIndexPastTile(const uint8_t* set, int size, int* tileNumber, int* polygon, int* vertexIndex, int* vertCount)
+namespace
+{
+// Each tile of the set whose header reads as a tile's and whose parts fit in its record, with its
+// number in the set, until `visit` answers true; whether it did. The checks that find a fault in a
+// tile look only at tiles the loader would read this far.
+template <class Visit>
+bool AnyReadableTile(const uint8_t* set, int size, Visit visit)
 {
     if (NavFailed(CheckTileSetHeader(set, size)))
         return false;
@@ -483,9 +489,19 @@ bool dtFindVertexIndexPastTile(const uint8_t* set, int size, int* tileNumber, in
         const TileLayout l = LayoutOf(h);
         if (l.end > size_t(record.size))
             continue;
+        if (visit(t, h, record.data, l))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool dtFindVertexIndexPastTile(const uint8_t* set, int size, int* tileNumber, int* polygon, int* vertexIndex, int* vertCount)
+{
+    return AnyReadableTile(set, size, [&](int32_t t, const NavTileHeader& h, const uint8_t* data, const TileLayout& l) {
         for (int32_t i = 0; i < h.polyCount; ++i)
         {
-            const NavPolygon p = ReadAt<NavPolygon>(record.data, l.polys + size_t(i) * sizeof(NavPolygon));
+            const NavPolygon p = ReadAt<NavPolygon>(data, l.polys + size_t(i) * sizeof(NavPolygon));
             for (int j = 0; j < p.vertCount && j < kNavMaxPolyVerts; ++j)
                 if (p.verts[j] >= h.vertCount)
                 {
@@ -496,38 +512,20 @@ bool dtFindVertexIndexPastTile(const uint8_t* set, int size, int* tileNumber, in
                     return true;
                 }
         }
-    }
-    return false;
+        return false;
+    });
 }
 
 bool dtFindTileNumbersFault(const uint8_t* set, int size, int* tileNumber, int* tileX, int* tileY, char* what, size_t whatSize)
 {
-    if (NavFailed(CheckTileSetHeader(set, size)))
-        return false;
-    const int32_t count = ReadAt<int32_t>(set, 8);
-    size_t offset = kTileSetHeaderSize;
-    TileSetRecord record = {0, 0, nullptr};
-    for (int32_t t = 0; t < count && NextRecord(set, size, offset, record); ++t)
-    {
-        if (record.empty() || record.size < int32_t(sizeof(NavTileHeader)))
-            continue;
-        NavTileHeader h;
-        std::memcpy(&h, record.data, sizeof(h));
-        if (h.magic != kNavTileMagic || h.version != kNavTileVersion || h.vertCount < 0 || h.polyCount < 0 || h.linkCapacity < 0 ||
-            h.detailMeshCount < 0 || h.detailVertCount < 0 || h.detailTriCount < 0 || h.treeNodeCount < 0 || h.offMeshConCount < 0)
-            continue;
-        const TileLayout l = LayoutOf(h);
-        if (l.end > size_t(record.size))
-            continue;
-        if (TileNumbersFault(h, record.data, l, what, whatSize))
-        {
-            *tileNumber = t;
-            *tileX = h.x;
-            *tileY = h.y;
-            return true;
-        }
-    }
-    return false;
+    return AnyReadableTile(set, size, [&](int32_t t, const NavTileHeader& h, const uint8_t* data, const TileLayout& l) {
+        if (!TileNumbersFault(h, data, l, what, whatSize))
+            return false;
+        *tileNumber = t;
+        *tileX = h.x;
+        *tileY = h.y;
+        return true;
+    });
 }
 
 NavStatus dtNavMesh::loadTileFromSet(const uint8_t* set, int size, int tileNumber)
