@@ -564,7 +564,11 @@ extern "C" bool qorPictureInfo(const uint8_t* bytes, int length, int* width, int
     return true;
 }
 
-extern "C" bool qorDecodePictureReduced(const uint8_t* bytes, int length, int width, int height, uint8_t* out)
+namespace
+{
+// The picture decoded into `out` at width x height: the part `region` (x, y, width, height) of it,
+// or the whole picture where there is none.
+bool DecodeInto(const uint8_t* bytes, int length, const int* region, int width, int height, uint8_t* out)
 {
     if (bytes == nullptr || length <= 0 || out == nullptr)
         return false;
@@ -574,24 +578,23 @@ extern "C" bool qorDecodePictureReduced(const uint8_t* bytes, int length, int wi
     d.out = out;
     d.width = width;
     d.height = height;
+    if (region != nullptr)
+    {
+        d.part = true;
+        std::copy(region, region + 4, d.region);
+    }
     return Run(d);
+}
+} // namespace
+
+extern "C" bool qorDecodePictureReduced(const uint8_t* bytes, int length, int width, int height, uint8_t* out)
+{
+    return DecodeInto(bytes, length, nullptr, width, height, out);
 }
 
 extern "C" bool qorDecodePictureRegion(const uint8_t* bytes, int length, int x, int y, int regionWidth, int regionHeight, int width,
                                        int height, uint8_t* out)
 {
-    if (bytes == nullptr || length <= 0 || out == nullptr)
-        return false;
-    Decode d;
-    d.bytes = bytes;
-    d.length = length;
-    d.out = out;
-    d.width = width;
-    d.height = height;
-    d.part = true;
-    d.region[0] = x;
-    d.region[1] = y;
-    d.region[2] = regionWidth;
-    d.region[3] = regionHeight;
-    return Run(d);
+    const int region[4] = {x, y, regionWidth, regionHeight};
+    return DecodeInto(bytes, length, region, width, height, out);
 }
