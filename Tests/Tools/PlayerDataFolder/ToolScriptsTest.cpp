@@ -453,25 +453,9 @@ TEST(ToolScripts, TheOptimisedWarningCheckFailsOnAWarningOnlyTheOptimiserGives)
 }
 
 // What the check's run says for a tree: its status and its lines.
-struct ReadmeCheckRun
+ToolScriptsCommandRun RunReadmeCheck(const std::string& source, const fs::path& tree)
 {
-    int status = -1;
-    std::string output;
-};
-
-ReadmeCheckRun RunReadmeCheck(const std::string& source, const fs::path& tree)
-{
-    ReadmeCheckRun run;
-    const std::string command = "python3 '" + source + "/Tools/check-readme-names.py' '" + tree.string() + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
-        run.output += buffer;
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunCommand("python3 '" + source + "/Tools/check-readme-names.py' '" + tree.string() + "'");
 }
 
 // A copy of the tree made of links to its files (no build folder): renaming one of them is what a
@@ -490,7 +474,7 @@ TEST(ToolScripts, TheReadmeCheckFailsForEveryKindOfPathOrNameTheTreeLost)
             continue;
         ASSERT_EQ(std::system(("cp -rs '" + entry.path().string() + "' '" + tree.string() + "/'").c_str()), 0) << name;
     }
-    const ReadmeCheckRun whole = RunReadmeCheck(source, tree);
+    const ToolScriptsCommandRun whole = RunReadmeCheck(source, tree);
     EXPECT_EQ(whole.status, 0) << whole.output;
     struct Case
     {
@@ -539,7 +523,7 @@ TEST(ToolScripts, TheReadmeCheckFailsForEveryKindOfPathOrNameTheTreeLost)
             fs::remove(tree / "README.md");
             std::ofstream(tree / "README.md", std::ios::binary) << changed;
         }
-        const ReadmeCheckRun run = RunReadmeCheck(source, tree);
+        const ToolScriptsCommandRun run = RunReadmeCheck(source, tree);
         EXPECT_EQ(run.status, 1) << run.output;
         const size_t at = run.output.find(line + ", which the tree does not have");
         EXPECT_NE(at, std::string::npos) << run.output;
