@@ -155,11 +155,7 @@ def main():
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     import scriptusage
     usage = "usage: check-includes.py <build dir> [jobs] [source...]\n" + __doc__
-    scriptusage.check(usage, sys.argv[1:], 1, missing="no build folder given", build=True)
-    build_dir = sys.argv[1]
-    if len(sys.argv) > 2 and not (sys.argv[2].isdigit() and int(sys.argv[2]) > 0):
-        scriptusage.fail(usage, "%s: not a job count (1 or more)" % sys.argv[2])
-    jobs = int(sys.argv[2]) if len(sys.argv) > 2 else os.cpu_count()
+    build_dir, jobs = scriptusage.build_and_jobs(usage, sys.argv[1:])
     if not os.path.isfile(os.path.join(build_dir, "compile_commands.json")):
         print("check-includes.py: %s: no compile_commands.json (configure it first, e.g. make configure PRESET=ci)" % build_dir,
               file=sys.stderr)
@@ -168,11 +164,8 @@ def main():
         entries = json.load(f)
     todo = list(checks(build_dir, entries))
     if len(sys.argv) > 3:
-        wanted = {os.path.normpath(os.path.abspath(a)) for a in sys.argv[3:]}
+        wanted = scriptusage.named_sources(usage, sys.argv[1:], {c[0] for c in todo}, build_dir + "'s unity batches")
         todo = [c for c in todo if c[0] in wanted]
-        missing = sorted(wanted - {c[0] for c in todo})
-        if missing:
-            scriptusage.fail(usage, "%s: not a source file of %s's unity batches" % (os.path.relpath(missing[0]), build_dir))
     else:
         todo = [c for c in todo if not c[3]]
         # A build compiled file by file has had every file compiled on its own already: checking

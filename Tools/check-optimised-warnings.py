@@ -69,11 +69,7 @@ def main():
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     import scriptusage
     usage = "usage: check-optimised-warnings.py <build dir> [jobs] [source...]\n" + __doc__
-    scriptusage.check(usage, sys.argv[1:], 1, missing="no build folder given", build=True)
-    build_dir = sys.argv[1]
-    if len(sys.argv) > 2 and not (sys.argv[2].isdigit() and int(sys.argv[2]) > 0):
-        scriptusage.fail(usage, "%s: not a job count (1 or more)" % sys.argv[2])
-    jobs = int(sys.argv[2]) if len(sys.argv) > 2 else os.cpu_count()
+    build_dir, jobs = scriptusage.build_and_jobs(usage, sys.argv[1:])
     database = os.path.join(build_dir, "compile_commands.json")
     if not os.path.isfile(database):
         scriptusage.fail(usage, "%s: no compile_commands.json (configure it first, e.g. make configure PRESET=release)" % build_dir)
@@ -85,11 +81,8 @@ def main():
     if not any(optimised(command_of(e)) for e in sources):
         scriptusage.fail(usage, "%s: not an optimised build (e.g. build/release)" % build_dir)
     if len(sys.argv) > 3:
-        wanted = {os.path.normpath(os.path.abspath(a)) for a in sys.argv[3:]}
+        wanted = scriptusage.named_sources(usage, sys.argv[1:], {os.path.normpath(e["file"]) for e in sources}, build_dir)
         sources = [e for e in sources if os.path.normpath(e["file"]) in wanted]
-        missing = sorted(wanted - {os.path.normpath(e["file"]) for e in sources})
-        if missing:
-            scriptusage.fail(usage, "%s: not a source file of %s" % (os.path.relpath(missing[0]), build_dir))
 
     failed = []
     copies, header_commands = copy_headers(build_dir, headers)

@@ -32,3 +32,22 @@ def check(usage, arguments, least, most=None, missing="an argument is missing", 
             fail(usage, "%s: no such folder" % folder)
         if not os.path.isfile(os.path.join(folder, "CMakeCache.txt")):
             fail(usage, "%s: not a build folder (build it first, e.g. make build PRESET=ci)" % folder)
+
+
+def build_and_jobs(usage, arguments):
+    """A check's `<build dir> [jobs] [source...]`: its configured build folder and its job count,
+    the machine's processors when none is given."""
+    check(usage, arguments, 1, missing="no build folder given", build=True)
+    if len(arguments) > 1 and not (arguments[1].isdigit() and int(arguments[1]) > 0):
+        fail(usage, "%s: not a job count (1 or more)" % arguments[1])
+    return arguments[0], int(arguments[1]) if len(arguments) > 1 else os.cpu_count()
+
+
+def named_sources(usage, arguments, known, where):
+    """The sources a check's `<build dir> [jobs] [source...]` names, as normalised absolute paths:
+    each one of `known`, or the usage error for the first that is not, not a source file of `where`."""
+    wanted = {os.path.normpath(os.path.abspath(a)) for a in arguments[2:]}
+    missing = sorted(wanted - set(known))
+    if missing:
+        fail(usage, "%s: not a source file of %s" % (os.path.relpath(missing[0]), where))
+    return wanted
