@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Textures/ImageCodecs.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tests/Fuzz/FuzzSeeds.h"
 #include "Tests/Runtime/GfxDevice/Shared/RecordingGfxDevice.h"
 #include "Tools/HomeServer/Camera/TestJpegFrame.h"
 
@@ -19,15 +20,6 @@ namespace
 RecordingGfxDevice* gDevice = nullptr;
 
 void IgnoreLog(const char*, const char*, LogType) {}
-
-void WriteSeed(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes)
-{
-    FILE* file = std::fopen((folder + "/" + name).c_str(), "wb");
-    if (file == nullptr)
-        return;
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-}
 
 void WriteSeeds(const std::string& folder)
 {
@@ -64,8 +56,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     SetLogMessageCallback(&IgnoreLog);
     // Large pictures only cost time here; the budget itself is part of what runs.
     SetDecodedImagePixelBudget(int64_t(1024) * 1024);
-    if (const char* folder = std::getenv("VARAV_FUZZ_SEED_DIR"))
-        WriteSeeds(folder);
+    WriteSeedsWhereAsked(&WriteSeeds);
     return 0;
 }
 

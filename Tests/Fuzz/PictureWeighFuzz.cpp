@@ -15,19 +15,11 @@
 
 #include "Plugins/Pictures/PicturePlugin.h"
 #include "Runtime/Textures/ImageCodecs.h"
+#include "Tests/Fuzz/FuzzSeeds.h"
 #include "Tests/Runtime/Textures/PictureFiles.h"
 
 namespace
 {
-void WriteSeed(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes)
-{
-    FILE* file = std::fopen((folder + "/" + name).c_str(), "wb");
-    if (file == nullptr)
-        return;
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-}
-
 std::array<uint8_t, 3> Pattern(int x, int y)
 {
     return {uint8_t(x * 9), uint8_t(y * 5), uint8_t(x ^ y)};
@@ -52,8 +44,7 @@ void WriteSeeds(const std::string& folder)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (const char* folder = std::getenv("VARAV_FUZZ_SEED_DIR"))
-        WriteSeeds(folder);
+    WriteSeedsWhereAsked(&WriteSeeds);
     return 0;
 }
 

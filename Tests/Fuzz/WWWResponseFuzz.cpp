@@ -12,18 +12,10 @@
 #include <string>
 
 #include "Classes/Varav/WWWConnection.h"
+#include "Tests/Fuzz/FuzzSeeds.h"
 
 namespace
 {
-void WriteSeed(const std::string& folder, const std::string& name, const std::string& text)
-{
-    if (FILE* file = std::fopen((folder + "/" + name).c_str(), "wb"))
-    {
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-    }
-}
-
 void WriteSeeds(const std::string& folder)
 {
     WriteSeed(folder, "plain", "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 1234\r\n\r\n");
@@ -37,8 +29,7 @@ void WriteSeeds(const std::string& folder)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (const char* folder = std::getenv("VARAV_FUZZ_SEED_DIR"))
-        WriteSeeds(folder);
+    WriteSeedsWhereAsked(&WriteSeeds);
     return 0;
 }
 
