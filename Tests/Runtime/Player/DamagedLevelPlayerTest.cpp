@@ -482,8 +482,7 @@ TEST(DamagedLevelPlayer, TheTourWalkersHipsWithANaNScaleAreResetAndTheTourRunsAs
     if (build == nullptr)
         GTEST_SKIP() << "no build folder";
     TemporaryFolder data, appData;
-    std::filesystem::copy(std::string(build) + "/TourData", data.Path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    CopyTourData(build, data.Path());
     Bytes file = FileBytes(data / "mainData");
     const StoredObject hips = FirstComponentOf(file, "Walker Hips");
     ASSERT_FALSE(HasFailure());

@@ -85,8 +85,7 @@ struct TourRun : PlayerRun
 TourRun RunTour(const std::string& build, const Bytes& mainData)
 {
     TemporaryFolder data, appData;
-    std::filesystem::copy(build + "/TourData", data.Path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    CopyTourData(build, data.Path());
     WriteFile(data / "mainData", mainData);
     TourRun run;
     static_cast<PlayerRun&>(run) = RunTourPlayer(build, data.Path(), appData.Path(), 300, "VARAV_TOUR_POSITIONS=1 ");

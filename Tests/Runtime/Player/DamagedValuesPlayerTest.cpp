@@ -193,8 +193,7 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
         GTEST_SKIP() << "no build folder";
     const std::string build = buildFolder;
     TemporaryFolder data, appData;
-    std::filesystem::copy(build + "/TourData", data.Path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    CopyTourData(build, data.Path());
     const Bytes intact = FileBytes(data / "mainData");
     const Table table = ReadTable(intact);
     const float nan = std::numeric_limits<float>::quiet_NaN();

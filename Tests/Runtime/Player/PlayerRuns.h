@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -34,6 +35,12 @@ inline Bytes FileBytes(const std::string& path)
 inline void WriteFile(const std::string& path, const Bytes& bytes)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The build's tour data folder copied into `folder`, where its main data is damaged.
+inline void CopyTourData(const std::string& build, const std::string& folder)
+{
+    std::filesystem::copy(build + "/TourData", folder, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 }
 
 // A stored value of the file's own (little-endian) order at that byte.
