@@ -24,6 +24,11 @@ namespace qor.Zorva
         /// <summary>The placeholder digest sent while no current configuration file exists.</summary>
         public const string PlaceholderDigest = qorFileUtility.DigestErrorText;
         public const string TemporarySuffix = ".download";
+        /// <summary>
+        /// Beside the installed configuration, the one it replaced while the plan of the installed one
+        /// has not been built whole: the plan to show again when the new one's build fails.
+        /// </summary>
+        public const string LastGoodSuffix = ".last-good";
 
         const ushort DefaultMaxEventsPerPump = 5;
         const string LogPrefix = "server link: ";
@@ -42,6 +47,7 @@ namespace qor.Zorva
         const string StoredNotSetAsideText = "the stored plan was refused ({0}) and could not be set aside";
         /// <summary>What the resident reads when the stored plan is refused: this, then why.</summary>
         public const string StoredPlanRefusedText = "The stored plan was refused: ";
+        const string LastGoodRefusedText = "the last good configuration was refused ({0}) and is deleted";
         const string DownloadOpenText = "a configuration download runs or waits to be installed; the digest answer leaves it as it is";
 
         /// <summary>How long after a failed download the driver asks for the configuration again.</summary>
@@ -75,6 +81,10 @@ namespace qor.Zorva
         // When a failed download is asked for again (DateTime.MinValue: none pending).
         DateTime retryDue = DateTime.MinValue;
         ushort maxEventsPerPump = DefaultMaxEventsPerPump;
+        // The configuration files whose plan the home reported built whole, or failing to build,
+        // since the last install: they decide whether an install keeps the file it replaces.
+        string builtPath;
+        string failedPath;
 
         public DriverUqam(bool queued, bool bindDownstream)
             : this(queued, bindDownstream, null)
@@ -524,6 +534,65 @@ namespace qor.Zorva
             return null;
         }
 
+        /// <summary>
+        /// The plan of the configuration at the path was built whole: the file it replaced is no
+        /// longer needed, and it is itself kept when the next install replaces it.
+        /// </summary>
+        public void ConfigurationBuilt(string path)
+        {
+            if (string.IsNullOrEmpty(path))
+                return;
+            builtPath = path;
+            if (failedPath == path)
+                failedPath = null;
+            try
+            {
+                if (qorFileUtility.FileExists(path + LastGoodSuffix))
+                    qorFileUtility.DeleteFile(path + LastGoodSuffix);
+            }
+            catch (Exception e)
+            {
+                qorUtility.LogWarning(LogPrefix + qorUtility.Describe(e));
+            }
+        }
+
+        /// <summary>The plan of the configuration at the path failed to build: an install does not keep it.</summary>
+        public void ConfigurationFailed(string path)
+        {
+            if (string.IsNullOrEmpty(path))
+                return;
+            failedPath = path;
+            if (builtPath == path)
+                builtPath = null;
+        }
+
+        /// <summary>
+        /// The configuration kept beside the installed one at the path (see <see cref="LastGoodSuffix"/>)
+        /// when it is there and passes the check; null else. One that fails the check is deleted
+        /// with one line: it was installed once, and nothing else shows it.
+        /// </summary>
+        public static string LastGoodConfiguration(string installedPath)
+        {
+            if (string.IsNullOrEmpty(installedPath))
+                return null;
+            string kept = installedPath + LastGoodSuffix;
+            try
+            {
+                if (!qorFileUtility.FileExists(kept))
+                    return null;
+                string reason;
+                if (qorConfigurationCheck.Check(kept, out reason))
+                    return kept;
+                qorFileUtility.DeleteFile(kept);
+                qorUtility.LogWarning(LogPrefix + string.Format(System.Globalization.CultureInfo.InvariantCulture, LastGoodRefusedText, reason));
+            }
+            catch (Exception e)
+            {
+                qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
+            }
+            return null;
+        }
+
         // Nothing is deleted, written or requested under such a name; listeners learn of the
         // failure as of a failed download.
         void RefuseConfigurationName()
@@ -676,10 +745,19 @@ namespace qor.Zorva
                 string target = ConfigurationPath;
                 try
                 {
+                    // The file replaced is kept when its plan was built whole (or is being built and
+                    // nothing is kept yet): a new plan whose build fails gives way to it. One whose
+                    // build failed goes, and what was kept before stays.
+                    string kept = target + LastGoodSuffix;
+                    bool keep = File.Exists(target) && (builtPath == target || (failedPath != target && !File.Exists(kept)));
+                    if (keep && File.Exists(kept))
+                        File.Delete(kept);
                     if (File.Exists(target))
-                        File.Replace(temporary, target, null);
+                        File.Replace(temporary, target, keep ? kept : null);
                     else
                         File.Move(temporary, target);
+                    builtPath = null;
+                    failedPath = null;
                 }
                 catch (Exception e)
                 {
