@@ -9,7 +9,7 @@ public delegate void ScenePlanCallback(qorIZorvaScenePlantController plan);
 /// </summary>
 public delegate void ScenePlanCellCallback(qorIZorvaScenePlantController plan, bool notify, int area, int level);
 
-/// <summary>The floor plan as the home sees it: loading, frame routing and its four events.</summary>
+/// <summary>The floor plan as the home sees it: loading, frame routing and its events.</summary>
 public interface qorIZorvaScenePlantController
 {
     ScenePlanCellCallback CellChanged { get; set; }
@@ -17,6 +17,13 @@ public interface qorIZorvaScenePlantController
     ScenePlanCallback LayoutReady { get; set; }
     /// <summary>The plan shows: the area shown first is built.</summary>
     ScenePlanCallback PlanReady { get; set; }
+    /// <summary>Every level of the plan is built, after it showed.</summary>
+    ScenePlanCallback PlanBuilt { get; set; }
+    /// <summary>
+    /// The build failed where it stood (a picture that does not decode, memory run out): nothing of
+    /// the plan shows, and the plan is to be closed.
+    /// </summary>
+    ScenePlanCallback PlanFailed { get; set; }
     ScenePlanCallback PlanButtonPressed { get; set; }
     /// <summary>
     /// Raised after each frame's share of the build until the plan shows, and of an area's build

@@ -318,6 +318,9 @@ public partial class qorZorvaFloorPlanController
         if (levelList != null)
             levelList.Refresh();
         qorDebugLog.Line(BuiltLog);
+        ScenePlanCallback built = planBuilt;
+        if (built != null)
+            built(this);
     }
 
     /// <summary>A level's areas are built: the tab bar shown is laid out again with its new tabs.</summary>
@@ -346,6 +349,22 @@ public partial class qorZorvaFloorPlanController
         foreach (qorIGui3dTabListController tabs in tabsByLevel.Values)
             tabs.GetItem().GetGameObject().SetActive(false);
         currentTabs = null;
+    }
+
+    /// <summary>
+    /// The build failed where it stood: what it made is hidden at once, and whoever opened the plan
+    /// learns of it and closes it. Shown or not, half a plan is no plan: a page without its later
+    /// levels, or an area without its later elements, told the resident a home that is not theirs.
+    /// </summary>
+    public void BuildFailed()
+    {
+        HideUnshownPlan();
+        if (levelList != null)
+            levelList.GetItem().GetGameObject().SetActive(false);
+        ShowPlainBackground();
+        ScenePlanCallback failed = planFailed;
+        if (failed != null)
+            failed(this);
     }
 
     public void ResetView()

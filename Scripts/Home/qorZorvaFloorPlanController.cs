@@ -30,6 +30,8 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
     ScenePlanCellCallback cellChanged;
     ScenePlanCallback layoutReady;
     ScenePlanCallback planReady;
+    ScenePlanCallback planBuilt;
+    ScenePlanCallback planFailed;
     ScenePlanCallback planButtonPressed;
     ScenePlanCallback planProgress;
     qorIZorvaSessionController sessionController;
@@ -116,6 +118,8 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
     public ScenePlanCellCallback CellChanged { get { return cellChanged; } set { cellChanged = value; } }
     public ScenePlanCallback LayoutReady { get { return layoutReady; } set { layoutReady = value; } }
     public ScenePlanCallback PlanReady { get { return planReady; } set { planReady = value; } }
+    public ScenePlanCallback PlanBuilt { get { return planBuilt; } set { planBuilt = value; } }
+    public ScenePlanCallback PlanFailed { get { return planFailed; } set { planFailed = value; } }
     public ScenePlanCallback PlanButtonPressed { get { return planButtonPressed; } set { planButtonPressed = value; } }
     public ScenePlanCallback PlanProgress { get { return planProgress; } set { planProgress = value; } }
     public float BuildProgress { get { return areaProgress >= 0f ? areaProgress : routine != null ? routine.Progress : 1f; } }
@@ -760,14 +764,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
             positionIds.Clear();
             planDescription = "";
             ResetView();
-            qorGui3dAnchor camera = qorGui3dFactory.GuiCamera;
-            if (camera != null && camera.GetBackground() != null)
-            {
-                qorIGui3dMaterialRenderer background = camera.GetBackground().GetController().GetItem().GetMaterialRenderer();
-                background.SetColor(qorGui3dFactory.BackgroundColor);
-                background.SetTexture(qorGui3dFactory.BackgroundTexture);
-                PlaceWhole(background);
-            }
+            ShowPlainBackground();
             backgroundTexture = null;
             // Names of equal pictures share one texture: each is destroyed once.
             foreach (Texture2D texture in new HashSet<Texture2D>(textureCache.Values))
@@ -788,6 +785,18 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         {
             qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
         }
+    }
+
+    // The screen's background in the GUI's own colour and picture, none of the plan's.
+    void ShowPlainBackground()
+    {
+        qorGui3dAnchor camera = qorGui3dFactory.GuiCamera;
+        if (camera == null || camera.GetBackground() == null)
+            return;
+        qorIGui3dMaterialRenderer background = camera.GetBackground().GetController().GetItem().GetMaterialRenderer();
+        background.SetColor(qorGui3dFactory.BackgroundColor);
+        background.SetTexture(qorGui3dFactory.BackgroundTexture);
+        PlaceWhole(background);
     }
 
     static void DestroyEngineObject(VaravEngine.Object engineObject)

@@ -20,7 +20,8 @@ using VaravEngine;
 /// Every other area is built when it is first to be shown (<see cref="BuildArea"/>), under the same
 /// budget a call, so that a frame's work and the plan's memory follow what is shown, not the whole
 /// plan. Each step is guarded: a
-/// failure is logged and ends loading where it stands; every image a style or an area names is
+/// failure is logged, ends loading where it stands and hides what was built (the controller's
+/// opener closes the plan and shows what it can instead); every image a style or an area names is
 /// found before anything is built, so that a plan which fails does so before it shows.
 /// </summary>
 public class qorZorvaFloorPlanLoadRoutine : IEnumerator
@@ -134,10 +135,9 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
             finished = true;
             // The plan's own failures say what went wrong; anything else keeps its whole story.
             qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
-            // Nothing of a plan that never showed stays on the screen: the first level's tabs were
-            // switched on as they were built.
-            if (!shown)
-                controller.HideUnshownPlan();
+            // Nothing of the plan stays on the screen, shown or not: the first level's tabs were
+            // switched on as they were built, and a plan that showed lacks what came after.
+            controller.BuildFailed();
             return false;
         }
     }

@@ -30,6 +30,9 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     const string WhileConnectingLog = "Home: opening the last stored plan while the server answers";
     const string StoredPlanLiveLog = "Home: the server's configuration is the stored one; the plan shown is up to date";
     const string StatusLog = "Home: status label: ";
+    const string PlanFailedLog = "Home: the plan could not be built";
+    const string LastGoodLog = "Home: showing the last good plan again";
+    const string FailedPlanKeptLog = "Home: the server's configuration is the one whose plan could not be built; the plan shown stays";
 
     static readonly Vector3 PanelSize = new Vector3(1.5f, 1.5f, 0f);
     // The panel's top edge on the screen's top edge, centred across.
@@ -50,6 +53,15 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     // The plan shown has been built; its values were asked for while a session stood.
     bool planReady;
     bool valuesAsked;
+    // The configuration the plan open was built from and the plan's name; whether it is the one kept
+    // beside the installed configuration, shown because the installed one's plan failed to build.
+    string openedPath;
+    string openedPlanName;
+    bool showingLastGood;
+    // The configuration whose plan failed to build, and its digest: the same one announced again is
+    // not built again, it would fail again.
+    string failedPath;
+    string failedDigest;
 
     public qorZorvaHomeController()
     {
@@ -200,12 +212,17 @@ public class qorZorvaHomeController : qorIZorvaHomeController
             offlinePlanPath = null;
             offlinePlanDigest = null;
             CloseFloorPlan();
+            openedPath = path;
+            openedPlanName = userName;
+            showingLastGood = false;
             GameObject plan = new GameObject(PlanNamePrefix + userName);
             plan.transform.parent = parent;
             floorPlan = plan.AddComponent<qorZorvaFloorPlan>();
             qorIZorvaScenePlantController controller = floorPlan.Controller;
             controller.LayoutReady += OnLayoutReady;
             controller.PlanReady += OnPlanReady;
+            controller.PlanBuilt += OnPlanBuilt;
+            controller.PlanFailed += OnPlanFailed;
             controller.PlanProgress += OnPlanProgress;
             controller.PlanButtonPressed += OnPlanButtonPressed;
             // Nothing of the plan shows until its first area stands in its place: built over many
@@ -353,6 +370,9 @@ public class qorZorvaHomeController : qorIZorvaHomeController
         loginPanel.GetFields(out name, out address, out user, out password);
         password = null;
         OpenFloorPlan(path, user);
+        // Unless its build failed at once and another plan, or none, is open instead.
+        if (openedPath != path || showingLastGood)
+            return;
         offlinePlanPath = path;
         offlinePlanDigest = digest;
     }
@@ -406,6 +426,19 @@ public class qorZorvaHomeController : qorIZorvaHomeController
             }
             return;
         }
+        if (failedDigest != null && path == failedPath && string.Equals(failedDigest, driver.CurrentDigest, StringComparison.OrdinalIgnoreCase))
+        {
+            qorUtility.Log(FailedPlanKeptLog);
+            planOutOfDate = false;
+            if (floorPlan != null && planReady && !valuesAsked)
+            {
+                valuesAsked = true;
+                floorPlan.Controller.RequestValues();
+            }
+            return;
+        }
+        if (session != null)
+            session.ClearPlanNotice();
         OpenFloorPlan(path, userName);
     }
 
@@ -461,6 +494,8 @@ public class qorZorvaHomeController : qorIZorvaHomeController
             session.EndPlanProgress();
         planReady = true;
         valuesAsked = Driver.IsConnected;
+        if (showingLastGood)
+            ShowPlanNotice(qorZorvaResidentWords.NewPlanNotShownText, true);
         loginPanel.GetItem().SetActive(false);
         qorGui3dFactory.HideModalShade();
         qorGui3dFactory.HideMessageOverlay(false);
@@ -468,6 +503,66 @@ public class qorZorvaHomeController : qorIZorvaHomeController
         // A plan opened without a session, or one that lost it while loading, has no value of now.
         if (!Driver.IsConnected)
             plan.ShowValuesStale();
+    }
+
+    // Every level is built: the configuration's plan builds, and the one kept for a failed build
+    // is no longer needed. The plan kept, shown again, stays what it is.
+    public void OnPlanBuilt(qorIZorvaScenePlantController plan)
+    {
+        if (showingLastGood || session == null)
+            return;
+        failedPath = null;
+        failedDigest = null;
+        Driver.ConfigurationBuilt(openedPath);
+        session.ClearPlanNotice();
+    }
+
+    // The build failed and nothing of the plan shows: the plan is closed, and the last good one
+    // kept beside the installed configuration is built in its place. The two are never built side
+    // by side: the failed one gives back what it took before the other starts, so the plan's
+    // memory stays that of one plan. With none to show, the connection panel stands where the
+    // plan would have, and the label says why.
+    public void OnPlanFailed(qorIZorvaScenePlantController plan)
+    {
+        if (floorPlan == null || !ReferenceEquals(plan, floorPlan.Controller))
+            return;
+        qorUtility.LogWarning(PlanFailedLog + (openedPath != null ? ": " + System.IO.Path.GetFileName(openedPath) : ""));
+        string path = openedPath;
+        string planName = openedPlanName;
+        bool wasLastGood = showingLastGood;
+        CloseFloorPlan();
+        planReady = false;
+        valuesAsked = false;
+        openedPath = null;
+        showingLastGood = false;
+        offlinePlanPath = null;
+        offlinePlanDigest = null;
+        if (!wasLastGood && path != null)
+        {
+            failedPath = path;
+            failedDigest = qorFileUtility.FileDigest(path);
+            Driver.ConfigurationFailed(path);
+            string lastGood = DriverUqam.LastGoodConfiguration(path);
+            if (lastGood != null)
+            {
+                qorUtility.Log(LastGoodLog);
+                OpenFloorPlan(lastGood, planName);
+                if (openedPath == lastGood)
+                    showingLastGood = true;
+                return;
+            }
+        }
+        loginPanel.GetItem().SetActive(true);
+        loginPanel.Arrange();
+        ShowPlanNotice(qorZorvaResidentWords.NoPlanShownText, false);
+    }
+
+    // In the error colour when no plan shows, in the colour of a plan not up to date when the last good one does.
+    void ShowPlanNotice(string text, bool planShown)
+    {
+        qorUtility.LogRepeating(StatusLog + text);
+        if (session != null)
+            session.ShowPlanNotice(text, planShown ? session.Controller.PendingColor : session.Controller.ErrorColor);
     }
 
     public void OnPlanButtonPressed(qorIZorvaScenePlantController plan)

@@ -30,6 +30,8 @@ public static class qorZorvaResidentWords
     public const string SettingsNoRoomText = "Changes can't be saved: no room left on the disk";
     public const string PlanSetAsideText = "The stored plan was damaged and is downloaded again";
     public const string PlanDamagedText = "The stored plan is damaged";
+    public const string NewPlanNotShownText = "The home's new plan could not be shown; the last good one is shown";
+    public const string NoPlanShownText = "The home's plan could not be shown";
 
     // What the operating system and the runtime say for a full disk and for a denied write.
     static readonly string[] NoSpaceMarks = { "Disk full", "No space left" };

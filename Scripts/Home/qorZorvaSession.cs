@@ -38,6 +38,10 @@ public class qorZorvaSession : MonoBehaviour
     string storeNotice;
     // The stored plan was refused at the start: said with every failure until a plan arrives.
     string storedPlanNotice;
+    // The plan of the server's configuration could not be built: the label says what shows
+    // instead, in place of "connected", until a plan of a configuration is built whole.
+    string planNotice;
+    Color planNoticeColor;
 
     // The server answered nothing for the session's bound and the session is being rebuilt: the
     // label keeps saying so, over the new session's login and the values it pushes too, until it
@@ -207,9 +211,42 @@ public class qorZorvaSession : MonoBehaviour
             ShowReason(storedPlanNotice, controller.ErrorColor, true);
     }
 
-    // The store's notice again, in place of the plain label; logged the first time only.
+    /// <summary>
+    /// The plan shown is not the one of the server's configuration, or none is: said now and
+    /// again each time the label would say "connected", until <see cref="ClearPlanNotice"/>.
+    /// </summary>
+    public void ShowPlanNotice(string text, Color color)
+    {
+        planNotice = string.IsNullOrEmpty(text) ? null : text;
+        planNoticeColor = color;
+        if (planNotice != null)
+            ShowReason(planNotice, color, true);
+    }
+
+    /// <summary>A plan of the configuration is built: the label goes back to the session's state.</summary>
+    public void ClearPlanNotice()
+    {
+        if (planNotice == null)
+            return;
+        planNotice = null;
+        // What the session has to say stays; only the notice's place goes back to "connected".
+        if (downloadFailure != null || silenceShown || downloadShown || !controller.Driver.IsConnected)
+            return;
+        Restore("");
+        if (RestoreStoreNotice())
+            return;
+        SetBackground(controller.OnlineColor);
+        ShowConnected(1f);
+    }
+
+    // The plan's notice, else the store's, again in place of the plain label; logged the first time only.
     bool RestoreStoreNotice()
     {
+        if (planNotice != null)
+        {
+            ShowReason(planNotice, planNoticeColor, false);
+            return true;
+        }
         if (storeNotice == null)
             return false;
         ShowReason(storeNotice, controller.PendingColor, false);
@@ -531,7 +568,7 @@ public class qorZorvaSession : MonoBehaviour
         if (silenceShown && driver.SessionClient.AnswerCount == answersWhenSilent)
             return;
         silenceShown = false;
-        if (downloadFailure != null || storeNotice != null || downloadShown)
+        if (downloadFailure != null || storeNotice != null || planNotice != null || downloadShown)
             return;
         ShowConnected(1f);
         StopCoroutine(FlashRoutine);
