@@ -1263,4 +1263,211 @@ TEST_F(HomeClientCorrectedPasswordRun, TheCorrectedPasswordLogsInAndTheProfileSt
     EXPECT_EQ(1, QueryNumber(run->Documents() + "/varav-local.db", "SELECT count(*) FROM server_profile WHERE selected = 1"));
     ExpectPlanShown(*run);
 }
+// ---- a plan that passes the check and fails to build -------------------------------------------
+
+// The demo's configuration with the bath's picture damaged past its header: its signature and
+// header chunk whole, so the check weighs it as the decoder that decodes it reads it (size and
+// kind, no pixel), and every byte from its first data chunk's on garbage, as a server's disk or a
+// cut copy might leave it. The build meets it when it decodes the plan's pictures, after the plan
+// is laid out: the failure a real plan meets, with no hook in the client.
+bool WriteDamagedPicturePlan(const std::string& path)
+{
+    const DemoArea& bath = DemoAreas().back();
+    std::vector<DemoImage> images = DemoImages();
+    bool damaged = false;
+    for (DemoImage& image : images)
+    {
+        if (image.name != bath.image && (bath.image.size() <= 2 || image.name != bath.image.substr(2)))
+            continue;
+        const uint8_t data[] = {'I', 'D', 'A', 'T'};
+        const auto at = std::search(image.data.begin(), image.data.end(), std::begin(data), std::end(data));
+        if (at == image.data.end())
+            return false;
+        const std::vector<uint8_t> garbage = RandomBytes(size_t(image.data.end() - (at + 4)), 29);
+        std::copy(garbage.begin(), garbage.end(), at + 4);
+        damaged = true;
+    }
+    std::string error;
+    return damaged && WriteConfigurationDatabase(path, DemoPlanJson(1), images, &error);
+}
+
+// A run serves either the good plan first, built and shown connected before the failing one
+// replaces it on the server (which then says its configuration changed), or the failing one to a
+// client that has no plan yet.
+struct FailedBuildCase
+{
+    const char* name;
+    bool planBefore;
+};
+const FailedBuildCase kFailedBuildCases[] = {{"over a good plan", true}, {"at a first start", false}};
+
+struct FailedBuildRun
+{
+    RunResults* run = nullptr;
+    std::string good, damaged, root;
+};
+
+// What the client logs when a build fails, and when the last good plan is built in its place.
+constexpr const char* kBuildFailedLog = "Home: the plan could not be built";
+constexpr const char* kLastGoodLog = "Home: showing the last good plan again";
+// The frames a run goes on for once what it waits for has come: the label and the plan settled.
+constexpr int kFailedBuildSettleFrames = 240;
+
+// Ticks with a wait for each text at its frame, in turn, then the settling frames and the end.
+std::string WaitingScript(const std::vector<std::string>& waits)
+{
+    std::ostringstream out;
+    const int frames = 10 * int(waits.size()) + kFailedBuildSettleFrames;
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        out << "tick " << frame / 60.0 << "\n";
+        if (frame > 0 && frame % 10 == 0 && size_t(frame / 10) <= waits.size())
+            out << "wait " << waits[size_t(frame / 10) - 1] << "\n";
+    }
+    out << "quit\n";
+    return out.str();
+}
+
+// Whether the log holds the text, by the time given.
+bool LogShows(const std::string& path, const std::string& text, double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        std::ifstream in(path, std::ios::binary);
+        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (log.find(text) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+class HomeClientFailedBuildRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        std::string error;
+        for (const FailedBuildCase& c : kFailedBuildCases)
+        {
+            FailedBuildRun& r = runs[&c - kFailedBuildCases];
+            char pattern[] = "/tmp/varav-failed-build-XXXXXX";
+            const int fd = mkstemp(pattern);
+            if (fd >= 0)
+                close(fd);
+            r.damaged = pattern;
+            if (!WriteDamagedPicturePlan(r.damaged))
+                continue;
+            const std::string served = r.damaged + ".served";
+            if (c.planBefore && !WriteConfigurationDatabase(served, DemoPlanJson(1), DemoImages(), &error))
+                continue;
+            if (!c.planBefore)
+                fs::copy_file(r.damaged, served, fs::copy_options::overwrite_existing);
+            r.good = c.planBefore ? Digest(served) : std::string();
+            RunOptions options;
+            options.everyLine = true;
+            options.frames = kPlanWaitFrames;
+            options.simulatorArguments = {"--config-file", served};
+            // Over a good plan: its own ready, then the last good one's once the failing one is served.
+            options.input = c.planBefore ? WaitingScript({kPlanReadyLog, kPlanReadyLog}) : WaitingScript({kBuildFailedLog});
+            std::string* root = &r.root;
+            options.prepare = [root](const std::string& at) { *root = at; };
+            if (c.planBefore)
+                options.during = [root, served, damaged = r.damaged](SimulatorProcess& simulator, const std::atomic<bool>& playing) {
+                    while (playing && !LogShows(*root + "/player.log", kPlanReadyLog, 0.2))
+                        ;
+                    if (!playing)
+                        return;
+                    // The file the simulator reads again, whole in one rename; then it says its
+                    // configuration changed, as a server does once the installation is edited.
+                    fs::copy_file(damaged, served + ".next", fs::copy_options::overwrite_existing);
+                    fs::rename(served + ".next", served);
+                    simulator.Send("config-revision 1");
+                    simulator.Send("push 2 1010003 3 0");
+                };
+            r.run = RunHomeClient(options);
+            fs::remove(served);
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        for (FailedBuildRun& r : runs)
+        {
+            RemoveRun(r.run);
+            std::error_code error;
+            fs::remove(r.damaged, error);
+        }
+    }
+    static FailedBuildRun runs[std::size(kFailedBuildCases)];
+};
+FailedBuildRun HomeClientFailedBuildRun::runs[std::size(kFailedBuildCases)];
+
+TEST_F(HomeClientFailedBuildRun, TheServedPlanIsInstalledAndItsBuildFailureLogged)
+{
+    for (const FailedBuildCase& c : kFailedBuildCases)
+    {
+        const FailedBuildRun& r = runs[&c - kFailedBuildCases];
+        ASSERT_NE(nullptr, r.run) << c.name;
+        EXPECT_EQ(0, r.run->playerStatus) << c.name << "\n" << r.run->playerOutput;
+        // It passed the check: installed as any plan is, the stored form unchanged.
+        EXPECT_EQ(Digest(r.damaged), Digest(Installed(r.run->root))) << c.name << "\n" << r.run->playerOutput;
+        EXPECT_NE(std::string::npos, r.run->playerOutput.find("floor plan: loading ends: ")) << c.name;
+        EXPECT_EQ(1u, CountOf(r.run->playerOutput, kBuildFailedLog)) << c.name << ": built once, not again and again";
+    }
+}
+
+TEST_F(HomeClientFailedBuildRun, OverAGoodPlanTheGoodPlanIsBuiltAgainAndTheLabelSaysSo)
+{
+    const FailedBuildRun& r = runs[0];
+    ASSERT_TRUE(kFailedBuildCases[0].planBefore);
+    ASSERT_NE(nullptr, r.run);
+    ASSERT_FALSE(r.good.empty());
+    const std::string& out = r.run->playerOutput;
+    // The good plan was shown before the failing one came.
+    const size_t failed = out.find(kBuildFailedLog);
+    ASSERT_NE(std::string::npos, failed) << out;
+    EXPECT_LT(out.find(kPlanReadyLog), failed);
+    EXPECT_LT(failed, out.find(kLastGoodLog));
+    EXPECT_LT(out.find(kLastGoodLog), out.rfind(kPlanReadyLog));
+    // The good plan is kept beside the installed one, byte for byte, while its successor's build fails.
+    EXPECT_EQ(r.good, Digest(Installed(r.run->root) + ".last-good"));
+    EXPECT_EQ("The home's new plan could not be shown; the last good one is shown", LastStatusLabel(*r.run)) << out;
+    // The good plan whole on the last frame, its values answered by the server (the file it serves
+    // brings no parameter table: all 0), under the label in the colour of a plan not up to date.
+    ExpectPlanShown(*r.run, true);
+    ExpectOrangeLabel(*r.run);
+    // Every level built, both times: nothing of either build is left half made.
+    EXPECT_EQ(2u, CountOf(out, "floor plan: every level built")) << out;
+}
+
+TEST_F(HomeClientFailedBuildRun, AtAFirstStartNoPlanShowsAndTheLabelSaysSo)
+{
+    const FailedBuildRun& r = runs[1];
+    ASSERT_FALSE(kFailedBuildCases[1].planBefore);
+    ASSERT_NE(nullptr, r.run);
+    const std::string& out = r.run->playerOutput;
+    EXPECT_EQ(std::string::npos, out.find(kPlanReadyLog)) << out;
+    EXPECT_EQ(std::string::npos, out.find(kLastGoodLog)) << out;
+    EXPECT_FALSE(fs::exists(Installed(r.run->root) + ".last-good"));
+    EXPECT_EQ("The home's plan could not be shown", LastStatusLabel(*r.run)) << out;
+    ASSERT_TRUE(r.run->pictureRead);
+    const Picture& p = r.run->picture;
+    // No half-built page: beside the connection panel (the middle of the frame, 140 to 500 pixels
+    // across) and above the label the frame is the screen's own ground, one colour, with none of
+    // the plan's picture behind it (the walls of its rooms), nor its level column, nor the kitchen.
+    const std::array<int, 3> ground = p.At(2, 2);
+    int farthest = 0;
+    for (int y = 0; y < p.height - 80; y += 2)
+        for (int x = 0; x < p.width; x += 2)
+            if (x < 135 || x > 505)
+                farthest = std::max(farthest, Distance(p.At(x, y), ground));
+    EXPECT_LT(farthest, 12) << "something of a plan beside the panel";
+    // The badge in the error colour, red, with the reason.
+    const std::array<int, 3> label = p.At(p.width - 4, p.height - 4);
+    EXPECT_GT(label[0], 230);
+    EXPECT_LT(label[1], 40);
+    EXPECT_LT(label[2], 40);
+}
+
 } // namespace home_client_faults
