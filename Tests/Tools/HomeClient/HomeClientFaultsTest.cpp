@@ -1291,15 +1291,23 @@ bool WriteDamagedPicturePlan(const std::string& path)
     return damaged && WriteConfigurationDatabase(path, DemoPlanJson(1), images, &error);
 }
 
-// A run serves either the good plan first, built and shown connected before the failing one
-// replaces it on the server (which then says its configuration changed), or the failing one to a
-// client that has no plan yet.
+// What the client has when the failing plan comes: the good plan, served first, built and shown
+// connected before the failing one replaces it on the server (which then says its configuration
+// changed); no plan, at a first start; or the failing plan installed with the good one kept beside
+// it, as a run of the first kind leaves them, at its next start.
+enum class BeforeFailure
+{
+    ShownPlan,
+    NoPlan,
+    KeptPlan,
+};
 struct FailedBuildCase
 {
     const char* name;
-    bool planBefore;
+    BeforeFailure before;
 };
-const FailedBuildCase kFailedBuildCases[] = {{"over a good plan", true}, {"at a first start", false}};
+const FailedBuildCase kFailedBuildCases[] = {
+    {"over a good plan", BeforeFailure::ShownPlan}, {"at a first start", BeforeFailure::NoPlan}, {"at the next start", BeforeFailure::KeptPlan}};
 
 struct FailedBuildRun
 {
@@ -1360,20 +1368,38 @@ protected:
             if (!WriteDamagedPicturePlan(r.damaged))
                 continue;
             const std::string served = r.damaged + ".served";
-            if (c.planBefore && !WriteConfigurationDatabase(served, DemoPlanJson(1), DemoImages(), &error))
+            const bool shown = c.before == BeforeFailure::ShownPlan;
+            if (shown && !WriteConfigurationDatabase(served, DemoPlanJson(1), DemoImages(), &error))
                 continue;
-            if (!c.planBefore)
+            if (!shown)
                 fs::copy_file(r.damaged, served, fs::copy_options::overwrite_existing);
-            r.good = c.planBefore ? Digest(served) : std::string();
+            if (shown)
+                r.good = Digest(served);
             RunOptions options;
             options.everyLine = true;
             options.frames = kPlanWaitFrames;
             options.simulatorArguments = {"--config-file", served};
-            // Over a good plan: its own ready, then the last good one's once the failing one is served.
-            options.input = c.planBefore ? WaitingScript({kPlanReadyLog, kPlanReadyLog}) : WaitingScript({kBuildFailedLog});
+            // Over a good plan: its own ready, then the last good one's once the failing one is
+            // served; at the next start the last good one's (the server announces the installed
+            // file while it builds or after, and neither is built again).
+            options.input = shown                                  ? WaitingScript({kPlanReadyLog, kPlanReadyLog})
+                            : c.before == BeforeFailure::KeptPlan ? WaitingScript({kPlanReadyLog})
+                                                                   : WaitingScript({kBuildFailedLog});
             std::string* root = &r.root;
-            options.prepare = [root](const std::string& at) { *root = at; };
-            if (c.planBefore)
+            std::string* good = &r.good;
+            const bool kept = c.before == BeforeFailure::KeptPlan;
+            options.prepare = [root, good, kept, damaged = r.damaged](const std::string& at) {
+                *root = at;
+                if (!kept || !InstallEarlier(at, false))
+                    return;
+                // The good plan kept, the failing one installed under the digest its record names
+                // and the server announces.
+                fs::copy_file(Installed(at), Installed(at) + ".last-good");
+                fs::copy_file(damaged, Installed(at), fs::copy_options::overwrite_existing);
+                if (RunSql(Documents(at) + "/varav-local.db", "UPDATE stored_file SET digest = '" + Digest(damaged) + "' WHERE name = 'demo'"))
+                    *good = Digest(Installed(at) + ".last-good");
+            };
+            if (shown)
                 options.during = [root, served, damaged = r.damaged](SimulatorProcess& simulator, const std::atomic<bool>& playing) {
                     while (playing && !LogShows(*root + "/player.log", kPlanReadyLog, 0.2))
                         ;
@@ -1419,32 +1445,40 @@ TEST_F(HomeClientFailedBuildRun, TheServedPlanIsInstalledAndItsBuildFailureLogge
 
 TEST_F(HomeClientFailedBuildRun, OverAGoodPlanTheGoodPlanIsBuiltAgainAndTheLabelSaysSo)
 {
-    const FailedBuildRun& r = runs[0];
-    ASSERT_TRUE(kFailedBuildCases[0].planBefore);
-    ASSERT_NE(nullptr, r.run);
-    ASSERT_FALSE(r.good.empty());
-    const std::string& out = r.run->playerOutput;
-    // The good plan was shown before the failing one came.
-    const size_t failed = out.find(kBuildFailedLog);
-    ASSERT_NE(std::string::npos, failed) << out;
-    EXPECT_LT(out.find(kPlanReadyLog), failed);
-    EXPECT_LT(failed, out.find(kLastGoodLog));
-    EXPECT_LT(out.find(kLastGoodLog), out.rfind(kPlanReadyLog));
-    // The good plan is kept beside the installed one, byte for byte, while its successor's build fails.
-    EXPECT_EQ(r.good, Digest(Installed(r.run->root) + ".last-good"));
-    EXPECT_EQ("The home's new plan could not be shown; the last good one is shown", LastStatusLabel(*r.run)) << out;
-    // The good plan whole on the last frame, its values answered by the server (the file it serves
-    // brings no parameter table: all 0), under the label in the colour of a plan not up to date.
-    ExpectPlanShown(*r.run, true);
-    ExpectOrangeLabel(*r.run);
-    // Every level built, both times: nothing of either build is left half made.
-    EXPECT_EQ(2u, CountOf(out, "floor plan: every level built")) << out;
+    for (const FailedBuildCase& c : kFailedBuildCases)
+    {
+        if (c.before == BeforeFailure::NoPlan)
+            continue;
+        const FailedBuildRun& r = runs[&c - kFailedBuildCases];
+        ASSERT_NE(nullptr, r.run) << c.name;
+        ASSERT_FALSE(r.good.empty()) << c.name;
+        const std::string& out = r.run->playerOutput;
+        const size_t failed = out.find(kBuildFailedLog);
+        ASSERT_NE(std::string::npos, failed) << c.name << "\n" << out;
+        // Over a shown plan, the good plan was shown before the failing one came.
+        if (c.before == BeforeFailure::ShownPlan)
+        {
+            EXPECT_LT(out.find(kPlanReadyLog), failed) << c.name;
+        }
+        EXPECT_LT(failed, out.find(kLastGoodLog)) << c.name;
+        EXPECT_LT(out.find(kLastGoodLog), out.rfind(kPlanReadyLog)) << c.name;
+        // The good plan is kept beside the installed one, byte for byte, while its successor's build fails.
+        EXPECT_EQ(r.good, Digest(Installed(r.run->root) + ".last-good")) << c.name;
+        EXPECT_EQ("The home's new plan could not be shown; the last good one is shown", LastStatusLabel(*r.run)) << c.name << "\n" << out;
+        // The good plan whole on the last frame, its values answered by the server (the file it
+        // serves brings no parameter table: all 0), under the label in the colour of a plan not up
+        // to date.
+        ExpectPlanShown(*r.run, true);
+        ExpectOrangeLabel(*r.run);
+        // Every level built each time a whole plan was: nothing of any build is left half made.
+        EXPECT_EQ(c.before == BeforeFailure::ShownPlan ? 2u : 1u, CountOf(out, "floor plan: every level built")) << c.name << "\n" << out;
+    }
 }
 
 TEST_F(HomeClientFailedBuildRun, AtAFirstStartNoPlanShowsAndTheLabelSaysSo)
 {
     const FailedBuildRun& r = runs[1];
-    ASSERT_FALSE(kFailedBuildCases[1].planBefore);
+    ASSERT_EQ(BeforeFailure::NoPlan, kFailedBuildCases[1].before);
     ASSERT_NE(nullptr, r.run);
     const std::string& out = r.run->playerOutput;
     EXPECT_EQ(std::string::npos, out.find(kPlanReadyLog)) << out;
