@@ -204,6 +204,13 @@ public class qorZorvaHomeController : qorIZorvaHomeController
 
     public void OpenFloorPlan(string path, string userName)
     {
+        OpenFloorPlan(path, userName, false);
+    }
+
+    // lastGood: the file is the one kept beside the installed configuration, opened because the
+    // installed one's plan failed to build.
+    void OpenFloorPlan(string path, string userName, bool lastGood)
+    {
         try
         {
             planOutOfDate = false;
@@ -214,7 +221,7 @@ public class qorZorvaHomeController : qorIZorvaHomeController
             CloseFloorPlan();
             openedPath = path;
             openedPlanName = userName;
-            showingLastGood = false;
+            showingLastGood = lastGood;
             GameObject plan = new GameObject(PlanNamePrefix + userName);
             plan.transform.parent = parent;
             floorPlan = plan.AddComponent<qorZorvaFloorPlan>();
@@ -546,9 +553,7 @@ public class qorZorvaHomeController : qorIZorvaHomeController
             if (lastGood != null)
             {
                 qorUtility.Log(LastGoodLog);
-                OpenFloorPlan(lastGood, planName);
-                if (openedPath == lastGood)
-                    showingLastGood = true;
+                OpenFloorPlan(lastGood, planName, true);
                 return;
             }
         }
