@@ -309,15 +309,15 @@ TEST_F(FloorPlan, AFailingStepEndsLoadingWithoutPlanReadyAndKeepsWhatWasBuilt)
         const char* log;
     };
     const Case cases[] = {
-        {"unknown plan", Document(Level("G", Area("K"))), "elsewhere", "2 ", "no plan named \"elsewhere\""},
+        {"unknown plan", Document(Level("G", Area("K"))), "elsewhere", "2 failed", "no plan named \"elsewhere\""},
         {"repeated definition", Document(Level("G", Area("K")), Definition("7", "switch") + "," + Definition("7", "selector")), "home",
-         "4 ", "a definition id is repeated: \"7\""},
-        {"level style not in the table", Document(Level("G", Area("K"), Style("nowhere"))), "home", "6 layout",
+         "4 failed", "a definition id is repeated: \"7\""},
+        {"level style not in the table", Document(Level("G", Area("K"), Style("nowhere"))), "home", "6 layout failed",
          "no resource names: \"nowhere\""},
-        {"level style not in the database", Document(Level("G", Area("K"), Style("gone"))), "home", "6 layout",
+        {"level style not in the database", Document(Level("G", Area("K"), Style("gone"))), "home", "6 layout failed",
          "no image named \"gone.png\" in the configuration"},
-        {"levels not a list", Replaced(Document(""), "\"levels\":[]", "\"levels\":7"), "home", "5 layout", "the levels are not a list"},
-        {"no description", "", "home", "1 ", "no plan description"},
+        {"levels not a list", Replaced(Document(""), "\"levels\":[]", "\"levels\":7"), "home", "5 layout failed", "the levels are not a list"},
+        {"no description", "", "home", "1 failed", "no plan description"},
     };
     for (const Case& c : cases)
     {
@@ -328,9 +328,10 @@ TEST_F(FloorPlan, AFailingStepEndsLoadingWithoutPlanReadyAndKeepsWhatWasBuilt)
         EXPECT_EQ("False", F("Loading")) << c.what;
     }
     // Every style's image is found before anything is built: a later level's missing image ends
-    // loading before the first level's tabs, switched on as they are built, could show.
+    // loading before the first level's tabs, switched on as they are built, could show. Each
+    // failure is told to the plan's opener, which closes the plan.
     Call("FloorPlanCases", "Create");
-    EXPECT_EQ("6 layout", Load(Document(Level("G", Area("K")) + "," + Level("H", Area("L"), Style("gone")))));
+    EXPECT_EQ("6 layout failed", Load(Document(Level("G", Area("K")) + "," + Level("H", Area("L"), Style("gone")))));
     EXPECT_EQ("none", F("Element", "G"));
     EXPECT_EQ("none", F("Element", "H"));
     EXPECT_EQ("", F("VisibleTabLists"));

@@ -5,6 +5,8 @@
 // folder where no database can be made.
 #include "Tests/Runtime/Mono/Home/HomeWorld.h"
 
+#include "Tools/HomeServer/DemoInstallation.h"
+
 namespace home_tests
 {
 namespace
@@ -34,6 +36,17 @@ protected:
 };
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The demo's configuration with its plan named after the user, in the folder: a plan that builds.
+std::string Configuration(const std::filesystem::path& folder, const std::string& user)
+{
+    const std::string path = (folder / (user + ".config.db")).string();
+    std::string error;
+    EXPECT_TRUE(varav::homeserver::WriteConfigurationDatabase(path, varav::homeserver::DemoPlanJson(1, user),
+                                                              varav::homeserver::DemoImages(), &error))
+        << error;
+    return path;
+}
 
 // Without a stored profile there is no address to connect to: the start makes no attempt and says
 // nothing, and the panel waits for the resident's profile.
@@ -97,17 +110,17 @@ TEST_F(Home, AConfigurationOpensThePlanNamedAfterTheUserAndTheNextOneReplacesIt)
     EXPECT_EQ(" | none", Call("HomeCases", "Plans"));
     Call("HomeRig", "TakeLogs");
 
-    Call("HomeCases", "Raise", "available anna");
+    Call("HomeCases", "Raise", "available anna," + Configuration(dataFolder, "anna"));
     EXPECT_EQ("FloorPlan anna | FloorPlan anna", Call("HomeCases", "Plans"));
     // The old plan is destroyed before the new one is made: it is gone with the frame's end.
-    Call("HomeCases", "Raise", "available bert");
+    Call("HomeCases", "Raise", "available bert," + Configuration(dataFolder, "bert"));
     EXPECT_EQ("FloorPlan bert", Call("HomeCases", "Plans").substr(Call("HomeCases", "Plans").find(" | ") + 3));
     Frames(1);
     EXPECT_EQ("FloorPlan bert | FloorPlan bert", Call("HomeCases", "Plans"));
 
     // The panel goes when the plan is ready and comes back with the shade on the plan's button; a
-    // tap on the shade takes both away again.
-    EXPECT_EQ("True False", Call("HomeCases", "Shown"));
+    // tap on the shade takes both away again. Until then the plan builds under its cover, the shade.
+    EXPECT_EQ("True True", Call("HomeCases", "Shown"));
     Call("HomeCases", "Raise", "planready");
     EXPECT_EQ("False False", Call("HomeCases", "Shown"));
     Call("HomeCases", "Raise", "planbutton");
@@ -120,6 +133,21 @@ TEST_F(Home, AConfigurationOpensThePlanNamedAfterTheUserAndTheNextOneReplacesIt)
     Frames(1);
     EXPECT_EQ(" | none", Call("HomeCases", "Plans"));
     Call("HomeCases", "Raise", "frame");
+}
+
+// A plan whose build fails (here its configuration is gone) is closed, nothing of it left; with no
+// plan kept to show instead, the connection panel stays and the label says no plan could be shown.
+TEST_F(Home, APlanWhoseBuildFailsIsClosedAndTheLabelSaysNoPlanCouldBeShown)
+{
+    Call("HomeCases", "Create");
+    Call("HomeRig", "TakeLogs");
+    Call("HomeCases", "Raise", "available anna");
+    Frames(1);
+    EXPECT_EQ(" | none", Call("HomeCases", "Plans"));
+    EXPECT_EQ("True False", Call("HomeCases", "Shown"));
+    const std::string logs = Call("HomeRig", "TakeLogs");
+    EXPECT_TRUE(Has(logs, "floor plan: loading ends: ")) << logs;
+    EXPECT_TRUE(Has(logs, "Home: status label: The home's plan could not be shown")) << logs;
 }
 
 TEST_F(Home, TheBootstrapMakesTheDatabaseInThePersistentFolderAndASecondStartFindsTheProfiles)

@@ -34,6 +34,7 @@ namespace InteractionCases
             qorIZorvaScenePlantController plan = component.Controller;
             plan.LayoutReady = (ScenePlanCallback)Delegate.Combine(plan.LayoutReady, new ScenePlanCallback(p => events.Add("layout")));
             plan.PlanReady = (ScenePlanCallback)Delegate.Combine(plan.PlanReady, new ScenePlanCallback(p => events.Add("ready")));
+            plan.PlanFailed = (ScenePlanCallback)Delegate.Combine(plan.PlanFailed, new ScenePlanCallback(p => events.Add("failed")));
             plan.CellChanged = (ScenePlanCellCallback)Delegate.Combine(plan.CellChanged,
                 new ScenePlanCellCallback((p, notify, area, level) => events.Add("cell " + notify + " " + area + " " + level)));
             return null;

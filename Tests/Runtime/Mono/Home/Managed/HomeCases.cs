@@ -96,7 +96,8 @@ namespace InteractionCases
                 case "added": panel.OnProfileAdded(panel, a[0], a[1], a[2], a[3]); break;
                 case "removed": panel.OnProfileRemoved(panel, a[0], "", "", ""); break;
                 case "changed": panel.OnProfileChanged(panel, a[0], a[1], a[2], a[3], a[4]); break;
-                case "available": Driver.ConfigurationAvailable(Driver, "/nowhere/" + a[0] + ".config.db", a[0]); break;
+                // "available user[,path]": the configuration at the path, else one that is nowhere.
+                case "available": Driver.ConfigurationAvailable(Driver, a.Length > 1 ? a[1] : "/nowhere/" + a[0] + ".config.db", a[0]); break;
                 case "ready": Driver.ConfigurationReady(Driver); break;
                 case "frame":
                 {
