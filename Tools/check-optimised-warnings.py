@@ -9,9 +9,10 @@ of the tests never see them, while the release and bench builds would show them 
 <build dir> is a configured optimised build (e.g. build/release after `make configure
 PRESET=release`); it need not be built. Its precompiled headers are made first, from its own
 commands, into <build dir>/optimised-check (a file reads the precompiled header as it does in the
-build: what the optimiser inlines, and so what it warns of, follows from it); the build's own
-files are left as they are. Nothing else is written: each object goes to /dev/null. With sources
-named, only those are compiled.
+build: what the optimiser inlines, and so what it warns of, follows from it), and the sources the
+build generates (the shader language's parser and scanner) are made by its own commands; the
+build's other files are left as they are. Nothing else is written: each object goes to /dev/null.
+With sources named, only those are compiled.
 """
 import json
 import os
@@ -56,6 +57,28 @@ def copy_headers(build_dir, headers):
     return copies, commands
 
 
+SOURCE_ENDINGS = (".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp", ".hxx", ".inc")
+
+
+def make_generated_sources(build_dir):
+    """Runs the build's own commands that write sources (the shader language's parser and scanner):
+    a build that is only configured has not made them, and the files that include them would fail
+    here for that alone. Status and output of ninja."""
+    listed = subprocess.run(["ninja", "-C", build_dir, "-t", "targets", "all"], stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, text=True)
+    if listed.returncode != 0:
+        return listed.returncode, listed.stdout
+    generated = []
+    for line in listed.stdout.splitlines():
+        target, _, rule = line.rpartition(": ")
+        if rule == "CUSTOM_COMMAND" and target.endswith(SOURCE_ENDINGS) and not os.path.isabs(target):
+            generated.append(target)
+    if not generated:
+        return 0, ""
+    made = subprocess.run(["ninja", "-C", build_dir] + generated, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    return made.returncode, made.stdout
+
+
 def optimised(args):
     return any(a in ("-O2", "-O3", "-Os", "-Ofast") for a in args)
 
@@ -84,6 +107,11 @@ def main():
         wanted = scriptusage.named_sources(usage, sys.argv[1:], {os.path.normpath(e["file"]) for e in sources}, build_dir)
         sources = [e for e in sources if os.path.normpath(e["file"]) in wanted]
 
+    status, output = make_generated_sources(build_dir)
+    if status != 0:
+        sys.stdout.write(output)
+        print("check-optimised-warnings: the build's generated sources could not be made", file=sys.stderr)
+        return 1
     failed = []
     copies, header_commands = copy_headers(build_dir, headers)
     with ThreadPoolExecutor(max_workers=jobs) as pool:
