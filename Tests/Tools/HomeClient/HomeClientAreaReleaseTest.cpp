@@ -24,6 +24,9 @@ constexpr int kPrograms = 107;
 constexpr int kFirstTap = 60;
 constexpr int kTapEvery = 420;
 constexpr int kFrames = kFirstTap + (kAreas + 1) * kTapEvery;
+// The run that never leaves the first area has its peak and its picture once that area stands: it
+// has as long after the download to build it as the tapped run gives its first area again, and more.
+constexpr int kStillFrames = kFirstTap + 3 * kTapEvery;
 constexpr int kPlayerSeconds = 800;
 
 // The tab bar's tabs, as the floor plan lays them out when they all fit.
@@ -61,10 +64,15 @@ std::string HeavyAreas()
     return plan.substr(0, list) + "[" + areas + "]" + plan.substr(listEnd);
 }
 
+int Frames(bool taps)
+{
+    return taps ? kFrames : kStillFrames;
+}
+
 std::string Script(bool taps)
 {
     std::ostringstream out;
-    for (int f = 0; f < kFrames; ++f)
+    for (int f = 0; f < Frames(taps); ++f)
     {
         out << "tick " << f / 60.0 << "\n";
         const int since = f - kFirstTap;
@@ -83,7 +91,7 @@ RunResults* RunPlan(const std::string& served, bool taps)
     RunOptions options;
     options.captureFramerate = kScriptedTapFramerate;
     options.input = Script(taps);
-    options.frames = kFrames;
+    options.frames = Frames(taps);
     options.planBy = 0;
     options.playerSeconds = kPlayerSeconds;
     options.measurePeak = true;
