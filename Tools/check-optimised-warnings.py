@@ -63,7 +63,9 @@ SOURCE_ENDINGS = (".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp", ".hxx", ".in
 def make_generated_sources(build_dir):
     """Runs the build's own commands that write sources (the shader language's parser and scanner):
     a build that is only configured has not made them, and the files that include them would fail
-    here for that alone. Status and output of ninja."""
+    here for that alone. A folder that is no ninja build has no such commands. Status and output of ninja."""
+    if not os.path.isfile(os.path.join(build_dir, "build.ninja")):
+        return 0, ""
     listed = subprocess.run(["ninja", "-C", build_dir, "-t", "targets", "all"], stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, text=True)
     if listed.returncode != 0:
