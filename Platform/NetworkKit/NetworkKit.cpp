@@ -17,6 +17,17 @@ namespace
 {
 std::atomic<int64_t> gPinnedTime{-1};
 
+// The lock taken by a caller, counted as waiting until it has it: between its passes the service
+// thread lets waiting callers go first. A caller that took the lock plainly lost it to pass after
+// pass under a flood (the frame's notices waited 0.4 to 1.9 s behind 1,400 churning strangers).
+std::unique_lock<std::mutex> LockAsCaller(std::mutex& mutex, std::atomic<int>& waiting)
+{
+    ++waiting;
+    std::unique_lock<std::mutex> lock(mutex);
+    --waiting;
+    return lock;
+}
+
 int64_t SystemMs()
 {
     using namespace std::chrono;
@@ -352,7 +363,7 @@ void Plugin::DetachFromAllPeers()
 
 bool Peer::Startup(unsigned maxConnections, uint16_t port)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
     if (m_Host != nullptr)
         return true;
     ENetAddress address{};
@@ -390,7 +401,7 @@ void Peer::Shutdown(unsigned blockMs)
         m_Stop = true;
         m_Service.join();
     }
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
     if (m_Host == nullptr)
         return;
     // Given time, a connection's disconnect waits until the far side has acknowledged every
@@ -455,28 +466,28 @@ void Peer::Shutdown(unsigned blockMs)
 
 bool Peer::IsActive() const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
     return m_Host != nullptr;
 }
 
 void Peer::SetMaximumIncomingConnections(unsigned count)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
     m_MaxIncoming = count;
 }
 unsigned Peer::GetMaximumIncomingConnections() const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
     return m_MaxIncoming;
 }
 void Peer::SetIncomingPassword(const std::string& password)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
     m_Password = password;
 }
 std::string Peer::GetIncomingPassword() const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
     return m_Password;
 }
 
@@ -517,7 +528,7 @@ void Peer::StartAttempt(Link& link)
 
 bool Peer::Connect(const std::string& host, uint16_t port, const std::string& password)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
     Address address;
     if (m_Host == nullptr || !address.SetHost(host))
         return false;
@@ -538,14 +549,14 @@ bool Peer::Connect(const std::string& host, uint16_t port, const std::string& pa
 
 bool Peer::IsConnected(const Address& address) const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
     const Link* link = FindLink(address);
     return link != nullptr && link->state == Link::kConnected;
 }
 
 void Peer::CloseConnection(const Address& address, bool notify)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
     Link* link = FindLink(address);
     if (link == nullptr || link->peer == nullptr)
         return;
@@ -567,7 +578,7 @@ void Peer::CloseConnection(const Address& address, bool notify)
 
 bool Peer::Ping(const std::string& host, uint16_t port)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
     Address address;
     if (m_Host == nullptr || !address.SetHost(host))
         return false;
@@ -588,7 +599,7 @@ bool Peer::Ping(const std::string& host, uint16_t port)
 
 int Peer::GetLastPing(const Address& address) const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
     const Link* link = FindLink(address);
     if (link == nullptr || link->state != Link::kConnected || link->peer == nullptr)
         return -1;
@@ -597,7 +608,7 @@ int Peer::GetLastPing(const Address& address) const
 
 Address Peer::GetInternalAddress() const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
     if (m_Host == nullptr)
         return kUnassignedAddress;
     Address address = FromEnet(m_Host->address);
@@ -611,14 +622,14 @@ uint64_t Peer::GetGuid(const Address& address) const
 {
     if (address.IsUnassigned())
         return m_Guid;
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
     const Link* link = FindLink(address);
     return link != nullptr && link->state == Link::kConnected ? link->guid : kUnassignedGuid;
 }
 
 size_t Peer::GetConnectionCount() const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
     size_t n = 0;
     for (auto& link : m_Links)
         if (link->peer != nullptr && link->state != Link::kConnecting)
@@ -628,19 +639,19 @@ size_t Peer::GetConnectionCount() const
 
 size_t Peer::GetSlotCount() const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
     return m_Host != nullptr ? m_AllSlots : 0;
 }
 
 size_t Peer::GetActiveSlotCount() const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
     return m_Host != nullptr ? m_Host->peerCount : 0;
 }
 
 void Peer::SetUnaskedAllowance(const Address& address, size_t packetsPerSecond)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
     Link* link = FindLink(address);
     if (m_Host == nullptr || link == nullptr || link->outgoing || link->peer == nullptr)
         return;
@@ -650,18 +661,6 @@ void Peer::SetUnaskedAllowance(const Address& address, size_t packetsPerSecond)
         traffic.unasked += double(BurstOfAllowance(packetsPerSecond) - BurstOfAllowance(traffic.allowance));
     traffic.allowance = packetsPerSecond;
 }
-
-namespace
-{
-// The lock taken by a caller, counted as waiting until it has it.
-std::unique_lock<std::mutex> LockAsCaller(std::mutex& mutex, std::atomic<int>& waiting)
-{
-    ++waiting;
-    std::unique_lock<std::mutex> lock(mutex);
-    --waiting;
-    return lock;
-}
-} // namespace
 
 Packet* Peer::Receive()
 {
@@ -724,7 +723,7 @@ Packet* Peer::PopLocked()
 
 std::vector<PeerNotice> Peer::TakeNotices()
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
     std::vector<PeerNotice> notices;
     notices.swap(m_Notices);
     m_NoticeIndex.clear();
@@ -808,12 +807,12 @@ bool Peer::Send(const BitStream& stream, Reliability reliability, const Address&
 
 void Peer::RegisterRpc(const std::string& name, RpcHandler handler)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
     m_Rpcs[name] = std::move(handler);
 }
 void Peer::UnregisterRpc(const std::string& name)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
     m_Rpcs.erase(name);
 }
 
@@ -891,7 +890,7 @@ const char* Peer::HandleRpcPacket(const uint8_t* data, size_t length, const Addr
     in.ReadBytes(bits.data(), bits.size());
     RpcHandler handler;
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
         auto it = m_Rpcs.find(name);
         if (it == m_Rpcs.end())
             return "Unregistered RPC name";
@@ -903,7 +902,7 @@ const char* Peer::HandleRpcPacket(const uint8_t* data, size_t length, const Addr
 
 void Peer::AttachPlugin(Plugin* plugin)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
     if (std::find(m_Plugins.begin(), m_Plugins.end(), plugin) != m_Plugins.end())
         return;
     m_Plugins.push_back(plugin);
@@ -911,7 +910,7 @@ void Peer::AttachPlugin(Plugin* plugin)
 }
 void Peer::DetachPlugin(Plugin* plugin)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
     m_Plugins.erase(std::remove(m_Plugins.begin(), m_Plugins.end(), plugin), m_Plugins.end());
     plugin->m_AttachedTo.erase(std::remove(plugin->m_AttachedTo.begin(), plugin->m_AttachedTo.end(), this), plugin->m_AttachedTo.end());
 }

@@ -589,8 +589,8 @@ private:
     _ENetHost* m_Host = nullptr;
     std::thread m_Service;
     std::atomic<bool> m_Stop{false};
-    // Callers waiting for the lock in Receive and Send: the service thread lets them go first.
-    std::atomic<int> m_CallersWaiting{0};
+    // Callers waiting for the lock, whichever call they are in: the service thread lets them go first.
+    mutable std::atomic<int> m_CallersWaiting{0};
     // When a caller last serviced the host itself (steady clock, microseconds): while callers
     // keep doing so, the service thread stays off the socket.
     std::atomic<int64_t> m_CallerPassUs{0};
