@@ -1619,6 +1619,10 @@ void Peer::ServiceLocked()
         }
         if (m_Host == nullptr || !(again || m_Host->totalReceivedPackets - before >= kDatagramsPerRead))
             break;
+        // A caller waiting for the lock (the frame) waits no longer than the read under way: what
+        // the socket still holds is read on the next pass.
+        if (m_CallersWaiting.load(std::memory_order_relaxed) > 0)
+            break;
     }
     tServicingPeer = nullptr;
     if (m_Host != nullptr)
