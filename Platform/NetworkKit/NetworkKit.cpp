@@ -92,6 +92,8 @@ enum { kDatagramsPerRead = 256, kReadsPerPass = kEventsPerPass };
 enum { kRefusedTimeoutMs = 1000 };
 // How long after a caller's own service pass the service thread keeps off the socket.
 constexpr int64_t kCallerPassHoldUs = 2000;
+// How long the service thread lets waiting callers go first before it takes its own pass.
+constexpr int64_t kCallersFirstUs = 2000;
 // Free slots a service pass walks besides those in use (at least this many, or half as many as
 // are in use), so that connects arriving together find one before the next pass makes room.
 enum { kSpareActiveSlots = 16 };
@@ -1681,8 +1683,12 @@ void Peer::ServiceLoop()
             std::lock_guard<std::mutex> lock(m_Mutex);
             ServiceLocked();
         }
-        // Under a flood the next pass would take the lock straight back: callers go first.
-        while (m_CallersWaiting.load() > 0 && !m_Stop)
+        // Under a flood the next pass would take the lock straight back: callers go first, but for
+        // so long only: a caller calling again and again (a client taking 50,000 buffered calls
+        // frame after frame) would otherwise keep this thread off its host, whose acknowledgements
+        // then stopped until the far side gave the link up.
+        const int64_t yieldFrom = SteadyUs();
+        while (m_CallersWaiting.load() > 0 && !m_Stop && SteadyUs() - yieldFrom < kCallersFirstUs)
             std::this_thread::yield();
         // While a caller services the host itself (polling Receive), this thread keeps off the
         // socket: woken by every datagram, it only took a processor from that caller and the
