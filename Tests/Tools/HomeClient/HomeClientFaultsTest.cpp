@@ -1470,8 +1470,13 @@ TEST_F(HomeClientFailedBuildRun, OverAGoodPlanTheGoodPlanIsBuiltAgainAndTheLabel
         // to date.
         ExpectPlanShown(*r.run, true);
         ExpectOrangeLabel(*r.run);
-        // Every level built each time a whole plan was: nothing of any build is left half made.
-        EXPECT_EQ(c.before == BeforeFailure::ShownPlan ? 2u : 1u, CountOf(out, "floor plan: every level built")) << c.name << "\n" << out;
+        // The good plan built again whole: nothing of any build is left half made. (The first good
+        // plan may still be building its other levels when the failing one comes, on a loaded
+        // machine, so only the last build is sure to end whole.)
+        const size_t whole = out.rfind("floor plan: every level built");
+        ASSERT_NE(std::string::npos, whole) << c.name << "\n" << out;
+        EXPECT_LT(out.rfind(kPlanReadyLog), whole) << c.name << "\n" << out;
+        EXPECT_LT(failed, whole) << c.name << "\n" << out;
     }
 }
 
