@@ -81,8 +81,10 @@ TEST(HomeClientBuildingPlanRun, NothingOfThePlanShowsUntilItsFirstAreaStands)
         // The status label in its corner counts the build up; left of it, below the connection
         // panel's buttons, the clean background: the elements veiled grey until their values come
         // and their names showed there.
+        // Green, or paler for the moment a value's arrival lights it (218, 255, ... on a loaded
+        // machine), where a plan's grey over it would be as red as green.
         const std::array<int, 3> corner = p.At(p.width - 3, p.height - 3);
-        EXPECT_GT(corner[1], corner[0] + 60) << "the label is not in its corner";
+        EXPECT_GT(corner[1], corner[0] + 20) << "the label is not in its corner";
         const std::array<int, 3> ground = p.At(4, p.height - 4);
         int unlike = 0;
         Spot firstUnlike = {-1, -1};
