@@ -66,7 +66,8 @@ void LightProbePosition::Transfer(TransferFunction& transfer)
 template <class TransferFunction>
 void LightProbeCoefficients::Transfer(TransferFunction& transfer)
 {
-    char name[8];
+    // Room for any int: the sanitizer build's optimiser does not see that i stays below the count.
+    char name[16];
     for (int i = 0; i < kLightProbeCoefficientCount; ++i)
     {
         std::snprintf(name, sizeof(name), "sh[%d]", i);

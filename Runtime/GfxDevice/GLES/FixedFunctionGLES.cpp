@@ -545,7 +545,8 @@ FixedFunctionProgramGLES::FixedFunctionProgramGLES(GLuint vertexShader, GLuint f
     EnumerateUniforms(program, m_Params, false);
     for (int i = 0; i < 8; ++i)
     {
-        char name[16];
+        // Room for any int, which the sanitizer build's optimiser asks for.
+        char name[24];
         std::snprintf(name, sizeof(name), "u_sampler%d", i);
         const GLint location = gl.GetUniformLocation(program, name);
         if (location != -1)
