@@ -92,13 +92,13 @@ set(VARAV_TEST_TIMEOUT 180)
 #   case still stops it (ASan), and the engine code it calls is checked in full. ASan's poisoning of
 #   each local when its scope ends costs another fifth: a case that hands the engine a reference to
 #   one of its own temporaries is not caught, everything the engine's own code does still is.
-# - ThreadSanitizer build: the cases at -O0 rather than the build's -O1, a third less compile time;
+# - Both sanitizer builds: the cases at -O0 rather than the build's -O1, a third less compile time;
 #   every access they make stays instrumented, and the engine they drive keeps its optimised code.
 set(VARAV_TEST_CODE_OPTIONS "")
 if(VARAV_SANITIZE)
   list(APPEND VARAV_TEST_CODE_OPTIONS -fno-sanitize=null,alignment,vptr -fno-sanitize-address-use-after-scope)
 endif()
-if(VARAV_TSAN)
+if(VARAV_SANITIZE OR VARAV_TSAN)
   list(APPEND VARAV_TEST_CODE_OPTIONS -O0)
 endif()
 
