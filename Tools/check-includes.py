@@ -2,9 +2,11 @@
 """Compiles every source file of a build on its own with -fsyntax-only, so that a file which only
 builds because a unity-batch neighbour brought its include fails here.
 
-    check-includes.py <build dir> [jobs] [source...]
+    check-includes.py [--alone-in <other build dir>] <build dir> [jobs] [source...]
 
-With sources named (paths from the tree's root), only those are checked.
+With sources named (paths from the tree's root), only those are checked. With --alone-in, the
+files that the other build (one compiled file by file, e.g. build/release) compiles are left out:
+`make test` compiles each of those on its own there already, in its optimised warning check.
 
 The build's compile database names the unity batches; each batch's sources are read out of it and
 checked with the batch's own flags; the first file of each batch, and a file the build compiles by
@@ -151,20 +153,39 @@ def choose_parser():
     return shutil.which(wanted)
 
 
+def compiled_alone(usage, scriptusage, build_dir):
+    """The sources a file-by-file build compiles, as normalised absolute paths."""
+    database = os.path.join(build_dir, "compile_commands.json")
+    if not os.path.isfile(database):
+        scriptusage.fail(usage, "--alone-in %s: no compile_commands.json (configure it first, e.g. make configure PRESET=release)" % build_dir)
+    with open(database) as f:
+        entries = json.load(f)
+    if any("/Unity/unity_" in e["file"].replace(os.sep, "/") for e in entries):
+        scriptusage.fail(usage, "--alone-in %s: a unity build, whose files are not compiled on their own" % build_dir)
+    return {os.path.normpath(os.path.join(e["directory"], e["file"])) for e in entries}
+
+
 def main():
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     import scriptusage
-    usage = "usage: check-includes.py <build dir> [jobs] [source...]\n" + __doc__
-    build_dir, jobs = scriptusage.build_and_jobs(usage, sys.argv[1:])
+    usage = "usage: check-includes.py [--alone-in <other build dir>] <build dir> [jobs] [source...]\n" + __doc__
+    arguments = sys.argv[1:]
+    alone = set()
+    if arguments[:1] == ["--alone-in"]:
+        if len(arguments) < 2 or not os.path.isdir(arguments[1]):
+            scriptusage.fail(usage, "--alone-in: no such folder" + (" " + arguments[1] if len(arguments) > 1 else ""))
+        alone = compiled_alone(usage, scriptusage, arguments[1])
+        arguments = arguments[2:]
+    build_dir, jobs = scriptusage.build_and_jobs(usage, arguments)
     if not os.path.isfile(os.path.join(build_dir, "compile_commands.json")):
         print("check-includes.py: %s: no compile_commands.json (configure it first, e.g. make configure PRESET=ci)" % build_dir,
               file=sys.stderr)
         return 2
     with open(os.path.join(build_dir, "compile_commands.json")) as f:
         entries = json.load(f)
-    todo = list(checks(build_dir, entries))
-    if len(sys.argv) > 3:
-        wanted = scriptusage.named_sources(usage, sys.argv[1:], {c[0] for c in todo}, build_dir + "'s unity batches")
+    todo = [c for c in checks(build_dir, entries) if c[0] not in alone]
+    if len(arguments) > 2:
+        wanted = scriptusage.named_sources(usage, arguments, {c[0] for c in todo}, build_dir + "'s unity batches")
         todo = [c for c in todo if c[0] in wanted]
     else:
         todo = [c for c in todo if not c[3]]

@@ -33,16 +33,19 @@ build=$!
 # Every source file compiled on its own, so that a file which builds only beside a unity-batch
 # neighbour's include fails here rather than in the file-by-file presets. Parser only, at the same
 # low priority as the build above.
+# The files the release build compiles are left out: the optimised warning check below compiles
+# each of them on its own already, and a missing include fails it as well.
 includes_log=build/include-check.log
-setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 "$@"' includes \
-  python3 Tools/check-includes.py build/ci "$jobs" >"$includes_log" 2>&1 &
-includes=$!
-# A warning only the optimiser gives (the ci build is unoptimised, the tsan build at -O1) fails
-# here rather than in a user's release or bench build.
 optimised_log=build/optimised-check.log
+# Should the configuration fail, both checks fail on its missing database, its output in this log.
+cmake --preset release >"$optimised_log" 2>&1
+setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 "$@"' includes \
+  python3 Tools/check-includes.py --alone-in build/release build/ci "$jobs" >"$includes_log" 2>&1 &
+includes=$!
+# A warning only the optimiser gives (the ci build is at -O1, the tsan build too) fails here
+# rather than in a user's release or bench build.
 setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 "$@"' optimised \
-  bash -c 'cmake --preset release >/dev/null && exec python3 Tools/check-optimised-warnings.py build/release "$0"' "$jobs" \
-  >"$optimised_log" 2>&1 &
+  python3 Tools/check-optimised-warnings.py build/release "$jobs" >>"$optimised_log" 2>&1 &
 optimised=$!
 stop_build() {
   kill -- -"$build" -"$includes" -"$optimised" 2>/dev/null

@@ -226,6 +226,9 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
         {"run-shuffled.py", tools + "run-shuffled.py " + dir + " --seed 100000", "--seed 100000: not a seed (1 to 99999"},
         {"check-includes.py", tools + "check-includes.py " + fileByFile, fileByFile + ": no unity batches to check"},
         {"check-includes.py", tools + "check-includes.py " + dir + " 0", "0: not a job count"},
+        {"check-includes.py", tools + "check-includes.py --alone-in " + missing + " " + dir, "--alone-in: no such folder " + missing},
+        // Its files are in batches, not compiled one by one: leaving them out would pass over them.
+        {"check-includes.py", tools + "check-includes.py --alone-in " + dir + " " + dir, "--alone-in " + dir + ": a unity build"},
         {"check-optimised-warnings.py", tools + "check-optimised-warnings.py " + missing, missing + ": no such folder"},
         // The unoptimised build the tests run: it would pass over every warning the check is for.
         {"check-optimised-warnings.py", tools + "check-optimised-warnings.py " + dir, dir + ": not an optimised build"},
