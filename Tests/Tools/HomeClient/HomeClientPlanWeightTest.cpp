@@ -40,14 +40,19 @@ void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
 // A side x side PNG of one colour, compressed: a few kilobytes stored, side x side x 4 bytes decoded.
 std::vector<uint8_t> OneColourPng(int side, uint8_t r, uint8_t g, uint8_t b)
 {
-    std::vector<uint8_t> raw;
-    raw.reserve(size_t(side) * (size_t(side) * 3 + 1));
-    for (int y = 0; y < side; ++y)
+    // Every row is the same: its filter byte, then the colour side times. Made once and copied, as
+    // a pixel at a time of forty 2048 x 2048 pictures was most of this suite's processor time.
+    std::vector<uint8_t> row(size_t(side) * 3 + 1, 0);
+    for (int x = 0; x < side; ++x)
     {
-        raw.push_back(0);
-        for (int x = 0; x < side; ++x)
-            raw.insert(raw.end(), {r, g, b});
+        row[1 + size_t(x) * 3] = r;
+        row[2 + size_t(x) * 3] = g;
+        row[3 + size_t(x) * 3] = b;
     }
+    std::vector<uint8_t> raw;
+    raw.reserve(row.size() * size_t(side));
+    for (int y = 0; y < side; ++y)
+        raw.insert(raw.end(), row.begin(), row.end());
     uLongf size = compressBound(uLong(raw.size()));
     std::vector<uint8_t> packed(size);
     compress2(packed.data(), &size, raw.data(), uLong(raw.size()), 9);
