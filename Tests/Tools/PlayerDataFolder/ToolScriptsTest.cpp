@@ -87,6 +87,13 @@ pid_t StartClientScript(const fs::path& folder, const std::vector<std::pair<cons
     const pid_t script = fork();
     if (script == 0)
     {
+        // As from a terminal: started from a background job (a CI runner, `nohup`, `cmd &` in a
+        // script) the test would hand on an ignored SIGINT or SIGHUP, which bash can't trap.
+        for (const int signal : {SIGINT, SIGHUP, SIGTERM})
+            std::signal(signal, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         setenv("TMPDIR", (folder / "tmp dir").c_str(), 1);
         unsetenv("VARAV_SCREENSHOT");
         unsetenv("VARAV_CACHES");
