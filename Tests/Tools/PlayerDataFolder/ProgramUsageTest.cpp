@@ -153,6 +153,14 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
     std::fprintf(database, "[{\"directory\": \"%s\", \"command\": \"c++ -c %s/Tools/LayerCheck/main.cpp\", \"file\": \"%s/Tools/LayerCheck/main.cpp\"}]\n",
                  fileByFile.c_str(), source, source);
     std::fclose(database);
+    // A build compiled in unity batches, whatever this one is: its files are not compiled on their own.
+    const std::string unityBatches = fileByFile + "/unity";
+    std::filesystem::create_directory(unityBatches);
+    database = std::fopen((unityBatches + "/compile_commands.json").c_str(), "w");
+    ASSERT_NE(database, nullptr);
+    std::fprintf(database, "[{\"directory\": \"%s\", \"command\": \"c++ -c Unity/unity_0_cxx.cxx\", \"file\": \"%s/Unity/unity_0_cxx.cxx\"}]\n",
+                 unityBatches.c_str(), unityBatches.c_str());
+    std::fclose(database);
     const std::string bench = std::string(source) + "/Bench/";
     const std::string package = dir + "/Tools/ProceduralPackage/varav-make-procedural-package";
     struct Case
@@ -228,7 +236,7 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
         {"check-includes.py", tools + "check-includes.py " + dir + " 0", "0: not a job count"},
         {"check-includes.py", tools + "check-includes.py --alone-in " + missing + " " + dir, "--alone-in: no such folder " + missing},
         // Its files are in batches, not compiled one by one: leaving them out would pass over them.
-        {"check-includes.py", tools + "check-includes.py --alone-in " + dir + " " + dir, "--alone-in " + dir + ": a unity build"},
+        {"check-includes.py", tools + "check-includes.py --alone-in " + unityBatches + " " + dir, "--alone-in " + unityBatches + ": a unity build"},
         {"check-optimised-warnings.py", tools + "check-optimised-warnings.py " + missing, missing + ": no such folder"},
         // The unoptimised build the tests run: it would pass over every warning the check is for.
         {"check-optimised-warnings.py", tools + "check-optimised-warnings.py " + dir, dir + ": not an optimised build"},
