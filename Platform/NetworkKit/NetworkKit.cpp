@@ -1002,6 +1002,39 @@ bool Peer::SpendUnasked(size_t slot, size_t count)
     return true;
 }
 
+bool Peer::FirstSightOfReliable(SlotTraffic& traffic, unsigned channels, uint8_t channel, uint16_t sequence)
+{
+    // ENet drops a command for a channel the connection lacks; it is paid for every time.
+    if (channel >= channels)
+        return true;
+    if (traffic.reliable.size() <= channel)
+        traffic.reliable.resize(size_t(channel) + 1);
+    SlotTraffic::ReliableSeen& seen = traffic.reliable[channel];
+    if (seen.counted.empty())
+        seen.counted.assign(65536 / 64, 0);
+    const uint16_t ahead = uint16_t(sequence - seen.newest);
+    if (ahead != 0 && ahead < 0x8000)
+    {
+        // The numbers falling more than half the range behind the newest are forgotten, ready
+        // for their next turn; ENet's window never reaches that far back.
+        unsigned from = uint16_t(seen.newest + 0x8001), left = ahead;
+        while (left > 0)
+        {
+            const unsigned bit = from & 63, run = std::min(left, 64 - bit);
+            seen.counted[from >> 6] &= run == 64 ? 0 : ~(((uint64_t(1) << run) - 1) << bit);
+            from = (from + run) & 0xFFFF;
+            left -= run;
+        }
+        seen.newest = sequence;
+    }
+    uint64_t& word = seen.counted[sequence >> 6];
+    const uint64_t bit = uint64_t(1) << (sequence & 63);
+    if ((word & bit) != 0)
+        return false;
+    word |= bit;
+    return true;
+}
+
 bool Peer::IsOverQueued(const Link& link, bool releasing) const
 {
     auto it = m_QueuedFrom.find(link.address);
@@ -1311,8 +1344,11 @@ bool Peer::WeighDatagram(ENetHost* host)
         {
         case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
             carried = BigEndian16(data + at + 4);
-            ++packets;
-            bytes += carried;
+            if (FirstSightOfReliable(traffic, unsigned(peer->channelCount), data[at + 1], BigEndian16(data + at + 2)))
+            {
+                ++packets;
+                bytes += carried;
+            }
             break;
         case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
         case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
@@ -1326,6 +1362,9 @@ bool Peer::WeighDatagram(ENetHost* host)
             // ENet makes room for the whole packet at the first fragment it sees of it.
             const uint16_t start = BigEndian16(data + at + 4);
             carried = BigEndian16(data + at + 6);
+            if (command == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT &&
+                !FirstSightOfReliable(traffic, unsigned(peer->channelCount), data[at + 1], BigEndian16(data + at + 2)))
+                break;
             packets += BigEndian32(data + at + 12) == 0;
             if (!traffic.fragmentCounted || traffic.lastFragmentStart != start)
             {

@@ -625,8 +625,18 @@ private:
         double unasked = 0;
         uint64_t refilledAt = 0;
         size_t allowance = 0;
+        // By channel, the reliable sequence numbers already paid for within half their range
+        // behind the newest: a reliable packet sent again (its acknowledgement lost or late, or
+        // refused while its link was held) is counted once. Made at the channel's first one.
+        struct ReliableSeen
+        {
+            uint16_t newest = 0;
+            std::vector<uint64_t> counted;
+        };
+        std::vector<ReliableSeen> reliable;
     };
     std::vector<SlotTraffic> m_Traffic;
+    static bool FirstSightOfReliable(SlotTraffic& traffic, unsigned channels, uint8_t channel, uint16_t sequence);
     // Every slot ENet was given; m_Host->peerCount is the part a pass walks.
     size_t m_AllSlots = 0;
     // Pings sent and not yet answered, by address (its port aside), for at most this many addresses.

@@ -1456,6 +1456,105 @@ TEST(NetworkKitPeer, AnAllowanceRaisesALinksBoundByItsRateAndBurst)
     }
 }
 
+TEST(NetworkKitPeer, AReliablePacketSentAgainIsPaidForOnce)
+{
+    // The client hears none of the server's acknowledgements for a while, so ENet sends each of
+    // its packets again, several times: 600 against a burst of 1,000 stay however often they come.
+    // A client whose acknowledgements come late (a loaded host, a lost datagram) does the same.
+    PinnedClock clock;
+    Peer server;
+    server.Settings().unaskedPacketBurst = 1000;
+    ASSERT_TRUE(server.Startup(1, 0));
+    server.SetMaximumIncomingConnections(1);
+    BareClient client(PortOf(server));
+    ASSERT_TRUE(ServiceUntil(client, server, [&] { return client.connected; }));
+    client.Hello(42);
+    ASSERT_TRUE(ServiceUntil(client, server, [&] { return client.answer != 0; }));
+    ASSERT_EQ(client.answer, 'A');
+    server.TakeNotices();
+    const size_t sent = 600;
+    client.host->intercept = [](ENetHost*, ENetEvent*) { return 1; };
+    for (size_t n = 0; n < sent; ++n)
+    {
+        const uint8_t data[5] = {200, 0, 0, uint8_t(n >> 8), uint8_t(n)};
+        ASSERT_EQ(enet_peer_send(client.peer, 0, enet_packet_create(data, sizeof data, ENET_PACKET_FLAG_RELIABLE)), 0);
+    }
+    size_t got = 0;
+    bool lost = false;
+    auto take = [&] {
+        while (Packet* p = server.Receive())
+        {
+            got += p->length() == 5 && p->data()[0] == 200;
+            lost = lost || (p->kitEvent && p->data()[0] == kIdConnectionLost);
+            server.Deallocate(p);
+        }
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (client.peer->packetsLost < 2 * sent && std::chrono::steady_clock::now() < end)
+    {
+        client.Service();
+        take();
+        SleepMs(1);
+    }
+    ASSERT_GE(client.peer->packetsLost, 2 * sent) << "packets the client sent again";
+    client.host->intercept = nullptr;
+    ASSERT_TRUE(ServiceUntil(client, server, [&] {
+        take();
+        return got == sent || lost;
+    }));
+    EXPECT_FALSE(lost);
+    EXPECT_EQ(got, sent);
+    for (const PeerNotice& notice : server.TakeNotices())
+        EXPECT_NE(notice.kind, kNoticeFlood) << notice.text;
+}
+
+TEST(NetworkKitPeer, PacketsPastTheSequenceNumbersWrapAreEachPaidFor)
+{
+    // 70,000 reliable packets take a channel's sequence numbers (65,536) round and on: each is new,
+    // so a bound between the two closes the link.
+    struct Case
+    {
+        size_t burst;
+        bool closed;
+    } cases[] = {{72000, false}, {68000, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.burst);
+        PinnedClock clock;
+        Peer server, client;
+        server.Settings().unaskedPacketBurst = c.burst;
+        ASSERT_TRUE(server.Startup(1, 0));
+        server.SetMaximumIncomingConnections(1);
+        ASSERT_TRUE(client.Startup(1, 0));
+        ASSERT_TRUE(client.Connect("127.0.0.1", PortOf(server), ""));
+        Packet accepted;
+        ASSERT_TRUE(WaitForId(client, kIdConnectionRequestAccepted, &accepted));
+        ASSERT_TRUE(WaitForId(server, kIdNewIncomingConnection));
+        const size_t sent = 70000;
+        size_t got = 0, n = 0;
+        bool lost = false;
+        // Sent no more than 5,000 ahead of the server, which its queue bound would hold back.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (got < sent && !lost && std::chrono::steady_clock::now() < end)
+        {
+            while (n < sent && n < got + 5000 && client.Send(Numbered(uint32_t(n)), kReliableOrdered, accepted.address))
+                ++n;
+            while (Packet* p = server.Receive())
+            {
+                got += p->length() == 5 && p->data()[0] == 200;
+                lost = lost || (p->kitEvent && p->data()[0] == kIdConnectionLost);
+                server.Deallocate(p);
+            }
+            SleepMs(1);
+        }
+        EXPECT_EQ(lost, c.closed);
+        if (!c.closed)
+        {
+            EXPECT_EQ(got, sent);
+        }
+    }
+}
+
 TEST(NetworkKitPeer, DatagramsWithAConnectionsAddressButAnotherSessionAreToldOnceNamingTheAddress)
 {
     // Forged disconnects from a player's own address and port, aimed at its slot with every
