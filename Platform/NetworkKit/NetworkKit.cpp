@@ -1002,6 +1002,8 @@ bool Peer::SpendUnasked(size_t slot, size_t count)
     return true;
 }
 
+// Only for a connection that said its hello: a stranger's datagram past its bytes is dropped
+// before ENet sees it, so what it sends again is new to ENet and pays again.
 bool Peer::FirstSightOfReliable(SlotTraffic& traffic, unsigned channels, uint8_t channel, uint16_t sequence)
 {
     // ENet drops a command for a channel the connection lacks; it is paid for every time.
@@ -1330,8 +1332,16 @@ bool Peer::WeighDatagram(ENetHost* host)
     }
     if (traffic.trusted && !traffic.counted)
         return true;
-    // The packets (a fragmented one once) and the bytes it carries, as ENet will read them.
+    // The packets (a fragmented one once) and the bytes it carries, as ENet will read them. The
+    // fragmented packet it starts is remembered only if ENet gets to see the datagram.
     size_t packets = 0, bytes = 0;
+    uint16_t fragmentStart = traffic.lastFragmentStart;
+    bool fragmentSeen = traffic.fragmentCounted;
+    auto taken = [&] {
+        traffic.lastFragmentStart = fragmentStart;
+        traffic.fragmentCounted = fragmentSeen;
+        return true;
+    };
     size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? 4 : 2;
     while (at + sizeof(ENetProtocolCommandHeader) <= length)
     {
@@ -1344,7 +1354,7 @@ bool Peer::WeighDatagram(ENetHost* host)
         {
         case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
             carried = BigEndian16(data + at + 4);
-            if (FirstSightOfReliable(traffic, unsigned(peer->channelCount), data[at + 1], BigEndian16(data + at + 2)))
+            if (!traffic.trusted || FirstSightOfReliable(traffic, unsigned(peer->channelCount), data[at + 1], BigEndian16(data + at + 2)))
             {
                 ++packets;
                 bytes += carried;
@@ -1362,15 +1372,15 @@ bool Peer::WeighDatagram(ENetHost* host)
             // ENet makes room for the whole packet at the first fragment it sees of it.
             const uint16_t start = BigEndian16(data + at + 4);
             carried = BigEndian16(data + at + 6);
-            if (command == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT &&
+            if (command == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT && traffic.trusted &&
                 !FirstSightOfReliable(traffic, unsigned(peer->channelCount), data[at + 1], BigEndian16(data + at + 2)))
                 break;
             packets += BigEndian32(data + at + 12) == 0;
-            if (!traffic.fragmentCounted || traffic.lastFragmentStart != start)
+            if (!fragmentSeen || fragmentStart != start)
             {
                 bytes += BigEndian32(data + at + 16);
-                traffic.lastFragmentStart = start;
-                traffic.fragmentCounted = true;
+                fragmentStart = start;
+                fragmentSeen = true;
             }
             break;
         }
@@ -1384,7 +1394,7 @@ bool Peer::WeighDatagram(ENetHost* host)
         if (traffic.strangerBytes + bytes <= m_Settings.maximumStrangerBytes)
         {
             traffic.strangerBytes += bytes;
-            return true;
+            return taken();
         }
         const Address from = FromEnet(host->receivedAddress);
         Notice(kNoticeStrangerData, from, [&] {
@@ -1401,7 +1411,7 @@ bool Peer::WeighDatagram(ENetHost* host)
         traffic.flooded = true;
         return false;
     }
-    return true;
+    return taken();
 }
 
 int Peer::Intercept(ENetHost* host, ENetEvent* event)

@@ -1310,8 +1310,9 @@ bool ServiceUntil(BareClient& client, Peer& server, const std::function<bool()>&
 
 TEST(NetworkKitPeer, StrangersHoldAFewKilobytesAtMostBeforeTheirHelloAndGiveThemBackWhenDropped)
 {
-    // Each stranger starts two large packets (the first fragment of each) and never says hello;
-    // ENet would make room for every whole packet at once.
+    // Each stranger starts two large packets (the first fragment of each), sends the second again
+    // as ENet would if it heard no acknowledgement, and never says hello; ENet would make room for
+    // every whole packet at once.
     PinnedClock clock;
     Peer server;
     ASSERT_TRUE(server.Startup(4, 0));
@@ -1327,7 +1328,7 @@ TEST(NetworkKitPeer, StrangersHoldAFewKilobytesAtMostBeforeTheirHelloAndGiveThem
     Drop(server);
     const int64_t connected = GetEnetHeldBytes();
     for (auto& client : clients)
-        for (uint16_t sequence : {uint16_t(1), uint16_t(100)})
+        for (uint16_t sequence : {uint16_t(1), uint16_t(100), uint16_t(100)})
             SendRaw(*client, PortOf(server), client->peer->outgoingSessionID, FirstFragment(1, sequence, 200000));
     for (int i = 0; i < 50; ++i)
     {
@@ -1343,7 +1344,7 @@ TEST(NetworkKitPeer, StrangersHoldAFewKilobytesAtMostBeforeTheirHelloAndGiveThem
             EXPECT_EQ(notice.text, "Dropped datagrams from 127.0.0.1 carrying more than 4096 bytes before a hello");
             dropped += notice.count;
         }
-    EXPECT_EQ(dropped, size_t(2 * strangers));
+    EXPECT_EQ(dropped, size_t(3 * strangers));
 
     // Past their hello time-out they go, and what ENet held for them with them.
     AdvanceTimeMs(server.Settings().helloTimeoutMs);
