@@ -1306,6 +1306,16 @@ bool ServiceUntil(BareClient& client, Peer& server, const std::function<bool()>&
     }
     return done();
 }
+// Takes what the server has: its numbered packets counted in got, a lost connection in lost.
+void TakeNumbered(Peer& server, size_t& got, bool& lost)
+{
+    while (Packet* p = server.Receive())
+    {
+        got += p->length() == 5 && p->data()[0] == 200;
+        lost = lost || (p->kitEvent && p->data()[0] == kIdConnectionLost);
+        server.Deallocate(p);
+    }
+}
 } // namespace
 
 TEST(NetworkKitPeer, StrangersHoldAFewKilobytesAtMostBeforeTheirHelloAndGiveThemBackWhenDropped)
@@ -1441,12 +1451,7 @@ TEST(NetworkKitPeer, AnAllowanceRaisesALinksBoundByItsRateAndBurst)
         bool lost = false;
         for (int i = 0; i < 3000 && got < 3000 && !lost; ++i)
         {
-            while (Packet* p = server.Receive())
-            {
-                got += p->length() == 5 && p->data()[0] == 200;
-                lost = lost || (p->kitEvent && p->data()[0] == kIdConnectionLost);
-                server.Deallocate(p);
-            }
+            TakeNumbered(server, got, lost);
             SleepMs(1);
         }
         EXPECT_EQ(lost, c.closed);
@@ -1482,25 +1487,17 @@ TEST(NetworkKitPeer, AReliablePacketSentAgainIsPaidForOnce)
     }
     size_t got = 0;
     bool lost = false;
-    auto take = [&] {
-        while (Packet* p = server.Receive())
-        {
-            got += p->length() == 5 && p->data()[0] == 200;
-            lost = lost || (p->kitEvent && p->data()[0] == kIdConnectionLost);
-            server.Deallocate(p);
-        }
-    };
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     while (client.peer->packetsLost < 2 * sent && std::chrono::steady_clock::now() < end)
     {
         client.Service();
-        take();
+        TakeNumbered(server, got, lost);
         SleepMs(1);
     }
     ASSERT_GE(client.peer->packetsLost, 2 * sent) << "packets the client sent again";
     client.host->intercept = nullptr;
     ASSERT_TRUE(ServiceUntil(client, server, [&] {
-        take();
+        TakeNumbered(server, got, lost);
         return got == sent || lost;
     }));
     EXPECT_FALSE(lost);
@@ -1540,12 +1537,7 @@ TEST(NetworkKitPeer, PacketsPastTheSequenceNumbersWrapAreEachPaidFor)
         {
             while (n < sent && n < got + 5000 && client.Send(Numbered(uint32_t(n)), kReliableOrdered, accepted.address))
                 ++n;
-            while (Packet* p = server.Receive())
-            {
-                got += p->length() == 5 && p->data()[0] == 200;
-                lost = lost || (p->kitEvent && p->data()[0] == kIdConnectionLost);
-                server.Deallocate(p);
-            }
+            TakeNumbered(server, got, lost);
             SleepMs(1);
         }
         EXPECT_EQ(lost, c.closed);
