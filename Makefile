@@ -27,9 +27,8 @@ configure: deps
 build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
-test:
-	@$(MAKE) --no-print-directory build PRESET=ci
-	@$(MAKE) --no-print-directory configure PRESET=tsan
+# Every step runs to its end, whatever an earlier one gave, and one summary names each step's failures.
+test: deps
 	@Tools/run-tests.sh $(JOBS)
 
 # Only what the run starts: the player with its data folder, the simulator and the console client.

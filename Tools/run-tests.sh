@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# The test pass of `make test` after the sanitizer build: its tests under ctest, then the
-# ThreadSanitizer programs (Tools/run-tsan-tests.sh), with the include check
-# (Tools/check-includes.py) and the optimised build's warning check (Tools/check-optimised-warnings.py
-# over build/release, configured here) beside both and their verdicts last. The two checks start
-# at the lowest priority with the ThreadSanitizer build, wait while the rest of that build is
-# awaited, and go on beside the ThreadSanitizer tests. The ThreadSanitizer build and the
-# include check run while the sanitizer tests do, at the lowest priority: those tests leave about a
-# tenth of the processors idle (waiting on sockets, processes and retry timers), which the two take
-# up without taking time from the tests. Once the tests are done the include check waits until the
-# build is, so that the ThreadSanitizer tests start as early as they can, and the check then takes
-# up what they leave idle. The build's output goes to build/tsan-build.log and is shown when it
-# fails.
+# The steps of `make test`, each run to its end whatever an earlier one gave, then one summary of
+# every step's failures (status 1 if any failed): the sanitizer build (preset ci, every target it
+# can build, so one broken file leaves the rest tested), its tests under ctest, the
+# ThreadSanitizer build and its programs (Tools/run-tsan-tests.sh), the include check
+# (Tools/check-includes.py) and the optimised build's warning check
+# (Tools/check-optimised-warnings.py over build/release, configured here).
+# The ThreadSanitizer build and the two checks start once the sanitizer build is done, at the lowest
+# priority, beside its tests: those tests leave about a tenth of the processors idle (waiting on
+# sockets, processes and retry timers), which the three take up without taking time from the
+# tests. Once the tests are done the checks wait until the build is, so that the ThreadSanitizer
+# tests start as early as they can, and the checks then take up what they leave idle. Each
+# background step's output goes to a log under build/ and is shown when it fails.
 #
 #   run-tests.sh [jobs]
 set -uo pipefail
@@ -21,14 +21,40 @@ script_usage_most 1 "$@"
 [[ ${1:-2} =~ ^[1-9][0-9]{0,3}$ ]] || script_usage_fail "$1: not a job count (1 or more)"
 jobs=${1:-2}
 cd "$(dirname "$0")/.."
+mkdir -p build
+
+# One line a step for the summary, in the order the steps end.
+summary=()
+failed=0
+step_passed() { summary+=("  $1: passed${2:+ ($2)}"); }
+step_failed() { summary+=("  $1: FAILED: $2"); failed=1; }
+
+# The entries a ctest run left failing, from its own record, as one line.
+failed_entries() {
+  local record=$1/Testing/Temporary/LastTestsFailed.log
+  [[ -f $record ]] || { echo "ctest did not run"; return; }
+  local names
+  names=$(cut -d: -f2- "$record" | paste -sd' ')
+  echo "$(wc -l <"$record") entries: $names"
+}
+
+# The sanitizer build: -k 0 keeps ninja going past a failing file, so that what did build is still
+# tested and every compile error shows in this one run.
+if cmake --preset ci >build/ci-configure.log 2>&1; then
+  cmake --build --preset ci -j "$jobs" -- -k 0
+  built_ci=$?
+else
+  cat build/ci-configure.log
+  built_ci=1
+fi
+if ((built_ci == 0)); then step_passed "the ci build"; else step_failed "the ci build" "see the compiler's output above"; fi
 
 log=build/tsan-build.log
-mkdir -p build
 # A session of its own, so that stopping its process group stops ninja and the compilers too. The
 # scheduler shares the processors between sessions before it looks at nice values, so the new
 # session's own share is lowered too.
-setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 "$@"' build \
-  cmake --build --preset tsan -j "$jobs" >"$log" 2>&1 &
+low() { local name=$1; shift; setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 "$@"' "$name" "$@"; }
+low tsan bash -c 'cmake --preset tsan && cmake --build --preset tsan -j "$1" -- -k 0' tsan "$jobs" >"$log" 2>&1 &
 build=$!
 # Every source file compiled on its own, so that a file which builds only beside a unity-batch
 # neighbour's include fails here rather than in the file-by-file presets. Parser only, at the same
@@ -39,48 +65,44 @@ includes_log=build/include-check.log
 optimised_log=build/optimised-check.log
 # Should the configuration fail, both checks fail on its missing database, its output in this log.
 cmake --preset release >"$optimised_log" 2>&1
-setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 "$@"' includes \
-  python3 Tools/check-includes.py --alone-in build/release build/ci "$jobs" >"$includes_log" 2>&1 &
+low includes python3 Tools/check-includes.py --alone-in build/release build/ci "$jobs" >"$includes_log" 2>&1 &
 includes=$!
 # A warning only the optimiser gives (the ci build is at -O1, the tsan build too) fails here
 # rather than in a user's release or bench build.
-setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 "$@"' optimised \
-  python3 Tools/check-optimised-warnings.py build/release "$jobs" >>"$optimised_log" 2>&1 &
+low optimised python3 Tools/check-optimised-warnings.py build/release "$jobs" >>"$optimised_log" 2>&1 &
 optimised=$!
-stop_build() {
+stop_background() {
   kill -- -"$build" -"$includes" -"$optimised" 2>/dev/null
   # A stopped process only acts on the signal once it runs again.
-  kill -CONT -- -"$includes" 2>/dev/null
-  kill -CONT -- -"$optimised" 2>/dev/null
+  kill -CONT -- -"$includes" -"$optimised" 2>/dev/null
   wait "$build" "$includes" "$optimised" 2>/dev/null
 }
-trap 'stop_build; exit 130' INT TERM
+trap 'stop_background; exit 130' INT TERM HUP
 
 ctest --preset ci -j "$jobs"
-status=$?
-if ((status != 0)); then
-  stop_build
-  exit "$status"
-fi
+if (($? == 0)); then step_passed "the ci tests"; else step_failed "the ci tests" "$(failed_entries build/ci)"; fi
 
 echo "Waiting for the ThreadSanitizer build (output in $log)"
-kill -STOP -- -"$includes" 2>/dev/null
-kill -STOP -- -"$optimised" 2>/dev/null
+kill -STOP -- -"$includes" -"$optimised" 2>/dev/null
 wait "$build"
-built=$?
-kill -CONT -- -"$includes" 2>/dev/null
-kill -CONT -- -"$optimised" 2>/dev/null
-if ((built != 0)); then
-  stop_build
+built_tsan=$?
+kill -CONT -- -"$includes" -"$optimised" 2>/dev/null
+if ((built_tsan == 0)); then
+  tail -n 1 "$log"
+  step_passed "the tsan build"
+else
   cat "$log"
-  echo "run-tests: the ThreadSanitizer build failed" >&2
-  exit "$built"
+  step_failed "the tsan build" "its output is above and in $log"
 fi
-tail -n 1 "$log"
 
-# The include check goes on at its low priority beside these tests, in the time they leave idle.
-Tools/run-tsan-tests.sh "$jobs"
-tsan=$?
+# What the ThreadSanitizer build made is tested even when part of it failed; the include check goes
+# on at its low priority beside these tests, in the time they leave idle.
+if [[ -f build/tsan/CTestTestfile.cmake ]]; then
+  Tools/run-tsan-tests.sh "$jobs"
+  if (($? == 0)); then step_passed "the tsan tests"; else step_failed "the tsan tests" "$(failed_entries build/tsan) (reports in build/tsan/reports)"; fi
+else
+  step_failed "the tsan tests" "not run: the tsan build was not configured"
+fi
 
 echo "Waiting for the include check (output in $includes_log)"
 wait "$includes"
@@ -88,17 +110,25 @@ checked=$?
 echo "Waiting for the optimised build's warning check (output in $optimised_log)"
 wait "$optimised"
 warned=$?
-trap - INT TERM
-if ((checked != 0)); then
+trap - INT TERM HUP
+if ((checked == 0)); then
+  step_passed "the include check" "$(tail -n 1 "$includes_log")"
+else
   cat "$includes_log"
-  echo "run-tests: a source file does not compile on its own" >&2
+  step_failed "the include check" "a source file does not compile on its own, or the check could not run (above, and in $includes_log)"
 fi
-if ((warned != 0)); then
+if ((warned == 0)); then
+  step_passed "the optimised warning check" "$(tail -n 1 "$optimised_log")"
+else
   cat "$optimised_log"
-  echo "run-tests: the optimised build gives a warning, or its check could not run (see above)" >&2
+  step_failed "the optimised warning check" "a warning, or the check could not run (above, and in $optimised_log)"
 fi
-((checked != 0)) && exit "$checked"
-((warned != 0)) && exit "$warned"
-tail -n 1 "$includes_log"
-tail -n 1 "$optimised_log"
-exit "$tsan"
+
+echo
+echo "make test: every step ran"
+printf '%s\n' "${summary[@]}"
+if ((failed)); then
+  echo "make test: FAILED" >&2
+  exit 1
+fi
+echo "make test: every step passed"
