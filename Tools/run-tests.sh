@@ -79,7 +79,7 @@ stop_background() {
 }
 trap 'stop_background; exit 130' INT TERM HUP
 
-ctest --preset ci -j "$jobs"
+ctest --preset ci -j "$jobs" --resource-spec-file "$(Tools/test-resources.sh build/ci "$jobs")"
 if (($? == 0)); then step_passed "the ci tests"; else step_failed "the ci tests" "$(failed_entries build/ci)"; fi
 
 echo "Waiting for the ThreadSanitizer build (output in $log)"

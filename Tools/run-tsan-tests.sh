@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 reports=build/tsan/reports
 rm -rf "$reports"
 mkdir -p "$reports"
-ctest --preset tsan -j "$jobs"
+ctest --preset tsan -j "$jobs" --resource-spec-file "$(Tools/test-resources.sh build/tsan "$jobs")"
 status=$?
 
 shopt -s nullglob
