@@ -35,7 +35,9 @@ failed_entries() {
   [[ -f $record ]] || { echo "ctest did not run"; return; }
   local names
   names=$(cut -d: -f2- "$record" | paste -sd' ')
-  echo "$(wc -l <"$record") entries: $names"
+  local count
+  count=$(wc -l <"$record")
+  echo "$count $( ((count == 1)) && echo entry || echo entries): $names"
 }
 
 # The sanitizer build: -k 0 keeps ninja going past a failing file, so that what did build is still
