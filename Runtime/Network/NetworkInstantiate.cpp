@@ -253,6 +253,15 @@ void NetworkManager::ReceiveNetworkInstantiate(const uint8_t* bits, size_t bitCo
             return;
         }
     }
+    // An id names one view on every peer: a second view with it would take the first one's states
+    // and calls, and on a server count again towards its owner's allowance.
+    NetworkViewID inUse;
+    if (FindViewIDInUse(call.ids, inUse))
+    {
+        Refuse("instantiation of an id in use", sender,
+               "Refused a network instantiation from " + sender.ToString() + ": view id '" + inUse.ToString() + "' is in use");
+        return;
+    }
     stream.ResetReadPointer();
     ApplyNetworkInstantiate(stream, sender, timestamp);
     stream.ResetReadPointer();

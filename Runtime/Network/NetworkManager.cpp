@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
@@ -549,15 +551,29 @@ bool NetworkManager::IsLinkUp(const PlayerEntry& player) const
     return !player.disconnected && (player.relayed || m_Peer->IsConnected(player.address));
 }
 
+std::map<int, size_t> NetworkManager::CountViewsByOwner() const
+{
+    // Views that share an id send as one: each id counts once.
+    std::vector<uint32_t> ids;
+    ids.reserve(m_AllViews.size());
+    for (const NetworkView* view : m_AllViews)
+        if (!view->GetViewID().IsScene() && !view->GetViewID().IsUnassigned())
+            ids.push_back(view->GetViewID().id);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::map<int, size_t> owned;
+    for (uint32_t id : ids)
+        ++owned[GetViewIDOwner(NetworkViewID::Allocated(id))];
+    return owned;
+}
+
 void NetworkManager::SetUnaskedAllowances()
 {
     const uint64_t now = NetworkKit::GetTimeMs();
     if (!IsServer() || m_Players.empty() || (now >= m_AllowancesSetAt && now - m_AllowancesSetAt < 500))
         return;
     m_AllowancesSetAt = now;
-    std::map<int, size_t> owned;
-    for (NetworkView* view : m_AllViews)
-        ++owned[GetViewIDOwner(view->GetViewID())];
+    const std::map<int, size_t> owned = CountViewsByOwner();
     const float perView = std::max(m_ViewStatesPerSecondAllowed, m_Sendrate);
     for (const PlayerEntry& player : m_Players)
         if (!player.relayed)

@@ -4,6 +4,7 @@
 // calls, the disconnect that resets everything, the per-frame packet pump and the quit hook.
 // Main thread only; the kit's service thread is the kit's own business.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -257,6 +258,9 @@ public:
     NetworkView* FindView(const NetworkViewID& id);
     // The same without a line when there is none: for ids a peer sent.
     NetworkView* LookUpView(const NetworkViewID& id);
+    // Whether one of the ids is held by a view of this manager already or named twice in the list,
+    // and which. The unassigned id is no id and never in use.
+    bool FindViewIDInUse(const std::vector<NetworkViewID>& ids, NetworkViewID& inUse) const;
     NetworkViewID NewSceneViewID();
     NetworkViewID ValidateSceneViewID(NetworkView& view, const NetworkViewID& id);
     NetworkViewIDAllocator& GetViewIDAllocator() { return m_Allocator; }
@@ -316,6 +320,9 @@ public:
     // bound (a client sends a view's state once a pass at its own send rate, at most once a frame):
     // a client sending what its views are allowed is never closed as a flood.
     void SetViewStatesPerSecondAllowed(float rate) { m_ViewStatesPerSecondAllowed = rate; }
+    // The allocated view ids the views of this manager hold, by the player index that owns them:
+    // what each player's allowance grows with.
+    std::map<int, size_t> CountViewsByOwner() const;
 
     typedef std::map<NetworkAssetGUID, PPtr<Varav::GameObject>> AssetToPrefab;
     AssetToPrefab& GetAssetToPrefab() { return m_AssetToPrefab; }

@@ -300,7 +300,10 @@ void NetworkManager::ClientInitReceived(const Packet& packet)
     {
         uint32_t batch = 0;
         in.ReadUInt32(batch);
-        m_Allocator.AddReceivedBatch(batch);
+        if (!m_Allocator.AddReceivedBatch(batch))
+            Refuse("batch in use", packet.address,
+                   "Refused view id batch " + std::to_string(batch) + " from " + packet.address.ToString() +
+                       ": this client holds it already or its ids have no wire form");
     }
     PlayerEntry server;
     server.playerIndex = static_cast<int32_t>(serverIndex);

@@ -467,3 +467,38 @@ TEST_F(NetworkHostileTrafficTest, AClientSendingItsViewsStatesAtItsSendRateStays
         server->GetPeer().Shutdown(0);
     }
 }
+
+TEST_F(NetworkHostileTrafficTest, ABatchTheClientHoldsAlreadyIsRefusedAndANewOneTaken)
+{
+    NetworkManager* server = StartServer();
+    NetworkManager* client = ConnectClient(server);
+    const NetworkKit::Address toClient = server->GetPlayers()[0].address;
+    const std::string refused = "Refused view id batch ";
+    struct Case
+    {
+        const char* what;
+        uint32_t batch;
+        bool taken;
+    } cases[] = {
+        {"one of the init reply's", 1, false},
+        {"a new one", 40, true},
+        {"the new one again", 40, false},
+        {"one past the ids' wire form", (NetworkViewID::kMaximumAllocatedID + 1) / 50, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NetworkTestEvents().clear();
+        NetworkKit::AdvanceTimeMs(NetworkRefusalLog::kRepeatIntervalMs);
+        const int free = client->GetViewIDAllocator().CountFree();
+        BitStream parameters;
+        parameters.WriteUInt32(c.batch);
+        ASSERT_TRUE(server->GetPeer().SendRpc("__RPCReceiveViewIDBatch", parameters, NetworkKit::kReliableOrdered, toClient, nullptr));
+        ASSERT_TRUE(server->GetPeer().Send(Message({231}), NetworkKit::kReliableOrdered, toClient));
+        ASSERT_TRUE(PumpUntil([&] { return Count("Unhandled message 231 from") == 1; }));
+        EXPECT_EQ(client->GetViewIDAllocator().CountFree(), free + (c.taken ? 50 : 0));
+        EXPECT_EQ(Count(refused + std::to_string(c.batch) + " from " + client->GetPlayers()[0].address.ToString() +
+                        ": this client holds it already or its ids have no wire form"),
+                  c.taken ? 0 : 1);
+    }
+}
