@@ -185,6 +185,25 @@ bool NetworkManager::ResolveService(NetworkKit::Address& address, const std::str
     return true;
 }
 
+size_t NetworkManager::GetMaximumPasswordBytes() const
+{
+    // A host takes maximumStrangerBytes from a connection before its hello (12 bytes and the
+    // password), and ENet keeps more than the bytes for it: half of it leaves room for that.
+    return m_Peer->Settings().maximumStrangerBytes / 2;
+}
+
+bool NetworkManager::PasswordFits(const std::string& password, const char* whose) const
+{
+    const size_t most = GetMaximumPasswordBytes();
+    if (password.size() <= most)
+        return true;
+    // Sent, it would be dropped by the host's bound before the hello and look like a host that
+    // cannot be reached.
+    ErrorString(std::string("The ") + whose + " password is " + std::to_string(password.size()) + " bytes long; a host takes at most " +
+                std::to_string(most) + " bytes of password from a peer that has not joined yet, so the connection was not started.");
+    return false;
+}
+
 void NetworkManager::ChangeFacilitator(const NetworkKit::Address& address)
 {
     const bool wasConnected = m_Peer->IsConnected(m_FacilitatorAddress);
@@ -230,7 +249,7 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool useNa
     // failed start, not a silent one.
     if (!ResolveService(m_ProxyAddress, m_ProxyHostName,
                         "Cannot resolve proxy address, make sure you are connected to the internet before connecting to a server.") ||
-        !m_Peer->Connect(m_ProxyAddress.ToString(false), m_ProxyAddress.port, m_ProxyPassword))
+        !PasswordFits(m_ProxyPassword, "proxy") || !m_Peer->Connect(m_ProxyAddress.ToString(false), m_ProxyAddress.port, m_ProxyPassword))
     {
         ErrorString("Failed to connect to proxy server at " + m_ProxyAddress.ToString() + ".");
         return kNetworkStartFailed;
@@ -246,7 +265,7 @@ int NetworkManager::ConnectStep(const std::string& host, int remotePort, const s
     {
         if (!ResolveService(m_ProxyAddress, m_ProxyHostName,
                             "Cannot resolve proxy address, make sure you are connected to the internet before connecting to a server.") ||
-            !m_Peer->Connect(m_ProxyAddress.ToString(false), m_ProxyAddress.port, m_ProxyPassword))
+            !PasswordFits(m_ProxyPassword, "proxy") || !m_Peer->Connect(m_ProxyAddress.ToString(false), m_ProxyAddress.port, m_ProxyPassword))
         {
             ErrorString("Failed to connect to proxy server at " + m_ProxyAddress.ToString() + "\n");
             return kNetworkStartFailed;
@@ -272,6 +291,8 @@ int NetworkManager::ConnectStep(const std::string& host, int remotePort, const s
 
 int NetworkManager::Connect(const std::string& host, int remotePort, int listenPort, const std::string& password)
 {
+    if (!PasswordFits(password, "server"))
+        return kNetworkConnectRefused;
     Disconnect(200, true);
     if (!m_Peer->Startup(2, static_cast<uint16_t>(listenPort)))
     {
@@ -290,6 +311,8 @@ int NetworkManager::ConnectToIPs(const std::vector<std::string>& hosts, int remo
     }
     if (hosts.size() == 1)
         return Connect(hosts[0], remotePort, listenPort, password);
+    if (!PasswordFits(password, "server"))
+        return kNetworkConnectRefused;
     if (!password.empty())
         m_ServerPassword = password;
     for (const std::string& host : hosts)
@@ -310,6 +333,8 @@ int NetworkManager::ConnectToIPs(const std::vector<std::string>& hosts, int remo
 
 int NetworkManager::ConnectToGuid(const std::string& guid, const std::string& password)
 {
+    if (!PasswordFits(password, "server"))
+        return kNetworkConnectRefused;
     if (!m_UseNat)
         SetUseNat(true);
     Disconnect(200, true);

@@ -147,6 +147,9 @@ public:
     int Connect(const std::string& host, int remotePort, int listenPort, const std::string& password);
     int ConnectToIPs(const std::vector<std::string>& hosts, int remotePort, int listenPort, const std::string& password);
     int ConnectToGuid(const std::string& guid, const std::string& password);
+    // The longest password the connect calls send (to a server or a proxy): a longer one is refused
+    // here, in words, with kNetworkConnectRefused.
+    size_t GetMaximumPasswordBytes() const;
     void Disconnect(int timeOutMs, bool fullReset);
     void CloseConnection(int playerIndex, bool sendNotification);
     void InitializeSecurity();
@@ -363,6 +366,7 @@ private:
     void UpdateConnectionTester();
     void DestroyConnectionTester();
     int ConnectStep(const std::string& host, int remotePort, const std::string& password);
+    bool PasswordFits(const std::string& password, const char* whose) const;
     bool ResolveService(NetworkKit::Address& address, const std::string& hostName, const char* failure);
     void Info(const std::string& text) const;
     void Full(const std::string& text) const;
