@@ -163,7 +163,7 @@ Object* NetworkManager::ApplyNetworkInstantiate(BitStream& stream, const Network
     Varav::GameObject* prefab = found->second;
     if (prefab == nullptr)
     {
-        ErrorString("Network.Instantiate sent component but found asset is not a prefab.");
+        RefuseReceived("instantiation of no prefab", "Network.Instantiate sent component but found asset is not a prefab.");
         return nullptr;
     }
     Object* source = prefab;
@@ -172,7 +172,7 @@ Object* NetworkManager::ApplyNetworkInstantiate(BitStream& stream, const Network
     {
         if (index >= prefab->GetComponentCount())
         {
-            ErrorString("Network.Instantiate component index is out of bounds.");
+            RefuseReceived("instantiation component index", "Network.Instantiate component index is out of bounds.");
             return nullptr;
         }
         source = prefab->GetComponentPtrAtIndex(index);
@@ -187,7 +187,7 @@ Object* NetworkManager::ApplyNetworkInstantiate(BitStream& stream, const Network
         int count = static_cast<int>(call.ids.size());
         WalkNetworkViews(*root, next, count, true);
         if (count != 0)
-            ErrorString("Network.Instantiate received non-matching number of view id's as contained in prefab");
+            RefuseReceived("instantiation id count", "Network.Instantiate received non-matching number of view id's as contained in prefab");
     }
     AwakeClonedObjects(remap);
     if (root != nullptr)
@@ -206,8 +206,9 @@ void NetworkManager::SendOnNetworkInstantiate(Transform& root, const NetworkKit:
             MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(component);
             if (behaviour->GetInstance() == nullptr)
             {
-                ErrorStringObject(std::string("Network instantiated object, ") + gameObject->GetName() + ", has a missing script component attached",
-                                  gameObject->GetInstanceID());
+                RefuseReceived("instantiation with a missing script",
+                               std::string("Network instantiated object, ") + gameObject->GetName() + ", has a missing script component attached",
+                               gameObject->GetInstanceID());
                 continue;
             }
             if (ScriptingMethodRecord* method = behaviour->GetMethod(kNetworkInstantiate))

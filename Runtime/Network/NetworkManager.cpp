@@ -107,6 +107,22 @@ NetworkManager* GetNetworkManagerPtr()
     return manager != nullptr && manager->IsDerivedFrom(NetworkManager::kClassID) ? static_cast<NetworkManager*>(manager) : nullptr;
 }
 
+void RefuseReceivedLine(const std::string& kind, const std::string& text, int context)
+{
+    if (NetworkManager* manager = GetNetworkManagerPtr())
+        manager->RefuseReceived(kind, text, context);
+    else
+        ErrorStringObject(text, context);
+}
+
+void NetworkManager::RefuseReceived(const std::string& kind, const std::string& text, int context)
+{
+    if (m_Receiving)
+        m_Refusals.Refuse(kind, m_ReceivingFrom, text, 1, context);
+    else
+        ErrorStringObject(text, context);
+}
+
 void NetworkManager::RegisterCallbacks() { RegisterClassCallbacks(kClassID, &NetworkManager::RegisterClass, nullptr, nullptr, nullptr); }
 
 NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
@@ -563,6 +579,7 @@ void NetworkManager::HandleReceivedPacket(const NetworkKit::Packet& packet)
 {
     if (packet.length() == 0)
         return;
+    const ReceivingScope receiving(*this, &packet.address);
     int id = NetworkKit::MessageIdOf(packet.data(), packet.length());
     // One posing as the kit's own event goes to the dispatch, which drops it, never to the services.
     if (!packet.kitEvent && NetworkKit::IsKitEventId(static_cast<uint8_t>(id)))

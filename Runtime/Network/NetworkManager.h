@@ -341,7 +341,45 @@ public:
     void SetReceiveBudgetMs(double ms) { m_ReceiveBudgetMs = ms; }
     double GetReceiveBudgetMs() const { return m_ReceiveBudgetMs; }
     // A line about something a peer sent that was refused: once per kind and peer, then counted.
-    void Refuse(const std::string& kind, const NetworkKit::Address& from, const std::string& text) { m_Refusals.Refuse(kind, from, text); }
+    void Refuse(const std::string& kind, const NetworkKit::Address& from, const std::string& text, int context = 0)
+    {
+        m_Refusals.Refuse(kind, from, text, 1, context);
+    }
+    // The same for a line the caller writes itself: true when it is to be written now.
+    bool TakeRefusal(const std::string& kind, const NetworkKit::Address& from) { return m_Refusals.Take(kind, from); }
+
+    // Every packet is handled inside one of these, under its sender's address: what the handling
+    // says about the packet through RefuseReceived goes through the refusal log as that sender's.
+    // One with no address (around script code run for a packet, which speaks for itself) makes
+    // such lines the peer's own again until it ends.
+    class ReceivingScope
+    {
+    public:
+        ReceivingScope(NetworkManager& manager, const NetworkKit::Address* from)
+            : m_Manager(manager), m_WasReceiving(manager.m_Receiving), m_WasFrom(manager.m_ReceivingFrom)
+        {
+            manager.m_Receiving = from != nullptr;
+            if (from != nullptr)
+                manager.m_ReceivingFrom = *from;
+        }
+        ~ReceivingScope()
+        {
+            m_Manager.m_Receiving = m_WasReceiving;
+            m_Manager.m_ReceivingFrom = m_WasFrom;
+        }
+        ReceivingScope(const ReceivingScope&) = delete;
+        ReceivingScope& operator=(const ReceivingScope&) = delete;
+
+    private:
+        NetworkManager& m_Manager;
+        bool m_WasReceiving;
+        NetworkKit::Address m_WasFrom;
+    };
+    // The sender of the packet being handled; null outside one.
+    const NetworkKit::Address* GetReceivingFrom() const { return m_Receiving ? &m_ReceivingFrom : nullptr; }
+    // A line about a packet being handled, through the refusal log as its sender's; outside one (a
+    // call of this peer's own) written as it stands.
+    void RefuseReceived(const std::string& kind, const std::string& text, int context = 0);
 
 private:
     void RegisterEngineRPCs();
@@ -425,7 +463,12 @@ private:
     // Packets taken from the kit in one go and not yet handled when the frame's time ran out.
     std::deque<NetworkKit::Packet*> m_Received;
     NetworkRefusalLog m_Refusals;
+    bool m_Receiving = false;
+    NetworkKit::Address m_ReceivingFrom;
 };
 
 // The manager of slot 13; null when none is loaded.
 NetworkManager* GetNetworkManagerPtr();
+// RefuseReceived of the manager of slot 13, for code that runs both for received packets and for
+// this peer's own calls (state payloads, RPC invocation); without a manager the line is written.
+void RefuseReceivedLine(const std::string& kind, const std::string& text, int context = 0);

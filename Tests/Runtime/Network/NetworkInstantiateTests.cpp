@@ -242,3 +242,43 @@ TEST_F(NetworkInstantiateTest, AClientRefusesAnInstantiationFromItsServerNamingA
                     ": view id 'AllocatedID: 2' is in use"),
               1);
 }
+
+TEST_F(NetworkInstantiateTest, AFloodOfInstantiationsTheServerCannotMakeIsOneLineAKindAndThenTheMinutesCount)
+{
+    MakePrefab();
+    NetworkManager* server = NewManager(0);
+    ASSERT_EQ(server->InitializeServer(8, 0, false), 0);
+    List(server);
+    BarePeer* bare = ConnectBareClient(server);
+    struct Case
+    {
+        const char* what;
+        BitStream call;
+        const char* line;
+    } cases[] = {
+        {"a component index past the prefab's", InstantiateCall(0, 7, 9, {NetworkViewID::Allocated(60), NetworkViewID::Allocated(61)}),
+         "Network.Instantiate component index is out of bounds."},
+        // Made, with the prefab's own ids on its views.
+        {"no ids for the prefab's two views", InstantiateCall(0, 7, 255, {}),
+         "Network.Instantiate received non-matching number of view id's as contained in prefab"},
+        {"a malformed call", BitStream(), "Dropped a malformed network instantiation from "},
+    };
+    const int each = 200;
+    NetworkTestEvents().clear();
+    for (int i = 0; i < each; ++i)
+        for (const Case& c : cases)
+            ASSERT_TRUE(bare->Peer().SendRpc("__RPCNetworkInstantiate", c.call, NetworkKit::kReliableOrdered, AddressOf(server), nullptr));
+    ASSERT_TRUE(bare->Peer().SendRpc("__RPCNetworkInstantiate", InstantiateCall(0, 9, 255, {}), NetworkKit::kReliableOrdered, AddressOf(server),
+                                     nullptr));
+    ASSERT_TRUE(PumpUntil([&] { return Count("its prefab is not listed or its view ids are not its own") == 1; }, 4000));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Count(c.line), 1);
+    }
+    EXPECT_EQ(NetworkTestEvents().size(), 4u);
+    EXPECT_EQ(ClonedViews(server), size_t(2 * each));
+    NetworkKit::AdvanceTimeMs(NetworkRefusalLog::kRepeatIntervalMs);
+    Frame(server);
+    EXPECT_EQ(Count("... and " + std::to_string(3 * (each - 1)) + " more refusals from 1 address in the last minute"), 1);
+}
