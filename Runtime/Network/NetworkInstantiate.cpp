@@ -236,7 +236,7 @@ void NetworkManager::ReceiveNetworkInstantiate(const uint8_t* bits, size_t bitCo
     PlayerEntry* player = FindPlayerByAddress(sender);
     if (player == nullptr || (player->receivingGroups & NetworkGroupBit(call.group)) == 0)
     {
-        Info("Network.Instantiate was ignored since the group of the network view is disabled.");
+        InfoIgnored("instantiation of a disabled group", sender, "Network.Instantiate was ignored since the group of the network view is disabled.");
         return;
     }
     if (IsServer())

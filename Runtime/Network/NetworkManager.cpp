@@ -123,6 +123,12 @@ void NetworkManager::RefuseReceived(const std::string& kind, const std::string& 
         ErrorStringObject(text, context);
 }
 
+void NetworkManager::InfoIgnored(const std::string& kind, const NetworkKit::Address& from, const std::string& text, int context)
+{
+    if (m_DebugLevel >= 1 && m_Refusals.Take(kind, from))
+        LogMessage(text.c_str(), 0, "", __LINE__, kLogModeLog, context);
+}
+
 void NetworkManager::RegisterCallbacks() { RegisterClassCallbacks(kClassID, &NetworkManager::RegisterClass, nullptr, nullptr, nullptr); }
 
 NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)

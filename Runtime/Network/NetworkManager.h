@@ -347,6 +347,9 @@ public:
     }
     // The same for a line the caller writes itself: true when it is to be written now.
     bool TakeRefusal(const std::string& kind, const NetworkKit::Address& from) { return m_Refusals.Take(kind, from); }
+    // A debug line (level 1) about a received packet that was ignored, as a peer may send such
+    // packets without end: once a kind a minute per source, as a refusal, at its own level.
+    void InfoIgnored(const std::string& kind, const NetworkKit::Address& from, const std::string& text, int context = 0);
 
     // Every packet is handled inside one of these, under its sender's address: what the handling
     // says about the packet through RefuseReceived goes through the refusal log as that sender's.

@@ -383,10 +383,10 @@ void NetworkManager::ReceiveStateUpdate(const Packet& packet)
     if (player == nullptr || (player->receivingGroups & NetworkGroupBit(static_cast<int>(view->GetGroup()))) == 0)
     {
         if (m_DebugLevel >= 1)
-            LogMessage(("Received state update for view '" + viewID.ToString() + "' and ignored it because the channel " +
-                        std::to_string(view->GetGroup()) + " is disabled.\n")
-                           .c_str(),
-                       0, "", __LINE__, kLogModeLog, view->GetInstanceID());
+            InfoIgnored("state of a disabled group", packet.address,
+                        "Received state update for view '" + viewID.ToString() + "' and ignored it because the channel " +
+                            std::to_string(view->GetGroup()) + " is disabled.\n",
+                        view->GetInstanceID());
         return;
     }
     if (IsClient())

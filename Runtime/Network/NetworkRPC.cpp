@@ -604,7 +604,7 @@ void ReceiveScriptRPC(NetworkManager& manager, const std::string& name, const ui
     if (!manager.MayReceiveFrom(sender, static_cast<int>(view->GetGroup())))
     {
         if (manager.GetDebugLevel() >= 1)
-            LogString("RPC " + name + " is ignored since the group of the network view is disabled.");
+            manager.InfoIgnored("RPC of a disabled group", sender, "RPC " + name + " is ignored since the group of the network view is disabled.");
         return;
     }
     BitStream whole;

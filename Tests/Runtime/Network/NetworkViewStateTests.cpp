@@ -549,3 +549,26 @@ TEST_F(NetworkViewStateTest, AFloodOfStatesAViewCannotTakeIsOneLineAKindAndThenT
     EXPECT_EQ(Count("... and " + std::to_string(4 * (each - 1)) + " more refusals from 1 address in the last minute"), 1);
     EXPECT_EQ(TransformOfView(plain).GetLocalPosition().x, 0.0f);
 }
+
+TEST_F(NetworkViewStateTest, AtDebugLevelOneAFloodOfStatesOfADisabledGroupIsOneLine)
+{
+    NetworkManager* server = NewManager(1);
+    ASSERT_EQ(server->InitializeServer(8, 0, false), 0);
+    BarePeer* bare = ConnectBareClient(server);
+    NetworkView* view = NewView(server, NetworkViewID::Allocated(50), 3);
+    server->SetReceivingEnabled(1, 3, false);
+    BitStream message;
+    message.WriteUInt8(kMsgStateUpdate);
+    view->GetViewID().Write(message);
+    NetworkTestEvents().clear();
+    for (int i = 0; i < 500; ++i)
+        ASSERT_TRUE(bare->Peer().Send(message, NetworkKit::kReliableOrdered, AddressOf(server)));
+    BitStream end;
+    end.WriteUInt8(231);
+    ASSERT_TRUE(bare->Peer().Send(end, NetworkKit::kReliableOrdered, AddressOf(server)));
+    ASSERT_TRUE(PumpUntil([&] { return Count("Unhandled message 231 from") == 1; }, 4000));
+    EXPECT_EQ(Count("Received state update for view 'AllocatedID: 50' and ignored it because the channel 3 is disabled.\n"), 1);
+    NetworkKit::AdvanceTimeMs(NetworkRefusalLog::kRepeatIntervalMs);
+    Frame(server);
+    EXPECT_EQ(Count("... and 499 more refusals from 1 address in the last minute"), 1);
+}
