@@ -163,7 +163,7 @@ Object* NetworkManager::ApplyNetworkInstantiate(BitStream& stream, const Network
     Varav::GameObject* prefab = found->second;
     if (prefab == nullptr)
     {
-        ErrorString("Network.Instantiate sent component but found asset is not a prefab.");
+        RefuseReceived("instantiation of no prefab", "Network.Instantiate sent component but found asset is not a prefab.");
         return nullptr;
     }
     Object* source = prefab;
@@ -172,7 +172,7 @@ Object* NetworkManager::ApplyNetworkInstantiate(BitStream& stream, const Network
     {
         if (index >= prefab->GetComponentCount())
         {
-            ErrorString("Network.Instantiate component index is out of bounds.");
+            RefuseReceived("instantiation component index", "Network.Instantiate component index is out of bounds.");
             return nullptr;
         }
         source = prefab->GetComponentPtrAtIndex(index);
@@ -187,7 +187,7 @@ Object* NetworkManager::ApplyNetworkInstantiate(BitStream& stream, const Network
         int count = static_cast<int>(call.ids.size());
         WalkNetworkViews(*root, next, count, true);
         if (count != 0)
-            ErrorString("Network.Instantiate received non-matching number of view id's as contained in prefab");
+            RefuseReceived("instantiation id count", "Network.Instantiate received non-matching number of view id's as contained in prefab");
     }
     AwakeClonedObjects(remap);
     if (root != nullptr)
@@ -206,8 +206,9 @@ void NetworkManager::SendOnNetworkInstantiate(Transform& root, const NetworkKit:
             MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(component);
             if (behaviour->GetInstance() == nullptr)
             {
-                ErrorStringObject(std::string("Network instantiated object, ") + gameObject->GetName() + ", has a missing script component attached",
-                                  gameObject->GetInstanceID());
+                RefuseReceived("instantiation with a missing script",
+                               std::string("Network instantiated object, ") + gameObject->GetName() + ", has a missing script component attached",
+                               gameObject->GetInstanceID());
                 continue;
             }
             if (ScriptingMethodRecord* method = behaviour->GetMethod(kNetworkInstantiate))
@@ -235,7 +236,7 @@ void NetworkManager::ReceiveNetworkInstantiate(const uint8_t* bits, size_t bitCo
     PlayerEntry* player = FindPlayerByAddress(sender);
     if (player == nullptr || (player->receivingGroups & NetworkGroupBit(call.group)) == 0)
     {
-        Info("Network.Instantiate was ignored since the group of the network view is disabled.");
+        InfoIgnored("instantiation of a disabled group", sender, "Network.Instantiate was ignored since the group of the network view is disabled.");
         return;
     }
     if (IsServer())
@@ -252,6 +253,15 @@ void NetworkManager::ReceiveNetworkInstantiate(const uint8_t* bits, size_t bitCo
                        ": its prefab is not listed or its view ids are not its own");
             return;
         }
+    }
+    // An id names one view on every peer: a second view with it would take the first one's states
+    // and calls, and on a server count again towards its owner's allowance.
+    NetworkViewID inUse;
+    if (FindViewIDInUse(call.ids, inUse))
+    {
+        Refuse("instantiation of an id in use", sender,
+               "Refused a network instantiation from " + sender.ToString() + ": view id '" + inUse.ToString() + "' is in use");
+        return;
     }
     stream.ResetReadPointer();
     ApplyNetworkInstantiate(stream, sender, timestamp);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
@@ -105,6 +107,28 @@ NetworkManager* GetNetworkManagerPtr()
     return manager != nullptr && manager->IsDerivedFrom(NetworkManager::kClassID) ? static_cast<NetworkManager*>(manager) : nullptr;
 }
 
+void RefuseReceivedLine(const std::string& kind, const std::string& text, int context)
+{
+    if (NetworkManager* manager = GetNetworkManagerPtr())
+        manager->RefuseReceived(kind, text, context);
+    else
+        ErrorStringObject(text, context);
+}
+
+void NetworkManager::RefuseReceived(const std::string& kind, const std::string& text, int context)
+{
+    if (m_Receiving)
+        m_Refusals.Refuse(kind, m_ReceivingFrom, text, 1, context);
+    else
+        ErrorStringObject(text, context);
+}
+
+void NetworkManager::InfoIgnored(const std::string& kind, const NetworkKit::Address& from, const std::string& text, int context)
+{
+    if (m_DebugLevel >= 1 && m_Refusals.Take(kind, from))
+        LogMessage(text.c_str(), 0, "", __LINE__, kLogModeLog, context);
+}
+
 void NetworkManager::RegisterCallbacks() { RegisterClassCallbacks(kClassID, &NetworkManager::RegisterClass, nullptr, nullptr, nullptr); }
 
 NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
@@ -183,6 +207,25 @@ bool NetworkManager::ResolveService(NetworkKit::Address& address, const std::str
     return true;
 }
 
+size_t NetworkManager::GetMaximumPasswordBytes() const
+{
+    // A host takes maximumStrangerBytes from a connection before its hello (12 bytes and the
+    // password), and ENet keeps more than the bytes for it: half of it leaves room for that.
+    return m_Peer->Settings().maximumStrangerBytes / 2;
+}
+
+bool NetworkManager::PasswordFits(const std::string& password, const char* whose) const
+{
+    const size_t most = GetMaximumPasswordBytes();
+    if (password.size() <= most)
+        return true;
+    // Sent, it would be dropped by the host's bound before the hello and look like a host that
+    // cannot be reached.
+    ErrorString(std::string("The ") + whose + " password is " + std::to_string(password.size()) + " bytes long; a host takes at most " +
+                std::to_string(most) + " bytes of password from a peer that has not joined yet, so the connection was not started.");
+    return false;
+}
+
 void NetworkManager::ChangeFacilitator(const NetworkKit::Address& address)
 {
     const bool wasConnected = m_Peer->IsConnected(m_FacilitatorAddress);
@@ -228,7 +271,7 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool useNa
     // failed start, not a silent one.
     if (!ResolveService(m_ProxyAddress, m_ProxyHostName,
                         "Cannot resolve proxy address, make sure you are connected to the internet before connecting to a server.") ||
-        !m_Peer->Connect(m_ProxyAddress.ToString(false), m_ProxyAddress.port, m_ProxyPassword))
+        !PasswordFits(m_ProxyPassword, "proxy") || !m_Peer->Connect(m_ProxyAddress.ToString(false), m_ProxyAddress.port, m_ProxyPassword))
     {
         ErrorString("Failed to connect to proxy server at " + m_ProxyAddress.ToString() + ".");
         return kNetworkStartFailed;
@@ -244,7 +287,7 @@ int NetworkManager::ConnectStep(const std::string& host, int remotePort, const s
     {
         if (!ResolveService(m_ProxyAddress, m_ProxyHostName,
                             "Cannot resolve proxy address, make sure you are connected to the internet before connecting to a server.") ||
-            !m_Peer->Connect(m_ProxyAddress.ToString(false), m_ProxyAddress.port, m_ProxyPassword))
+            !PasswordFits(m_ProxyPassword, "proxy") || !m_Peer->Connect(m_ProxyAddress.ToString(false), m_ProxyAddress.port, m_ProxyPassword))
         {
             ErrorString("Failed to connect to proxy server at " + m_ProxyAddress.ToString() + "\n");
             return kNetworkStartFailed;
@@ -270,6 +313,8 @@ int NetworkManager::ConnectStep(const std::string& host, int remotePort, const s
 
 int NetworkManager::Connect(const std::string& host, int remotePort, int listenPort, const std::string& password)
 {
+    if (!PasswordFits(password, "server"))
+        return kNetworkConnectRefused;
     Disconnect(200, true);
     if (!m_Peer->Startup(2, static_cast<uint16_t>(listenPort)))
     {
@@ -288,6 +333,8 @@ int NetworkManager::ConnectToIPs(const std::vector<std::string>& hosts, int remo
     }
     if (hosts.size() == 1)
         return Connect(hosts[0], remotePort, listenPort, password);
+    if (!PasswordFits(password, "server"))
+        return kNetworkConnectRefused;
     if (!password.empty())
         m_ServerPassword = password;
     for (const std::string& host : hosts)
@@ -308,6 +355,8 @@ int NetworkManager::ConnectToIPs(const std::vector<std::string>& hosts, int remo
 
 int NetworkManager::ConnectToGuid(const std::string& guid, const std::string& password)
 {
+    if (!PasswordFits(password, "server"))
+        return kNetworkConnectRefused;
     if (!m_UseNat)
         SetUseNat(true);
     Disconnect(200, true);
@@ -536,6 +585,7 @@ void NetworkManager::HandleReceivedPacket(const NetworkKit::Packet& packet)
 {
     if (packet.length() == 0)
         return;
+    const ReceivingScope receiving(*this, &packet.address);
     int id = NetworkKit::MessageIdOf(packet.data(), packet.length());
     // One posing as the kit's own event goes to the dispatch, which drops it, never to the services.
     if (!packet.kitEvent && NetworkKit::IsKitEventId(static_cast<uint8_t>(id)))
@@ -549,15 +599,29 @@ bool NetworkManager::IsLinkUp(const PlayerEntry& player) const
     return !player.disconnected && (player.relayed || m_Peer->IsConnected(player.address));
 }
 
+std::map<int, size_t> NetworkManager::CountViewsByOwner() const
+{
+    // Views that share an id send as one: each id counts once.
+    std::vector<uint32_t> ids;
+    ids.reserve(m_AllViews.size());
+    for (const NetworkView* view : m_AllViews)
+        if (!view->GetViewID().IsScene() && !view->GetViewID().IsUnassigned())
+            ids.push_back(view->GetViewID().id);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::map<int, size_t> owned;
+    for (uint32_t id : ids)
+        ++owned[GetViewIDOwner(NetworkViewID::Allocated(id))];
+    return owned;
+}
+
 void NetworkManager::SetUnaskedAllowances()
 {
     const uint64_t now = NetworkKit::GetTimeMs();
     if (!IsServer() || m_Players.empty() || (now >= m_AllowancesSetAt && now - m_AllowancesSetAt < 500))
         return;
     m_AllowancesSetAt = now;
-    std::map<int, size_t> owned;
-    for (NetworkView* view : m_AllViews)
-        ++owned[GetViewIDOwner(view->GetViewID())];
+    const std::map<int, size_t> owned = CountViewsByOwner();
     const float perView = std::max(m_ViewStatesPerSecondAllowed, m_Sendrate);
     for (const PlayerEntry& player : m_Players)
         if (!player.relayed)

@@ -4,6 +4,7 @@
 // calls, the disconnect that resets everything, the per-frame packet pump and the quit hook.
 // Main thread only; the kit's service thread is the kit's own business.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -146,6 +147,9 @@ public:
     int Connect(const std::string& host, int remotePort, int listenPort, const std::string& password);
     int ConnectToIPs(const std::vector<std::string>& hosts, int remotePort, int listenPort, const std::string& password);
     int ConnectToGuid(const std::string& guid, const std::string& password);
+    // The longest password the connect calls send (to a server or a proxy): a longer one is refused
+    // here, in words, with kNetworkConnectRefused.
+    size_t GetMaximumPasswordBytes() const;
     void Disconnect(int timeOutMs, bool fullReset);
     void CloseConnection(int playerIndex, bool sendNotification);
     void InitializeSecurity();
@@ -257,6 +261,9 @@ public:
     NetworkView* FindView(const NetworkViewID& id);
     // The same without a line when there is none: for ids a peer sent.
     NetworkView* LookUpView(const NetworkViewID& id);
+    // Whether one of the ids is held by a view of this manager already or named twice in the list,
+    // and which. The unassigned id is no id and never in use.
+    bool FindViewIDInUse(const std::vector<NetworkViewID>& ids, NetworkViewID& inUse) const;
     NetworkViewID NewSceneViewID();
     NetworkViewID ValidateSceneViewID(NetworkView& view, const NetworkViewID& id);
     NetworkViewIDAllocator& GetViewIDAllocator() { return m_Allocator; }
@@ -316,6 +323,9 @@ public:
     // bound (a client sends a view's state once a pass at its own send rate, at most once a frame):
     // a client sending what its views are allowed is never closed as a flood.
     void SetViewStatesPerSecondAllowed(float rate) { m_ViewStatesPerSecondAllowed = rate; }
+    // The allocated view ids the views of this manager hold, by the player index that owns them:
+    // what each player's allowance grows with.
+    std::map<int, size_t> CountViewsByOwner() const;
 
     typedef std::map<NetworkAssetGUID, PPtr<Varav::GameObject>> AssetToPrefab;
     AssetToPrefab& GetAssetToPrefab() { return m_AssetToPrefab; }
@@ -331,7 +341,48 @@ public:
     void SetReceiveBudgetMs(double ms) { m_ReceiveBudgetMs = ms; }
     double GetReceiveBudgetMs() const { return m_ReceiveBudgetMs; }
     // A line about something a peer sent that was refused: once per kind and peer, then counted.
-    void Refuse(const std::string& kind, const NetworkKit::Address& from, const std::string& text) { m_Refusals.Refuse(kind, from, text); }
+    void Refuse(const std::string& kind, const NetworkKit::Address& from, const std::string& text, int context = 0)
+    {
+        m_Refusals.Refuse(kind, from, text, 1, context);
+    }
+    // The same for a line the caller writes itself: true when it is to be written now.
+    bool TakeRefusal(const std::string& kind, const NetworkKit::Address& from) { return m_Refusals.Take(kind, from); }
+    // A debug line (level 1) about a received packet that was ignored, as a peer may send such
+    // packets without end: once a kind a minute per source, as a refusal, at its own level.
+    void InfoIgnored(const std::string& kind, const NetworkKit::Address& from, const std::string& text, int context = 0);
+
+    // Every packet is handled inside one of these, under its sender's address: what the handling
+    // says about the packet through RefuseReceived goes through the refusal log as that sender's.
+    // One with no address (around script code run for a packet, which speaks for itself) makes
+    // such lines the peer's own again until it ends.
+    class ReceivingScope
+    {
+    public:
+        ReceivingScope(NetworkManager& manager, const NetworkKit::Address* from)
+            : m_Manager(manager), m_WasReceiving(manager.m_Receiving), m_WasFrom(manager.m_ReceivingFrom)
+        {
+            manager.m_Receiving = from != nullptr;
+            if (from != nullptr)
+                manager.m_ReceivingFrom = *from;
+        }
+        ~ReceivingScope()
+        {
+            m_Manager.m_Receiving = m_WasReceiving;
+            m_Manager.m_ReceivingFrom = m_WasFrom;
+        }
+        ReceivingScope(const ReceivingScope&) = delete;
+        ReceivingScope& operator=(const ReceivingScope&) = delete;
+
+    private:
+        NetworkManager& m_Manager;
+        bool m_WasReceiving;
+        NetworkKit::Address m_WasFrom;
+    };
+    // The sender of the packet being handled; null outside one.
+    const NetworkKit::Address* GetReceivingFrom() const { return m_Receiving ? &m_ReceivingFrom : nullptr; }
+    // A line about a packet being handled, through the refusal log as its sender's; outside one (a
+    // call of this peer's own) written as it stands.
+    void RefuseReceived(const std::string& kind, const std::string& text, int context = 0);
 
 private:
     void RegisterEngineRPCs();
@@ -356,6 +407,7 @@ private:
     void UpdateConnectionTester();
     void DestroyConnectionTester();
     int ConnectStep(const std::string& host, int remotePort, const std::string& password);
+    bool PasswordFits(const std::string& password, const char* whose) const;
     bool ResolveService(NetworkKit::Address& address, const std::string& hostName, const char* failure);
     void Info(const std::string& text) const;
     void Full(const std::string& text) const;
@@ -414,7 +466,12 @@ private:
     // Packets taken from the kit in one go and not yet handled when the frame's time ran out.
     std::deque<NetworkKit::Packet*> m_Received;
     NetworkRefusalLog m_Refusals;
+    bool m_Receiving = false;
+    NetworkKit::Address m_ReceivingFrom;
 };
 
 // The manager of slot 13; null when none is loaded.
 NetworkManager* GetNetworkManagerPtr();
+// RefuseReceived of the manager of slot 13, for code that runs both for received packets and for
+// this peer's own calls (state payloads, RPC invocation); without a manager the line is written.
+void RefuseReceivedLine(const std::string& kind, const std::string& text, int context = 0);

@@ -68,6 +68,7 @@ void NetworkManager::ProcessPacket(const Packet& packet)
 {
     if (packet.length() == 0)
         return;
+    const ReceivingScope receiving(*this, &packet.address);
     int id = NetworkKit::MessageIdOf(packet.data(), packet.length());
     // Connection notices come from the kit only; a peer's packet that starts like one is a
     // malformed message, whatever it would have done.
@@ -116,7 +117,7 @@ void NetworkManager::ProcessPacket(const Packet& packet)
         else
         {
             m_Peer->CloseConnection(packet.address, true);
-            ErrorString("New incoming connection but not a server.");
+            Refuse("incoming connection to a client", packet.address, "New incoming connection but not a server.");
         }
         return;
     case NetworkKit::kIdNoFreeIncomingConnections:
@@ -136,7 +137,7 @@ void NetworkManager::ProcessPacket(const Packet& packet)
         Fail("The remote system is using a password and has refused our connection because we did not set the correct password.", id);
         return;
     case kIdModifiedPacket:
-        ErrorString("A packet has been tampered with in transit.");
+        Refuse("tampered packet", packet.address, "A packet has been tampered with in transit.");
         return;
     case NetworkKit::kIdPong:
         LogString(Format("Received pong from %s", from));
@@ -168,7 +169,7 @@ void NetworkManager::ProcessPacket(const Packet& packet)
         if (in.ReadBit(initiated) && initiated)
             Fail(("Initiating NAT punchthrough attempt to target " + target + " failed\n").c_str(), id);
         else
-            ErrorString("Receiving NAT punchthrough attempt from target " + target + " failed\n");
+            Refuse("punch-through from target failed", packet.address, "Receiving NAT punchthrough attempt from target " + target + " failed\n");
         return;
     }
     case kIdNatPunchthroughSucceeded:
@@ -300,7 +301,10 @@ void NetworkManager::ClientInitReceived(const Packet& packet)
     {
         uint32_t batch = 0;
         in.ReadUInt32(batch);
-        m_Allocator.AddReceivedBatch(batch);
+        if (!m_Allocator.AddReceivedBatch(batch))
+            Refuse("batch in use", packet.address,
+                   "Refused view id batch " + std::to_string(batch) + " from " + packet.address.ToString() +
+                       ": this client holds it already or its ids have no wire form");
     }
     PlayerEntry server;
     server.playerIndex = static_cast<int32_t>(serverIndex);
@@ -379,10 +383,10 @@ void NetworkManager::ReceiveStateUpdate(const Packet& packet)
     if (player == nullptr || (player->receivingGroups & NetworkGroupBit(static_cast<int>(view->GetGroup()))) == 0)
     {
         if (m_DebugLevel >= 1)
-            LogMessage(("Received state update for view '" + viewID.ToString() + "' and ignored it because the channel " +
-                        std::to_string(view->GetGroup()) + " is disabled.\n")
-                           .c_str(),
-                       0, "", __LINE__, kLogModeLog, view->GetInstanceID());
+            InfoIgnored("state of a disabled group", packet.address,
+                        "Received state update for view '" + viewID.ToString() + "' and ignored it because the channel " +
+                            std::to_string(view->GetGroup()) + " is disabled.\n",
+                        view->GetInstanceID());
         return;
     }
     if (IsClient())

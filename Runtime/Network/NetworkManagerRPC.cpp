@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/DelayedCallManager.h"
@@ -106,6 +107,58 @@ NetworkView* NetworkManager::FindView(const NetworkViewID& id)
     return nullptr;
 }
 
+namespace
+{
+bool ViewIDBefore(const NetworkViewID& a, const NetworkViewID& b)
+{
+    if (a.type != b.type)
+        return a.type < b.type;
+    if (a.levelPrefix != b.levelPrefix)
+        return a.levelPrefix < b.levelPrefix;
+    return a.id < b.id;
+}
+} // namespace
+
+bool NetworkManager::FindViewIDInUse(const std::vector<NetworkViewID>& ids, NetworkViewID& inUse) const
+{
+    // One walk of the views against the sorted ids: a call names a few ids, a level may hold
+    // thousands of views.
+    std::vector<NetworkViewID> sorted;
+    sorted.reserve(ids.size());
+    for (const NetworkViewID& id : ids)
+        if (!id.IsUnassigned())
+            sorted.push_back(id);
+    if (sorted.empty())
+        return false;
+    std::sort(sorted.begin(), sorted.end(), ViewIDBefore);
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    auto indexOf = [&](const NetworkViewID& id) {
+        const auto at = std::lower_bound(sorted.begin(), sorted.end(), id, ViewIDBefore);
+        return at != sorted.end() && *at == id ? size_t(at - sorted.begin()) : sorted.size();
+    };
+    std::vector<bool> taken(sorted.size(), false);
+    for (const NetworkView* view : m_AllViews)
+    {
+        const size_t at = indexOf(view->GetViewID());
+        if (at < sorted.size())
+            taken[at] = true;
+    }
+    // The first id of the list that a view holds or that came earlier in it.
+    for (const NetworkViewID& id : ids)
+    {
+        const size_t at = indexOf(id);
+        if (at == sorted.size())
+            continue;
+        if (taken[at])
+        {
+            inUse = id;
+            return true;
+        }
+        taken[at] = true;
+    }
+    return false;
+}
+
 NetworkViewID NetworkManager::NewSceneViewID()
 {
     uint32_t highest = 0;
@@ -202,7 +255,11 @@ void NetworkManager::ReceiveViewIDBatch(const uint8_t* bits, size_t bitCount, co
         Refuse("batch", sender, "Failed receiving RPC batch index (from " + sender.ToString() + ")");
         return;
     }
-    m_Allocator.AddReceivedBatch(batch);
+    // The request is answered either way: a batch that cannot be taken leaves room to ask again.
+    if (!m_Allocator.AddReceivedBatch(batch))
+        Refuse("batch in use", sender,
+               "Refused view id batch " + std::to_string(batch) + " from " + sender.ToString() +
+                   ": this client holds it already or its ids have no wire form");
     if (m_Allocator.GetBatchesInFlight() > 0)
         m_Allocator.AddBatchesInFlight(-1);
 }

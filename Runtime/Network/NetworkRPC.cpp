@@ -146,6 +146,10 @@ std::vector<MonoType*> Parameters(ScriptingMethodRecord* method)
 
 void SendError(NetworkView& view, const std::string& text) { ErrorStringObject(text, view.GetInstanceID()); }
 
+// A line of the lookup and the call, which run for this peer's own calls and for received ones:
+// a received call's go through the refusal log as its sender's.
+void CallError(const char* kind, const std::string& text, int context) { RefuseReceivedLine(kind, text, context); }
+
 // The manager that may send the view's call now: connected, with the view's group sending; null,
 // said as the view's error or a debug line, otherwise.
 NetworkManager* ManagerSendingRPCFor(NetworkView& view, const std::string& name)
@@ -199,12 +203,30 @@ void WriteMode(BitStream& stream, int mode)
 
 bool IsEngineRPCName(const std::string& name) { return name.compare(0, 5, "__RPC") == 0; }
 
+MonoObject* InvokeForPacket(ScriptingInvocationNoArgs& invocation, const std::string& what, MonoObject** exception)
+{
+    NetworkManager* manager = GetNetworkManagerPtr();
+    const NetworkKit::Address* from = manager != nullptr ? manager->GetReceivingFrom() : nullptr;
+    if (from == nullptr)
+        return invocation.Execute(exception);
+    const NetworkKit::Address sender = *from;
+    invocation.logException = false;
+    MonoObject* result = nullptr;
+    {
+        const NetworkManager::ReceivingScope own(*manager, nullptr);
+        result = invocation.Execute(exception);
+    }
+    if (*exception != nullptr && manager->TakeRefusal("exception in " + what, sender))
+        LogManagedException(*exception, invocation.objectInstanceIDContextForException);
+    return result;
+}
+
 int FindRPCMethod(MonoBehaviour* behaviour, const std::string& name, ScriptingMethodRecord*& method, NetworkView& view)
 {
     method = nullptr;
     if (!IsScript(behaviour))
     {
-        SendError(view, "RPC call failed because the observed object is not a script.");
+        CallError("RPC on no script", "RPC call failed because the observed object is not a script.", view.GetInstanceID());
         return -1;
     }
     MonoScriptCache* cache = behaviour->GetScriptCache();
@@ -222,8 +244,10 @@ int FindRPCMethod(MonoBehaviour* behaviour, const std::string& name, ScriptingMe
             }
             if (!marked)
             {
-                SendError(view, "RPC call failed because the function '" + name + "' in '" + ClassName(cache->klass) +
-                                    "' does not have the RPC attribute. You need to add the RPC attribute in front of the function declaration");
+                CallError("RPC without the attribute",
+                          "RPC call failed because the function '" + name + "' in '" + ClassName(cache->klass) +
+                              "' does not have the RPC attribute. You need to add the RPC attribute in front of the function declaration",
+                          view.GetInstanceID());
                 return -1;
             }
             method = found->second;
@@ -232,7 +256,8 @@ int FindRPCMethod(MonoBehaviour* behaviour, const std::string& name, ScriptingMe
     }
     if (behaviour->GetInstance() != nullptr)
         return 0;
-    SendError(view, "RPC call failed because the script couldn't be loaded. The function was '" + name + "'.");
+    CallError("RPC on a script not loaded", "RPC call failed because the script couldn't be loaded. The function was '" + name + "'.",
+              view.GetInstanceID());
     return -1;
 }
 
@@ -467,11 +492,13 @@ bool UnpackAndInvokeRPC(MonoBehaviour& behaviour, ScriptingMethodRecord* method,
             break;
         }
     }
+    const std::string methodName = mono_method_get_name(method->method);
     if (!matched || !packer.IsOk())
     {
-        ErrorStringObject("Failed to invoke arriving RPC method because the parameters didn't match the function declaration. '" +
-                              std::string(mono_method_get_name(method->method)) + "' of '" + ClassName(behaviour.GetClass()) + "'.",
-                          view != nullptr ? view->GetInstanceID() : behaviour.GetInstanceID());
+        CallError("RPC parameters not matching",
+                  "Failed to invoke arriving RPC method because the parameters didn't match the function declaration. '" + methodName +
+                      "' of '" + ClassName(behaviour.GetClass()) + "'.",
+                  view != nullptr ? view->GetInstanceID() : behaviour.GetInstanceID());
         return false;
     }
     if (!CheckThreadAttachedForManagedCall(__LINE__))
@@ -486,7 +513,7 @@ bool UnpackAndInvokeRPC(MonoBehaviour& behaviour, ScriptingMethodRecord* method,
     }
     invocation.arguments.count = int32_t(arguments.size());
     MonoObject* exception = nullptr;
-    MonoObject* result = invocation.Execute(&exception);
+    MonoObject* result = InvokeForPacket(invocation, methodName, &exception);
     if (exception != nullptr)
         return false;
     if (result != nullptr && GetManagedMethodReturnClass(method) == RPCTableClass(kClassIEnumerator))
@@ -518,13 +545,16 @@ void InvokeRPC(Varav::GameObject& gameObject, const std::string& name, const Bit
             return;
     }
     if (!found)
-        ErrorStringObject("RPC call failed because the function '" + name + "' does not exist in any script attached to'" + gameObject.GetName() + "'",
-                          view.GetInstanceID());
+        CallError("RPC in no script",
+                  "RPC call failed because the function '" + name + "' does not exist in any script attached to'" + gameObject.GetName() + "'",
+                  view.GetInstanceID());
 }
 
 void ReceiveScriptRPC(NetworkManager& manager, const std::string& name, const uint8_t* bits, size_t bitCount, const NetworkKit::Address& sender,
                       uint64_t timestamp)
 {
+    // A call relayed by a proxy is its client's.
+    const NetworkManager::ReceivingScope receiving(manager, &sender);
     BitStream stream;
     stream.WriteBits(bits, bitCount);
     NetworkViewID viewID;
@@ -574,7 +604,7 @@ void ReceiveScriptRPC(NetworkManager& manager, const std::string& name, const ui
     if (!manager.MayReceiveFrom(sender, static_cast<int>(view->GetGroup())))
     {
         if (manager.GetDebugLevel() >= 1)
-            LogString("RPC " + name + " is ignored since the group of the network view is disabled.");
+            manager.InfoIgnored("RPC of a disabled group", sender, "RPC " + name + " is ignored since the group of the network view is disabled.");
         return;
     }
     BitStream whole;

@@ -10,7 +10,9 @@
 #include "Runtime/Network/NetworkViewID.h"
 
 struct _MonoArray;
+struct _MonoObject;
 struct ScriptingMethodRecord;
+class ScriptingInvocationNoArgs;
 class MonoBehaviour;
 class NetworkManager;
 class NetworkView;
@@ -36,5 +38,9 @@ void InvokeRPC(Varav::GameObject& gameObject, const std::string& name, const Net
 int FindRPCMethod(MonoBehaviour* behaviour, const std::string& name, ScriptingMethodRecord*& method, NetworkView& view);
 bool UnpackAndInvokeRPC(MonoBehaviour& behaviour, ScriptingMethodRecord* method, NetworkKit::BitStream& stream,
                         const NetworkKit::Address& sender, uint64_t timestamp, const NetworkViewID& viewID, NetworkView* view);
+// Runs script code for the packet being handled (a call, a state, an instantiation): the lines
+// the script writes are its own, and an exception it throws is a line through the refusal log as
+// the sender's (kind "exception in " and what). Outside a packet it runs as any call.
+_MonoObject* InvokeForPacket(ScriptingInvocationNoArgs& invocation, const std::string& what, _MonoObject** exception);
 // Engine RPC names start so; a script method of such a name never reaches the kit.
 bool IsEngineRPCName(const std::string& name);

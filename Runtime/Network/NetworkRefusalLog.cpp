@@ -2,10 +2,16 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 
-void NetworkRefusalLog::Refuse(const std::string& kind, const NetworkKit::Address& from, const std::string& text, size_t count)
+void NetworkRefusalLog::Refuse(const std::string& kind, const NetworkKit::Address& from, const std::string& text, size_t count, int context)
+{
+    if (Take(kind, from, count))
+        ErrorStringObject(text, context);
+}
+
+bool NetworkRefusalLog::Take(const std::string& kind, const NetworkKit::Address& from, size_t count)
 {
     if (count == 0)
-        return;
+        return false;
     if (!m_Started)
     {
         m_Started = true;
@@ -23,11 +29,11 @@ void NetworkRefusalLog::Refuse(const std::string& kind, const NetworkKit::Addres
         m_Seen.emplace(std::move(key), true);
         ++m_FirstLines;
         ++m_SourceLines[from.ip];
-        ErrorString(text);
         Count(from.ip, count - 1);
-        return;
+        return true;
     }
     Count(from.ip, count);
+    return false;
 }
 
 void NetworkRefusalLog::Count(uint32_t ip, size_t count)

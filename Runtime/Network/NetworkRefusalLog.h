@@ -34,8 +34,12 @@ public:
         kMaximumMinuteAddresses = 65536,
     };
 
-    // Logs the line the first time this kind comes from this address, and counts it after.
-    void Refuse(const std::string& kind, const NetworkKit::Address& from, const std::string& text, size_t count = 1);
+    // Logs the line (as an error, of the object with the instance id context when not 0) the first
+    // time this kind comes from this address, and counts it after.
+    void Refuse(const std::string& kind, const NetworkKit::Address& from, const std::string& text, size_t count = 1, int context = 0);
+    // The same for a line the caller writes itself (a script's exception with its stack): true when
+    // it is to be written now, false when it was counted.
+    bool Take(const std::string& kind, const NetworkKit::Address& from, size_t count = 1);
     // Logs the minute's count once the minute has passed.
     void Update();
     void Clear();

@@ -1,6 +1,7 @@
 #include "Runtime/Network/NetworkScriptState.h"
 
 #include <cstdint>
+#include <string>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Scene/GameObject.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkRPC.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/StatePacker.h"
 
@@ -49,6 +51,12 @@ struct ManagedMessageInfo
     uint32_t type;
 };
 static_assert(sizeof(ManagedMessageInfo) == 24, "double, int and three words");
+
+std::string ScriptClassName(MonoBehaviour& behaviour)
+{
+    MonoClass* klass = behaviour.GetClass();
+    return klass != nullptr ? mono_class_get_name(klass) : "null";
+}
 
 void SetPacker(MonoObject* stream, MonoClassField* field, StatePacker* packer)
 {
@@ -90,9 +98,20 @@ bool SerializeScriptState(Varav::Component& component, StatePacker& packer, cons
         invocation.arguments.kinds[invocation.arguments.count++] = InvocationArguments::kValue;
     }
     MonoObject* exception = nullptr;
-    invocation.Execute(&exception);
+    InvokeForPacket(invocation, "OnSerializeNetworkView", &exception);
     SetPacker(stream, packerField, nullptr);
-    return packer.IsWriting() ? packer.HasChanged() : true;
+    if (packer.IsWriting())
+        return packer.HasChanged();
+    // The script read past the state: what it got there were zeros, not the sender's values, and
+    // the state is no reference for the next.
+    if (!packer.IsOk())
+    {
+        RefuseReceivedLine("short script state", "Dropped a script state that is too short for what '" + ScriptClassName(behaviour) +
+                                                     ".OnSerializeNetworkView' read",
+                           behaviour.GetInstanceID());
+        return false;
+    }
+    return exception == nullptr;
 }
 
 void InstallNetworkScriptHooks()

@@ -424,9 +424,10 @@ void NetworkView::ReceiveState(NetworkKit::BitStream& stream, const NetworkMessa
     }
     else if (m_StateSynchronization == kSyncReliableDeltaCompressed && !m_InitialStateReceived)
     {
-        ErrorStringObject("Received state update for view ID " + m_ViewID.ToString() +
-                              " but no initial state has ever been sent. Ignoring message.\n",
-                          GetInstanceID());
+        RefuseReceivedLine("state before the initial state",
+                           "Received state update for view ID " + m_ViewID.ToString() +
+                               " but no initial state has ever been sent. Ignoring message.\n",
+                           GetInstanceID());
         return;
     }
     const bool delta = m_StateSynchronization == kSyncReliableDeltaCompressed;
@@ -451,11 +452,13 @@ void NetworkView::ReceiveState(NetworkKit::BitStream& stream, const NetworkMessa
         applied = gScriptSerializer(*observed, packer, info);
         break;
     case kObservedUnsupported:
-        ErrorStringObject("Network View synchronization error. Received packet but the observed class is not supported as a synchronization type",
-                          GetInstanceID());
+        RefuseReceivedLine("state for an unsupported observed class",
+                           "Network View synchronization error. Received packet but the observed class is not supported as a synchronization type",
+                           GetInstanceID());
         break;
     case kObservedNone:
-        LogString("Receiving state for an object whose network view exists but the observed object no longer exists");
+        RefuseReceivedLine("state for no observed object",
+                           "Receiving state for an object whose network view exists but the observed object no longer exists", GetInstanceID());
         break;
     }
     // A dropped payload leaves the reference as it was, so the next update still lines up with it.

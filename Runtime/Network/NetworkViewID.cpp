@@ -9,7 +9,7 @@ constexpr uint32_t kShortSceneMaxPrefix = 15;
 constexpr uint32_t kLongSceneMaxId = 16383;
 constexpr uint32_t kLongSceneMaxPrefix = 32767;
 constexpr uint32_t kShortAllocatedMax = 16383;
-constexpr uint32_t kLongAllocatedMax = (1u << 29) - 1;
+constexpr uint32_t kLongAllocatedMax = NetworkViewID::kMaximumAllocatedID;
 
 // Fields go through the right-aligned write, which takes the value's bytes from the least
 // significant one: the host must hand it little-endian bytes.

@@ -15,6 +15,9 @@ struct NetworkViewID
         kScene = 1,
     };
 
+    // The largest allocated id the wire forms carry.
+    static constexpr uint32_t kMaximumAllocatedID = (1u << 29) - 1;
+
     uint32_t levelPrefix = 0;
     uint32_t id = 0;
     uint32_t type = kAllocated;

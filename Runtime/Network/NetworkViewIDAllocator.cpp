@@ -29,14 +29,19 @@ void NetworkViewIDAllocator::AddOwnBatch(uint32_t batch)
         m_Free.push_back(Range{batch * static_cast<uint32_t>(m_BatchSize), m_BatchSize});
 }
 
-void NetworkViewIDAllocator::AddReceivedBatch(uint32_t batch)
+bool NetworkViewIDAllocator::AddReceivedBatch(uint32_t batch)
 {
+    const uint64_t last = (uint64_t(batch) + 1) * uint64_t(m_BatchSize) - 1;
+    if (last > NetworkViewID::kMaximumAllocatedID ||
+        std::find(m_ReceivedBatches.begin(), m_ReceivedBatches.end(), batch) != m_ReceivedBatches.end())
+        return false;
     m_ReceivedBatches.push_back(batch);
     // Id 0 is the unassigned id whoever holds batch 0.
     if (batch == 0)
         m_Free.push_back(Range{1, m_BatchSize - 1});
     else
         m_Free.push_back(Range{batch * static_cast<uint32_t>(m_BatchSize), m_BatchSize});
+    return true;
 }
 
 int NetworkViewIDAllocator::CountFree() const

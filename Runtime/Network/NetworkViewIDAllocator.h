@@ -17,8 +17,9 @@ public:
     uint32_t NewBatch(int owner);
     // Server: the batch's ids become allocatable here (batch 0 leaves out id 0).
     void AddOwnBatch(uint32_t batch);
-    // Client: a batch the server gave this peer.
-    void AddReceivedBatch(uint32_t batch);
+    // Client: a batch the server gave this peer; false, and nothing taken, for a batch this peer
+    // holds already (its ids would be handed out twice) or one whose ids have no wire form.
+    bool AddReceivedBatch(uint32_t batch);
     // Whole batches missing from the reserve, counting those already asked for.
     int BatchesNeeded() const;
     // The unassigned id when nothing is in hand.

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Modules/IAnimationStateNetworkProvider.h"
 #include "Runtime/Core/Modules/IPhysics.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/StatePacker.h"
 
 namespace
@@ -23,10 +24,11 @@ Quaternionf NormalisedOrIdentity(const Quaternionf& q)
     return length < kVectorEpsilon ? Quaternionf() : Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length);
 }
 
+// Received from a peer, the line goes through the manager's refusal log as the sender's.
 bool Refuse(const char* kind, const StatePacker& packer, int context)
 {
-    ErrorStringObject(std::string("Dropped ") + kind + " state " + (packer.IsOk() ? "holding a value that is not finite" : "that is too short"),
-                      context);
+    const std::string what = std::string(kind) + " state " + (packer.IsOk() ? "holding a value that is not finite" : "that is too short");
+    RefuseReceivedLine(what, "Dropped " + what, context);
     return false;
 }
 // A transform's and a body's floats in the order they go, handed to the packer as one run.

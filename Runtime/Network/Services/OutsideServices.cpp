@@ -239,7 +239,7 @@ void NetworkManager::ReceiveProxyRelayed(const Packet& packet)
     {
         case NetworkKit::kIdRemoteProcedureCall:
             if (const char* failure = m_Peer->HandleRpcPacket(relayed.data(), relayed.length(), client))
-                ErrorString(std::string("Error receiving proxy RPC: ") + failure);
+                Refuse(std::string("proxy RPC: ") + failure, client, std::string("Error receiving proxy RPC: ") + failure);
             return;
         case NetworkKit::kIdDisconnectionNotification:
             Info("A proxied client has disconnected from this server. Player ID " + std::to_string(FindPlayerIndexByAddress(client)) + ", IP " +
@@ -262,7 +262,8 @@ void NetworkManager::ReceiveProxyRelayed(const Packet& packet)
             return;
         }
         default:
-            ErrorString("Unhandled relayed message " + std::to_string(innerId) + " from " + packet.address.ToString());
+            Refuse("unhandled relayed " + std::to_string(innerId), client,
+                   "Unhandled relayed message " + std::to_string(innerId) + " from " + packet.address.ToString());
             return;
     }
 }

@@ -467,3 +467,84 @@ TEST_F(NetworkHostileTrafficTest, AClientSendingItsViewsStatesAtItsSendRateStays
         server->GetPeer().Shutdown(0);
     }
 }
+
+TEST_F(NetworkHostileTrafficTest, ABatchTheClientHoldsAlreadyIsRefusedAndANewOneTaken)
+{
+    NetworkManager* server = StartServer();
+    NetworkManager* client = ConnectClient(server);
+    const NetworkKit::Address toClient = server->GetPlayers()[0].address;
+    const std::string refused = "Refused view id batch ";
+    struct Case
+    {
+        const char* what;
+        uint32_t batch;
+        bool taken;
+    } cases[] = {
+        {"one of the init reply's", 1, false},
+        {"a new one", 40, true},
+        {"the new one again", 40, false},
+        {"one past the ids' wire form", (NetworkViewID::kMaximumAllocatedID + 1) / 50, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NetworkTestEvents().clear();
+        NetworkKit::AdvanceTimeMs(NetworkRefusalLog::kRepeatIntervalMs);
+        const int free = client->GetViewIDAllocator().CountFree();
+        BitStream parameters;
+        parameters.WriteUInt32(c.batch);
+        ASSERT_TRUE(server->GetPeer().SendRpc("__RPCReceiveViewIDBatch", parameters, NetworkKit::kReliableOrdered, toClient, nullptr));
+        ASSERT_TRUE(server->GetPeer().Send(Message({231}), NetworkKit::kReliableOrdered, toClient));
+        ASSERT_TRUE(PumpUntil([&] { return Count("Unhandled message 231 from") == 1; }));
+        EXPECT_EQ(client->GetViewIDAllocator().CountFree(), free + (c.taken ? 50 : 0));
+        EXPECT_EQ(Count(refused + std::to_string(c.batch) + " from " + client->GetPlayers()[0].address.ToString() +
+                        ": this client holds it already or its ids have no wire form"),
+                  c.taken ? 0 : 1);
+    }
+}
+
+TEST_F(NetworkHostileTrafficTest, APasswordLongerThanAServerTakesBeforeAHelloIsRefusedByTheClientInWords)
+{
+    // The longest password is well inside what a server takes from a stranger, hello and all.
+    NetworkManager* server = StartServer();
+    const size_t most = server->GetMaximumPasswordBytes();
+    EXPECT_EQ(most, 2048u);
+    EXPECT_LE(12 + most, server->GetPeer().Settings().maximumStrangerBytes);
+    struct Case
+    {
+        const char* what;
+        size_t length;
+        bool joins;
+    } cases[] = {
+        {"a password at the limit", most, true},
+        {"one byte longer", most + 1, false},
+        {"5,000 bytes", 5000, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string password(c.length, 'p');
+        server->SetIncomingPassword(password);
+        NetworkTestEvents().clear();
+        NetworkManager* client = NewManager(0);
+        const int result = client->Connect("127.0.0.1", server->GetLocalPort(), 0, password);
+        EXPECT_EQ(result, c.joins ? kNetworkNoError : kNetworkConnectRefused);
+        const std::string line = "The server password is " + std::to_string(c.length) + " bytes long; a host takes at most " +
+                                 std::to_string(most) + " bytes of password from a peer that has not joined yet, so the connection was not started.";
+        EXPECT_EQ(Count(line), c.joins ? 0 : 1);
+        if (c.joins)
+        {
+            EXPECT_TRUE(PumpUntil([&] { return client->IsClient() && server->GetPlayers().size() == 1; }));
+            client->Disconnect(100, true);
+            EXPECT_TRUE(PumpUntil([&] { return server->GetPlayers().empty(); }));
+        }
+        else
+        {
+            EXPECT_FALSE(client->GetPeer().IsActive());
+            PumpUntil([] { return false; }, 20);
+            EXPECT_FALSE(client->IsClient());
+            EXPECT_EQ(CountMessage("OnFailedToConnect", NetworkKit::kIdConnectionAttemptFailed), 0);
+        }
+        EXPECT_EQ(Count("bytes before a hello"), 0);
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -163,4 +164,121 @@ TEST_F(NetworkInstantiateTest, CallsFromAClientPeerByIdsGroupAndPrefab)
     EXPECT_NE(server->FindView(NetworkViewID::Allocated(52)), nullptr);
     SetManagerAtIndex(kNetworkManager, nullptr);
     EXPECT_EQ(server->GetRPCBuffer()[0].sender, 1);
+}
+
+TEST_F(NetworkInstantiateTest, AViewIdIsTakenOnceAndThePlayersAllowanceGrowsWithTheViewsHeld)
+{
+    MakePrefab();
+    NetworkManager* server = StartServer();
+    List(server);
+    BarePeer* bare = ConnectBareClient(server);
+    const std::vector<NetworkViewID> first = {NetworkViewID::Allocated(50), NetworkViewID::Allocated(51)};
+    auto send = [&](const std::vector<NetworkViewID>& ids) {
+        return bare->Peer().SendRpc("__RPCNetworkInstantiate", InstantiateCall(0, 7, 255, ids), NetworkKit::kReliableOrdered,
+                                    AddressOf(server), nullptr);
+    };
+    const std::string inUse = "Refused a network instantiation from " + server->GetPlayers()[0].address.ToString() + ": view id '";
+    struct Case
+    {
+        const char* what;
+        std::vector<NetworkViewID> ids;
+        int repeats;
+        const char* idText;
+        size_t views;
+    } cases[] = {
+        {"its own new ids", first, 1, nullptr, 2},
+        // A client instantiating again and again with the same ids of its own.
+        {"the same ids, 300 times", first, 300, "AllocatedID: 50", 2},
+        {"one new id named twice", {NetworkViewID::Allocated(60), NetworkViewID::Allocated(60)}, 1, "AllocatedID: 60", 2},
+        {"a new id and one in use", {NetworkViewID::Allocated(61), NetworkViewID::Allocated(51)}, 1, "AllocatedID: 51", 2},
+        {"its own next new ids", {NetworkViewID::Allocated(52), NetworkViewID::Allocated(53)}, 1, nullptr, 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NetworkTestEvents().clear();
+        NetworkKit::AdvanceTimeMs(NetworkRefusalLog::kRepeatIntervalMs);
+        const size_t buffered = server->GetRPCBuffer().size();
+        for (int i = 0; i < c.repeats; ++i)
+            ASSERT_TRUE(send(c.ids));
+        // A marker behind the calls: an unlisted prefab's refusal comes once they are all handled.
+        ASSERT_TRUE(bare->Peer().SendRpc("__RPCNetworkInstantiate", InstantiateCall(0, 9, 255, {NetworkViewID::Allocated(99)}),
+                                         NetworkKit::kReliableOrdered, AddressOf(server), nullptr));
+        ASSERT_TRUE(PumpUntil([&] { return Count("its prefab is not listed or its view ids are not its own") == 1; }));
+        EXPECT_EQ(ClonedViews(server), c.views);
+        EXPECT_EQ(Count(inUse), c.idText != nullptr ? 1 : 0);
+        if (c.idText != nullptr)
+        {
+            EXPECT_EQ(Count(inUse + c.idText + "' is in use"), 1);
+        }
+        EXPECT_EQ(server->GetRPCBuffer().size(), buffered + (c.idText != nullptr ? 0u : 1u));
+        // Only the views the server holds count towards the player's allowance, each id once.
+        const std::map<int, size_t> owned = server->CountViewsByOwner();
+        EXPECT_EQ(owned.count(1) != 0 ? owned.at(1) : 0u, c.views);
+    }
+    // A view a script gave an id in use sends as the first one: it adds nothing to the allowance.
+    NewView(server, NetworkViewID::Allocated(52));
+    EXPECT_EQ(server->CountViewsByOwner().at(1), 4u);
+}
+
+TEST_F(NetworkInstantiateTest, AClientRefusesAnInstantiationFromItsServerNamingAnIdItHolds)
+{
+    MakePrefab();
+    NetworkManager* server = StartServer();
+    NetworkManager* client = ConnectClient(server);
+    List(server);
+    List(client);
+    const NetworkKit::Address toClient = server->GetPlayers()[0].address;
+    auto forward = [&](const std::vector<NetworkViewID>& ids) {
+        ASSERT_TRUE(server->GetPeer().SendRpc("__RPCNetworkInstantiate", InstantiateCall(0, 7, 255, ids), NetworkKit::kReliableOrdered,
+                                              toClient, nullptr));
+    };
+    forward({NetworkViewID::Allocated(1), NetworkViewID::Allocated(2)});
+    ASSERT_TRUE(PumpUntil([&] { return ClonedViews(client) == 2; }));
+    forward({NetworkViewID::Allocated(2), NetworkViewID::Allocated(3)});
+    forward({NetworkViewID::Allocated(3), NetworkViewID::Allocated(4)});
+    ASSERT_TRUE(PumpUntil([&] { return ClonedViews(client) == 4; }));
+    EXPECT_EQ(Count("Refused a network instantiation from " + client->GetPlayers()[0].address.ToString() +
+                    ": view id 'AllocatedID: 2' is in use"),
+              1);
+}
+
+TEST_F(NetworkInstantiateTest, AFloodOfInstantiationsTheServerCannotMakeIsOneLineAKindAndThenTheMinutesCount)
+{
+    MakePrefab();
+    NetworkManager* server = NewManager(0);
+    ASSERT_EQ(server->InitializeServer(8, 0, false), 0);
+    List(server);
+    BarePeer* bare = ConnectBareClient(server);
+    struct Case
+    {
+        const char* what;
+        BitStream call;
+        const char* line;
+    } cases[] = {
+        {"a component index past the prefab's", InstantiateCall(0, 7, 9, {NetworkViewID::Allocated(60), NetworkViewID::Allocated(61)}),
+         "Network.Instantiate component index is out of bounds."},
+        // Made, with the prefab's own ids on its views.
+        {"no ids for the prefab's two views", InstantiateCall(0, 7, 255, {}),
+         "Network.Instantiate received non-matching number of view id's as contained in prefab"},
+        {"a malformed call", BitStream(), "Dropped a malformed network instantiation from "},
+    };
+    const int each = 200;
+    NetworkTestEvents().clear();
+    for (int i = 0; i < each; ++i)
+        for (const Case& c : cases)
+            ASSERT_TRUE(bare->Peer().SendRpc("__RPCNetworkInstantiate", c.call, NetworkKit::kReliableOrdered, AddressOf(server), nullptr));
+    ASSERT_TRUE(bare->Peer().SendRpc("__RPCNetworkInstantiate", InstantiateCall(0, 9, 255, {}), NetworkKit::kReliableOrdered, AddressOf(server),
+                                     nullptr));
+    ASSERT_TRUE(PumpUntil([&] { return Count("its prefab is not listed or its view ids are not its own") == 1; }, 4000));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Count(c.line), 1);
+    }
+    EXPECT_EQ(NetworkTestEvents().size(), 4u);
+    EXPECT_EQ(ClonedViews(server), size_t(2 * each));
+    NetworkKit::AdvanceTimeMs(NetworkRefusalLog::kRepeatIntervalMs);
+    Frame(server);
+    EXPECT_EQ(Count("... and " + std::to_string(3 * (each - 1)) + " more refusals from 1 address in the last minute"), 1);
 }

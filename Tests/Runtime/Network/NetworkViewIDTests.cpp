@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/NetworkViewIDAllocator.h"
@@ -163,4 +165,41 @@ TEST(NetworkViewIDAllocator, NothingInHandGivesTheUnassignedId)
     // A batch size of 0 from a peer must not divide by zero later.
     allocator.Reset(0, 100, 0, 1);
     EXPECT_EQ(allocator.GetBatchSize(), 50);
+}
+
+TEST(NetworkViewIDAllocator, AClientTakesABatchOnceAndOnlyOneItsIdsCanBeNamedIn)
+{
+    // Batches of 50: the last batch whose ids all have a wire form.
+    const uint32_t lastNamed = (NetworkViewID::kMaximumAllocatedID + 1) / 50 - 1;
+    struct Case
+    {
+        const char* what;
+        uint32_t batch;
+        bool taken;
+    } cases[] = {
+        {"a new batch", 3, true},
+        {"the same batch again", 3, false},
+        {"the init reply's batch again", 1, false},
+        {"batch 0", 0, true},
+        {"the last batch with a wire form", lastNamed, true},
+        {"the next", lastNamed + 1, false},
+        {"a batch whose first id wraps round", 0xFFFFFFFFu / 50 + 1, false},
+    };
+    NetworkViewIDAllocator allocator;
+    allocator.Reset(50, 100, 0, 1);
+    ASSERT_TRUE(allocator.AddReceivedBatch(1));
+    int free = allocator.CountFree();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(allocator.AddReceivedBatch(c.batch), c.taken);
+        const int now = allocator.CountFree();
+        EXPECT_EQ(now - free, c.taken ? (c.batch == 0 ? 49 : 50) : 0);
+        free = now;
+    }
+    // Every id handed out once.
+    std::set<uint32_t> ids;
+    for (NetworkViewID id = allocator.TakeID(); !id.IsUnassigned(); id = allocator.TakeID())
+        EXPECT_TRUE(ids.insert(id.id).second) << id.id;
+    EXPECT_EQ(ids.count((lastNamed + 1) * 50 - 1), 1u);
 }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <deque>
 #include <string>
@@ -16,6 +17,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkMessages.h"
+#include "Runtime/Network/NetworkRefusalLog.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/StatePacker.h"
 #include "Runtime/Network/StatePayloads.h"
@@ -110,6 +112,8 @@ TEST_F(NetworkViewStateTest, ANonFiniteOrShortTransformPayloadFromAPeerIsDropped
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
+        // Each case in a minute of its own: a kind already logged this minute is only counted.
+        NetworkKit::AdvanceTimeMs(NetworkRefusalLog::kRepeatIntervalMs);
         BitStream message;
         message.WriteUInt8(kMsgStateUpdate);
         view->GetViewID().Write(message);
@@ -483,4 +487,88 @@ TEST_F(NetworkViewStateTest, ThirtyThousandInitialStatesReachAJoiningClientWhole
     EXPECT_TRUE(bare->Peer().IsConnected(AddressOf(server)));
     EXPECT_EQ(server->GetPlayers().size(), 1u);
     EXPECT_EQ(Count("Failed to send initial update"), 0);
+}
+
+TEST_F(NetworkViewStateTest, AFloodOfStatesAViewCannotTakeIsOneLineAKindAndThenTheMinutesCount)
+{
+    NetworkManager* server = NewManager(0);
+    ASSERT_EQ(server->InitializeServer(8, 0, false), 0);
+    BarePeer* bare = ConnectBareClient(server);
+    // Views of the bare client's own ids (its batches start at 50).
+    NetworkView* plain = NewView(server, NetworkViewID::Allocated(50));
+    plain->SetStateSynchronization(NetworkView::kSyncUnreliable);
+    NetworkView* delta = NewView(server, NetworkViewID::Allocated(51));
+    NetworkView* unobserved = NewView(server, NetworkViewID::Allocated(52));
+    unobserved->SetStateSynchronization(NetworkView::kSyncUnreliable);
+    unobserved->SetObserved(nullptr);
+    auto state = [](NetworkView* view, std::vector<float> floats) {
+        BitStream message;
+        message.WriteUInt8(kMsgStateUpdate);
+        view->GetViewID().Write(message);
+        for (float value : floats)
+        {
+            uint32_t bits;
+            std::memcpy(&bits, &value, 4);
+            message.WriteUInt32(bits);
+        }
+        return message;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        BitStream message;
+        std::string line;
+    } cases[] = {
+        {"a short state", state(plain, {5, 5, 5}), "Dropped a transform state that is too short"},
+        {"a value that is not finite", state(plain, {nan, 0, 0, 0, 0, 0, 1, 1, 1, 1}),
+         "Dropped a transform state holding a value that is not finite"},
+        {"a delta update before any initial state", state(delta, {}),
+         "Received state update for view ID AllocatedID: 51 but no initial state has ever been sent. Ignoring message.\n"},
+        {"a view whose observed object is gone", state(unobserved, {}),
+         "Receiving state for an object whose network view exists but the observed object no longer exists"},
+    };
+    const int each = 500;
+    NetworkTestEvents().clear();
+    for (int i = 0; i < each; ++i)
+        for (const Case& c : cases)
+            ASSERT_TRUE(bare->Peer().Send(c.message, NetworkKit::kReliableOrdered, AddressOf(server)));
+    BitStream end;
+    end.WriteUInt8(231);
+    ASSERT_TRUE(bare->Peer().Send(end, NetworkKit::kReliableOrdered, AddressOf(server)));
+    ASSERT_TRUE(PumpUntil([&] { return Count("Unhandled message 231 from") == 1; }, 4000));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Count(c.line), 1);
+    }
+    // One line a kind and the marker's, for 2,001 messages.
+    EXPECT_EQ(NetworkTestEvents().size(), 5u);
+    NetworkKit::AdvanceTimeMs(NetworkRefusalLog::kRepeatIntervalMs);
+    Frame(server);
+    EXPECT_EQ(Count("... and " + std::to_string(4 * (each - 1)) + " more refusals from 1 address in the last minute"), 1);
+    EXPECT_EQ(TransformOfView(plain).GetLocalPosition().x, 0.0f);
+}
+
+TEST_F(NetworkViewStateTest, AtDebugLevelOneAFloodOfStatesOfADisabledGroupIsOneLine)
+{
+    NetworkManager* server = NewManager(1);
+    ASSERT_EQ(server->InitializeServer(8, 0, false), 0);
+    BarePeer* bare = ConnectBareClient(server);
+    NetworkView* view = NewView(server, NetworkViewID::Allocated(50), 3);
+    server->SetReceivingEnabled(1, 3, false);
+    BitStream message;
+    message.WriteUInt8(kMsgStateUpdate);
+    view->GetViewID().Write(message);
+    NetworkTestEvents().clear();
+    for (int i = 0; i < 500; ++i)
+        ASSERT_TRUE(bare->Peer().Send(message, NetworkKit::kReliableOrdered, AddressOf(server)));
+    BitStream end;
+    end.WriteUInt8(231);
+    ASSERT_TRUE(bare->Peer().Send(end, NetworkKit::kReliableOrdered, AddressOf(server)));
+    ASSERT_TRUE(PumpUntil([&] { return Count("Unhandled message 231 from") == 1; }, 4000));
+    EXPECT_EQ(Count("Received state update for view 'AllocatedID: 50' and ignored it because the channel 3 is disabled.\n"), 1);
+    NetworkKit::AdvanceTimeMs(NetworkRefusalLog::kRepeatIntervalMs);
+    Frame(server);
+    EXPECT_EQ(Count("... and 499 more refusals from 1 address in the last minute"), 1);
 }

@@ -12,8 +12,10 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkRefusalLog.h"
 #include "Runtime/Network/NetworkScriptState.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/StatePacker.h"
 #include "Tests/Runtime/Mono/Network/NetworkPeerFixture.h"
 #include "Tests/Runtime/Mono/Shared/ManagedCalls.h"
 #include "Tests/Runtime/Mono/Shared/ScriptingLogCapture.h"
@@ -170,6 +172,101 @@ TEST_F(NetworkRPCTest, APeersUnregisteredNameOrOversizedArrayRunsNothing)
     }));
     EXPECT_TRUE(ScriptingLogCapture::EntryContaining("Unregistered RPC name from 127.0.0.1:"));
     EXPECT_EQ(m_World.TakeTrace(), "");
+}
+
+TEST_F(NetworkRPCTest, ARunOfCallsAScriptCannotTakeIsOneLineEachKindAndAMinutesCount)
+{
+    // The server's object has only the throwing counter: a call without its parameter, a name of
+    // no script there, and a call whose script throws, 3,000 of each.
+    NetworkKit::SetTimeMs(7000000);
+    Peer server = Server({"ThrowingCounter"});
+    Peer client = Client(server, "client");
+    const NetworkKit::Address to = client.manager->GetPlayers()[0].address;
+    auto call = [&](const char* name, const NetworkViewID& id, bool withParameter) {
+        NetworkKit::BitStream parameters;
+        id.Write(parameters);
+        const uint8_t mode = 0;
+        parameters.WriteBitsRightAligned(&mode, 3);
+        if (withParameter)
+            parameters.WriteUInt32(3);
+        return client.manager->GetPeer().SendRpc(name, parameters, NetworkKit::kReliableOrdered, to, nullptr);
+    };
+    const int each = 3000;
+    ScriptingLogCapture::Clear();
+    for (int i = 0; i < each; ++i)
+    {
+        ASSERT_TRUE(call("Count", NetworkViewID::Scene(1), false));
+        ASSERT_TRUE(call("Hello", NetworkViewID::Scene(1), false));
+        ASSERT_TRUE(call("Count", NetworkViewID::Scene(1), true));
+    }
+    ASSERT_TRUE(call("Count", NetworkViewID::Scene(99), true));
+    ASSERT_TRUE(PumpUntil([&] { return ScriptingLogCapture::EntryContaining("because the networkView 'SceneID: 99"); }, 20000));
+    EXPECT_EQ(ScriptingLogCapture::CountLogged("Failed to invoke arriving RPC method because the parameters didn't match the function "
+                                               "declaration. 'Count' of 'ThrowingCounter'."),
+              1);
+    EXPECT_EQ(ScriptingLogCapture::CountLogged("RPC call failed because the function 'Hello' does not exist in any script attached to'server'"), 1);
+    EXPECT_EQ(ScriptingLogCapture::CountCallbacksContaining("count refused"), 1);
+    // Four lines for 9,001 calls (the exception's goes to the callbacks alone), then one for the
+    // rest once the minute is over.
+    EXPECT_EQ(ScriptingLogCapture::Entries().size(), 3u);
+    NetworkKit::AdvanceTimeMs(NetworkRefusalLog::kRepeatIntervalMs);
+    Settle();
+    EXPECT_EQ(ScriptingLogCapture::CountLogged("... and " + std::to_string(3 * (each - 1)) + " more refusals from 1 address in the last minute"), 1);
+    EXPECT_EQ(m_World.TakeTrace(), "");
+    NetworkKit::UseSystemClock();
+}
+
+TEST_F(NetworkRPCTest, InstantiationsOfAPrefabWithAMissingScriptAreOneLineAndThenTheMinutesCount)
+{
+    NetworkKit::SetTimeMs(8000000);
+    Peer server = Server();
+    Peer client = Client(server, "client");
+    Varav::GameObject& prefab = NewGameObjectWithTransform("Lamp");
+    AddScriptBehaviour(prefab, nullptr);
+    auto* view = static_cast<NetworkView*>(Object::CreateByClassID(NetworkView::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    view->ResetToDefaults();
+    prefab.AddComponentAndAwake(view);
+    prefab.Activate();
+    NetworkAssetGUID asset;
+    asset.data[0] = 12;
+    server.manager->GetAssetToPrefab()[asset] = PPtr<Varav::GameObject>(&prefab);
+    server.manager->AwakeAfterLoad(0);
+    // The client's calls, each with a new id of its own batches (50 to 149).
+    const NetworkKit::Address to = client.manager->GetPlayers()[0].address;
+    const int calls = 100;
+    ScriptingLogCapture::Clear();
+    for (int i = 0; i < calls; ++i)
+    {
+        NetworkKit::BitStream stream;
+        StatePacker packer(stream, false);
+        int32_t group = 0;
+        packer.SerializeInt(group);
+        for (uint32_t word : asset.data)
+        {
+            int32_t value = int32_t(word);
+            packer.SerializeInt(value);
+        }
+        char whole = char(255);
+        packer.SerializeChar(whole);
+        Vector3f position(0.0f, 0.0f, 0.0f);
+        Quaternionf rotation(0.0f, 0.0f, 0.0f, 1.0f);
+        packer.SerializeVector3(position);
+        packer.SerializeQuaternion(rotation);
+        int32_t count = 1;
+        packer.SerializeInt(count);
+        NetworkViewID id = NetworkViewID::Allocated(uint32_t(50 + i));
+        packer.SerializeViewID(id);
+        ASSERT_TRUE(client.manager->GetPeer().SendRpc("__RPCNetworkInstantiate", stream, NetworkKit::kReliableOrdered, to, nullptr));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return server.manager->LookUpView(NetworkViewID::Allocated(50 + calls - 1)) != nullptr; }, 4000));
+    int lines = 0;
+    for (const LoggedEntry& entry : ScriptingLogCapture::Entries())
+        lines += entry.message.find("has a missing script component attached") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+    NetworkKit::AdvanceTimeMs(NetworkRefusalLog::kRepeatIntervalMs);
+    Settle();
+    EXPECT_EQ(ScriptingLogCapture::CountLogged("... and " + std::to_string(calls - 1) + " more refusals from 1 address in the last minute"), 1);
+    NetworkKit::UseSystemClock();
 }
 
 TEST_F(NetworkRPCTest, AClientsCallToAnotherPlayerGoesThroughTheServer)

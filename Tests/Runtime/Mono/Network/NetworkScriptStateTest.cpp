@@ -95,6 +95,16 @@ TEST_F(NetworkScriptStateTest, AnExceptionIsLoggedAndTheMessageStillGoesOut)
     EXPECT_EQ(stream.GetNumberOfBytesUsed(), 12u);
 }
 
+TEST_F(NetworkScriptStateTest, AStateShorterThanWhatTheScriptReadsIsDroppedWithALine)
+{
+    NetworkView& view = ViewOnScript("Packing");
+    view.SetStateSynchronization(NetworkView::kSyncUnreliable);
+    NetworkKit::BitStream empty;
+    view.ReceiveState(empty, NetworkMessageInfo(), kMsgStateInitial);
+    m_World.TakeTrace();
+    EXPECT_EQ(ScriptingLogCapture::CountLogged("Dropped a script state that is too short for what 'Packing.OnSerializeNetworkView' read"), 1);
+}
+
 TEST_F(NetworkScriptStateTest, AnInactiveScriptIsNotCalled)
 {
     NetworkView& view = ViewOnScript("OneParameterState", false);
