@@ -128,6 +128,30 @@ namespace VaravTests.Zorva
                 Assert.IsNull(qorConfigurationCheck.PlanSize(JSONText.Parse(taken[i])), "case " + i);
         }
 
+        // The check reads what the plan holds, whatever a bound is set to: a user lifting the bound
+        // on looks to the largest a setting takes (it once looked for that many state texts in
+        // every definition, and never ended) still has the plan checked at once, and what it holds
+        // past the default bound is held to the bound lifted.
+        [Test]
+        public void TheCheckDoesTheWorkThePlanHoldsWhateverTheBoundOnLooks()
+        {
+            int before = qorConfigurationCheck.Looks.Value;
+            qorConfigurationCheck.Looks.Value = int.MaxValue;
+            try
+            {
+                var watch = System.Diagnostics.Stopwatch.StartNew();
+                Assert.IsNull(qorConfigurationCheck.PlanSize(JSONText.Parse(Described(Member("state text 0", "on") + Looks(40)))));
+                Assert.AreEqual(Element + "its definition's \"state text 40\" holds 257 characters, more than 256",
+                                qorConfigurationCheck.PlanSize(JSONText.Parse(Described(Member("state text 40", new string('x', 257))))));
+                // Minutes when the check counted up to the bound.
+                Assert.Less(watch.ElapsedMilliseconds, 5000);
+            }
+            finally
+            {
+                qorConfigurationCheck.Looks.Value = before;
+            }
+        }
+
         // Long names weigh what their glyphs build, past the 32 characters the kinds were weighed
         // with: a part of a switch for every five characters, two for each of a text's, which is
         // fitted into its box a word at a time.
