@@ -74,7 +74,10 @@ namespace qor.Zorva
             {
                 try
                 {
-                    if (!qorPictureInfo(bytes, bytes.Length, out width, out height, out pixelBytes))
+                    // The header readers of the console client must take it too: both clients
+                    // give a file the same verdict.
+                    int w, h, p;
+                    if (!qorPictureInfo(bytes, bytes.Length, out width, out height, out pixelBytes) || !HeaderSize(bytes, out w, out h, out p))
                     {
                         width = height = pixelBytes = 0;
                         return false;
@@ -111,18 +114,79 @@ namespace qor.Zorva
             width = height = pixelBytes = 0;
             if (bytes == null)
                 return false;
-            if (bytes.Length >= 24 && bytes[0] == 0x89 && bytes[1] == 0x50 && bytes[2] == 0x4E && bytes[3] == 0x47 &&
-                bytes[12] == (byte)'I' && bytes[13] == (byte)'H' && bytes[14] == (byte)'D' && bytes[15] == (byte)'R')
-            {
-                long w = Big32(bytes, 16), h = Big32(bytes, 20);
-                if (w <= 0 || h <= 0 || w > LargestSide || h > LargestSide)
+            if (bytes.Length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+                return JPEGHeaderSize(bytes, out width, out height, out pixelBytes);
+            return PNGHeaderSize(bytes, out width, out height, out pixelBytes);
+        }
+
+        static readonly byte[] PNGSignature = { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A };
+        const int PNGHeaderLength = 13;
+
+        // As the PNG library reads the header before the first row: all eight bytes of the
+        // signature, a header chunk of its length whose checksum holds, and a bit depth, colour
+        // type, compression, filter and interlace it takes.
+        static bool PNGHeaderSize(byte[] bytes, out int width, out int height, out int pixelBytes)
+        {
+            width = height = pixelBytes = 0;
+            if (bytes.Length < PNGSignature.Length + 12 + PNGHeaderLength)
+                return false;
+            for (int i = 0; i < PNGSignature.Length; i++)
+                if (bytes[i] != PNGSignature[i])
                     return false;
-                width = (int)w;
-                height = (int)h;
-                pixelBytes = 4;
-                return true;
+            if (Big32(bytes, 8) != PNGHeaderLength || bytes[12] != (byte)'I' || bytes[13] != (byte)'H' || bytes[14] != (byte)'D' ||
+                bytes[15] != (byte)'R')
+                return false;
+            if (Crc32(bytes, 12, 4 + PNGHeaderLength) != (uint)Big32(bytes, 16 + PNGHeaderLength))
+                return false;
+            long w = Big32(bytes, 16), h = Big32(bytes, 20);
+            if (w <= 0 || h <= 0 || w > LargestSide || h > LargestSide)
+                return false;
+            int depth = bytes[24], colour = bytes[25];
+            bool depthFits;
+            switch (colour)
+            {
+                case 0: depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16; break;
+                case 3: depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8; break;
+                case 2:
+                case 4:
+                case 6: depthFits = depth == 8 || depth == 16; break;
+                default: depthFits = false; break;
             }
-            if (bytes.Length < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+            if (!depthFits || bytes[26] != 0 || bytes[27] != 0 || bytes[28] > 1)
+                return false;
+            width = (int)w;
+            height = (int)h;
+            pixelBytes = 4;
+            return true;
+        }
+
+        static uint[] crcTable;
+
+        static uint Crc32(byte[] bytes, int start, int count)
+        {
+            uint[] table = crcTable;
+            if (table == null)
+            {
+                table = new uint[256];
+                for (uint n = 0; n < 256; n++)
+                {
+                    uint c = n;
+                    for (int k = 0; k < 8; k++)
+                        c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+                    table[n] = c;
+                }
+                crcTable = table;
+            }
+            uint crc = 0xFFFFFFFFu;
+            for (int i = start; i < start + count; i++)
+                crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+            return crc ^ 0xFFFFFFFFu;
+        }
+
+        static bool JPEGHeaderSize(byte[] bytes, out int width, out int height, out int pixelBytes)
+        {
+            width = height = pixelBytes = 0;
+            if (bytes.Length < 4)
                 return false;
             int at = 2;
             while (true)

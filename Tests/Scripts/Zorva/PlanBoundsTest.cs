@@ -227,22 +227,51 @@ namespace VaravTests.Zorva
             return all.ToArray();
         }
 
+        // A PNG's signature and header chunk of these 13 bytes, its checksum made.
+        static byte[] Png(params byte[] header)
+        {
+            var bytes = new List<byte> { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, (byte)'I', (byte)'H', (byte)'D', (byte)'R' };
+            bytes.AddRange(header);
+            uint crc = 0xFFFFFFFFu;
+            for (int i = 12; i < bytes.Count; i++)
+            {
+                crc ^= bytes[i];
+                for (int k = 0; k < 8; k++)
+                    crc = (crc & 1) != 0 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+            }
+            crc ^= 0xFFFFFFFFu;
+            bytes.AddRange(new[] { (byte)(crc >> 24), (byte)(crc >> 16), (byte)(crc >> 8), (byte)crc });
+            return bytes.ToArray();
+        }
+
         // Without the player's decoders the headers are read as the two libraries read them: a
         // restart marker or a stray byte between segments passed over, the JPEG kinds the library
         // decodes, a progressive picture's coefficients within the library's memory.
         [Test]
         public void AStoredSizeIsReadFromThePictureHeaderAsTheDecodersReadIt()
         {
-            byte[] png = { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, (byte)'I', (byte)'H', (byte)'D', (byte)'R',
-                           0, 0, 0x08, 0, 0, 0, 0x04, 0, 8, 6, 0, 0, 0 };
-            byte[] wide = (byte[])png.Clone();
-            wide[16] = 0x7F;
+            byte[] png = Png(0, 0, 0x08, 0, 0, 0, 0x04, 0, 8, 6, 0, 0, 0);
+            byte[] wide = Png(0x7F, 0, 0x08, 0, 0, 0, 0x04, 0, 8, 6, 0, 0, 0);
+            // What the PNG library refuses before the first row: the console client once took
+            // each, and the player refused it.
+            byte[] signature = (byte[])png.Clone();
+            signature[6] = 0x0B;
+            byte[] checksum = (byte[])png.Clone();
+            checksum[checksum.Length - 1] ^= 1;
+            byte[] depth = Png(0, 0, 0x08, 0, 0, 0, 0x04, 0, 5, 6, 0, 0, 0);
+            byte[] palette16 = Png(0, 0, 0x08, 0, 0, 0, 0x04, 0, 16, 3, 0, 0, 0);
             byte[] start = { 0xFF, 0xD8 }, application = { 0xFF, 0xE0, 0, 4, 0, 0 }, restart = { 0xFF, 0xD0 }, stray = { 0x00 };
             byte[] scan = { 0xFF, 0xDA, 0, 4 };
             var cases = new[]
             {
                 new { What = "a PNG", Bytes = png, Size = new[] { 2048, 1024, 4 } },
                 new { What = "a PNG past the largest side", Bytes = wide, Size = (int[])null },
+                new { What = "a PNG with a wrong signature byte", Bytes = signature, Size = (int[])null },
+                new { What = "a PNG whose header's checksum is wrong", Bytes = checksum, Size = (int[])null },
+                new { What = "a PNG of a bit depth of 5", Bytes = depth, Size = (int[])null },
+                new { What = "a PNG of a palette of 16 bits", Bytes = palette16, Size = (int[])null },
+                new { What = "no JPEG after its first two bytes", Bytes = Join(new byte[] { 0xFF, 0xD8, 0x00 }, application, Frame(0xC0, 8, 8), scan),
+                      Size = (int[])null },
                 new { What = "a JPEG", Bytes = Join(start, application, Frame(0xC0, 512, 384), scan), Size = new[] { 512, 384, 3 } },
                 new { What = "a restart marker first", Bytes = Join(start, restart, application, Frame(0xC0, 512, 384), scan), Size = new[] { 512, 384, 3 } },
                 new { What = "a stray byte before the frame", Bytes = Join(start, application, stray, Frame(0xC0, 512, 384), scan), Size = new[] { 512, 384, 3 } },
