@@ -633,14 +633,21 @@ namespace qor.Zorva
             int count = states is JSONListNode ? states.Count : 0;
             long name = Math.Max(0, TextOf(Member(element, ServerLinkConstants.PlanKeyName)).Length - NameInKindWeight);
             long words = kind == ServerLinkConstants.PlanKindText ? name * FittedCharacterWeight : (name + CharactersAWeight - 1) / CharactersAWeight;
-            return weight[0] + (long)weight[1] * Math.Max(0, count - 1) + words;
+            // Each look lays out its state text (a selector's list entry, a state label's text),
+            // fitted into its place as a text's name is.
+            long looks = 0;
+            for (int i = 0; i < count; i++)
+                looks += TextOf(Member(definition, ServerLinkConstants.PlanStateTextPrefix + i.ToString(CultureInfo.InvariantCulture))).Length;
+            return weight[0] + (long)weight[1] * Math.Max(0, count - 1) + words + looks * FittedCharacterWeight;
         }
 
         // The kinds were weighed with names of up to this many characters; each further few
         // characters of a name weigh a part more, its glyphs laid out and drawn: 1,990 switches
         // named with 1,000 characters took 483 MB, with short names 285 MB. A text shows its name
         // fitted into its box, a word at a time: 1,700 texts of 256 characters took 63 s to show,
-        // 37 ms each where a switch takes 7.
+        // 37 ms each where a switch takes 7. A look's state text costs as much a character: 110
+        // selectors of 32 looks with state texts of 256 characters took 120 s to show, a second
+        // or more each.
         const int NameInKindWeight = 32;
         const int CharactersAWeight = 5;
         const int FittedCharacterWeight = 2;

@@ -182,6 +182,31 @@ namespace VaravTests.Zorva
             }
         }
 
+        // Each look lays out its state text: two parts a character. A selector of 32 looks whose
+        // state texts are of 256 characters weighs 100 + 31 x 55 + 32 x 256 x 2 parts, 10 of them
+        // 1,819 switches; with no state texts, 10 x 18.05.
+        [Test]
+        public void AnAreasWeightCountsTheTextEachLookLaysOut()
+        {
+            var texts = new List<string>();
+            for (int i = 0; i < 32; i++)
+                texts.Add("\"state text " + i + "\":\"" + new string('t', 256) + "\"");
+            var looks = new List<string>();
+            for (int i = 0; i < 32; i++)
+                looks.Add("{\"image\":\"s\"}");
+            var elements = new List<string>();
+            for (int i = 0; i < 10; i++)
+                elements.Add("{\"definition\":\"1\",\"states\":[" + string.Join(",", looks.ToArray()) + "]}");
+            string plan = ",\"plans\":[{\"levels\":[{\"areas\":[{\"elements\":[" + string.Join(",", elements.ToArray()) + "]}]}]}]}";
+            string withTexts = "{\"definitions\":[{\"id\":\"1\",\"kind\":\"selector\"," + string.Join(",", texts.ToArray()) + "}]" + plan;
+            string without = "{\"definitions\":[{\"id\":\"1\",\"kind\":\"selector\"}]" + plan;
+            Assert.AreEqual("an area's elements build as much as 1819 switches, more than 1818",
+                            WithWeightBound(1818, () => qorConfigurationCheck.PlanSize(JSONText.Parse(withTexts))));
+            Assert.IsNull(WithWeightBound(1819, () => qorConfigurationCheck.PlanSize(JSONText.Parse(withTexts))));
+            Assert.AreEqual("an area's elements build as much as 181 switches, more than 180",
+                            WithWeightBound(180, () => qorConfigurationCheck.PlanSize(JSONText.Parse(without))));
+        }
+
         static string WithWeightBound(int bound, System.Func<string> check)
         {
             int before = qorConfigurationCheck.MaxAreaWeight;
