@@ -612,7 +612,10 @@ namespace qor.Zorva
             { ServerLinkConstants.PlanKindAlarm, new[] { 140, 55 } },
             { ServerLinkConstants.PlanKindLevel, new[] { 120, 10 } },
             { ServerLinkConstants.PlanKindWeeklyProgram, new[] { 1850, 110 } },
-            { ServerLinkConstants.PlanKindCamera, new[] { 115, 10 } },
+            // A camera's picture is asked for, decoded and drawn again every second it is shown:
+            // 1,650 cameras in one area made every later frame 122 ms. Weighed so that an area at
+            // the bound holds the 450 whose pictures a frame of 33 ms takes.
+            { ServerLinkConstants.PlanKindCamera, new[] { 445, 10 } },
             { ServerLinkConstants.PlanKindNumber, new[] { 210, 15 } },
             { ServerLinkConstants.PlanKindGauge, new[] { 130, 10 } },
             { ServerLinkConstants.PlanKindDimmer, new[] { 215, 20 } },

@@ -10,7 +10,10 @@
 #include "HomeClientRun.h"
 
 #include <array>
+#include <chrono>
+#include <cstdio>
 #include <functional>
+#include <sstream>
 
 #include <zlib.h>
 
@@ -353,5 +356,154 @@ TEST(HomeClientPlanWeight, AnInstalledPlanOverTheBoundsFoundWithoutAServerIsSetA
     EXPECT_EQ(0u, LastStatusLabel(*s.run).find("The stored plan was refused: " + kHeavy)) << LastStatusLabel(*s.run);
     EXPECT_EQ(std::string::npos, s.run->playerOutput.find(kPlanReadyLog)) << s.run->playerOutput;
     End(s);
+}
+// The console client's words on the file served by a simulator of its own: what it prints on
+// its error output, its exit status last.
+std::string ConsoleVerdict(const std::string& served)
+{
+    SimulatorProcess simulator;
+    if (!simulator.Start(Build() + "/varav-home-server",
+                         {"--port", "0", "--max-seconds", "120", "--exit-with-stdin", "--quiet", "--config-file", served}))
+        return "no simulator";
+    const std::string port = simulator.WaitFor("listening 127.0.0.1:", 20);
+    const std::string root = TemporaryFile("varav-plan-console");
+    fs::remove(root);
+    fs::create_directories(root + "/config");
+    const std::string console = "XDG_CONFIG_HOME=" + Quote(root + "/config") + " VARAV_CLIENT_PASSWORD=demo mono " +
+                                Quote(Build() + "/Data/Managed/varav-client-console.exe") + " --host 127.0.0.1:" + port +
+                                " --user demo --data " + Quote(root + "/data") + " --keys " + Quote(root + "/config/varav-keys") + " 2>&1";
+    std::string text;
+    if (FILE* out = popen(console.c_str(), "r"))
+    {
+        char buffer[4096];
+        for (size_t got; (got = fread(buffer, 1, sizeof buffer, out)) > 0;)
+            text.append(buffer, got);
+        text += "\nexit " + std::to_string(pclose(out));
+    }
+    simulator.End(10);
+    std::error_code error;
+    fs::remove_all(root, error);
+    return text;
+}
+
+// The demo with `count` selectors of 32 looks more on its first area, each look's state text of
+// 256 characters: every field at its bound, and each selector a second of a frame to build.
+std::string SelectorsOfLongLooks(int count)
+{
+    std::string texts, states, elements;
+    for (int s = 0; s < 32; ++s)
+    {
+        texts += ",\"state text " + std::to_string(s) + "\":\"" + std::string(256, 't') + "\"";
+        states += std::string(s ? "," : "") + "{\"image\":\"style\",\"position\":{\"x\":0,\"y\":0},\"size\":{\"width\":12,\"height\":12}}";
+    }
+    for (int i = 0; i < count; ++i)
+        elements += Element(i, "9004", states);
+    return DemoWith("{\"id\":\"9004\",\"kind\":\"selector\",\"label\":\"Mode\"" + texts + "},", "", elements);
+}
+
+// The demo's images with the one stored under `name` changed by `change`.
+std::vector<DemoImage> DemoImagesWith(const std::string& name, const std::function<void(std::vector<uint8_t>&)>& change)
+{
+    std::vector<DemoImage> images = DemoImages();
+    for (DemoImage& image : images)
+        if (image.name == name)
+            change(image.data);
+    return images;
+}
+
+// Plans whose work the check once did not weigh, or weighed by the clock or by a bound's value,
+// each served over the demo installed before. Refused: with its reason in the log and on the
+// label, the installed file unchanged to the byte, and the console client refusing the same file
+// in the same words where the case says so. Or shown: a picture whose rows do not decode is no
+// plan to show, and the demo built before is shown again; a bound lifted to the largest a
+// setting takes still has the plan checked and shown.
+struct UnweighedWork
+{
+    const char* what;
+    std::string plan;
+    std::vector<DemoImage> images;
+    // Statements run on the served file once written.
+    std::string sql;
+    std::vector<std::string> environment;
+    // The refusal's words; empty when the plan is installed.
+    std::string reason;
+    bool console = false;
+    // Installed and its build fails: the last good plan is shown again.
+    bool lastGood = false;
+};
+
+TEST(HomeClientPlanWeight, WorkTheCheckOnceMissedIsRefusedOrKeepsTheLastGoodPlan)
+{
+    std::vector<DemoImage> demo = DemoImages();
+    const std::string atlas(varav::homeserver::kDemoAtlasImage);
+    const auto damagedRows = [](std::vector<uint8_t>& png) {
+        const uint8_t data[] = {'I', 'D', 'A', 'T'};
+        const auto at = std::search(png.begin(), png.end(), std::begin(data), std::end(data));
+        for (auto i = at + 4; i < png.end(); ++i)
+            *i = uint8_t((i - png.begin()) * 37);
+    };
+    const std::vector<UnweighedWork> cases = {
+        {"110 selectors of 32 looks of 256-character state texts", SelectorsOfLongLooks(110), demo, "", {}, kHeavy},
+        {"a million tiny rows in the picture table", DemoAndSwitches(1), demo,
+         "INSERT INTO image WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) SELECT 't' || i, x'00' FROM n",
+         {}, "the image table holds " + std::to_string(1000000 + demo.size()) + " rows, more than 20000", true},
+        {"the style picture with a wrong signature byte", DemoAndSwitches(1),
+         DemoImagesWith(atlas, [](std::vector<uint8_t>& png) { png[6] = 0x0B; }), "", {},
+         "the picture \"" + atlas + "\" of plan \"demo\" is no PNG or JPEG the client decodes", true},
+        {"the style picture damaged past its header", DemoAndSwitches(1), DemoImagesWith(atlas, damagedRows), "", {}, "", false, true},
+        {"the bound on looks at the largest a setting takes", DemoAndSwitches(1), demo, "", {"VARAV_PLAN_MAX_LOOKS=2147483647"}, ""},
+    };
+    for (const UnweighedWork& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Served s;
+        s.served = TemporaryFile("varav-plan-work");
+        std::string error;
+        ASSERT_TRUE(WriteConfigurationDatabase(s.served, c.plan, c.images, &error)) << error;
+        if (!c.sql.empty())
+        {
+            ASSERT_TRUE(RunSql(s.served, c.sql));
+        }
+        RunOptions options = PlanRunOptions(kFrames, kPlayerSeconds);
+        options.measurePeak = true;
+        options.planBy = 60;
+        options.saveProfile = true;
+        options.simulatorArguments = {"--config-file", s.served};
+        options.playerEnvironment = c.environment;
+        std::string* before = &s.installedBefore;
+        options.prepare = [before](const std::string& root) {
+            if (InstallEarlier(root, false))
+                *before = Digest(Installed(root));
+        };
+        s.run = RunHomeClient(options);
+        ASSERT_NE(nullptr, s.run);
+        const std::string& out = s.run->playerOutput;
+        if (!c.reason.empty())
+        {
+            const size_t at = out.find(kRefused + c.reason);
+            ASSERT_NE(std::string::npos, at) << out;
+            const std::string reason = out.substr(at + kRefused.size(), out.find('\n', at) - at - kRefused.size());
+            ExpectRefusedBeforeInstall(s, reason, "out of date: configuration refused: ");
+            if (c.console)
+            {
+                const std::string console = ConsoleVerdict(s.served);
+                EXPECT_NE(std::string::npos, console.find(kRefused + reason)) << "the console client's verdict is the player's\n" << console;
+            }
+        }
+        else if (c.lastGood)
+        {
+            EXPECT_EQ(0, s.run->playerStatus) << out;
+            EXPECT_NE(std::string::npos, out.find("Home: the plan could not be built")) << out;
+            EXPECT_NE(std::string::npos, out.find("Home: showing the last good plan again")) << out;
+            EXPECT_EQ("The home's new plan could not be shown; the last good one is shown", LastStatusLabel(*s.run)) << out;
+        }
+        else
+        {
+            EXPECT_EQ(0, s.run->playerStatus) << out;
+            ExpectInstalled(s);
+        }
+        std::printf("%s: peak %ld KiB\n", c.what, s.run->playerPeakKilobytes);
+        End(s);
+    }
 }
 } // namespace home_client_plan_weight
