@@ -410,6 +410,12 @@ namespace qor.Zorva
 
         void CheckConfiguration(string digest)
         {
+            // The file's verdict decides; an answer handed past the pump meanwhile is not a second check.
+            if (running != null)
+            {
+                qorUtility.Log(LogPrefix + CheckRunsText);
+                return;
+            }
             if (IsDownloadOpen)
             {
                 // The download's outcome decides; serverDigest stays the one it was started for.
@@ -759,6 +765,7 @@ namespace qor.Zorva
         }
 
         const string CheckThreadName = "configuration check";
+        const string CheckRunsText = "the configuration's check runs; the digest waits for it";
         CheckRun running;
 
         /// <summary>Whether a configuration file's check runs: the driver's events wait for its verdict.</summary>
