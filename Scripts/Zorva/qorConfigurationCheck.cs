@@ -44,6 +44,24 @@ namespace qor.Zorva
         const string TooManyAreasFormat = "a plan holds {0} areas, more than {1}";
         const string TooHeavyFormat = "an area's elements build as much as {0} switches, more than {1}";
         const string PicturesTooLargeFormat = "the pictures of plan \"{0}\" take {1} MB decoded, more than {2} MB";
+        const string PicturesTooSlowFormat = "the pictures of plan \"{0}\" take {1} million pixels to decode, more than {2} million";
+        const long Megapixel = 1000 * 1000;
+
+        /// <summary>
+        /// The pixels the decoders may go through for one plan's pictures: about a second a
+        /// 1.2 million on a slow device, so half a minute at most. 200 pictures of 10000 x 10000,
+        /// each shown as its 64 x 64 corner (128 million pixels gone through for 3 MB kept), took
+        /// 107 s to show; the demo's go through 4 million.
+        /// </summary>
+        public const long DefaultMaxDecodedPixels = 32 * Megapixel;
+        static long maxDecodedPixels = DefaultMaxDecodedPixels;
+
+        /// <summary>The pixels the decoders may go through for one plan's pictures; tests change it.</summary>
+        public static long MaxDecodedPixels
+        {
+            get { return maxDecodedPixels; }
+            set { maxDecodedPixels = value; }
+        }
         const string PictureUnreadableFormat = "the picture \"{0}\" of plan \"{1}\" is no PNG or JPEG the client decodes";
         // The tables of the file, and the rows of each: counted by the database from its pages,
         // without a value read.
@@ -669,7 +687,8 @@ namespace qor.Zorva
             foreach (JSONNode plan in Entries(Member(description, ServerLinkConstants.PlanKeyPlans)))
             {
                 string unreadable;
-                long bytes = qorPlanPictures.PlanPictureBytes(description, plan, pictures, out unreadable);
+                long through;
+                long bytes = qorPlanPictures.PlanPictureBytes(description, plan, pictures, out unreadable, out through);
                 JSONNode name = Member(plan, ServerLinkConstants.PlanKeyName);
                 string planName = name != null && !(name is JSONObjectNode) && !(name is JSONListNode) ? name.Text : "";
                 // What cannot be weighed would be decoded whole or not at all: neither is shown.
@@ -678,6 +697,9 @@ namespace qor.Zorva
                 if (bytes > maxPictureMegabytes * Megabyte)
                     return string.Format(CultureInfo.InvariantCulture, PicturesTooLargeFormat, planName,
                                          (bytes + Megabyte - 1) / Megabyte, maxPictureMegabytes);
+                if (through > maxDecodedPixels)
+                    return string.Format(CultureInfo.InvariantCulture, PicturesTooSlowFormat, planName,
+                                         (through + Megapixel - 1) / Megapixel, maxDecodedPixels / Megapixel);
             }
             return null;
         }
@@ -857,6 +879,7 @@ namespace qor.Zorva
                     if (!qorPlanPictures.StoredSize(data, out picture.Width, out picture.Height, out picture.PixelBytes))
                         picture.Width = picture.Height = picture.PixelBytes = 0;
                     picture.Content = Convert.ToBase64String(md5.ComputeHash(data));
+                    picture.Whole = qorPlanPictures.DecodedWhole(data);
                     pictures[row.Key] = picture;
                 }
             return null;

@@ -183,9 +183,31 @@ namespace qor.Zorva
             return crc ^ 0xFFFFFFFFu;
         }
 
+        /// <summary>
+        /// Whether the decoders go through the whole of the picture to give any part of it: the
+        /// seven passes of an interlaced PNG and the scans of a progressive JPEG each cover all
+        /// of it, where a picture stored row after row is read down to its part's last row only.
+        /// </summary>
+        public static bool DecodedWhole(byte[] bytes)
+        {
+            int w, h, p, frame;
+            if (bytes == null)
+                return false;
+            if (bytes.Length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+                return JPEGHeaderSize(bytes, out w, out h, out p, out frame) && (frame == 0xC2 || frame == 0xCA);
+            return PNGHeaderSize(bytes, out w, out h, out p) && bytes[28] == 1;
+        }
+
         static bool JPEGHeaderSize(byte[] bytes, out int width, out int height, out int pixelBytes)
         {
+            int frame;
+            return JPEGHeaderSize(bytes, out width, out height, out pixelBytes, out frame);
+        }
+
+        static bool JPEGHeaderSize(byte[] bytes, out int width, out int height, out int pixelBytes, out int frame)
+        {
             width = height = pixelBytes = 0;
+            frame = 0;
             if (bytes.Length < 4)
                 return false;
             int at = 2;
@@ -208,7 +230,7 @@ namespace qor.Zorva
                 int length = (bytes[at] << 8) | bytes[at + 1];
                 if (length < 2)
                     return false;
-                if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+                if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC && (frame = marker) != 0)
                     return Array.IndexOf(DecodedFrames, marker) >= 0 && FrameSize(bytes, at, marker == 0xC2 || marker == 0xCA,
                                                                                out width, out height, out pixelBytes);
                 at += length;
@@ -433,7 +455,22 @@ namespace qor.Zorva
         /// </summary>
         public static long PlanPictureBytes(JSONNode root, JSONNode plan, IDictionary<string, StoredPicture> pictures, out string unreadable)
         {
+            long through;
+            return PlanPictureBytes(root, plan, pictures, out unreadable, out through);
+        }
+
+        /// <summary>
+        /// As <see cref="PlanPictureBytes(JSONNode, JSONNode, IDictionary{string, StoredPicture}, out string)"/>;
+        /// through is the pixels the decoders go through to give what is kept, each picture and part
+        /// once: every row of a picture decoded whole or of one decoded whole to give any part
+        /// (<see cref="StoredPicture.Whole"/>), the rows down to a part's last of one stored row
+        /// after row. A picture's work is what it costs to decode, not only what it keeps.
+        /// </summary>
+        public static long PlanPictureBytes(JSONNode root, JSONNode plan, IDictionary<string, StoredPicture> pictures, out string unreadable,
+                                            out long through)
+        {
             unreadable = null;
+            var gone = new Dictionary<string, long>();
             Dictionary<string, string> resources = Resources(root);
             // As the build: an area's picture is stored under its name without the two-character prefix.
             foreach (JSONNode level in List(plan, ServerLinkConstants.PlanKeyLevels))
@@ -450,7 +487,10 @@ namespace qor.Zorva
             StoredPicture p;
             string planImage = Text(plan, ServerLinkConstants.PlanKeyPlanImage).Replace("\\", "/");
             if (planImage.Length > 0 && pictures.TryGetValue(planImage, out p) && Readable(p, planImage, ref unreadable))
+            {
                 Keep(kept, p, p.Width, p.Height, "");
+                gone[p.Content + "|"] = (long)p.Width * p.Height;
+            }
             foreach (KeyValuePair<string, StyleUse> use in StyleShares(root, plan, resources))
             {
                 if (!pictures.TryGetValue(use.Key, out p) || !Readable(p, use.Key, ref unreadable))
@@ -458,6 +498,8 @@ namespace qor.Zorva
                 int x, y, partWidth, partHeight, w, h;
                 StyleImageKept(p.Width, p.Height, use.Value, out x, out y, out partWidth, out partHeight, out w, out h);
                 Keep(kept, p, w, h, x + "," + y + "," + partWidth + "," + partHeight);
+                gone[p.Content + "|" + x + "," + y + "," + partWidth + "," + partHeight] =
+                    (long)p.Width * (p.Whole || partWidth >= p.Width && partHeight >= p.Height ? p.Height : Math.Min(p.Height, (long)y + partHeight));
             }
             foreach (JSONNode level in List(plan, ServerLinkConstants.PlanKeyLevels))
                 foreach (JSONNode area in List(level, ServerLinkConstants.PlanKeyAreas))
@@ -470,10 +512,14 @@ namespace qor.Zorva
                     int w, h;
                     AreaPictureKept(p.Width, p.Height, aspect, out w, out h);
                     Keep(kept, p, w, h, "");
+                    gone[p.Content + "|"] = (long)p.Width * p.Height;
                 }
             long total = 0;
             foreach (long bytes in kept.Values)
                 total += bytes;
+            through = 0;
+            foreach (long pixels in gone.Values)
+                through += pixels;
             return total;
         }
 
@@ -507,6 +553,11 @@ namespace qor.Zorva
         {
             public string Content;
             public int Width, Height, PixelBytes;
+            /// <summary>
+            /// Whether its decoder goes through every pixel of it to give any part: an interlaced
+            /// PNG, a progressive JPEG (<see cref="DecodedWhole"/>).
+            /// </summary>
+            public bool Whole;
         }
 
         // The description read as the build reads it: what is missing or of another form is nothing.

@@ -129,9 +129,10 @@ namespace VaravTests.Zorva
                 Assert.AreEqual(cases[i].Reason, qorConfigurationCheck.PlanSize(JSONText.Parse(cases[i].Text)), "case " + i);
         }
 
-        static qorPlanPictures.StoredPicture Stored(string content, int width, int height)
+        static qorPlanPictures.StoredPicture Stored(string content, int width, int height, bool whole = false)
         {
             qorPlanPictures.StoredPicture p;
+            p.Whole = whole;
             p.Content = content;
             p.Width = width;
             p.Height = height;
@@ -166,6 +167,8 @@ namespace VaravTests.Zorva
         {
             qorPlanPictures.ScreenSide = 1024;
             qorConfigurationCheck.MaxPictureMegabytes = 64;
+            // The bytes kept alone: what the decoders go through is the next test's.
+            qorConfigurationCheck.MaxDecodedPixels = long.MaxValue;
             var pictures = new Dictionary<string, qorPlanPictures.StoredPicture>();
             pictures["room"] = Stored("room", 4096, 3072);
             pictures["s.png"] = Stored("s", 2048, 2048);
@@ -195,6 +198,34 @@ namespace VaravTests.Zorva
             for (int i = 0; i < 2000; i++)
                 pictures["p" + i + ".png"] = Stored("same", 1024, 1024);
             Assert.IsNull(qorConfigurationCheck.PictureSize(JSONText.Parse(PicturePlan(2000, true)), pictures));
+            qorConfigurationCheck.MaxDecodedPixels = qorConfigurationCheck.DefaultMaxDecodedPixels;
+        }
+
+        // A picture also weighs the pixels its decoder goes through to give what is kept: the
+        // rows down to a part's last of one stored row after row, every row of one decoded whole
+        // to give any part (interlaced, progressive) and of an area's picture.
+        [Test]
+        public void APlansPicturesWeighThePixelsTheirDecodersGoThrough()
+        {
+            qorPlanPictures.ScreenSide = 1024;
+            qorConfigurationCheck.MaxPictureMegabytes = 64;
+            var pictures = new Dictionary<string, qorPlanPictures.StoredPicture>();
+            pictures["room"] = Stored("room", 1000, 1000);
+            for (int i = 0; i < 200; i++)
+                pictures["p" + i + ".png"] = Stored("p" + i, 10000, 10000);
+            // The area's picture, a million; 200 corners of 65 rows of 10000: 131 million.
+            Assert.AreEqual("the pictures of plan \"home\" take 131 million pixels to decode, more than 32 million",
+                            qorConfigurationCheck.PictureSize(JSONText.Parse(PicturePlan(200, true)), pictures));
+            // 47 corners: 1 + 30.55 million, under the bound; 48, 1 + 31.2 million, over it.
+            Assert.IsNull(qorConfigurationCheck.PictureSize(JSONText.Parse(PicturePlan(47, true)), pictures));
+            Assert.AreEqual("the pictures of plan \"home\" take 33 million pixels to decode, more than 32 million",
+                            qorConfigurationCheck.PictureSize(JSONText.Parse(PicturePlan(48, true)), pictures));
+            // One interlaced picture of 4096 x 4096 is gone through whole for its corner: 16.8 million.
+            pictures["p0.png"] = Stored("p0", 4096, 4096, true);
+            pictures["p1.png"] = Stored("p1", 4096, 4096, true);
+            Assert.IsNull(qorConfigurationCheck.PictureSize(JSONText.Parse(PicturePlan(1, true)), pictures));
+            Assert.AreEqual("the pictures of plan \"home\" take 35 million pixels to decode, more than 32 million",
+                            qorConfigurationCheck.PictureSize(JSONText.Parse(PicturePlan(2, true)), pictures));
         }
 
         // A picture the decoders would not decode is not weighed at nothing: the plan that shows it

@@ -10,10 +10,13 @@
 #include "HomeClientRun.h"
 
 #include <array>
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <zlib.h>
 
@@ -228,7 +231,8 @@ TEST(HomeClientPlanWeight, PicturesOfTheirOwnFarLargerThanShownAreKeptAsShownAnd
 
 // Pictures in every encoding the decoders take are weighed as they decode them and decoded at the
 // size they are kept, or the plan is refused: on one side of the bound each plan opens with its
-// first picture's colour shown (sixteen interlaced 4096 x 4096 PNGs decoded whole took 1,280 MB),
+// first picture's colour shown (sixteen interlaced 4096 x 4096 PNGs decoded whole took 1,280 MB;
+// gone through whole for their corners, they are now past the pixels the decoders may go through),
 // on the other it is refused with its reason, the installed file unchanged to the byte.
 struct EncodedPictures
 {
@@ -258,8 +262,10 @@ TEST(HomeClientPlanWeight, PicturesOfEveryEncodingAreWeighedAsTheirDecodersDecod
     const OwnPicture gif = [](int, int) { return OnePixelGif(); };
     const std::string unreadable = "the picture \"own0.png\" of plan \"demo\" is no PNG or JPEG the client decodes";
     const std::vector<EncodedPictures> cases = {
-        // Each shows its 48 x 48 corner: kept as that part, not decoded whole.
-        {"16 interlaced PNGs of 4096 x 4096", 16, 4096, interlaced, ""},
+        // It shows its 48 x 48 corner: kept as that part, not decoded whole.
+        {"an interlaced PNG of 4096 x 4096", 1, 4096, interlaced, ""},
+        // Each is gone through whole for its corner: 16.8 million pixels each, 268 million in all.
+        {"16 interlaced PNGs of 4096 x 4096", 16, 4096, interlaced, "the pictures of plan \"demo\" take "},
         // No larger than the 640 x 480 screen, each is kept whole: 1.4 MB, 65 MB for the 45.
         {"45 interlaced PNGs of 600 x 600", 45, 600, interlaced, "the pictures of plan \"demo\" take "},
         {"20 JPEGs of 600 x 600 with a restart marker or a stray byte", 20, 600, markers, ""},
@@ -432,6 +438,30 @@ struct UnweighedWork
     bool lastGood = false;
 };
 
+// The longest frame after the first, in ms, from the player's stage times (CPU time and time off
+// the processor); 0 when none were written.
+double LongestLaterFrame(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    double longest = 0;
+    bool first = true;
+    while (std::getline(in, line))
+    {
+        std::istringstream fields(line);
+        std::vector<double> values;
+        for (double v; fields >> v;)
+            values.push_back(v);
+        if (values.size() < 9)
+            continue;
+        if (!first)
+            longest = std::max(longest, values[7] + values[8]);
+        first = false;
+    }
+    return longest;
+}
+
 TEST(HomeClientPlanWeight, WorkTheCheckOnceMissedIsRefusedOrKeepsTheLastGoodPlan)
 {
     std::vector<DemoImage> demo = DemoImages();
@@ -470,6 +500,8 @@ TEST(HomeClientPlanWeight, WorkTheCheckOnceMissedIsRefusedOrKeepsTheLastGoodPlan
         options.saveProfile = true;
         options.simulatorArguments = {"--config-file", s.served};
         options.playerEnvironment = c.environment;
+        const std::string times = TemporaryFile("varav-plan-work-times");
+        options.playerArguments = {"-stagetimes", times};
         std::string* before = &s.installedBefore;
         options.prepare = [before](const std::string& root) {
             if (InstallEarlier(root, false))
@@ -502,7 +534,10 @@ TEST(HomeClientPlanWeight, WorkTheCheckOnceMissedIsRefusedOrKeepsTheLastGoodPlan
             EXPECT_EQ(0, s.run->playerStatus) << out;
             ExpectInstalled(s);
         }
-        std::printf("%s: peak %ld KiB\n", c.what, s.run->playerPeakKilobytes);
+        // The speed itself is the benchmark's: printed for the record, not held to a figure here.
+        std::printf("%s: peak %ld KiB, longest frame after the first %.1f ms\n", c.what, s.run->playerPeakKilobytes, LongestLaterFrame(times));
+        std::error_code gone;
+        fs::remove(times, gone);
         End(s);
     }
 }
