@@ -51,7 +51,7 @@ namespace qor.Zorva
         /// The pixels the decoders may go through for one plan's pictures: about a second a
         /// 1.2 million on a slow device, so half a minute at most. 200 pictures of 10000 x 10000,
         /// each shown as its 64 x 64 corner (128 million pixels gone through for 3 MB kept), took
-        /// 107 s to show; the demo's go through 4 million.
+        /// 107 s to show; the demo's go through 6 million.
         /// </summary>
         public const long DefaultMaxDecodedPixels = 32 * Megapixel;
         static long maxDecodedPixels = DefaultMaxDecodedPixels;
