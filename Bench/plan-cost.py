@@ -13,6 +13,8 @@
 #                                                           element of that kind, with that many looks
 #   plan-cost.py make <demo.config.db> <out.config.db> names <N> <length>   N one-state switches named
 #                                                           with that many characters
+#   plan-cost.py make <demo.config.db> <out.config.db> looks <N> <length>   N selectors of 32 looks, each look's state
+#                                                           text of that many characters
 #   plan-cost.py make <demo.config.db> <out.config.db> gauge <segments>      the demo, its gauge of that many segments
 #   plan-cost.py make <demo.config.db> <out.config.db> texts <N> <length>    N texts named with that many characters
 #   plan-cost.py make <demo.config.db> <out.config.db> heavy <N> <per area>  N areas on the first level, each of that
@@ -105,6 +107,17 @@ def make(source, target, kind, count, per_area=0, extra=None):
                     state["position"] = {"x": 0, "y": 0}
                 db.execute("INSERT INTO image (name, data) VALUES (?, ?)",
                            (key + ".png", png(side, (i % 251, (i * 7) % 253, (i * 13) % 255))))
+    elif kind == "looks":
+        # Selectors of 32 looks, each look's state text of per_area characters: every field at
+        # its default bound.
+        d = definition_of(description, "selector")
+        model = copy.deepcopy(next(e for e in every if e["definition"] == d["id"]))
+        while len(model["states"]) < 32:
+            model["states"].append(copy.deepcopy(model["states"][-1]))
+        model["states"] = model["states"][:32]
+        for i in range(32):
+            d["state text %d" % i] = ("%d " % i + "a long look " * (per_area // 12 + 1))[:per_area]
+        first["elements"] = tile([model], count, plan["plan size"])
     elif kind == "gauge":
         definition_of(description, "gauge")["segments"] = count
     elif kind == "texts":
@@ -159,8 +172,8 @@ def make(source, target, kind, count, per_area=0, extra=None):
         print("%d areas of %d weekly programs, %d nodes" % (count, per_area, nodes(description)))
         return
     shown = len(first["elements"]) if kind != "areas" else len(plan["levels"][0]["areas"])
-    if kind in ("own", "kind", "names"):
-        print("%d %s, %d nodes, %d bytes" % (shown, {"own": "own pictures", "kind": extra, "names": "long names"}[kind],
+    if kind in ("own", "kind", "names", "looks"):
+        print("%d %s, %d nodes, %d bytes" % (shown, {"own": "own pictures", "kind": extra, "names": "long names", "looks": "selectors of long looks"}[kind],
                                               nodes(description), len(text.encode())))
         return
     print("%d %s, %d nodes, %d bytes" % (shown, "areas" if kind == "areas" else "elements", nodes(description), len(text.encode())))
@@ -193,7 +206,7 @@ def usage_checked(arguments):
     scriptusage.check(text, arguments, 1, missing="no mode given")
     # The words of each mode after the mode, and which of them are counts.
     shapes = {"elements": (5, [4]), "lean": (5, [4]), "areas": (6, [4, 5]), "own": (6, [4, 5]), "kind": (7, [4, 6]),
-              "names": (6, [4, 5])}
+              "names": (6, [4, 5]), "looks": (6, [4, 5])}
     mode = arguments[0]
     if mode in ("frames", "spread"):
         length, counts = 3, [2]

@@ -24,6 +24,8 @@
 # 2,000 one-state switches with names of 200 characters; gauge2000000 and gauge20000000, the demo
 # with its gauge of that many segments; texts1990-1000, 1,990 texts named with 1,000 characters
 # (texts<N>-<length>);
+# selector110, 110 selectors of 32 looks whose state texts are of 256 characters; camera1650,
+# 1,650 cameras of one look;
 # heavy6, six areas of 107 weekly programs each (just under the bound on what an area builds),
 # the next five tabs tapped one after another. Their line gives the longest frame after
 # the first and the p50 and p95 of the LATER frames at the end instead of the mean.
@@ -106,6 +108,8 @@ for c in $cases; do
     weekly*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" kind "${c#weekly}" "weekly program" 5) ;;
     switch*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" kind "${c#switch}" switch 1) ;;
     names*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" names "${c#names}" 200) ;;
+    selector*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" looks "${c#selector}" 256) ;;
+    camera*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" kind "${c#camera}" camera 1) ;;
     gauge*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" gauge "${c#gauge}") ;;
     texts*) n=${c#texts} && size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" texts "${n%-*}" "${n#*-}") ;;
     heavy*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" heavy "${c#heavy}" 107) ;;
@@ -140,7 +144,7 @@ for c in $cases; do
   longest=frozen at=- mean=-
   [[ -s $out/times.txt ]] && read -r longest at mean < <(python3 "$here/Bench/plan-cost.py" frames "$out/times.txt" "$later")
   case $c in
-    own* | weekly* | switch* | names* | gauge* | texts* | heavy*)
+    own* | weekly* | switch* | names* | gauge* | texts* | heavy* | selector* | camera*)
       after=- p50=- p95=-
       [[ -s $out/times.txt ]] && read -r after p50 p95 < <(python3 "$here/Bench/plan-cost.py" spread "$out/times.txt" "$later")
       printf '%-10s %-36s ready %s s, built %s s, longest after the first %s ms, later p50 %s ms p95 %s ms, peak %s MB\n' \

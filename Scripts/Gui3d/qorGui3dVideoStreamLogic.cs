@@ -10,7 +10,9 @@ using VaravEngine;
 /// waits, longer after each failure in a row. In stream mode the Motion-JPEG client fills its
 /// queue on its own thread and each frame shows the oldest queued picture and drops the rest. The
 /// picture is scaled down into the box, keeping its aspect ratio, and centred; a status text fills
-/// the box until the first picture.
+/// the box until the first picture. Every camera shown shares one allowance of snapshot requests a
+/// second: a plan of a thousand cameras asks its server no more often than a plan of a few, and a
+/// camera past the allowance asks on a later frame.
 /// </summary>
 public class qorGui3dVideoStreamLogic : qorIGui3dVideoStreamController
 {
@@ -20,6 +22,11 @@ public class qorGui3dVideoStreamLogic : qorIGui3dVideoStreamController
     /// <summary>The least time between the starts of two snapshot requests, unless set otherwise.</summary>
     public const float DefaultSnapshotInterval = 1f;
     const string RedactedUserInfo = "***";
+    /// <summary>The snapshot requests all the cameras together may start in one second.</summary>
+    public const int SnapshotsASecond = 20;
+    // The second the allowance counts, on the wall's clock, and the requests started in it.
+    static float allowanceSecond = float.MinValue;
+    static int allowanceUsed;
 
     qorGui3dItemBase item;
     qorGui3dTextRenderer textRenderer;
@@ -136,8 +143,8 @@ public class qorGui3dVideoStreamLogic : qorIGui3dVideoStreamController
                 Debug.LogWarning("Camera picture: refused snapshot address " + RedactUrl(url));
                 return;
             }
-            if (snapshot == null)
-                RequestSnapshot();
+            if (snapshot == null && !RequestSnapshot())
+                pacing = true;
         }
         else if (string.Equals(mode, ServerLinkConstants.VideoStreamMode, System.StringComparison.Ordinal))
         {
@@ -199,21 +206,29 @@ public class qorGui3dVideoStreamLogic : qorIGui3dVideoStreamController
             if (retryWait <= 0f)
             {
                 retrying = false;
-                RequestSnapshot();
+                pacing = !RequestSnapshot();
             }
         }
         else if (pacing && IntervalPassed())
-        {
-            pacing = false;
-            RequestSnapshot();
-        }
+            pacing = !RequestSnapshot();
     }
 
-    void RequestSnapshot()
+    // False when the cameras' allowance for this second is spent: asked again on a later frame.
+    bool RequestSnapshot()
     {
+        float now = Time.realtimeSinceStartup;
+        if (now - allowanceSecond >= 1f || now < allowanceSecond)
+        {
+            allowanceSecond = now;
+            allowanceUsed = 0;
+        }
+        if (allowanceUsed >= SnapshotsASecond)
+            return false;
+        allowanceUsed++;
         requestedAtGameTime = Time.time;
         requestedAtWallTime = Time.realtimeSinceStartup;
         snapshot = new WWW(url);
+        return true;
     }
 
     bool IntervalPassed()

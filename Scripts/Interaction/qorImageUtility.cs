@@ -12,15 +12,31 @@ public static class qorImageUtility
     /// A texture of the PNG or JPEG picture in the bytes. The placeholder is never uploaded: no
     /// device here takes its compressed format, so only the decoded picture goes to the device.
     /// The texture keeps no pixels of its own once uploaded: nothing reads a plan picture back, and
-    /// a copy of every picture beside the device's was 15 MB of the demo client's peak.
+    /// a copy of every picture beside the device's was 15 MB of the demo client's peak. Null for a
+    /// picture whose header reads and whose rows do not decode: the loader would show its own
+    /// placeholder in its place, and a plan shown so is no plan at all.
     /// </summary>
     public static Texture2D TextureFromBytes(byte[] bytes)
     {
+        int width, height, pixelBytes;
+        if (bytes == null || bytes.Length == 0 || !qorPictureInfo(bytes, bytes.Length, out width, out height, out pixelBytes))
+            return null;
         Texture2D texture = new Texture2D(2, 2, PlaceholderFormat, false);
-        texture.LoadImage(bytes);
+        // The placeholder is 8 x 8: a picture of that size is decoded again to tell them apart.
+        bool decoded = texture.LoadImage(bytes) && texture.width == width && texture.height == height &&
+                       (width != PlaceholderSide || height != PlaceholderSide ||
+                        qorDecodePictureReduced(bytes, bytes.Length, width, height, new byte[width * height * pixelBytes]));
+        if (!decoded)
+        {
+            VaravEngine.Object.DestroyImmediate(texture, false);
+            return null;
+        }
         texture.Apply(false, true);
         return texture;
     }
+
+    // The side of the loader's placeholder for what it does not decode.
+    const int PlaceholderSide = 8;
 
     /// <summary>
     /// As <see cref="TextureFromBytes(byte[])"/>, but a picture larger than the given size in both
@@ -49,6 +65,8 @@ public static class qorImageUtility
             return reduced;
         }
         Texture2D texture = TextureFromBytes(bytes);
+        if (texture == null)
+            return null;
         width = texture.width;
         height = texture.height;
         return texture;

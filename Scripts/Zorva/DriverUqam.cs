@@ -263,9 +263,13 @@ namespace qor.Zorva
         {
             try
             {
+                // The events after a file's check wait for its verdict, in their order: what they
+                // do may depend on it.
+                if (!CheckFinished())
+                    return;
                 RetryDownloadWhenDue();
                 ushort count = 0;
-                IDriverEvent e = session.DequeueEvent();
+                IDriverEvent e = running == null ? session.DequeueEvent() : null;
                 while (e != null)
                 {
                     switch (e.Kind)
@@ -285,7 +289,7 @@ namespace qor.Zorva
                             break;
                     }
                     count++;
-                    if (count >= maxEventsPerPump)
+                    if (count >= maxEventsPerPump || running != null)
                         break;
                     e = session.DequeueEvent();
                 }
@@ -406,6 +410,12 @@ namespace qor.Zorva
 
         void CheckConfiguration(string digest)
         {
+            // The file's verdict decides; an answer handed past the pump meanwhile is not a second check.
+            if (running != null)
+            {
+                qorUtility.Log(LogPrefix + CheckRunsText);
+                return;
+            }
             if (IsDownloadOpen)
             {
                 // The download's outcome decides; serverDigest stays the one it was started for.
@@ -432,12 +442,26 @@ namespace qor.Zorva
                 DownloadWhenDue();
                 return;
             }
-            if (!isConfigurationReady && !InstalledFileIsSound())
+            if (!isConfigurationReady)
             {
-                currentDigest = PlaceholderDigest;
-                DownloadWhenDue();
+                StartCheck(ConfigurationPath, (sound, reason) =>
+                {
+                    if (!InstalledFileIsSound(sound, reason))
+                    {
+                        currentDigest = PlaceholderDigest;
+                        DownloadWhenDue();
+                        return;
+                    }
+                    ConfigurationFound();
+                });
                 return;
             }
+            ConfigurationFound();
+        }
+
+        // The installed file is the server's and sound: listeners learn of it.
+        void ConfigurationFound()
+        {
             currentDigest = serverDigest;
             if (!isConfigurationReady)
             {
@@ -457,11 +481,10 @@ namespace qor.Zorva
         // A file matching its recorded digest can still be broken (damaged on the device, or installed
         // before downloads were checked): it is moved aside and its record dropped, so that the next
         // step downloads it again instead of opening it.
-        bool InstalledFileIsSound()
+        bool InstalledFileIsSound(bool sound, string reason)
         {
-            string reason;
             string path = ConfigurationPath;
-            if (qorConfigurationCheck.Check(path, out reason))
+            if (sound)
                 return true;
             string aside = qorConfigurationCheck.SetAside(path, DateTime.Now);
             qorLocalDatabase.DeleteStoredFile(configurationName);
@@ -656,19 +679,29 @@ namespace qor.Zorva
         /// </summary>
         void OnDownloadEvent(TcpClientUqam.IDownloadConfiguration download)
         {
-            bool installed = false;
             bool finished = download != null && download.IsComplete;
             var record = download as ConfigurationDownload;
             bool open = IsDownloadOpen;
             bool ours = finished && open && record != null && record.request == openDownload;
             // The end of an older download leaves the file of the open one alone.
             bool own = ours || !open;
-            if (finished && own && download.State == (int)EDownloadState.NoError)
-                installed = Install(download);
-            if (finished && own && !installed)
+            if (finished && own && download.State == (int)EDownloadState.NoError && Installable(download))
+            {
+                StartCheck(download.LocalPath, (sound, reason) => DownloadEnded(download, true, Install(download, sound, reason)));
+                return;
+            }
+            DownloadEnded(download, finished && own, false);
+        }
+
+        // What follows a download's end, once it is installed or not; own when it is the driver's
+        // download (or no other is open).
+        void DownloadEnded(TcpClientUqam.IDownloadConfiguration download, bool own, bool installed)
+        {
+            bool finished = download != null && download.IsComplete;
+            if (own && !installed)
                 DeleteTemporaryFile(download.LocalPath);
             bool checkAgain = false;
-            if (finished && own)
+            if (own)
             {
                 openDownload = 0;
                 checkAgain = checkAfterDownload;
@@ -688,6 +721,81 @@ namespace qor.Zorva
             ConfigurationAvailableHandler available = configurationAvailable;
             if (available != null)
                 available(this, ConfigurationPath, session.Upstream.UserName);
+        }
+
+        // ---- the check, off the main thread -------------------------------------------------------
+
+        // A configuration's check on a thread of its own: it reads the whole file and, for a large
+        // plan, takes seconds that would otherwise be frames. Its verdict depends on the file
+        // alone; what follows it runs on the pump's thread once it is given.
+        sealed class CheckRun
+        {
+            public readonly string Path;
+            public readonly Action<bool, string> Then;
+            public bool Sound;
+            public string Reason = string.Empty;
+            volatile bool done;
+
+            public CheckRun(string path, Action<bool, string> then)
+            {
+                Path = path;
+                Then = then;
+            }
+
+            public bool Done
+            {
+                get { return done; }
+            }
+
+            public void Run()
+            {
+                try
+                {
+                    string reason;
+                    Sound = qorConfigurationCheck.Check(Path, out reason);
+                    Reason = reason ?? string.Empty;
+                }
+                catch (Exception e)
+                {
+                    Sound = false;
+                    Reason = qorConfigurationCheck.UnreadableText + e.Message;
+                }
+                done = true;
+            }
+        }
+
+        const string CheckThreadName = "configuration check";
+        const string CheckRunsText = "the configuration's check runs; the digest waits for it";
+        CheckRun running;
+
+        /// <summary>Whether a configuration file's check runs: the driver's events wait for its verdict.</summary>
+        public bool IsChecking
+        {
+            get { return running != null; }
+        }
+
+        void StartCheck(string path, Action<bool, string> then)
+        {
+            var run = new CheckRun(path, then);
+            running = run;
+            // A background thread: a player told to end does not wait for it.
+            var thread = new System.Threading.Thread(run.Run);
+            thread.IsBackground = true;
+            thread.Name = CheckThreadName;
+            thread.Start();
+        }
+
+        // True when no check runs any more; what followed a check that ended has been done.
+        bool CheckFinished()
+        {
+            CheckRun run = running;
+            if (run == null)
+                return true;
+            if (!run.Done)
+                return false;
+            running = null;
+            run.Then(run.Sound, run.Reason);
+            return running == null;
         }
 
         // No download runs before a connect: a download file there is what a run that ended under a
@@ -713,7 +821,9 @@ namespace qor.Zorva
                 qorFileUtility.DeleteFile(path);
         }
 
-        bool Install(TcpClientUqam.IDownloadConfiguration download)
+        // Whether the finished download is the file it was verified as, under a name that is safe:
+        // only then is it checked.
+        bool Installable(TcpClientUqam.IDownloadConfiguration download)
         {
             try
             {
@@ -733,10 +843,24 @@ namespace qor.Zorva
                     Fail(download, (int)EDownloadState.Failed, UnsafeNameText + Printable(configurationName));
                     return false;
                 }
+                return true;
+            }
+            catch (Exception e)
+            {
+                qorUtility.LogError(InstallLogPrefix + qorUtility.Describe(e));
+                return false;
+            }
+        }
+
+        bool Install(TcpClientUqam.IDownloadConfiguration download, bool sound, string reason)
+        {
+            try
+            {
+                string temporary = download.LocalPath;
+                string digest = download.Digest ?? string.Empty;
                 // Whole and of the right digest is not enough: what the server sent must be a
                 // configuration, or it would replace a working one with something no plan opens from.
-                string reason;
-                if (!qorConfigurationCheck.Check(temporary, out reason))
+                if (!sound)
                 {
                     qorUtility.LogError(InstallLogPrefix + qorConfigurationCheck.RefusedPrefix + reason);
                     Fail(download, (int)EDownloadState.Failed, qorConfigurationCheck.RefusedPrefix + reason);

@@ -23,6 +23,7 @@ namespace qor.Zorva
         public const string NotDatabaseText = "not a database";
         public const string DamagedText = "damaged: ";
         public const string NoPlanText = "no plan description";
+        public const string WriteAheadText = "kept in write-ahead log mode, which the client does not read";
         public const string UnreadableText = "cannot be read: ";
         public const string BrokenSuffix = ".broken-";
 
@@ -43,12 +44,47 @@ namespace qor.Zorva
         const string TooManyAreasFormat = "a plan holds {0} areas, more than {1}";
         const string TooHeavyFormat = "an area's elements build as much as {0} switches, more than {1}";
         const string PicturesTooLargeFormat = "the pictures of plan \"{0}\" take {1} MB decoded, more than {2} MB";
+        const string PicturesTooSlowFormat = "the pictures of plan \"{0}\" take {1} million pixels to decode, more than {2} million";
+        const long Megapixel = 1000 * 1000;
+
+        /// <summary>
+        /// The pixels the decoders may go through for one plan's pictures: about a second a
+        /// 1.2 million on a slow device, so half a minute at most. 200 pictures of 10000 x 10000,
+        /// each shown as its 64 x 64 corner (128 million pixels gone through for 3 MB kept), took
+        /// 107 s to show; the demo's go through 6 million.
+        /// </summary>
+        public const long DefaultMaxDecodedPixels = 32 * Megapixel;
+        static long maxDecodedPixels = DefaultMaxDecodedPixels;
+
+        /// <summary>The pixels the decoders may go through for one plan's pictures; tests change it.</summary>
+        public static long MaxDecodedPixels
+        {
+            get { return maxDecodedPixels; }
+            set { maxDecodedPixels = value; }
+        }
         const string PictureUnreadableFormat = "the picture \"{0}\" of plan \"{1}\" is no PNG or JPEG the client decodes";
-        // Every stored picture, by name: the last row of a name is the one the reader takes.
-        const string ImageTablesStatement = "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '" +
-            ServerLinkConstants.ConfigurationImageTable + "'";
-        const string ImagesStatement = "SELECT " + ServerLinkConstants.ConfigurationKeyColumn + ", " +
-            ServerLinkConstants.ConfigurationDataColumn + " FROM " + ServerLinkConstants.ConfigurationImageTable + " ORDER BY rowid";
+        // The tables of the file, and the rows of each: counted by the database from its pages,
+        // without a value read.
+        const string TablesStatement = "SELECT name FROM sqlite_master WHERE type = 'table'";
+        const string RowsStatementFormat = "SELECT count(*) FROM \"{0}\"";
+        const string TooManyRowsFormat = "the {0} table holds {1} rows, more than {2}";
+        // Every stored picture's name, row and the size of its value as the database records it
+        // (a blob's length is read from its record, not from its bytes); the last row of a name is
+        // the one the reader takes. Then the bytes of those the plan shows, one row each.
+        const string ImagesStatement = "SELECT rowid, " + ServerLinkConstants.ConfigurationKeyColumn + ", typeof(" +
+            ServerLinkConstants.ConfigurationDataColumn + "), length(" + ServerLinkConstants.ConfigurationDataColumn + ") FROM " +
+            ServerLinkConstants.ConfigurationImageTable + " ORDER BY rowid";
+        const string ImageStatement = "SELECT " + ServerLinkConstants.ConfigurationDataColumn + " FROM " +
+            ServerLinkConstants.ConfigurationImageTable + " WHERE rowid = @row";
+        const string RowParameter = "@row";
+        const string PictureTooLongFormat = "the picture \"{0}\" is longer than {1} bytes";
+
+        /// <summary>
+        /// The rows one table of a configuration may hold: a plan of every bound names far fewer
+        /// pictures. Past it, every picture the build reads would be looked for through a million
+        /// rows (a picture table of a million tiny rows made frames of three seconds).
+        /// </summary>
+        public const int MaxTableRows = 20000;
         const long Megabyte = 1024 * 1024;
 
         /// <summary>The elements one area may hold, unless the environment variable below says otherwise.</summary>
@@ -160,6 +196,7 @@ namespace qor.Zorva
         {
             reason = string.Empty;
             qorConfigurationDatabase.Guarded guarded = null;
+            bool planStatements = false;
             try
             {
                 if (string.IsNullOrEmpty(path) || !File.Exists(path))
@@ -167,9 +204,18 @@ namespace qor.Zorva
                     reason = MissingText;
                     return false;
                 }
-                if (!HasHeader(path))
+                bool writeAhead;
+                if (!HasHeader(path, out writeAhead))
                 {
                     reason = NotDatabaseText;
+                    return false;
+                }
+                // Such a file is read through files of its own beside it, which a read-only
+                // connection can neither make nor do without: refused before anything opens it,
+                // so that nothing is left beside it.
+                if (writeAhead)
+                {
+                    reason = WriteAheadText;
                     return false;
                 }
                 using (qorConfigurationDatabase.Guarded db = qorConfigurationDatabase.Open(path, qorConfigurationDatabase.MaxValueBytes))
@@ -185,6 +231,12 @@ namespace qor.Zorva
                             return false;
                         }
                     }
+                    reason = TableRows(db);
+                    if (reason != null)
+                        return false;
+                    // No plan text past its bound is read at all.
+                    db.LimitValues(qorConfigurationDatabase.MaxPlanTextBytes);
+                    planStatements = true;
                     using (SqliteCommand plan = db.Command(PlanRowStatement))
                     using (SqliteDataReader rows = plan.ExecuteReader())
                     {
@@ -212,7 +264,14 @@ namespace qor.Zorva
                             return false;
                         }
                         JSONNode description = JSONText.Parse(Encoding.UTF8.GetString(text));
-                        reason = PlanSize(description) ?? PlanStyles(description) ?? PictureSize(description, StoredPictures(db));
+                        reason = PlanSize(description) ?? PlanStyles(description) ?? PlanExtents(description);
+                        if (reason != null)
+                            return false;
+                        planStatements = false;
+                        db.LimitValues(qorConfigurationDatabase.MaxValueBytes);
+                        Dictionary<string, qorPlanPictures.StoredPicture> pictures;
+                        reason = StoredPictures(db, PictureNames(description), out pictures) ?? PictureSize(description, pictures) ??
+                                 MissingPicture(description, pictures);
                         if (reason != null)
                             return false;
                         reason = string.Empty;
@@ -229,6 +288,11 @@ namespace qor.Zorva
             {
                 // A guard that stopped a statement says so; a missing table or a page the library
                 // cannot parse is a damaged file, not a failure of ours.
+                if (guarded != null && planStatements && qorConfigurationDatabase.Guarded.TooLong(e))
+                {
+                    reason = string.Format(CultureInfo.InvariantCulture, PlanTooLongFormat, qorConfigurationDatabase.MaxPlanTextBytes);
+                    return false;
+                }
                 string guard = guarded != null ? guarded.GuardReason(e) : null;
                 reason = guard ?? DamagedText + FirstLine(e.Message);
                 return false;
@@ -320,6 +384,43 @@ namespace qor.Zorva
             return null;
         }
 
+        const string PlanSizeFormat = "\"{0}\" is {1} by {2}, no size a plan is drawn at";
+
+        // Every position and size on the plan is divided by its size, read as whole numbers: a
+        // size that reads as none (0, -0, NaN, 1e308, a text) draws nothing.
+        /// <summary>Null when every plan has a size it can be drawn at; else the first that has not, with its place.</summary>
+        public static string PlanExtents(JSONNode description)
+        {
+            int planNumber = 0;
+            foreach (JSONNode plan in Entries(Member(description, ServerLinkConstants.PlanKeyPlans)))
+            {
+                planNumber++;
+                string fault = PlanSizeFault(plan);
+                if (fault != null)
+                    return Place("plan", planNumber, plan) + ": " + fault;
+            }
+            return null;
+        }
+
+        static string PlanSizeFault(JSONNode plan)
+        {
+            JSONNode size = Member(plan, ServerLinkConstants.PlanKeyPlanSize);
+            JSONNode width = Member(size, ServerLinkConstants.PlanKeyWidth), height = Member(size, ServerLinkConstants.PlanKeyHeight);
+            int w = width == null || width is JSONObjectNode || width is JSONListNode ? 0 : width.IntegerValue;
+            int h = height == null || height is JSONObjectNode || height is JSONListNode ? 0 : height.IntegerValue;
+            if (w > 0 && h > 0)
+                return null;
+            return string.Format(CultureInfo.InvariantCulture, PlanSizeFormat, ServerLinkConstants.PlanKeyPlanSize, Written(width), Written(height));
+        }
+
+        static string Written(JSONNode node)
+        {
+            if (node == null)
+                return "none";
+            string text = node is JSONObjectNode || node is JSONListNode ? "none" : node.Text ?? "";
+            return text.Length > PlaceNameLength ? text.Substring(0, PlaceNameLength) + "..." : text;
+        }
+
         const string CountFormat = "\"{0}\" holds {1}, more than {2}";
         const string NumberFormat = "\"{0}\" is {1}, more than {2}";
         const string ScaleFormat = "\"{0}\" is {1}, beyond {2} either way";
@@ -396,16 +497,35 @@ namespace qor.Zorva
             JSONNode looks = Member(definition, ServerLinkConstants.PlanKeyStates);
             if (looks is JSONListNode && looks.Count > Looks.Value)
                 return "its definition's " + CountFault(ServerLinkConstants.PlanKeyStates, looks.Count, Looks);
-            // The state texts and colours the build reads, one of each a look.
-            for (int i = 0; i < Looks.Value; i++)
+            // The state texts and colours the build reads, one of each a look: those the definition
+            // holds, found among its members, so that the work is what the file holds whatever the
+            // bound on looks is set to.
+            foreach (KeyValuePair<string, JSONNode> member in (JSONObjectNode)definition)
             {
-                string index = i.ToString(CultureInfo.InvariantCulture);
-                fault = TextFault(definition, ServerLinkConstants.PlanStateTextPrefix + index, TextLength) ??
-                        TextFault(definition, ServerLinkConstants.PlanStateColourPrefix + index, TextLength);
+                string key = member.Key ?? "";
+                if (LookOf(key, ServerLinkConstants.PlanStateTextPrefix) < 0 && LookOf(key, ServerLinkConstants.PlanStateColourPrefix) < 0)
+                    continue;
+                // The member the build reads under that name, as it reads it.
+                fault = TextFault(definition, key, TextLength);
                 if (fault != null)
                     return "its definition's " + fault;
             }
             return null;
+        }
+
+        // The look a member named the prefix and a number stands for, as the build names them
+        // ("state text 0" and on); -1 for a member of another name or of a look past the bound,
+        // which no element's build reads.
+        static int LookOf(string key, string prefix)
+        {
+            if (!key.StartsWith(prefix, StringComparison.Ordinal))
+                return -1;
+            string number = key.Substring(prefix.Length);
+            int look;
+            if (!int.TryParse(number, NumberStyles.None, CultureInfo.InvariantCulture, out look) || look >= Looks.Value ||
+                number != look.ToString(CultureInfo.InvariantCulture))
+                return -1;
+            return look;
         }
 
         const string NoStyleText = "has no style";
@@ -510,7 +630,10 @@ namespace qor.Zorva
             { ServerLinkConstants.PlanKindAlarm, new[] { 140, 55 } },
             { ServerLinkConstants.PlanKindLevel, new[] { 120, 10 } },
             { ServerLinkConstants.PlanKindWeeklyProgram, new[] { 1850, 110 } },
-            { ServerLinkConstants.PlanKindCamera, new[] { 115, 10 } },
+            // A camera's picture is asked for, decoded and drawn again every second it is shown:
+            // 1,650 cameras in one area made every later frame 122 ms. Weighed so that an area at
+            // the bound holds the 450 whose pictures a frame of 33 ms takes.
+            { ServerLinkConstants.PlanKindCamera, new[] { 445, 10 } },
             { ServerLinkConstants.PlanKindNumber, new[] { 210, 15 } },
             { ServerLinkConstants.PlanKindGauge, new[] { 130, 10 } },
             { ServerLinkConstants.PlanKindDimmer, new[] { 215, 20 } },
@@ -531,14 +654,21 @@ namespace qor.Zorva
             int count = states is JSONListNode ? states.Count : 0;
             long name = Math.Max(0, TextOf(Member(element, ServerLinkConstants.PlanKeyName)).Length - NameInKindWeight);
             long words = kind == ServerLinkConstants.PlanKindText ? name * FittedCharacterWeight : (name + CharactersAWeight - 1) / CharactersAWeight;
-            return weight[0] + (long)weight[1] * Math.Max(0, count - 1) + words;
+            // Each look lays out its state text (a selector's list entry, a state label's text),
+            // fitted into its place as a text's name is.
+            long looks = 0;
+            for (int i = 0; i < count; i++)
+                looks += TextOf(Member(definition, ServerLinkConstants.PlanStateTextPrefix + i.ToString(CultureInfo.InvariantCulture))).Length;
+            return weight[0] + (long)weight[1] * Math.Max(0, count - 1) + words + looks * FittedCharacterWeight;
         }
 
         // The kinds were weighed with names of up to this many characters; each further few
         // characters of a name weigh a part more, its glyphs laid out and drawn: 1,990 switches
         // named with 1,000 characters took 483 MB, with short names 285 MB. A text shows its name
         // fitted into its box, a word at a time: 1,700 texts of 256 characters took 63 s to show,
-        // 37 ms each where a switch takes 7.
+        // 37 ms each where a switch takes 7. A look's state text costs as much a character: 110
+        // selectors of 32 looks with state texts of 256 characters took 120 s to show, a second
+        // or more each.
         const int NameInKindWeight = 32;
         const int CharactersAWeight = 5;
         const int FittedCharacterWeight = 2;
@@ -557,7 +687,8 @@ namespace qor.Zorva
             foreach (JSONNode plan in Entries(Member(description, ServerLinkConstants.PlanKeyPlans)))
             {
                 string unreadable;
-                long bytes = qorPlanPictures.PlanPictureBytes(description, plan, pictures, out unreadable);
+                long through;
+                long bytes = qorPlanPictures.PlanPictureBytes(description, plan, pictures, out unreadable, out through);
                 JSONNode name = Member(plan, ServerLinkConstants.PlanKeyName);
                 string planName = name != null && !(name is JSONObjectNode) && !(name is JSONListNode) ? name.Text : "";
                 // What cannot be weighed would be decoded whole or not at all: neither is shown.
@@ -566,43 +697,197 @@ namespace qor.Zorva
                 if (bytes > maxPictureMegabytes * Megabyte)
                     return string.Format(CultureInfo.InvariantCulture, PicturesTooLargeFormat, planName,
                                          (bytes + Megabyte - 1) / Megabyte, maxPictureMegabytes);
+                if (through > maxDecodedPixels)
+                    return string.Format(CultureInfo.InvariantCulture, PicturesTooSlowFormat, planName,
+                                         (through + Megapixel - 1) / Megapixel, maxDecodedPixels / Megapixel);
             }
             return null;
         }
 
-        // Each stored picture's size as its decoder weighs it and a digest of what it holds; none
-        // when the file has no picture table. A picture the decoders would not decode is kept with
-        // no size: the plan that shows it is refused.
-        static Dictionary<string, qorPlanPictures.StoredPicture> StoredPictures(qorConfigurationDatabase.Guarded db)
+        const string NoPictureFormat = "its {0} \"{1}\" is stored as \"{2}\", which no picture of the file holds";
+
+        /// <summary>
+        /// Null when every picture the build decodes before it shows a plan is stored in the file:
+        /// the plan's picture, each level's and area's style and the plan button's, each area's
+        /// picture; else the first that is not, with its place. Pictures gives each stored name
+        /// the file holds a picture under (<see cref="PictureNames"/>).
+        /// </summary>
+        public static string MissingPicture(JSONNode description, IDictionary<string, qorPlanPictures.StoredPicture> pictures)
         {
-            var pictures = new Dictionary<string, qorPlanPictures.StoredPicture>();
-            using (SqliteCommand tables = db.Command(ImageTablesStatement))
-                if (Convert.ToInt64(tables.ExecuteScalar(), CultureInfo.InvariantCulture) <= 0)
-                    return pictures;
-            using (var md5 = System.Security.Cryptography.MD5.Create())
+            Dictionary<string, string> resources = qorPlanPictures.Resources(description);
+            int planNumber = 0;
+            foreach (JSONNode plan in Entries(Member(description, ServerLinkConstants.PlanKeyPlans)))
+            {
+                planNumber++;
+                string planPlace = Place("plan", planNumber, plan);
+                // As the build: an area's picture is a resource too, stored under its name without its prefix.
+                var table = new Dictionary<string, string>(resources);
+                foreach (JSONNode level in Entries(Member(plan, ServerLinkConstants.PlanKeyLevels)))
+                    foreach (JSONNode area in Entries(Member(level, ServerLinkConstants.PlanKeyAreas)))
+                    {
+                        string image = TextOf(Member(area, ServerLinkConstants.PlanKeyAreaImage));
+                        if (image.Length > 0 && !table.ContainsKey(image))
+                            table[image] = image.Length > 2 ? image.Substring(2) : "";
+                    }
+                string planImage = TextOf(Member(plan, ServerLinkConstants.PlanKeyPlanImage));
+                string stored = planImage.Replace("\\", "/");
+                if (planImage.Length > 0 && !pictures.ContainsKey(stored))
+                    return planPlace + ": " + string.Format(CultureInfo.InvariantCulture, NoPictureFormat, ServerLinkConstants.PlanKeyPlanImage,
+                                                            Shown(planImage), Shown(stored));
+                string fault = StyleMissing(Member(plan, ServerLinkConstants.PlanKeyPlanButton), ServerLinkConstants.PlanKeyPlanButton, table, pictures);
+                if (fault != null)
+                    return planPlace + ": " + fault;
+                int levelNumber = 0;
+                foreach (JSONNode level in Entries(Member(plan, ServerLinkConstants.PlanKeyLevels)))
+                {
+                    levelNumber++;
+                    string levelPlace = planPlace + ", " + Place("level", levelNumber, level);
+                    fault = StyleMissing(Member(level, ServerLinkConstants.PlanKeyStyle), ServerLinkConstants.PlanKeyStyle, table, pictures);
+                    if (fault != null)
+                        return levelPlace + ": " + fault;
+                    int areaNumber = 0;
+                    foreach (JSONNode area in Entries(Member(level, ServerLinkConstants.PlanKeyAreas)))
+                    {
+                        areaNumber++;
+                        string areaPlace = levelPlace + ", " + Place("area", areaNumber, area);
+                        fault = StyleMissing(Member(area, ServerLinkConstants.PlanKeyStyle), ServerLinkConstants.PlanKeyStyle, table, pictures);
+                        string image = TextOf(Member(area, ServerLinkConstants.PlanKeyAreaImage));
+                        if (fault == null && image.Length > 0 && table[image].Length > 0 && !pictures.ContainsKey(table[image]))
+                            fault = string.Format(CultureInfo.InvariantCulture, NoPictureFormat, ServerLinkConstants.PlanKeyAreaImage, Shown(image),
+                                                  Shown(table[image]));
+                        if (fault != null)
+                            return areaPlace + ": " + fault;
+                    }
+                }
+            }
+            return null;
+        }
+
+        static string StyleMissing(JSONNode style, string field, Dictionary<string, string> table,
+                                   IDictionary<string, qorPlanPictures.StoredPicture> pictures)
+        {
+            string image = TextOf(Member(style, ServerLinkConstants.PlanKeyImage));
+            string stored;
+            if (style == null || !table.TryGetValue(image, out stored) || pictures.ContainsKey(stored))
+                return null;
+            return string.Format(CultureInfo.InvariantCulture, NoPictureFormat, field, Shown(image), Shown(stored));
+        }
+
+        // Null when every table of the file holds no more rows than the client takes; else which
+        // one does not.
+        static string TableRows(qorConfigurationDatabase.Guarded db)
+        {
+            var tables = new List<string>();
+            using (SqliteCommand names = db.Command(TablesStatement))
+            using (SqliteDataReader rows = names.ExecuteReader())
+                while (rows.Read())
+                {
+                    string name = rows.GetValue(0) as string;
+                    if (name != null)
+                        tables.Add(name);
+                }
+            foreach (string table in tables)
+            {
+                using (SqliteCommand count = db.Command(string.Format(CultureInfo.InvariantCulture, RowsStatementFormat, table.Replace("\"", "\"\""))))
+                {
+                    long rows = Convert.ToInt64(count.ExecuteScalar(), CultureInfo.InvariantCulture);
+                    if (rows > MaxTableRows)
+                        return string.Format(CultureInfo.InvariantCulture, TooManyRowsFormat, table, rows, MaxTableRows);
+                }
+            }
+            return null;
+        }
+
+        /// <summary>
+        /// Every name under which the description's plans may show a stored picture: a resource's
+        /// value, an area's picture (stored under its name without its two-character prefix) and a
+        /// plan's picture. A picture of no such name is never read.
+        /// </summary>
+        public static HashSet<string> PictureNames(JSONNode description)
+        {
+            var names = new HashSet<string>();
+            foreach (JSONNode entry in Entries(Member(Member(description, ServerLinkConstants.PlanKeyResources), ServerLinkConstants.PlanKeyResourceList)))
+                names.Add(TextOf(Member(entry, ServerLinkConstants.PlanKeyEntryValue)));
+            foreach (JSONNode plan in Entries(Member(description, ServerLinkConstants.PlanKeyPlans)))
+            {
+                names.Add(TextOf(Member(plan, ServerLinkConstants.PlanKeyPlanImage)).Replace("\\", "/"));
+                foreach (JSONNode level in Entries(Member(plan, ServerLinkConstants.PlanKeyLevels)))
+                    foreach (JSONNode area in Entries(Member(level, ServerLinkConstants.PlanKeyAreas)))
+                    {
+                        string image = TextOf(Member(area, ServerLinkConstants.PlanKeyAreaImage));
+                        if (image.Length > 2)
+                            names.Add(image.Substring(2));
+                    }
+            }
+            names.Remove("");
+            return names;
+        }
+
+        // Each stored picture the plans may show, by name: its size as its decoder weighs it and a
+        // digest of what it holds; none when the file has no picture table. A picture the decoders
+        // would not decode is kept with no size: the plan that shows it is refused. Only the last
+        // row of each name is read, as the reader takes it, and only once its recorded length is
+        // known to be within the bound; the rows of no name the plans show are passed over unread.
+        // Null, or the reason the file is refused.
+        static string StoredPictures(qorConfigurationDatabase.Guarded db, HashSet<string> names,
+                                     out Dictionary<string, qorPlanPictures.StoredPicture> pictures)
+        {
+            pictures = new Dictionary<string, qorPlanPictures.StoredPicture>();
+            var last = new Dictionary<string, long>();
+            using (SqliteCommand tables = db.Command(TablesStatement))
+            using (SqliteDataReader rows = tables.ExecuteReader())
+            {
+                bool found = false;
+                while (rows.Read())
+                    found |= string.Equals(rows.GetValue(0) as string, ServerLinkConstants.ConfigurationImageTable, StringComparison.OrdinalIgnoreCase);
+                if (!found)
+                    return null;
+            }
             using (SqliteCommand images = db.Command(ImagesStatement))
             using (SqliteDataReader rows = images.ExecuteReader())
             {
                 while (rows.Read())
                 {
-                    string name = rows.GetValue(0) as string;
-                    byte[] data = rows.GetValue(1) as byte[];
-                    if (name == null)
+                    string name = rows.GetValue(1) as string;
+                    if (name == null || !names.Contains(name))
                         continue;
-                    // No bytes read as none at all, as the build reads them.
-                    if (data == null || data.Length == 0)
+                    // No bytes, or a value of another kind, read as none at all, as the build reads them.
+                    string type = rows.GetValue(2) as string;
+                    long length = Convert.ToInt64(rows.GetValue(3) is DBNull ? 0 : rows.GetValue(3), CultureInfo.InvariantCulture);
+                    if (type != "blob" || length <= 0)
                     {
-                        pictures.Remove(name);
+                        last.Remove(name);
                         continue;
                     }
+                    if (length > qorConfigurationDatabase.MaxValueBytes)
+                        return string.Format(CultureInfo.InvariantCulture, PictureTooLongFormat, Shown(name), qorConfigurationDatabase.MaxValueBytes);
+                    last[name] = Convert.ToInt64(rows.GetValue(0), CultureInfo.InvariantCulture);
+                }
+            }
+            using (var md5 = System.Security.Cryptography.MD5.Create())
+                foreach (KeyValuePair<string, long> row in last)
+                {
+                    byte[] data;
+                    using (SqliteCommand image = db.Command(ImageStatement))
+                    {
+                        image.Parameters.AddWithValue(RowParameter, row.Value);
+                        data = image.ExecuteScalar() as byte[];
+                    }
+                    if (data == null || data.Length == 0)
+                        continue;
                     qorPlanPictures.StoredPicture picture;
                     if (!qorPlanPictures.StoredSize(data, out picture.Width, out picture.Height, out picture.PixelBytes))
                         picture.Width = picture.Height = picture.PixelBytes = 0;
                     picture.Content = Convert.ToBase64String(md5.ComputeHash(data));
-                    pictures[name] = picture;
+                    picture.Whole = qorPlanPictures.DecodedWhole(data);
+                    pictures[row.Key] = picture;
                 }
-            }
-            return pictures;
+            return null;
+        }
+
+        static string Shown(string name)
+        {
+            return name.Length > PlaceNameLength ? name.Substring(0, PlaceNameLength) + "..." : name;
         }
 
         static JSONNode Member(JSONNode node, string key)
@@ -628,9 +913,15 @@ namespace qor.Zorva
             return int.TryParse(text, NumberStyles.None, CultureInfo.InvariantCulture, out value) && value > 0 ? value : fallback;
         }
 
-        static bool HasHeader(string path)
+        // The bytes of the header that say which versions of the file format write and read it: 2
+        // for a file in write-ahead log mode.
+        const int WriteVersionAt = 18, ReadVersionAt = 19;
+        const byte WriteAheadVersion = 2;
+
+        static bool HasHeader(string path, out bool writeAhead)
         {
-            var start = new byte[Header.Length];
+            writeAhead = false;
+            var start = new byte[ReadVersionAt + 1];
             int read = 0;
             using (var file = new FileStream(path, FileMode.Open, FileAccess.Read, FileShare.ReadWrite))
             {
@@ -642,11 +933,12 @@ namespace qor.Zorva
                     read += got;
                 }
             }
-            if (read < start.Length)
+            if (read < Header.Length)
                 return false;
-            for (int i = 0; i < start.Length; i++)
+            for (int i = 0; i < Header.Length; i++)
                 if (start[i] != Header[i])
                     return false;
+            writeAhead = read == start.Length && (start[WriteVersionAt] == WriteAheadVersion || start[ReadVersionAt] == WriteAheadVersion);
             return true;
         }
 

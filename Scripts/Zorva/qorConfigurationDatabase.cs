@@ -1,6 +1,5 @@
 using System;
 using System.Collections.Generic;
-using System.Diagnostics;
 using System.Globalization;
 using System.Reflection;
 using System.Runtime.InteropServices;
@@ -12,10 +11,12 @@ namespace qor.Zorva
     /// <summary>
     /// A configuration file comes from the server and is opened as outside input: an SQLite database
     /// can carry views, triggers and computed columns that run whatever query its author wrote the
-    /// moment the client reads it, on the main thread. Every connection to one is therefore read-only,
-    /// with views, triggers and untrusted schema functions switched off in the library, the length of
-    /// any single value bounded, and each statement stopped past a time bound; and the file must hold
-    /// nothing but the configuration's own tables before any statement reads from them.
+    /// moment the client reads it. Every connection to one is therefore read-only, with views,
+    /// triggers and untrusted schema functions switched off in the library, the length of any
+    /// single value bounded, and each statement stopped past a bound on its work, counted in the
+    /// library's own steps, never in the time it took (the same file gets the same verdict on a
+    /// loaded device and an idle one); and the file must hold nothing but the configuration's own
+    /// tables before any statement reads from them.
     /// </summary>
     public static class qorConfigurationDatabase
     {
@@ -25,8 +26,11 @@ namespace qor.Zorva
         /// <summary>The longest single value (an image, a resource) that a configuration may hold.</summary>
         public const int MaxValueBytes = 64 * 1024 * 1024;
 
-        /// <summary>How long one statement on a configuration may run before it is stopped.</summary>
-        public const int DefaultStatementMilliseconds = 3000;
+        /// <summary>
+        /// The library's steps one statement on a configuration may take before it is stopped, far
+        /// past what reading the rows of the largest configuration the client takes needs.
+        /// </summary>
+        public const long DefaultStatementSteps = 64L * 1024 * 1024;
 
         public const string RefusedViewText = "holds a view: ";
         public const string RefusedTriggerText = "holds a trigger: ";
@@ -36,7 +40,7 @@ namespace qor.Zorva
         public const string RefusedObjectText = "holds something of no configuration: ";
         public const string RefusedComputedColumnText = "computes a column: ";
         public const string TooLongText = "a value is longer than the client takes";
-        public const string TooSlowText = "a query ran longer than the client waits";
+        public const string TooSlowText = "a query does more work than the client takes";
         public const string UnguardedText = "the database library cannot be guarded";
 
         static readonly string[] ConfigurationTables =
@@ -68,16 +72,16 @@ namespace qor.Zorva
         const int ResultOk = 0;
         const int ResultInterrupt = 9;
         const int ResultTooBig = 18;
-        // Virtual machine steps between two looks at the clock.
+        // Steps between two counts of the work a statement has done.
         const int ProgressSteps = 4096;
 
-        static int statementMilliseconds = DefaultStatementMilliseconds;
+        static long statementSteps = DefaultStatementSteps;
 
-        /// <summary>The time bound of one statement; tests shorten it.</summary>
-        public static int StatementMilliseconds
+        /// <summary>The bound on one statement's work, in the library's steps; tests lower it.</summary>
+        public static long StatementSteps
         {
-            get { return statementMilliseconds; }
-            set { statementMilliseconds = Math.Max(1, value); }
+            get { return statementSteps; }
+            set { statementSteps = Math.Max(ProgressSteps, value); }
         }
 
         [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
@@ -108,9 +112,9 @@ namespace qor.Zorva
         {
             readonly SqliteConnection connection;
             readonly ProgressCallback progress;
-            readonly Stopwatch watch = new Stopwatch();
-            long deadline;
+            long steps, bound;
             bool stopped;
+            IntPtr handle;
 
             internal Guarded(SqliteConnection connection)
             {
@@ -123,7 +127,7 @@ namespace qor.Zorva
                 get { return connection; }
             }
 
-            /// <summary>Whether the last statement was stopped by the time bound.</summary>
+            /// <summary>Whether the last statement was stopped by the bound on its work.</summary>
             public bool Stopped
             {
                 get { return stopped; }
@@ -134,13 +138,33 @@ namespace qor.Zorva
                 get { return progress; }
             }
 
-            /// <summary>A statement whose time bound starts now and covers reading its rows.</summary>
+            internal IntPtr Handle
+            {
+                set { handle = value; }
+            }
+
+            /// <summary>
+            /// The longest value the next statements may read, in bytes: one past it is refused by
+            /// the library before its bytes are read (<see cref="TooLongText"/>).
+            /// </summary>
+            public void LimitValues(int bytes)
+            {
+                if (handle != IntPtr.Zero)
+                    sqlite3_limit(handle, LimitLength, Math.Max(1, bytes));
+            }
+
+            /// <summary>Whether the library error is a value past the bound of <see cref="LimitValues"/>.</summary>
+            public static bool TooLong(SqliteException e)
+            {
+                return (int)e.ErrorCode == ResultTooBig;
+            }
+
+            /// <summary>A statement whose bound on work starts now and covers reading its rows.</summary>
             public SqliteCommand Command(string text)
             {
                 stopped = false;
-                deadline = statementMilliseconds;
-                watch.Reset();
-                watch.Start();
+                steps = 0;
+                bound = statementSteps;
                 SqliteCommand command = connection.CreateCommand();
                 command.CommandText = text;
                 return command;
@@ -148,7 +172,8 @@ namespace qor.Zorva
 
             int OnProgress(IntPtr argument)
             {
-                if (!watch.IsRunning || watch.ElapsedMilliseconds <= deadline)
+                steps += ProgressSteps;
+                if (steps <= bound)
                     return 0;
                 stopped = true;
                 return 1;
@@ -214,6 +239,7 @@ namespace qor.Zorva
                 sqlite3_db_config_int(db, ConfigTrustedSchema, 0, out result) != ResultOk || result != 0)
                 throw new RefusedException(UnguardedText);
             sqlite3_limit(db, LimitLength, Math.Max(1, valueLimit));
+            guarded.Handle = db;
             sqlite3_progress_handler(db, ProgressSteps, guarded.Progress, IntPtr.Zero);
         }
 

@@ -74,7 +74,10 @@ namespace qor.Zorva
             {
                 try
                 {
-                    if (!qorPictureInfo(bytes, bytes.Length, out width, out height, out pixelBytes))
+                    // The header readers of the console client must take it too: both clients
+                    // give a file the same verdict.
+                    int w, h, p;
+                    if (!qorPictureInfo(bytes, bytes.Length, out width, out height, out pixelBytes) || !HeaderSize(bytes, out w, out h, out p))
                     {
                         width = height = pixelBytes = 0;
                         return false;
@@ -111,18 +114,101 @@ namespace qor.Zorva
             width = height = pixelBytes = 0;
             if (bytes == null)
                 return false;
-            if (bytes.Length >= 24 && bytes[0] == 0x89 && bytes[1] == 0x50 && bytes[2] == 0x4E && bytes[3] == 0x47 &&
-                bytes[12] == (byte)'I' && bytes[13] == (byte)'H' && bytes[14] == (byte)'D' && bytes[15] == (byte)'R')
-            {
-                long w = Big32(bytes, 16), h = Big32(bytes, 20);
-                if (w <= 0 || h <= 0 || w > LargestSide || h > LargestSide)
+            if (bytes.Length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+                return JPEGHeaderSize(bytes, out width, out height, out pixelBytes);
+            return PNGHeaderSize(bytes, out width, out height, out pixelBytes);
+        }
+
+        static readonly byte[] PNGSignature = { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A };
+        const int PNGHeaderLength = 13;
+
+        // As the PNG library reads the header before the first row: all eight bytes of the
+        // signature, a header chunk of its length whose checksum holds, and a bit depth, colour
+        // type, compression, filter and interlace it takes.
+        static bool PNGHeaderSize(byte[] bytes, out int width, out int height, out int pixelBytes)
+        {
+            width = height = pixelBytes = 0;
+            if (bytes.Length < PNGSignature.Length + 12 + PNGHeaderLength)
+                return false;
+            for (int i = 0; i < PNGSignature.Length; i++)
+                if (bytes[i] != PNGSignature[i])
                     return false;
-                width = (int)w;
-                height = (int)h;
-                pixelBytes = 4;
-                return true;
+            if (Big32(bytes, 8) != PNGHeaderLength || bytes[12] != (byte)'I' || bytes[13] != (byte)'H' || bytes[14] != (byte)'D' ||
+                bytes[15] != (byte)'R')
+                return false;
+            if (Crc32(bytes, 12, 4 + PNGHeaderLength) != (uint)Big32(bytes, 16 + PNGHeaderLength))
+                return false;
+            long w = Big32(bytes, 16), h = Big32(bytes, 20);
+            if (w <= 0 || h <= 0 || w > LargestSide || h > LargestSide)
+                return false;
+            int depth = bytes[24], colour = bytes[25];
+            bool depthFits;
+            switch (colour)
+            {
+                case 0: depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16; break;
+                case 3: depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8; break;
+                case 2:
+                case 4:
+                case 6: depthFits = depth == 8 || depth == 16; break;
+                default: depthFits = false; break;
             }
-            if (bytes.Length < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+            if (!depthFits || bytes[26] != 0 || bytes[27] != 0 || bytes[28] > 1)
+                return false;
+            width = (int)w;
+            height = (int)h;
+            pixelBytes = 4;
+            return true;
+        }
+
+        static uint[] crcTable;
+
+        static uint Crc32(byte[] bytes, int start, int count)
+        {
+            uint[] table = crcTable;
+            if (table == null)
+            {
+                table = new uint[256];
+                for (uint n = 0; n < 256; n++)
+                {
+                    uint c = n;
+                    for (int k = 0; k < 8; k++)
+                        c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+                    table[n] = c;
+                }
+                crcTable = table;
+            }
+            uint crc = 0xFFFFFFFFu;
+            for (int i = start; i < start + count; i++)
+                crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+            return crc ^ 0xFFFFFFFFu;
+        }
+
+        /// <summary>
+        /// Whether the decoders go through the whole of the picture to give any part of it: the
+        /// seven passes of an interlaced PNG and the scans of a progressive JPEG each cover all
+        /// of it, where a picture stored row after row is read down to its part's last row only.
+        /// </summary>
+        public static bool DecodedWhole(byte[] bytes)
+        {
+            int w, h, p, frame;
+            if (bytes == null)
+                return false;
+            if (bytes.Length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+                return JPEGHeaderSize(bytes, out w, out h, out p, out frame) && (frame == 0xC2 || frame == 0xCA);
+            return PNGHeaderSize(bytes, out w, out h, out p) && bytes[28] == 1;
+        }
+
+        static bool JPEGHeaderSize(byte[] bytes, out int width, out int height, out int pixelBytes)
+        {
+            int frame;
+            return JPEGHeaderSize(bytes, out width, out height, out pixelBytes, out frame);
+        }
+
+        static bool JPEGHeaderSize(byte[] bytes, out int width, out int height, out int pixelBytes, out int frame)
+        {
+            width = height = pixelBytes = 0;
+            frame = 0;
+            if (bytes.Length < 4)
                 return false;
             int at = 2;
             while (true)
@@ -144,7 +230,7 @@ namespace qor.Zorva
                 int length = (bytes[at] << 8) | bytes[at + 1];
                 if (length < 2)
                     return false;
-                if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+                if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC && (frame = marker) != 0)
                     return Array.IndexOf(DecodedFrames, marker) >= 0 && FrameSize(bytes, at, marker == 0xC2 || marker == 0xCA,
                                                                                out width, out height, out pixelBytes);
                 at += length;
@@ -369,7 +455,22 @@ namespace qor.Zorva
         /// </summary>
         public static long PlanPictureBytes(JSONNode root, JSONNode plan, IDictionary<string, StoredPicture> pictures, out string unreadable)
         {
+            long through;
+            return PlanPictureBytes(root, plan, pictures, out unreadable, out through);
+        }
+
+        /// <summary>
+        /// As <see cref="PlanPictureBytes(JSONNode, JSONNode, IDictionary{string, StoredPicture}, out string)"/>;
+        /// through is the pixels the decoders go through to give what is kept, each picture and part
+        /// once: every row of a picture decoded whole or of one decoded whole to give any part
+        /// (<see cref="StoredPicture.Whole"/>), the rows down to a part's last of one stored row
+        /// after row. A picture's work is what it costs to decode, not only what it keeps.
+        /// </summary>
+        public static long PlanPictureBytes(JSONNode root, JSONNode plan, IDictionary<string, StoredPicture> pictures, out string unreadable,
+                                            out long through)
+        {
             unreadable = null;
+            var gone = new Dictionary<string, long>();
             Dictionary<string, string> resources = Resources(root);
             // As the build: an area's picture is stored under its name without the two-character prefix.
             foreach (JSONNode level in List(plan, ServerLinkConstants.PlanKeyLevels))
@@ -386,7 +487,10 @@ namespace qor.Zorva
             StoredPicture p;
             string planImage = Text(plan, ServerLinkConstants.PlanKeyPlanImage).Replace("\\", "/");
             if (planImage.Length > 0 && pictures.TryGetValue(planImage, out p) && Readable(p, planImage, ref unreadable))
+            {
                 Keep(kept, p, p.Width, p.Height, "");
+                gone[p.Content + "|"] = (long)p.Width * p.Height;
+            }
             foreach (KeyValuePair<string, StyleUse> use in StyleShares(root, plan, resources))
             {
                 if (!pictures.TryGetValue(use.Key, out p) || !Readable(p, use.Key, ref unreadable))
@@ -394,6 +498,8 @@ namespace qor.Zorva
                 int x, y, partWidth, partHeight, w, h;
                 StyleImageKept(p.Width, p.Height, use.Value, out x, out y, out partWidth, out partHeight, out w, out h);
                 Keep(kept, p, w, h, x + "," + y + "," + partWidth + "," + partHeight);
+                gone[p.Content + "|" + x + "," + y + "," + partWidth + "," + partHeight] =
+                    (long)p.Width * (p.Whole || partWidth >= p.Width && partHeight >= p.Height ? p.Height : Math.Min(p.Height, (long)y + partHeight));
             }
             foreach (JSONNode level in List(plan, ServerLinkConstants.PlanKeyLevels))
                 foreach (JSONNode area in List(level, ServerLinkConstants.PlanKeyAreas))
@@ -406,10 +512,14 @@ namespace qor.Zorva
                     int w, h;
                     AreaPictureKept(p.Width, p.Height, aspect, out w, out h);
                     Keep(kept, p, w, h, "");
+                    gone[p.Content + "|"] = (long)p.Width * p.Height;
                 }
             long total = 0;
             foreach (long bytes in kept.Values)
                 total += bytes;
+            through = 0;
+            foreach (long pixels in gone.Values)
+                through += pixels;
             return total;
         }
 
@@ -443,6 +553,11 @@ namespace qor.Zorva
         {
             public string Content;
             public int Width, Height, PixelBytes;
+            /// <summary>
+            /// Whether its decoder goes through every pixel of it to give any part: an interlaced
+            /// PNG, a progressive JPEG (<see cref="DecodedWhole"/>).
+            /// </summary>
+            public bool Whole;
         }
 
         // The description read as the build reads it: what is missing or of another form is nothing.

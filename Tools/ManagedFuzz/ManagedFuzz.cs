@@ -293,9 +293,11 @@ static class ManagedFuzz
         string before = description.ToCompactText();
         var pictures = new Dictionary<string, qorPlanPictures.StoredPicture>();
         string first = qorConfigurationCheck.PlanSize(description) ?? qorConfigurationCheck.PlanStyles(description) ??
-                       qorConfigurationCheck.PictureSize(description, pictures);
+                       qorConfigurationCheck.PlanExtents(description) ?? qorConfigurationCheck.PictureSize(description, pictures) ??
+                       qorConfigurationCheck.MissingPicture(description, pictures);
         string second = qorConfigurationCheck.PlanSize(description) ?? qorConfigurationCheck.PlanStyles(description) ??
-                        qorConfigurationCheck.PictureSize(description, pictures);
+                        qorConfigurationCheck.PlanExtents(description) ?? qorConfigurationCheck.PictureSize(description, pictures) ??
+                        qorConfigurationCheck.MissingPicture(description, pictures);
         if (first != second)
             throw new InvalidOperationException("checked twice: \"" + first + "\" then \"" + second + "\"");
         if (description.ToCompactText() != before)

@@ -38,7 +38,7 @@ namespace VaravTests.Zorva
         [TearDown]
         public void RemoveFolder()
         {
-            qorConfigurationDatabase.StatementMilliseconds = qorConfigurationDatabase.DefaultStatementMilliseconds;
+            qorConfigurationDatabase.StatementSteps = qorConfigurationDatabase.DefaultStatementSteps;
             SqliteConnection.ClearAllPools();
             Directory.Delete(folder, true);
         }
@@ -218,7 +218,7 @@ namespace VaravTests.Zorva
         {
             string path = Path.Combine(folder, "sound.config.db");
             Build(path, PlanTable(), PlanRow());
-            qorConfigurationDatabase.StatementMilliseconds = 300;
+            qorConfigurationDatabase.StatementSteps = 1 << 20;
             using (qorConfigurationDatabase.Guarded db = qorConfigurationDatabase.Open(path, qorConfigurationDatabase.MaxValueBytes))
             {
                 // A value past the bound fails or comes out empty, either way without the memory for it.
@@ -249,8 +249,8 @@ namespace VaravTests.Zorva
                 }
                 Assert.IsNotNull(stopped, "the endless query is stopped");
                 Assert.AreEqual(qorConfigurationDatabase.TooSlowText, db.GuardReason(stopped), stopped.Message);
-                Assert.GreaterOrEqual(watch.Elapsed.TotalSeconds, 0.3);
-                Assert.Less(watch.Elapsed.TotalSeconds, 3.0);
+                // Stopped by the work it did, not by the clock: as far on any machine.
+                Assert.Less(watch.Elapsed.TotalSeconds, 10.0);
                 // The bound is per statement: the next one runs.
                 using (SqliteCommand next = db.Command("SELECT count(*) FROM " + Plan))
                     Assert.AreEqual(1L, Convert.ToInt64(next.ExecuteScalar()));
@@ -332,6 +332,89 @@ namespace VaravTests.Zorva
         }
 
         /// <summary>This process's peak resident memory (VmHWM), in KiB.</summary>
+        // A 4 x 2 red PNG.
+        static readonly byte[] RedPng = {
+            0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x04,
+            0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xF0, 0xCA, 0xEA, 0x34, 0x00, 0x00, 0x00, 0x10, 0x49, 0x44, 0x41,
+            0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x47, 0x0C, 0xC8, 0x1C, 0x00, 0x6F, 0xAA, 0x07, 0xF9, 0x80, 0xDC, 0x00,
+            0x28, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82
+        };
+
+        // A plan of one level of one area styled with the stored picture "s.png", of the size given.
+        static string ShownPlan(string size = "{\"width\":100,\"height\":100}", string area = "")
+        {
+            return "{\"resources\":{\"resource list\":[{\"key\":\"s\",\"value\":\"s.png\"}]},\"plans\":[{\"name\":\"p\",\"plan size\":" + size +
+                   ",\"levels\":[{\"name\":\"l\",\"style\":{\"image\":\"s\"},\"areas\":[{\"name\":\"a\",\"style\":{\"image\":\"s\"}" + area +
+                   ",\"elements\":[]}]}]}]}";
+        }
+
+        // The file as a whole is weighed before its values are read: its tables' rows counted, each
+        // picture's length taken from the database's record, a picture of no name the plan shows
+        // passed over unread; what the build cannot show is refused naming the field; a file in
+        // write-ahead log mode is refused in the client's words, with nothing made beside it.
+        [Test]
+        public void TheFileIsWeighedAsAWholeAndWhatThePlanCannotShowIsRefused()
+        {
+            string imageTable = "CREATE TABLE " + Image + " (name TEXT, data BLOB)";
+            string red = "x'" + BitConverter.ToString(RedPng).Replace("-", "") + "'";
+            string stored = "INSERT INTO " + Image + " VALUES ('s.png', " + red + ")";
+            Func<string, string> plan = text => "INSERT INTO " + Plan + " VALUES ('" + text + "')";
+            const string Place = "plan 1 \"p\": ";
+            var cases = new[]
+            {
+                new { Name = "a plan shown", Reason = (string)null, Make = new[] { PlanTable(), imageTable, plan(ShownPlan()), stored } },
+                new { Name = "a plan size of 0", Reason = Place + "\"plan size\" is 0 by 100, no size a plan is drawn at",
+                      Make = new[] { PlanTable(), imageTable, plan(ShownPlan("{\"width\":0,\"height\":100}")), stored } },
+                new { Name = "a plan size of -0", Reason = Place + "\"plan size\" is 100 by -0, no size a plan is drawn at",
+                      Make = new[] { PlanTable(), imageTable, plan(ShownPlan("{\"width\":100,\"height\":-0}")), stored } },
+                new { Name = "a plan size of NaN", Reason = Place + "\"plan size\" is NaN by 100, no size a plan is drawn at",
+                      Make = new[] { PlanTable(), imageTable, plan(ShownPlan("{\"width\":NaN,\"height\":100}")), stored } },
+                new { Name = "a plan size of 1e308", Reason = Place + "\"plan size\" is 1e308 by 1e308, no size a plan is drawn at",
+                      Make = new[] { PlanTable(), imageTable, plan(ShownPlan("{\"width\":1e308,\"height\":1e308}")), stored } },
+                new { Name = "no plan size", Reason = Place + "\"plan size\" is none by none, no size a plan is drawn at",
+                      Make = new[] { PlanTable(), imageTable, plan(ShownPlan("[]")), stored } },
+                new { Name = "an area picture no image holds",
+                      Reason = Place.TrimEnd(' ', ':') + ", level 1 \"l\", area 1 \"a\": its area image \"a:room\" is stored as \"room\", which no picture of the file holds",
+                      Make = new[] { PlanTable(), imageTable, plan(ShownPlan(area: ",\"area image\":\"a:room\"")), stored } },
+                new { Name = "a style picture no image holds",
+                      Reason = Place.TrimEnd(' ', ':') + ", level 1 \"l\": its style \"s\" is stored as \"s.png\", which no picture of the file holds",
+                      Make = new[] { PlanTable(), imageTable, plan(ShownPlan()) } },
+                // 70 MB that nothing shows: not read at all.
+                new { Name = "a picture past the bound no plan names", Reason = (string)null,
+                      Make = new[] { PlanTable(), imageTable, plan(ShownPlan()), stored, "INSERT INTO " + Image + " VALUES ('other.png', zeroblob(70000000))" } },
+                new { Name = "a picture past the bound the plan shows", Reason = "the picture \"s.png\" is longer than 67108864 bytes",
+                      Make = new[] { PlanTable(), imageTable, plan(ShownPlan()), "INSERT INTO " + Image + " VALUES ('s.png', zeroblob(70000000))" } },
+                new { Name = "a picture table of one row too many", Reason = "the image table holds 20001 rows, more than 20000",
+                      Make = new[] { PlanTable(), imageTable, plan(ShownPlan()), stored,
+                                     "INSERT INTO " + Image + " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) SELECT 't' || i, x'00' FROM n" } },
+                new { Name = "a picture table at the bound", Reason = (string)null,
+                      Make = new[] { PlanTable(), imageTable, plan(ShownPlan()), stored,
+                                     "INSERT INTO " + Image + " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 19999) SELECT 't' || i, x'00' FROM n" } },
+                new { Name = "write-ahead log mode", Reason = qorConfigurationCheck.WriteAheadText,
+                      Make = new[] { "PRAGMA journal_mode = WAL", PlanTable(), imageTable, plan(ShownPlan()), stored } },
+            };
+            foreach (var c in cases)
+            {
+                string path = Path.Combine(folder, c.Name.Replace(' ', '-') + ".config.db");
+                Build(path, c.Make);
+                SqliteConnection.ClearAllPools();
+                foreach (string beside in new[] { "-wal", "-shm", "-journal" })
+                    if (File.Exists(path + beside))
+                        File.Delete(path + beside);
+                long before = PeakResidentKilobytes();
+                string reason;
+                bool sound = qorConfigurationCheck.Check(path, out reason);
+                Assert.AreEqual(c.Reason == null, sound, c.Name + ": " + reason);
+                if (c.Reason != null)
+                    Assert.AreEqual(c.Reason, reason, c.Name);
+                // A value past the bound is never read into memory.
+                Assert.Less(PeakResidentKilobytes() - before, 40 * 1024, c.Name + ": peak resident growth in KiB");
+                SqliteConnection.ClearAllPools();
+                Assert.IsFalse(File.Exists(path + "-wal") || File.Exists(path + "-shm"), c.Name + ": nothing is left beside the file");
+                File.Delete(path);
+            }
+        }
+
         public static long PeakResidentKilobytes(int pid = 0)
         {
             string status = "/proc/" + (pid == 0 ? "self" : pid.ToString()) + "/status";

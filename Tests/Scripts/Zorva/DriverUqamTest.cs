@@ -205,6 +205,15 @@ namespace VaravTests.Zorva
                 qorLocalDatabase.SaveStoredFile(new qorStoredFileRecord { Name = "villa", Digest = digest.ToUpperInvariant() });
                 h.Driver.DispatchFrame(Answer(EUqamMessage.ConfigurationName, "villa"));
                 h.Driver.DispatchFrame(Answer(EUqamMessage.ConfigurationDigest, digest));
+                // The file is checked off the pump's thread: announced once its verdict is in.
+                Assert.IsTrue(h.Driver.IsChecking);
+                var watch = System.Diagnostics.Stopwatch.StartNew();
+                while (h.Driver.IsChecking && watch.Elapsed.TotalSeconds < 20)
+                {
+                    System.Threading.Thread.Sleep(1);
+                    h.Driver.PumpEvents();
+                }
+                Assert.IsFalse(h.Driver.IsChecking);
                 h.Driver.DispatchFrame(Answer(EUqamMessage.ConfigurationDigest, digest));
                 Assert.AreEqual(new[] { "disconnected", "connecting", "available", "ready" },
                     h.Events.FindAll(e => !e.StartsWith("state")).ToArray());

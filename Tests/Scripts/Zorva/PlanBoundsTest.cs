@@ -129,9 +129,10 @@ namespace VaravTests.Zorva
                 Assert.AreEqual(cases[i].Reason, qorConfigurationCheck.PlanSize(JSONText.Parse(cases[i].Text)), "case " + i);
         }
 
-        static qorPlanPictures.StoredPicture Stored(string content, int width, int height)
+        static qorPlanPictures.StoredPicture Stored(string content, int width, int height, bool whole = false)
         {
             qorPlanPictures.StoredPicture p;
+            p.Whole = whole;
             p.Content = content;
             p.Width = width;
             p.Height = height;
@@ -166,6 +167,8 @@ namespace VaravTests.Zorva
         {
             qorPlanPictures.ScreenSide = 1024;
             qorConfigurationCheck.MaxPictureMegabytes = 64;
+            // The bytes kept alone: what the decoders go through is the next test's.
+            qorConfigurationCheck.MaxDecodedPixels = long.MaxValue;
             var pictures = new Dictionary<string, qorPlanPictures.StoredPicture>();
             pictures["room"] = Stored("room", 4096, 3072);
             pictures["s.png"] = Stored("s", 2048, 2048);
@@ -195,6 +198,34 @@ namespace VaravTests.Zorva
             for (int i = 0; i < 2000; i++)
                 pictures["p" + i + ".png"] = Stored("same", 1024, 1024);
             Assert.IsNull(qorConfigurationCheck.PictureSize(JSONText.Parse(PicturePlan(2000, true)), pictures));
+            qorConfigurationCheck.MaxDecodedPixels = qorConfigurationCheck.DefaultMaxDecodedPixels;
+        }
+
+        // A picture also weighs the pixels its decoder goes through to give what is kept: the
+        // rows down to a part's last of one stored row after row, every row of one decoded whole
+        // to give any part (interlaced, progressive) and of an area's picture.
+        [Test]
+        public void APlansPicturesWeighThePixelsTheirDecodersGoThrough()
+        {
+            qorPlanPictures.ScreenSide = 1024;
+            qorConfigurationCheck.MaxPictureMegabytes = 64;
+            var pictures = new Dictionary<string, qorPlanPictures.StoredPicture>();
+            pictures["room"] = Stored("room", 1000, 1000);
+            for (int i = 0; i < 200; i++)
+                pictures["p" + i + ".png"] = Stored("p" + i, 10000, 10000);
+            // The area's picture, a million; 200 corners of 65 rows of 10000: 131 million.
+            Assert.AreEqual("the pictures of plan \"home\" take 131 million pixels to decode, more than 32 million",
+                            qorConfigurationCheck.PictureSize(JSONText.Parse(PicturePlan(200, true)), pictures));
+            // 47 corners: 1 + 30.55 million, under the bound; 48, 1 + 31.2 million, over it.
+            Assert.IsNull(qorConfigurationCheck.PictureSize(JSONText.Parse(PicturePlan(47, true)), pictures));
+            Assert.AreEqual("the pictures of plan \"home\" take 33 million pixels to decode, more than 32 million",
+                            qorConfigurationCheck.PictureSize(JSONText.Parse(PicturePlan(48, true)), pictures));
+            // One interlaced picture of 4096 x 4096 is gone through whole for its corner: 16.8 million.
+            pictures["p0.png"] = Stored("p0", 4096, 4096, true);
+            pictures["p1.png"] = Stored("p1", 4096, 4096, true);
+            Assert.IsNull(qorConfigurationCheck.PictureSize(JSONText.Parse(PicturePlan(1, true)), pictures));
+            Assert.AreEqual("the pictures of plan \"home\" take 35 million pixels to decode, more than 32 million",
+                            qorConfigurationCheck.PictureSize(JSONText.Parse(PicturePlan(2, true)), pictures));
         }
 
         // A picture the decoders would not decode is not weighed at nothing: the plan that shows it
@@ -227,22 +258,51 @@ namespace VaravTests.Zorva
             return all.ToArray();
         }
 
+        // A PNG's signature and header chunk of these 13 bytes, its checksum made.
+        static byte[] Png(params byte[] header)
+        {
+            var bytes = new List<byte> { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, (byte)'I', (byte)'H', (byte)'D', (byte)'R' };
+            bytes.AddRange(header);
+            uint crc = 0xFFFFFFFFu;
+            for (int i = 12; i < bytes.Count; i++)
+            {
+                crc ^= bytes[i];
+                for (int k = 0; k < 8; k++)
+                    crc = (crc & 1) != 0 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+            }
+            crc ^= 0xFFFFFFFFu;
+            bytes.AddRange(new[] { (byte)(crc >> 24), (byte)(crc >> 16), (byte)(crc >> 8), (byte)crc });
+            return bytes.ToArray();
+        }
+
         // Without the player's decoders the headers are read as the two libraries read them: a
         // restart marker or a stray byte between segments passed over, the JPEG kinds the library
         // decodes, a progressive picture's coefficients within the library's memory.
         [Test]
         public void AStoredSizeIsReadFromThePictureHeaderAsTheDecodersReadIt()
         {
-            byte[] png = { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, (byte)'I', (byte)'H', (byte)'D', (byte)'R',
-                           0, 0, 0x08, 0, 0, 0, 0x04, 0, 8, 6, 0, 0, 0 };
-            byte[] wide = (byte[])png.Clone();
-            wide[16] = 0x7F;
+            byte[] png = Png(0, 0, 0x08, 0, 0, 0, 0x04, 0, 8, 6, 0, 0, 0);
+            byte[] wide = Png(0x7F, 0, 0x08, 0, 0, 0, 0x04, 0, 8, 6, 0, 0, 0);
+            // What the PNG library refuses before the first row: the console client once took
+            // each, and the player refused it.
+            byte[] signature = (byte[])png.Clone();
+            signature[6] = 0x0B;
+            byte[] checksum = (byte[])png.Clone();
+            checksum[checksum.Length - 1] ^= 1;
+            byte[] depth = Png(0, 0, 0x08, 0, 0, 0, 0x04, 0, 5, 6, 0, 0, 0);
+            byte[] palette16 = Png(0, 0, 0x08, 0, 0, 0, 0x04, 0, 16, 3, 0, 0, 0);
             byte[] start = { 0xFF, 0xD8 }, application = { 0xFF, 0xE0, 0, 4, 0, 0 }, restart = { 0xFF, 0xD0 }, stray = { 0x00 };
             byte[] scan = { 0xFF, 0xDA, 0, 4 };
             var cases = new[]
             {
                 new { What = "a PNG", Bytes = png, Size = new[] { 2048, 1024, 4 } },
                 new { What = "a PNG past the largest side", Bytes = wide, Size = (int[])null },
+                new { What = "a PNG with a wrong signature byte", Bytes = signature, Size = (int[])null },
+                new { What = "a PNG whose header's checksum is wrong", Bytes = checksum, Size = (int[])null },
+                new { What = "a PNG of a bit depth of 5", Bytes = depth, Size = (int[])null },
+                new { What = "a PNG of a palette of 16 bits", Bytes = palette16, Size = (int[])null },
+                new { What = "no JPEG after its first two bytes", Bytes = Join(new byte[] { 0xFF, 0xD8, 0x00 }, application, Frame(0xC0, 8, 8), scan),
+                      Size = (int[])null },
                 new { What = "a JPEG", Bytes = Join(start, application, Frame(0xC0, 512, 384), scan), Size = new[] { 512, 384, 3 } },
                 new { What = "a restart marker first", Bytes = Join(start, restart, application, Frame(0xC0, 512, 384), scan), Size = new[] { 512, 384, 3 } },
                 new { What = "a stray byte before the frame", Bytes = Join(start, application, stray, Frame(0xC0, 512, 384), scan), Size = new[] { 512, 384, 3 } },

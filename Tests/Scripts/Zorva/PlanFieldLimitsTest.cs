@@ -128,6 +128,30 @@ namespace VaravTests.Zorva
                 Assert.IsNull(qorConfigurationCheck.PlanSize(JSONText.Parse(taken[i])), "case " + i);
         }
 
+        // The check reads what the plan holds, whatever a bound is set to: a user lifting the bound
+        // on looks to the largest a setting takes (it once looked for that many state texts in
+        // every definition, and never ended) still has the plan checked at once, and what it holds
+        // past the default bound is held to the bound lifted.
+        [Test]
+        public void TheCheckDoesTheWorkThePlanHoldsWhateverTheBoundOnLooks()
+        {
+            int before = qorConfigurationCheck.Looks.Value;
+            qorConfigurationCheck.Looks.Value = int.MaxValue;
+            try
+            {
+                var watch = System.Diagnostics.Stopwatch.StartNew();
+                Assert.IsNull(qorConfigurationCheck.PlanSize(JSONText.Parse(Described(Member("state text 0", "on") + Looks(40)))));
+                Assert.AreEqual(Element + "its definition's \"state text 40\" holds 257 characters, more than 256",
+                                qorConfigurationCheck.PlanSize(JSONText.Parse(Described(Member("state text 40", new string('x', 257))))));
+                // Minutes when the check counted up to the bound.
+                Assert.Less(watch.ElapsedMilliseconds, 5000);
+            }
+            finally
+            {
+                qorConfigurationCheck.Looks.Value = before;
+            }
+        }
+
         // Long names weigh what their glyphs build, past the 32 characters the kinds were weighed
         // with: a part of a switch for every five characters, two for each of a text's, which is
         // fitted into its box a word at a time.
@@ -156,6 +180,31 @@ namespace VaravTests.Zorva
                 Assert.AreEqual(c.Reason, WithWeightBound(c.Bound, () => qorConfigurationCheck.PlanSize(JSONText.Parse(text))),
                                 c.Kind + " named with " + c.Name + " under " + c.Bound);
             }
+        }
+
+        // Each look lays out its state text: two parts a character. A selector of 32 looks whose
+        // state texts are of 256 characters weighs 100 + 31 x 55 + 32 x 256 x 2 parts, 10 of them
+        // 1,819 switches; with no state texts, 10 x 18.05.
+        [Test]
+        public void AnAreasWeightCountsTheTextEachLookLaysOut()
+        {
+            var texts = new List<string>();
+            for (int i = 0; i < 32; i++)
+                texts.Add("\"state text " + i + "\":\"" + new string('t', 256) + "\"");
+            var looks = new List<string>();
+            for (int i = 0; i < 32; i++)
+                looks.Add("{\"image\":\"s\"}");
+            var elements = new List<string>();
+            for (int i = 0; i < 10; i++)
+                elements.Add("{\"definition\":\"1\",\"states\":[" + string.Join(",", looks.ToArray()) + "]}");
+            string plan = ",\"plans\":[{\"levels\":[{\"areas\":[{\"elements\":[" + string.Join(",", elements.ToArray()) + "]}]}]}]}";
+            string withTexts = "{\"definitions\":[{\"id\":\"1\",\"kind\":\"selector\"," + string.Join(",", texts.ToArray()) + "}]" + plan;
+            string without = "{\"definitions\":[{\"id\":\"1\",\"kind\":\"selector\"}]" + plan;
+            Assert.AreEqual("an area's elements build as much as 1819 switches, more than 1818",
+                            WithWeightBound(1818, () => qorConfigurationCheck.PlanSize(JSONText.Parse(withTexts))));
+            Assert.IsNull(WithWeightBound(1819, () => qorConfigurationCheck.PlanSize(JSONText.Parse(withTexts))));
+            Assert.AreEqual("an area's elements build as much as 181 switches, more than 180",
+                            WithWeightBound(180, () => qorConfigurationCheck.PlanSize(JSONText.Parse(without))));
         }
 
         static string WithWeightBound(int bound, System.Func<string> check)

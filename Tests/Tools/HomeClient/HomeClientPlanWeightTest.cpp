@@ -10,7 +10,13 @@
 #include "HomeClientRun.h"
 
 #include <array>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <zlib.h>
 
@@ -225,7 +231,8 @@ TEST(HomeClientPlanWeight, PicturesOfTheirOwnFarLargerThanShownAreKeptAsShownAnd
 
 // Pictures in every encoding the decoders take are weighed as they decode them and decoded at the
 // size they are kept, or the plan is refused: on one side of the bound each plan opens with its
-// first picture's colour shown (sixteen interlaced 4096 x 4096 PNGs decoded whole took 1,280 MB),
+// first picture's colour shown (sixteen interlaced 4096 x 4096 PNGs decoded whole took 1,280 MB;
+// gone through whole for their corners, they are now past the pixels the decoders may go through),
 // on the other it is refused with its reason, the installed file unchanged to the byte.
 struct EncodedPictures
 {
@@ -255,8 +262,10 @@ TEST(HomeClientPlanWeight, PicturesOfEveryEncodingAreWeighedAsTheirDecodersDecod
     const OwnPicture gif = [](int, int) { return OnePixelGif(); };
     const std::string unreadable = "the picture \"own0.png\" of plan \"demo\" is no PNG or JPEG the client decodes";
     const std::vector<EncodedPictures> cases = {
-        // Each shows its 48 x 48 corner: kept as that part, not decoded whole.
-        {"16 interlaced PNGs of 4096 x 4096", 16, 4096, interlaced, ""},
+        // It shows its 48 x 48 corner: kept as that part, not decoded whole.
+        {"an interlaced PNG of 4096 x 4096", 1, 4096, interlaced, ""},
+        // Each is gone through whole for its corner: 16.8 million pixels each, 268 million in all.
+        {"16 interlaced PNGs of 4096 x 4096", 16, 4096, interlaced, "the pictures of plan \"demo\" take "},
         // No larger than the 640 x 480 screen, each is kept whole: 1.4 MB, 65 MB for the 45.
         {"45 interlaced PNGs of 600 x 600", 45, 600, interlaced, "the pictures of plan \"demo\" take "},
         {"20 JPEGs of 600 x 600 with a restart marker or a stray byte", 20, 600, markers, ""},
@@ -353,5 +362,183 @@ TEST(HomeClientPlanWeight, AnInstalledPlanOverTheBoundsFoundWithoutAServerIsSetA
     EXPECT_EQ(0u, LastStatusLabel(*s.run).find("The stored plan was refused: " + kHeavy)) << LastStatusLabel(*s.run);
     EXPECT_EQ(std::string::npos, s.run->playerOutput.find(kPlanReadyLog)) << s.run->playerOutput;
     End(s);
+}
+// The console client's words on the file served by a simulator of its own: what it prints on
+// its error output, its exit status last.
+std::string ConsoleVerdict(const std::string& served)
+{
+    SimulatorProcess simulator;
+    if (!simulator.Start(Build() + "/varav-home-server",
+                         {"--port", "0", "--max-seconds", "120", "--exit-with-stdin", "--quiet", "--config-file", served}))
+        return "no simulator";
+    const std::string port = simulator.WaitFor("listening 127.0.0.1:", 20);
+    const std::string root = TemporaryFile("varav-plan-console");
+    fs::remove(root);
+    fs::create_directories(root + "/config");
+    const std::string console = "XDG_CONFIG_HOME=" + Quote(root + "/config") + " VARAV_CLIENT_PASSWORD=demo mono " +
+                                Quote(Build() + "/Data/Managed/varav-client-console.exe") + " --host 127.0.0.1:" + port +
+                                " --user demo --data " + Quote(root + "/data") + " --keys " + Quote(root + "/config/varav-keys") + " 2>&1";
+    std::string text;
+    if (FILE* out = popen(console.c_str(), "r"))
+    {
+        char buffer[4096];
+        for (size_t got; (got = fread(buffer, 1, sizeof buffer, out)) > 0;)
+            text.append(buffer, got);
+        text += "\nexit " + std::to_string(pclose(out));
+    }
+    simulator.End(10);
+    std::error_code error;
+    fs::remove_all(root, error);
+    return text;
+}
+
+// The demo with `count` selectors of 32 looks more on its first area, each look's state text of
+// 256 characters: every field at its bound, and each selector a second of a frame to build.
+std::string SelectorsOfLongLooks(int count)
+{
+    std::string texts, states, elements;
+    for (int s = 0; s < 32; ++s)
+    {
+        texts += ",\"state text " + std::to_string(s) + "\":\"" + std::string(256, 't') + "\"";
+        states += std::string(s ? "," : "") + "{\"image\":\"style\",\"position\":{\"x\":0,\"y\":0},\"size\":{\"width\":12,\"height\":12}}";
+    }
+    for (int i = 0; i < count; ++i)
+        elements += Element(i, "9004", states);
+    return DemoWith("{\"id\":\"9004\",\"kind\":\"selector\",\"label\":\"Mode\"" + texts + "},", "", elements);
+}
+
+// The demo's images with the one stored under `name` changed by `change`.
+std::vector<DemoImage> DemoImagesWith(const std::string& name, const std::function<void(std::vector<uint8_t>&)>& change)
+{
+    std::vector<DemoImage> images = DemoImages();
+    for (DemoImage& image : images)
+        if (image.name == name)
+            change(image.data);
+    return images;
+}
+
+// Plans whose work the check once did not weigh, or weighed by the clock or by a bound's value,
+// each served over the demo installed before. Refused: with its reason in the log and on the
+// label, the installed file unchanged to the byte, and the console client refusing the same file
+// in the same words where the case says so. Or shown: a picture whose rows do not decode is no
+// plan to show, and the demo built before is shown again; a bound lifted to the largest a
+// setting takes still has the plan checked and shown.
+struct UnweighedWork
+{
+    const char* what;
+    std::string plan;
+    std::vector<DemoImage> images;
+    // Statements run on the served file once written.
+    std::string sql;
+    std::vector<std::string> environment;
+    // The refusal's words; empty when the plan is installed.
+    std::string reason;
+    bool console = false;
+    // Installed and its build fails: the last good plan is shown again.
+    bool lastGood = false;
+};
+
+// The longest frame after the first, in ms, from the player's stage times (CPU time and time off
+// the processor); 0 when none were written.
+double LongestLaterFrame(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    double longest = 0;
+    bool first = true;
+    while (std::getline(in, line))
+    {
+        std::istringstream fields(line);
+        std::vector<double> values;
+        for (double v; fields >> v;)
+            values.push_back(v);
+        if (values.size() < 9)
+            continue;
+        if (!first)
+            longest = std::max(longest, values[7] + values[8]);
+        first = false;
+    }
+    return longest;
+}
+
+TEST(HomeClientPlanWeight, WorkTheCheckOnceMissedIsRefusedOrKeepsTheLastGoodPlan)
+{
+    std::vector<DemoImage> demo = DemoImages();
+    const std::string atlas(varav::homeserver::kDemoAtlasImage);
+    const auto damagedRows = [](std::vector<uint8_t>& png) {
+        const uint8_t data[] = {'I', 'D', 'A', 'T'};
+        const auto at = std::search(png.begin(), png.end(), std::begin(data), std::end(data));
+        for (auto i = at + 4; i < png.end(); ++i)
+            *i = uint8_t((i - png.begin()) * 37);
+    };
+    const std::vector<UnweighedWork> cases = {
+        {"110 selectors of 32 looks of 256-character state texts", SelectorsOfLongLooks(110), demo, "", {}, kHeavy},
+        {"a million tiny rows in the picture table", DemoAndSwitches(1), demo,
+         "INSERT INTO image WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) SELECT 't' || i, x'00' FROM n",
+         {}, "the image table holds " + std::to_string(1000000 + demo.size()) + " rows, more than 20000", true},
+        {"the style picture with a wrong signature byte", DemoAndSwitches(1),
+         DemoImagesWith(atlas, [](std::vector<uint8_t>& png) { png[6] = 0x0B; }), "", {},
+         "the picture \"" + atlas + "\" of plan \"demo\" is no PNG or JPEG the client decodes", true},
+        {"the style picture damaged past its header", DemoAndSwitches(1), DemoImagesWith(atlas, damagedRows), "", {}, "", false, true},
+        {"the bound on looks at the largest a setting takes", DemoAndSwitches(1), demo, "", {"VARAV_PLAN_MAX_LOOKS=2147483647"}, ""},
+    };
+    for (const UnweighedWork& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Served s;
+        s.served = TemporaryFile("varav-plan-work");
+        std::string error;
+        ASSERT_TRUE(WriteConfigurationDatabase(s.served, c.plan, c.images, &error)) << error;
+        if (!c.sql.empty())
+        {
+            ASSERT_TRUE(RunSql(s.served, c.sql));
+        }
+        RunOptions options = PlanRunOptions(kFrames, kPlayerSeconds);
+        options.measurePeak = true;
+        options.planBy = 60;
+        options.saveProfile = true;
+        options.simulatorArguments = {"--config-file", s.served};
+        options.playerEnvironment = c.environment;
+        const std::string times = TemporaryFile("varav-plan-work-times");
+        options.playerArguments = {"-stagetimes", times};
+        std::string* before = &s.installedBefore;
+        options.prepare = [before](const std::string& root) {
+            if (InstallEarlier(root, false))
+                *before = Digest(Installed(root));
+        };
+        s.run = RunHomeClient(options);
+        ASSERT_NE(nullptr, s.run);
+        const std::string& out = s.run->playerOutput;
+        if (!c.reason.empty())
+        {
+            const size_t at = out.find(kRefused + c.reason);
+            ASSERT_NE(std::string::npos, at) << out;
+            const std::string reason = out.substr(at + kRefused.size(), out.find('\n', at) - at - kRefused.size());
+            ExpectRefusedBeforeInstall(s, reason, "out of date: configuration refused: ");
+            if (c.console)
+            {
+                const std::string console = ConsoleVerdict(s.served);
+                EXPECT_NE(std::string::npos, console.find(kRefused + reason)) << "the console client's verdict is the player's\n" << console;
+            }
+        }
+        else if (c.lastGood)
+        {
+            EXPECT_EQ(0, s.run->playerStatus) << out;
+            EXPECT_NE(std::string::npos, out.find("Home: the plan could not be built")) << out;
+            EXPECT_NE(std::string::npos, out.find("Home: showing the last good plan again")) << out;
+            EXPECT_EQ("The home's new plan could not be shown; the last good one is shown", LastStatusLabel(*s.run)) << out;
+        }
+        else
+        {
+            EXPECT_EQ(0, s.run->playerStatus) << out;
+            ExpectInstalled(s);
+        }
+        // The speed itself is the benchmark's: printed for the record, not held to a figure here.
+        std::printf("%s: peak %ld KiB, longest frame after the first %.1f ms\n", c.what, s.run->playerPeakKilobytes, LongestLaterFrame(times));
+        std::error_code gone;
+        fs::remove(times, gone);
+        End(s);
+    }
 }
 } // namespace home_client_plan_weight

@@ -149,6 +149,32 @@ TEST_F(VideoStream, TheNextSnapshotWaitsForTheInterval)
     EXPECT_EQ(first + 1, camera->RequestCount());
 }
 
+// Every camera shown shares one allowance of snapshot requests a second: thirty that ask as often
+// as they may start twenty while the wall's clock stands (1,650 cameras once asked 10,046 times),
+// and twenty more once it has moved past the second.
+TEST_F(VideoStream, AllCamerasShareOneAllowanceOfSnapshotsASecond)
+{
+    Call("Build", "2 1");
+    const uint64_t before = camera->RequestCount();
+    Call("Many", "30 " + Url("/snapshot?width=8&height=8"));
+    // Turns without the clock moving: the answers come, and no camera may ask again.
+    ASSERT_TRUE(TurnUntil([&] {
+        Frame(0.0);
+        return camera->RequestCount() >= before + 20 && GetRunningWWWConnectionCount() == 0;
+    }, 10.0));
+    for (int i = 0; i < 20; ++i)
+        Frame(0.0);
+    EXPECT_EQ(before + 20, camera->RequestCount());
+    Frame(1.1);
+    ASSERT_TRUE(TurnUntil([&] {
+        Frame(0.0);
+        return camera->RequestCount() >= before + 40 && GetRunningWWWConnectionCount() == 0;
+    }, 10.0));
+    for (int i = 0; i < 20; ++i)
+        Frame(0.0);
+    EXPECT_EQ(before + 40, camera->RequestCount());
+}
+
 // A failed snapshot keeps the last picture and raises nothing; the next request waits 0.5 s, then
 // 1 s after a second failure in a row.
 TEST_F(VideoStream, AFailedSnapshotKeepsThePictureAndTheNextRequestWaits)

@@ -65,6 +65,23 @@ namespace InteractionCases
             return Picture().GetSnapshotInterval().ToString(System.Globalization.CultureInfo.InvariantCulture);
         }
 
+        // "count url": that many more camera pictures, each asking for a snapshot as often as it may.
+        public static string Many(string spec)
+        {
+            int space = spec.IndexOf(' ');
+            int count = int.Parse(spec.Substring(0, space), System.Globalization.CultureInfo.InvariantCulture);
+            for (int i = 0; i < count; i++)
+            {
+                qorGui3dVideoStreamLogic picture = qorGui3dFactory.CreateVideoStream().GetController();
+                picture.GetItem().SetSize(new Vector3(0.1f, 0.1f, 0f));
+                picture.SetSnapshotInterval(0f);
+                picture.SetMode(ServerLinkConstants.VideoSnapshotMode);
+                picture.SetUrl(spec.Substring(space + 1));
+                picture.Play();
+            }
+            return null;
+        }
+
         public static string Stop()
         {
             Picture().Stop();
