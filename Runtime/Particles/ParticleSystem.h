@@ -175,10 +175,13 @@ public:
     {
         kRendererClassID = 199
     };
-    // The most particles a stored system may keep, a hundred times the default; a larger stored
-    // limit is bounded to it as it is read. The tour's system held at it by four full bursts draws
-    // 30 frames in 12 s in the sanitized build, where 10^9 took 37 s and 1.1 GB.
-    static constexpr int kMaxStoredParticles = 100000;
+    // The most particles a stored system may keep, ten times the default: what the tour's system
+    // held at its maximum by four full bursts costs a frame on the software rasteriser the player
+    // runs on here, most of it the rasteriser's, is still within a frame at 30 a second (10,000: a
+    // p50 of 30 ms; 20,000: 49 to 60 ms; 100,000: 552 ms, with 12 ms intact; Bench/particle-cost.py
+    // measures it). A larger stored limit is bounded to it as it is read, and bursts then fill the
+    // store no further than it.
+    static constexpr int kMaxStoredParticles = 10000;
 
 private:
     float GetMaxStartLifetime() const;
