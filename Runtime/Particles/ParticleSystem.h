@@ -175,13 +175,13 @@ public:
     {
         kRendererClassID = 199
     };
-    // The most particles a stored system may keep, ten times the default: what the tour's system
+    // The most particles a stored system may keep, five times the default: what the tour's system
     // held at its maximum by four full bursts costs a frame on the software rasteriser the player
-    // runs on here, most of it the rasteriser's, is still within a frame at 30 a second (10,000: a
-    // p50 of 30 ms; 20,000: 49 to 60 ms; 100,000: 552 ms, with 12 ms intact; Bench/particle-cost.py
-    // measures it). A larger stored limit is bounded to it as it is read, and bursts then fill the
-    // store no further than it.
-    static constexpr int kMaxStoredParticles = 10000;
+    // runs on here (one processor, the rasteriser on the main thread, `dev` build) is within a frame
+    // at 30 a second: a p50 of 25 ms at 5,000, 36 ms at 10,000, 552 ms at 100,000, with 12 ms
+    // intact (Bench/particle-cost.py measures it). A larger stored limit is bounded to it as it is
+    // read, and bursts then fill the store no further than it.
+    static constexpr int kMaxStoredParticles = 5000;
 
 private:
     float GetMaxStartLifetime() const;

@@ -298,7 +298,9 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
          cameraLine + "viewport height nan, not finite and above 0, becomes 1.", 30, true},
         {"orthographic size 0", [&](Bytes& f) { Put(f, orthographicSize, 0.0f); },
          cameraLine + "orthographic size 0, not other than 0, becomes 5.", 30, true},
-        // Four full bursts into a limit of 10^9 took 37 s and 1.1 GB for these frames.
+        // Four full bursts into a limit of 10^9 took 37 s and 1.1 GB for 30 frames; bounded to 100,000 they
+        // still took 552 ms a frame, and 300 frames did not end in 120 s. One full burst into 70,000 said
+        // nothing and cost the same.
         {"particle limit 10^9 with four full bursts",
          [&](Bytes& f) {
              Put<int32_t>(f, limit, 1000000000);
@@ -306,10 +308,24 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
                  Put<uint16_t>(f, bursts + 2 * size_t(i), 65535);
              f[bursts + 8 + 16] = 4;
          },
-         particlesLine + "1000000000, not from 0 to 100000, becomes 100000."},
-        {"particle limit -1", [&](Bytes& f) { Put<int32_t>(f, limit, -1); }, particlesLine + "-1, not from 0 to 100000, becomes 0.", 30,
-         false, {"Tour: the particles play"}},
-        {"particle limit 100000, as it is", [&](Bytes& f) { Put<int32_t>(f, limit, 100000); }, ""},
+         particlesLine + "1000000000, not from 0 to 5000, becomes 5000.", 300},
+        {"particle limit 70000 with one full burst",
+         [&](Bytes& f) {
+             Put<int32_t>(f, limit, 70000);
+             Put<uint16_t>(f, bursts, 65535);
+             f[bursts + 8 + 16] = 1;
+         },
+         particlesLine + "70000, not from 0 to 5000, becomes 5000."},
+        // Said to be put back to its default, it became 0, and the particles were gone.
+        {"particle limit -1", [&](Bytes& f) { Put<int32_t>(f, limit, -1); }, particlesLine + "-1, not from 0 to 5000, becomes 1000."},
+        {"particle limit 5000 with four full bursts, as it is",
+         [&](Bytes& f) {
+             Put<int32_t>(f, limit, 5000);
+             for (int i = 0; i < 4; ++i)
+                 Put<uint16_t>(f, bursts + 2 * size_t(i), 65535);
+             f[bursts + 8 + 16] = 4;
+         },
+         ""},
         // The walker passed 0.04 m from the obstacle's centre (0.91 on the intact floor).
         {"floor tile's bounds NaN", [&](Bytes& f) { Put(f, tileBounds, nan); },
          "NavMesh 'Floor NavMesh' in 'mainData' has 1 damaged tile(s), tile 0 (at 0, 0) is left out for its bounds (nan, -0.5, -2) to "
