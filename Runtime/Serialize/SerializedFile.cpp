@@ -377,6 +377,7 @@ void SerializedFile::ReadObject(int32_t pathID, int32_t instanceID, bool loading
         const size_t end = transfer.GetCachedReader().EndRead();
         const int read = static_cast<int>(end - start);
         const int expected = static_cast<int>(entry->byteSize);
+        const bool readPastItsBytes = !boundsReport.empty();
         std::string& reason = boundsReport;
         if (reason.empty() && read != expected)
         {
@@ -388,6 +389,14 @@ void SerializedFile::ReadObject(int32_t pathID, int32_t instanceID, bool loading
             else
                 reason = FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
                                       Object::ClassIDToName(entry->classID).c_str(), read, expected);
+        }
+        // A class the level can do without is emptied instead, and tells of it itself when it wakes.
+        const DamagedObjectDrop drop = reason.empty() || expected == 0 ? nullptr : FindDamagedObjectDrop(entry->classID);
+        if (drop != nullptr)
+        {
+            drop(*object, readPastItsBytes ? FormatString("a stored count or length runs past its %d bytes", expected)
+                                           : FormatString("it reads as %d bytes where %d are stored", read, expected));
+            reason.clear();
         }
         if (!reason.empty())
         {
