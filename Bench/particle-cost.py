@@ -9,6 +9,9 @@
 # (ParticleSystem::kMaxStoredParticles) is set from these figures.
 #
 #   Bench/particle-cost.py <build folder> <count>... [--cpus 6,7]     e.g. Bench/particle-cost.py build/dev 5000 20000
+#
+# A count written legacy<N> sets the tour's legacy emitter's least and greatest emission to N a
+# second instead (its particles live 5 s; the emitter holds 16,250 at most).
 import os, shutil, socket, statistics, struct, subprocess, sys, tempfile
 
 
@@ -25,7 +28,21 @@ def later_frames(path):
     return statistics.median(later), later[int(0.95 * (len(later) - 1))], cpu, others
 
 
+def damaged_legacy(intact, emission):
+    # The tour's legacy emitter: sizes 0.4, energies 5, then its least and greatest emission; it
+    # holds at most 16,250 particles whatever they are.
+    data = bytearray(intact)
+    at = data.find(struct.pack("<6f", 0.4, 0.4, 5.0, 5.0, 50.0, 50.0))
+    if at < 0:
+        sys.exit("particle-cost: the tour's legacy emitter is not where it was looked for")
+    struct.pack_into("<2f", data, at + 16, emission, emission)
+    return bytes(data)
+
+
 def damaged(intact, count):
+    if count.startswith("legacy"):
+        return damaged_legacy(intact, float(count[len("legacy"):]))
+    count = int(count)
     data = bytearray(intact)
     bursts = data.find(struct.pack("<4H", 30, 30, 30, 30))
     # The initial module ends with its gravity modifier, inherited velocity and maximum, before the
@@ -74,10 +91,11 @@ def main():
         print(f"intact            later p50 {p50:7.1f} ms  p95 {p95:7.1f} ms  (main thread CPU {cpu:.1f}, other threads {others:.1f})")
         for count in args[1:]:
             with open(main_data, "wb") as f:
-                f.write(damaged(intact, int(count)))
+                f.write(damaged(intact, count))
             (p50, p95, cpu, others), lines = run(build, out, frames, pin)
             said = f"  {lines[0].split('default: ', 1)[-1]}" if lines else ""
-            print(f"{int(count):>9,} stored  later p50 {p50:7.1f} ms  p95 {p95:7.1f} ms  (main thread CPU {cpu:.1f}, other threads "
+            shown = f"{int(count):,}" if not count.startswith("legacy") else f"legacy emission {float(count[6:]):g}"
+            print(f"{shown:>13} stored  later p50 {p50:7.1f} ms  p95 {p95:7.1f} ms  (main thread CPU {cpu:.1f}, other threads "
                   f"{others:.1f}){said}")
 
 

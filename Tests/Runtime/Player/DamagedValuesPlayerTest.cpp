@@ -41,6 +41,7 @@ enum : uint16_t
     kNavMeshAgent = 195,
     kAudioSource = 82,
     kParticleSystem = 198,
+    kEllipsoidParticleEmitter = 15,
     kTerrainData = 156,
 };
 
@@ -217,6 +218,10 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
     const size_t limit = FindIn(intact, particles, &initialTail, sizeof initialTail) + 8;
     const uint16_t burstCounts[4] = {30, 30, 30, 30};
     const size_t bursts = FindIn(intact, particles, burstCounts, sizeof burstCounts);
+    // The legacy emitter's sizes and energies come before its least and greatest emission.
+    const TableEntry legacy = ComponentOf(intact, table, "Legacy Particles", kEllipsoidParticleEmitter);
+    const float legacyTail[6] = {0.4f, 0.4f, 5.0f, 5.0f, 50.0f, 50.0f};
+    const size_t legacyEnergy = FindIn(intact, legacy, legacyTail, sizeof legacyTail) + 8;
     // The floor's tile set follows its name and byte count: its 40-byte head, the first record's
     // reference and size, then the tile, whose bounds' least corner lies 76 bytes in.
     const TableEntry floor = AssetNamed(intact, table, kNavMesh, "Floor NavMesh");
@@ -254,6 +259,8 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
                                    "to its default: its ";
     const std::string particlesLine = "The ParticleSystem of game object 'Particle System' in 'mainData' has stored values out of "
                                       "range, each put back to its default: its maximum particle count ";
+    const std::string legacyLine = "The EllipsoidParticleEmitter of game object 'Legacy Particles' in 'mainData' has stored values out "
+                                   "of range, each put back to its default: its ";
     const std::string lightLine = "The Light of game object 'Main Camera' in 'mainData' has stored values out of range, each put back "
                                   "to its default: its ";
     const std::string agentLine = "The NavMeshAgent of game object 'Navigation Agent' in 'mainData' has stored values out of range, each "
@@ -324,6 +331,19 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
              for (int i = 0; i < 4; ++i)
                  Put<uint16_t>(f, bursts + 2 * size_t(i), 65535);
              f[bursts + 8 + 16] = 4;
+         },
+         ""},
+        // An emission of 10^9 filled the legacy emitter's 16,250 particles, 54 ms a frame of the main
+        // thread on the software rasteriser.
+        {"legacy emission 10^9", [&](Bytes& f) {
+             Put(f, legacyEnergy + 8, 1e9f);
+             Put(f, legacyEnergy + 12, 1e9f);
+         },
+         legacyLine + "greatest emission 1e+09, not keeping at most 5000 particles alive, becomes 1000."},
+        {"legacy energy NaN", [&](Bytes& f) { Put(f, legacyEnergy + 4, nan); }, legacyLine + "greatest energy nan, not finite and at least 0, becomes 3."},
+        {"legacy emission 1000 for 5 s, as it is", [&](Bytes& f) {
+             Put(f, legacyEnergy + 8, 1000.0f);
+             Put(f, legacyEnergy + 12, 1000.0f);
          },
          ""},
         // The walker passed 0.04 m from the obstacle's centre (0.91 on the intact floor).
