@@ -1,11 +1,10 @@
 // The tour's own data folder in the real player, one stored value of its main data damaged at a
 // time: the camera's view, the particle system's limit and bursts, the legacy emitter's emission and
-// energy, the floor's tile, the staff's skin and
-// submesh, the walker's agent and tone, a tree of the terrain, the particle system's layer, and a
-// light added to the camera's game object. Each damage gives its one line naming the object and the
-// file, the player runs its frames and exits 0, a view put back to its default draws the intact
-// tour's frame, and the tour's own lines stay as they are but for those the damage stands in the way
-// of.
+// energy, the floor's tile, the staff's skin and submesh, the walker's agent and tone, a tree of the
+// terrain, the particle system's layer, and a light added to the camera's game object. Each damage
+// gives its one line naming the object and the file, the player runs its frames and exits 0, a view
+// put back to its default draws the intact tour's frame, and the tour's own lines stay as they are
+// but for those the damage stands in the way of.
 
 #include <gtest/gtest.h>
 
