@@ -42,6 +42,7 @@ enum : uint16_t
     kAudioSource = 82,
     kParticleSystem = 198,
     kEllipsoidParticleEmitter = 15,
+    kAnimationClip = 74,
     kTerrainData = 156,
 };
 
@@ -222,6 +223,16 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
     const TableEntry legacy = ComponentOf(intact, table, "Legacy Particles", kEllipsoidParticleEmitter);
     const float legacyTail[6] = {0.4f, 0.4f, 5.0f, 5.0f, 50.0f, 50.0f};
     const size_t legacyEnergy = FindIn(intact, legacy, legacyTail, sizeof legacyTail) + 8;
+    // The walker's stride clip: its dense clip of 9 frames at 8 a second from 0 s, its frame and curve
+    // counts, rate and first frame's time before its sample count of 9 a curve.
+    const TableEntry stride = AssetNamed(intact, table, kAnimationClip, "Stride");
+    size_t denseClip = 0;
+    for (size_t at = stride.offset; at + 20 <= stride.offset + stride.size && denseClip == 0; at += 4)
+        if (Get<int32_t>(intact, at) == 9 && Get<float>(intact, at + 8) == 8.0f && Get<float>(intact, at + 12) == 0.0f &&
+            Get<int32_t>(intact, at + 4) > 0 && Get<int32_t>(intact, at + 16) == 9 * Get<int32_t>(intact, at + 4))
+            denseClip = at;
+    ASSERT_NE(denseClip, 0u) << "no dense clip in the stride";
+    const int32_t strideCurves = Get<int32_t>(intact, denseClip + 4);
     // The floor's tile set follows its name and byte count: its 40-byte head, the first record's
     // reference and size, then the tile, whose bounds' least corner lies 76 bytes in.
     const TableEntry floor = AssetNamed(intact, table, kNavMesh, "Floor NavMesh");
@@ -346,6 +357,14 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
              Put(f, legacyEnergy + 12, 1000.0f);
          },
          ""},
+        // One clip whose counts lie refused the whole level as corrupted.
+        {"stride's frame count 10", [&](Bytes& f) { Put<int32_t>(f, denseClip, 10); },
+         "The animation clip 'Stride' in 'mainData' has counts its stored arrays cannot back (a dense clip of 10 frames of " +
+             std::to_string(strideCurves) + " curves with " + std::to_string(9 * strideCurves) +
+             " samples, where each frame holds a sample of each curve); it is left without its muscle clip and moves nothing"},
+        {"stride's sample count past its bytes", [&](Bytes& f) { Put<int32_t>(f, denseClip + 16, 1000000); },
+         "The animation clip 'Stride' in 'mainData' does not read as stored (a stored count or length runs past its " +
+             std::to_string(stride.size) + " bytes); it is left empty and moves nothing"},
         // The walker passed 0.04 m from the obstacle's centre (0.91 on the intact floor).
         {"floor tile's bounds NaN", [&](Bytes& f) { Put(f, tileBounds, nan); },
          "NavMesh 'Floor NavMesh' in 'mainData' has 1 damaged tile(s), tile 0 (at 0, 0) is left out for its bounds (nan, -0.5, -2) to "
@@ -410,7 +429,8 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
         }
         // No other line of the kinds these damages give.
         for (const char* kind : {"has stored values out of range", "damaged tile", "Bone influences", "Unsupported light type", "is damaged",
-                                 "has submesh", "Attempt to set pitch", "tree instance(s)", "has a stored layer of"})
+                                 "has submesh", "Attempt to set pitch", "tree instance(s)", "has a stored layer of",
+                                 "stored arrays cannot back", "does not read as stored", "is corrupted"})
             if (c.line.find(kind) == std::string::npos)
             {
                 EXPECT_EQ(Count(run.output, kind), 0u) << kind << "\n" << run.output;
