@@ -14,6 +14,7 @@
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Mesh/CompressedAnimationCurve.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/FileReadFailures.h"
 
 IMPLEMENT_OBJECT_CLASS(AnimationClip)
 
@@ -141,9 +142,19 @@ AnimationClip::~AnimationClip()
     m_MuscleAllocator.Reset();
 }
 
+namespace
+{
+void DropDamagedClip(Object& clip, const std::string& what)
+{
+    static_cast<AnimationClip&>(clip).DropDamagedStoredForm(what);
+}
+} // namespace
+
 void AnimationClip::RegisterClassWithFieldRenames()
 {
     RegisterClass();
+    // One clip whose counts lie refused its whole level as corrupted: a level plays on without it.
+    SetDamagedObjectDrop(kClassID, &DropDamagedClip);
     RegisterAllowedFieldRename(GetClassStringStatic(), "m_UseCompression", "m_Compressed");
     RegisterAllowedFieldRename(GetClassStringStatic(), "m_MuscleClipInfo", "m_AnimationClipSettings");
 }
@@ -217,8 +228,38 @@ void AnimationClip::MendStoredKeys()
                         GetInstanceID());
 }
 
+void AnimationClip::DropDamagedStoredForm(const std::string& what)
+{
+    // Not awake yet, and perhaps on the loading thread: nothing but the clip's own containers.
+    DropMuscleClip();
+    m_RotationCurves.clear();
+    m_PositionCurves.clear();
+    m_ScaleCurves.clear();
+    m_FloatCurves.clear();
+    m_PPtrCurves.clear();
+    m_Events.clear();
+    m_RefusedMuscleClip = rezizuv::UnplayableClipValue();
+    m_DamagedMuscleClipCounts.clear();
+    m_DamagedStoredForm = what;
+}
+
 void AnimationClip::TellRefusedMuscleClip()
 {
+    if (!m_DamagedStoredForm.empty())
+    {
+        WarningStringObject(FormatString("The animation clip '%s'%s does not read as stored (%s); it is left empty and moves nothing",
+                                         GetName(), m_StoredFile.InFilePhrase().c_str(), m_DamagedStoredForm.c_str()),
+                            GetInstanceID());
+        m_DamagedStoredForm.clear();
+    }
+    if (!m_DamagedMuscleClipCounts.empty())
+    {
+        WarningStringObject(FormatString("The animation clip '%s'%s has counts its stored arrays cannot back (%s); it is left without "
+                                         "its muscle clip and moves nothing",
+                                         GetName(), m_StoredFile.InFilePhrase().c_str(), m_DamagedMuscleClipCounts.c_str()),
+                            GetInstanceID());
+        m_DamagedMuscleClipCounts.clear();
+    }
     if (m_RefusedMuscleClip.what == nullptr)
         return;
     WarningStringObject(FormatString("The animation clip '%s'%s has %u time(s) or value(s) it cannot play, the first %s of %g; "

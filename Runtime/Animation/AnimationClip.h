@@ -9,6 +9,7 @@
 // playing the clip refresh through the clip-modified callback. Main thread only, apart from reading.
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,9 @@ public:
     // stores its rotation curves packed; a read that finds damaged data refuses the clip.
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
+    // What a level's reader does with a clip that did not read as stored (`what` says how): it is
+    // left empty, so that its level plays on without it, and says so in one line when it wakes.
+    void DropDamagedStoredForm(const std::string& what);
 
     // Drops the muscle clip and binding table when asked, then resets the cached range, tells the
     // dependants and the states.
@@ -175,6 +179,10 @@ private:
     ClipMuscleConstant* m_MuscleClip;
     // What the last read found unplayable in the stored muscle clip, until the clip wakes.
     rezizuv::UnplayableClipValue m_RefusedMuscleClip;
+    // Or what of its counts its arrays could not back.
+    std::string m_DamagedMuscleClipCounts;
+    // How the whole stored form did not read, for the line of a clip left empty.
+    std::string m_DamagedStoredForm;
     uint32_t m_MuscleClipSize;
     AnimationClipBindingConstant m_ClipBindingConstant;
     std::pair<float, float> m_CachedRange;

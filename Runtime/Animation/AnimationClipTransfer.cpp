@@ -136,17 +136,17 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
         transfer.SetAllocator(&m_MuscleAllocator);
         transfer.Transfer(*m_MuscleClip, "m_MuscleClip");
         transfer.SetAllocator(previous);
-        // The animator sizes its clip memory by these counts: counts the arrays cannot back refuse
-        // the clip.
+        // The animator sizes its clip memory by these counts: counts the arrays cannot back leave
+        // the clip without its muscle clip, as does a number evaluation cannot use (it would move
+        // the animated object to nowhere); it says so when it wakes. The stream is in step still,
+        // so the rest of the clip and of its level read on (one such clip refused the whole level).
         if constexpr (TransferFunction::IsReading())
         {
             const rezizuv::Clip* clip = m_MuscleClip->m_Clip.Get();
-            if (clip != nullptr && !rezizuv::CheckClip(*clip))
-                rezizuv::RefuseStoredData(transfer);
-            // A number evaluation cannot use would move the animated object to nowhere: the clip
-            // keeps no playable form, and says so when it wakes.
-            m_RefusedMuscleClip = rezizuv::FindUnplayableValue(*m_MuscleClip);
-            if (m_RefusedMuscleClip.what != nullptr)
+            m_DamagedMuscleClipCounts = clip != nullptr ? rezizuv::FindClipCountFault(*clip) : std::string();
+            if (m_DamagedMuscleClipCounts.empty())
+                m_RefusedMuscleClip = rezizuv::FindUnplayableValue(*m_MuscleClip);
+            if (!m_DamagedMuscleClipCounts.empty() || m_RefusedMuscleClip.what != nullptr)
                 DropMuscleClip();
         }
     }

@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Serialize/StoredFileNote.h"
 
 namespace
 {
@@ -157,6 +160,16 @@ void CompressedMesh::Compress(Mesh& mesh, int level)
     }
 }
 
+namespace
+{
+void TellDamaged(const Mesh& mesh)
+{
+    ErrorStringObject(FormatString("Compressed mesh data declares more items than it holds (mesh '%s'%s); the mesh is left empty.", mesh.GetName(),
+                                   InStoredFilePhrase(mesh.GetInstanceID()).c_str()),
+                      mesh.GetInstanceID());
+}
+} // namespace
+
 void CompressedMesh::Decompress(Mesh& mesh) const
 {
     if (!m_Vertices.IsConsistent() || !m_UV.IsConsistent() || !m_Normals.IsConsistent() || !m_Tangents.IsConsistent() ||
@@ -164,7 +177,7 @@ void CompressedMesh::Decompress(Mesh& mesh) const
         !m_Triangles.IsConsistent() || !m_Colors.IsConsistent() || !m_NormalSigns.IsConsistent() ||
         !m_TangentSigns.IsConsistent())
     {
-        ErrorString("Compressed mesh data declares more items than it holds; the mesh is left empty.");
+        TellDamaged(mesh);
         return;
     }
     // A zero-bit vector holds any count in no bytes: the counts that size allocations are capped,
@@ -174,7 +187,7 @@ void CompressedMesh::Decompress(Mesh& mesh) const
     const uint64_t kMaxBindPoseItems = uint64_t(16) * Mesh::kMaxVertices;
     if (n > uint64_t(Mesh::kMaxVertices) || m_Triangles.GetNumItems() > kMaxIndices || m_BindPoses.GetNumItems() > kMaxBindPoseItems)
     {
-        ErrorString("Compressed mesh data declares more items than it holds; the mesh is left empty.");
+        TellDamaged(mesh);
         return;
     }
 

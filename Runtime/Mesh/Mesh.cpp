@@ -973,6 +973,9 @@ void Mesh::ValidateReadData()
             indicesBad = true;
     // Each line names the mesh and its file, which are at hand while it is read.
     const std::string subject = FormatString("Mesh '%s'%s", GetName(), InStoredFilePhrase(GetInstanceID()).c_str());
+    if (const char* fault = m_VertexData.TakeReadFault())
+        ErrorStringObject(FormatString("%s (mesh '%s'%s); the vertices are dropped.", fault, GetName(), InStoredFilePhrase(GetInstanceID()).c_str()),
+                          GetInstanceID());
     if (indicesBad)
     {
         ErrorStringObject(FormatString("%s has indices that reference vertices or bytes it does not have (%zu indices of %u vertices, "
@@ -1149,7 +1152,10 @@ void Mesh::ReadResourceImageShapes(CacheBlockReader& reader, ResourceImage* imag
         }
         if (shapes.channels.size() != count)
         {
-            ErrorString("Mesh blend-shape channels run past the end of the resource image; the blend shapes are dropped.");
+            ErrorStringObject(FormatString("Mesh blend-shape channels run past the end of the resource image (mesh '%s'%s); the blend "
+                                           "shapes are dropped.",
+                                           GetName(), InStoredFilePhrase(GetInstanceID()).c_str()),
+                              GetInstanceID());
             shapes.Clear();
         }
     }

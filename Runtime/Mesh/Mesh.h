@@ -257,7 +257,7 @@ private:
     // from it; the submeshes and the index buffer keep what they held.
     static ResourceImage* TakeResourceImage(CacheBlockReader& reader);
     static void SkipResourceImageArray(CacheBlockReader& reader, ResourceImage* image);
-    static void ReadResourceImageShapes(CacheBlockReader& reader, ResourceImage* image, BlendShapeData& shapes);
+    void ReadResourceImageShapes(CacheBlockReader& reader, ResourceImage* image, BlendShapeData& shapes);
     static void ReadResourceImageBindPoses(CacheBlockReader& reader, ResourceImage* image, std::vector<Matrix4x4f>& out);
     static void ReadResourceImageWords(CacheBlockReader& reader, ResourceImage* image, std::vector<uint32_t>& out);
     static void ReadResourceImageSkin(CacheBlockReader& reader, ResourceImage* image, std::vector<BoneInfluence>& out);

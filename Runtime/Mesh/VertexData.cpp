@@ -320,7 +320,7 @@ bool VertexData::AdoptReadLayout(uint32_t currentChannels, uint32_t vertexCount,
             const VertexChannelsLayout::Channel& ch = channelsLayout.channels[c];
             if (GetVertexFormatSize(ch.format) == 0 || ch.dimension == 0 || ch.dimension > kMaxReadDimension)
             {
-                ErrorString("Mesh vertex data has an invalid channel format; the vertices are dropped.");
+                m_ReadFault = kVertexDataInvalidFormat;
                 return false;
             }
         }
@@ -332,7 +332,7 @@ bool VertexData::AdoptReadLayout(uint32_t currentChannels, uint32_t vertexCount,
             const bool words = ch.format == kChannelFormatFloat || ch.format == kChannelFormatColor;
             if (ch.dimension != 0 && words && (ch.offset % 4 != 0 || m_Streams[ch.stream].stride % 4 != 0))
             {
-                ErrorString("Mesh vertex data has an invalid channel format; the vertices are dropped.");
+                m_ReadFault = kVertexDataInvalidFormat;
                 return false;
             }
         }
@@ -344,7 +344,7 @@ bool VertexData::AdoptReadLayout(uint32_t currentChannels, uint32_t vertexCount,
             size = ((size + 15) & ~uint64_t(15)) + uint64_t(vertexCount) * m_Streams[s].stride;
     if (size > 0x7fffffffu)
     {
-        ErrorString("Mesh vertex data is smaller than its vertex count and layout need; the vertices are dropped.");
+        m_ReadFault = kVertexDataTooSmall;
         return false;
     }
     return true;

@@ -72,6 +72,10 @@ private:
 void CopyChannels(int count, uint32_t channelMask, const ChannelInfo* srcChannels, const StreamInfo* srcStreams,
                   const uint8_t* srcData, const ChannelInfo* dstChannels, const StreamInfo* dstStreams, uint8_t* dstData);
 
+// What a stored vertex layout can be found wrong with, told by its mesh with the mesh's name and file.
+inline constexpr char kVertexDataTooSmall[] = "Mesh vertex data is smaller than its vertex count and layout need";
+inline constexpr char kVertexDataInvalidFormat[] = "Mesh vertex data has an invalid channel format";
+
 class VertexData
 {
 public:
@@ -105,6 +109,15 @@ public:
     bool HasChannel(int channel) const { return m_Channels[channel].dimension != 0; }
     const ChannelInfo& GetChannel(int channel) const { return m_Channels[channel]; }
     const StreamInfo& GetStream(int stream) const { return m_Streams[stream]; }
+    // What the last read found wrong with the stored vertices ("Mesh vertex data is smaller than its
+    // vertex count and layout need"), or null; the mesh tells of it with its name and file. Taking
+    // it clears it.
+    const char* TakeReadFault()
+    {
+        const char* fault = m_ReadFault;
+        m_ReadFault = nullptr;
+        return fault;
+    }
     const ChannelInfo* GetChannels() const { return m_Channels; }
     const StreamInfo* GetStreams() const { return m_Streams; }
     int GetChannelStride(int channel) const { return m_Streams[m_Channels[channel].stream].stride; }
@@ -149,7 +162,7 @@ public:
 private:
     void FreeData();
     void AllocateData(uint32_t size);
-    // False, with an error logged, when records read from a file cannot describe the data.
+    // False, with the read fault kept, when records read from a file cannot describe the data.
     bool AdoptReadLayout(uint32_t currentChannels, uint32_t vertexCount, const std::vector<ChannelInfo>& channels,
                          const std::vector<StreamInfo>& streams);
 
@@ -160,6 +173,7 @@ private:
     uint32_t m_CurrentChannels;
     uint32_t m_VertexCount;
     uint32_t m_DataSize;
+    const char* m_ReadFault = nullptr;
 };
 
 template <>
@@ -211,7 +225,7 @@ void VertexData::Transfer(TransferFunction& transfer)
         bool usable = AdoptReadLayout(currentChannels, vertexCount, channels, streams);
         if (usable && (dataSize < 0 || uint32_t(dataSize) < m_DataSize))
         {
-            ErrorString("Mesh vertex data is smaller than its vertex count and layout need; the vertices are dropped.");
+            m_ReadFault = kVertexDataTooSmall;
             usable = false;
         }
         if (!usable)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Core/Modules/IPhysics.h"
 #include "Runtime/Core/Modules/IPhysics2D.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Mono/ManagedClassUtility.h"
 #include "Runtime/Mono/ManagedObjectWrapper.h"
 #include "Runtime/Mono/ManagedStrings.h"
@@ -20,6 +22,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Serialize/StoredFileNote.h"
 
 #include "Runtime/Core/Transfer/TypeTree.h"
 
@@ -307,12 +310,25 @@ std::string MonoBehaviour::GetFullScriptClassName()
     return std::string();
 }
 
+namespace
+{
+// What a behaviour's script lines add to the words: the behaviour's game object (or its own name) and
+// its file, so that a level's author can find it.
+std::string NamedBehaviour(const MonoBehaviour& behaviour)
+{
+    Varav::GameObject* gameObject = const_cast<MonoBehaviour&>(behaviour).GetGameObjectPtr();
+    const std::string subject = gameObject != nullptr ? FormatString("the behaviour of game object '%s'", gameObject->GetName())
+                                                      : FormatString("the behaviour '%s'", behaviour.GetName());
+    return FormatString(" (%s%s)", subject.c_str(), InStoredFilePhrase(behaviour.GetInstanceID()).c_str());
+}
+} // namespace
+
 void MonoBehaviour::SetScript(int32_t scriptInstanceID, MonoObject* existing)
 {
     if (scriptInstanceID == m_Script)
     {
         if (GetClass() == nullptr)
-            WarningStringObject("The referenced script on this Behaviour is missing!", GetInstanceID());
+            WarningStringObject("The referenced script on this Behaviour is missing!" + NamedBehaviour(*this), GetInstanceID());
         return;
     }
     m_Script = scriptInstanceID;
@@ -324,7 +340,7 @@ void MonoBehaviour::RebuildManagedInstance(MonoClass* klass, MonoObject* existin
 {
     if (klass == nullptr)
     {
-        WarningStringObject("The referenced script on this Behaviour is missing!", GetInstanceID());
+        WarningStringObject("The referenced script on this Behaviour is missing!" + NamedBehaviour(*this), GetInstanceID());
         return;
     }
     MonoScript* script = FindMonoScriptForClass(klass);
@@ -402,7 +418,7 @@ void MonoBehaviour::CreateManagedInstance(MonoClass* klass, MonoObject* existing
     m_ScriptCache = cache;
     if (!IsValidScriptType(cache->scriptType))
     {
-        WarningStringObject(GetScriptTypeErrorMessage(cache->scriptType, GetFullScriptClassName()), GetInstanceID());
+        WarningStringObject(GetScriptTypeErrorMessage(cache->scriptType, GetFullScriptClassName()) + NamedBehaviour(*this), GetInstanceID());
         return;
     }
     m_Methods = cache->methods.data();

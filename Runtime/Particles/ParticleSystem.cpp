@@ -165,14 +165,17 @@ void CheckCurveScalar(StoredValueCheck& check, MinMaxCurve& curve, const char* w
 } // namespace
 
 // A stored limit of 10^9 let four bursts of 65,535 fill the store with a quarter of a million
-// particles a cycle (more than a second a frame, a gigabyte); one that is negative lets nothing be
-// emitted, as the consistency step has it, but is told of.
+// particles a cycle (more than a second a frame, a gigabyte), and one of 100,000 still more than half
+// a second a frame; one below 0 is no limit anyone set and
+// goes back to the module's default, which the line names (it was 0, and the particles were gone).
 void ParticleSystem::CheckStoredValues()
 {
+    // What a system holds before anything is stored in it: the values a fault is put back to.
+    const InitialModule initialDefaults;
     int& limit = m_InitialModule.maxNumParticles;
     if (limit < 0 || limit > kMaxStoredParticles)
     {
-        const int bounded = limit < 0 ? 0 : kMaxStoredParticles;
+        const int bounded = limit < 0 ? initialDefaults.maxNumParticles : kMaxStoredParticles;
         m_StoredValues.Note("maximum particle count", std::to_string(limit), FormatString("from 0 to %d", kMaxStoredParticles),
                             std::to_string(bounded));
         limit = bounded;
@@ -181,12 +184,12 @@ void ParticleSystem::CheckStoredValues()
     // Values below their range are clamped by the consistency step; what is no number is not.
     m_StoredValues.Finite(m_Settings->startDelay, "start delay", 0.0f);
     m_StoredValues.Finite(m_Settings->speed, "simulation speed", 1.0f);
-    m_StoredValues.Finite(m_InitialModule.gravityModifier, "gravity modifier", 0.0f);
-    m_StoredValues.Finite(m_InitialModule.inheritVelocity, "inherited velocity", 0.0f);
-    CheckCurveScalar(m_StoredValues, m_InitialModule.startLifetime, "start lifetime", 1.0f);
-    CheckCurveScalar(m_StoredValues, m_InitialModule.startSize, "start size", 1.0f);
-    CheckCurveScalar(m_StoredValues, m_InitialModule.startSpeed, "start speed", 1.0f);
-    CheckCurveScalar(m_StoredValues, m_InitialModule.startRotation, "start rotation", 0.0f);
+    m_StoredValues.Finite(m_InitialModule.gravityModifier, "gravity modifier", initialDefaults.gravityModifier);
+    m_StoredValues.Finite(m_InitialModule.inheritVelocity, "inherited velocity", initialDefaults.inheritVelocity);
+    CheckCurveScalar(m_StoredValues, m_InitialModule.startLifetime, "start lifetime", initialDefaults.startLifetime.GetScalar());
+    CheckCurveScalar(m_StoredValues, m_InitialModule.startSize, "start size", initialDefaults.startSize.GetScalar());
+    CheckCurveScalar(m_StoredValues, m_InitialModule.startSpeed, "start speed", initialDefaults.startSpeed.GetScalar());
+    CheckCurveScalar(m_StoredValues, m_InitialModule.startRotation, "start rotation", initialDefaults.startRotation.GetScalar());
     CheckCurveScalar(m_StoredValues, m_EmissionModule.rate, "emission rate", 1.0f);
     m_StoredValues.Choice(m_EmissionModule.m_Type, "emission type", 2, int32_t(0));
     if (m_EmissionModule.m_BurstCount > EmissionModule::kMaxBursts)

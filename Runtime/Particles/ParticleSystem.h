@@ -175,10 +175,13 @@ public:
     {
         kRendererClassID = 199
     };
-    // The most particles a stored system may keep, a hundred times the default; a larger stored
-    // limit is bounded to it as it is read. The tour's system held at it by four full bursts draws
-    // 30 frames in 12 s in the sanitized build, where 10^9 took 37 s and 1.1 GB.
-    static constexpr int kMaxStoredParticles = 100000;
+    // The most particles a stored system may keep, five times the default: what the tour's system
+    // held at its maximum by four full bursts costs a frame on the software rasteriser the player
+    // runs on here (one processor, the rasteriser on the main thread, `dev` build) is within a frame
+    // at 30 a second: a p50 of 25 ms at 5,000, 36 ms at 10,000, 552 ms at 100,000, with 12 ms
+    // intact (Bench/particle-cost.py measures it). A larger stored limit is bounded to it as it is
+    // read, and bursts then fill the store no further than it.
+    static constexpr int kMaxStoredParticles = 5000;
 
 private:
     float GetMaxStartLifetime() const;

@@ -43,12 +43,12 @@ template void JointDrive::Transfer(BinaryWriteTransfer&);
 template void JointDrive::Transfer(ReferenceRemapTransfer&);
 template void JointDrive::Transfer(TypeTreeTransfer&);
 
-void CheckStoredLimit(StoredValueCheck& check, SoftJointLimit& limit, const std::string& what)
+void CheckStoredLimit(StoredValueCheck& check, SoftJointLimit& limit, const std::string& what, const SoftJointLimit& defaults)
 {
-    check.Finite(limit.limit, what.c_str(), 0);
-    check.Range(limit.bounciness, (what + "'s bounciness").c_str(), 0, 1, 0);
-    check.Range(limit.spring, (what + "'s spring").c_str(), 0, FLT_MAX, 0);
-    check.Range(limit.damper, (what + "'s damper").c_str(), 0, FLT_MAX, 0);
+    check.Finite(limit.limit, what.c_str(), defaults.limit);
+    check.Range(limit.bounciness, (what + "'s bounciness").c_str(), 0, 1, defaults.bounciness);
+    check.Range(limit.spring, (what + "'s spring").c_str(), 0, FLT_MAX, defaults.spring);
+    check.Range(limit.damper, (what + "'s damper").c_str(), 0, FLT_MAX, defaults.damper);
 }
 
 void CheckStoredDrive(StoredValueCheck& check, JointDrive& drive, const std::string& what)
@@ -121,11 +121,18 @@ void CharacterJoint::Transfer(TransferFunction& transfer)
 
 void CharacterJoint::CheckOwnStoredValues(StoredValueCheck& check)
 {
+    // Each limit goes back to the joint's own default, as the line says (it said so of a twist of
+    // -20 or a swing of 40 and made it 0).
+    const auto limitOf = [](float degrees) {
+        SoftJointLimit limit;
+        limit.limit = degrees;
+        return limit;
+    };
     check.Finite(m_SwingAxis, "swing axis", Vector3f(0, 1, 0));
-    CheckStoredLimit(check, m_LowTwistLimit, "lower twist limit");
-    CheckStoredLimit(check, m_HighTwistLimit, "upper twist limit");
-    CheckStoredLimit(check, m_Swing1Limit, "first swing limit");
-    CheckStoredLimit(check, m_Swing2Limit, "second swing limit");
+    CheckStoredLimit(check, m_LowTwistLimit, "lower twist limit", limitOf(kDefaultLowTwistLimit));
+    CheckStoredLimit(check, m_HighTwistLimit, "upper twist limit", limitOf(kDefaultHighTwistLimit));
+    CheckStoredLimit(check, m_Swing1Limit, "first swing limit", limitOf(kDefaultSwing1Limit));
+    CheckStoredLimit(check, m_Swing2Limit, "second swing limit", limitOf(kDefaultSwing2Limit));
 }
 
 void CharacterJoint::ResetToDefaults()
@@ -135,12 +142,13 @@ void CharacterJoint::ResetToDefaults()
     m_RotationDrive.positionDamper = 5;
     m_RotationDrive.maximumForce = 20;
     m_LowTwistLimit = SoftJointLimit();
-    m_LowTwistLimit.limit = -20;
+    m_LowTwistLimit.limit = kDefaultLowTwistLimit;
     m_HighTwistLimit = SoftJointLimit();
-    m_HighTwistLimit.limit = 70;
+    m_HighTwistLimit.limit = kDefaultHighTwistLimit;
     m_Swing1Limit = SoftJointLimit();
-    m_Swing1Limit.limit = 40;
+    m_Swing1Limit.limit = kDefaultSwing1Limit;
     m_Swing2Limit = SoftJointLimit();
+    m_Swing2Limit.limit = kDefaultSwing2Limit;
 }
 
 void CharacterJoint::CheckConsistency()

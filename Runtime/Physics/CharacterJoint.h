@@ -36,7 +36,8 @@ PhysicsKit::JointDriveDesc KitDrive(const JointDrive& drive);
 
 // A stored limit or drive of a character or configurable joint, checked value by value (`what`
 // names it in the note).
-void CheckStoredLimit(StoredValueCheck& check, SoftJointLimit& limit, const std::string& what);
+// A limit out of range goes back to `defaults`, the joint's own default for that limit.
+void CheckStoredLimit(StoredValueCheck& check, SoftJointLimit& limit, const std::string& what, const SoftJointLimit& defaults = SoftJointLimit());
 void CheckStoredDrive(StoredValueCheck& check, JointDrive& drive, const std::string& what);
 
 class CharacterJoint : public ::Joint
@@ -44,6 +45,9 @@ class CharacterJoint : public ::Joint
     DECLARE_OBJECT_CLASS(CharacterJoint, ::Joint, 144)
 public:
     CharacterJoint(MemoryLabel label, ObjectCreationMode mode);
+
+    // The limits a joint is made with, in degrees; a stored limit out of range goes back to its own.
+    static constexpr float kDefaultLowTwistLimit = -20, kDefaultHighTwistLimit = 70, kDefaultSwing1Limit = 40, kDefaultSwing2Limit = 0;
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);

@@ -90,7 +90,8 @@ void ConfigurableJoint::Transfer(TransferFunction& transfer)
 
 void ConfigurableJoint::CheckOwnStoredValues(StoredValueCheck& check)
 {
-    check.Finite(m_SecondaryAxis, "secondary axis", Vector3f(0, 0, 0));
+    // Its default, as the line says (it said so and made it no axis at all).
+    check.Finite(m_SecondaryAxis, "secondary axis", Vector3f(0, 1, 0));
     // Locked, limited or free.
     for (auto [motion, what] : {std::pair<int*, const char*>{&m_XMotion, "x motion"}, {&m_YMotion, "y motion"}, {&m_ZMotion, "z motion"},
                                 {&m_AngularXMotion, "angular x motion"}, {&m_AngularYMotion, "angular y motion"},

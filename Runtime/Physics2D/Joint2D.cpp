@@ -14,6 +14,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DTransfer.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Serialize/StoredFileNote.h"
 
 IMPLEMENT_OBJECT_CLASS(Joint2D)
 IMPLEMENT_OBJECT_SERIALIZE(Joint2D)
@@ -194,8 +195,9 @@ void Joint2D::FinishCreateJoint(b2JointDef& definition)
         return;
     if (own == other)
     {
-        const std::string message =
-            std::string("Cannot create 2D joint on '") + GetGameObject().GetName() + "' as it connects to itself.\n";
+        // The joint's class and file added to the words, so that the joint can be found.
+        const std::string message = std::string("Cannot create 2D joint on '") + GetGameObject().GetName() + "' as it connects to itself. (its " +
+                                    GetClassName() + InStoredFilePhrase(GetInstanceID()) + ")\n";
         WarningStringObject(message.c_str(), GetInstanceID());
         return;
     }

@@ -20,6 +20,13 @@ std::atomic<bool> gAnyFailure{false};
 std::atomic<bool> gHeld{false};
 std::mutex gFailuresMutex;
 std::vector<Failure> gFailures;
+
+struct Drop
+{
+    int classID;
+    DamagedObjectDrop drop;
+};
+std::vector<Drop> gDrops;
 }
 
 bool NoteFileReadFailure(const std::string& path, const std::string& reason)
@@ -82,4 +89,23 @@ void ClearFileReadFailures()
     std::lock_guard<std::mutex> lock(gFailuresMutex);
     gFailures.clear();
     gAnyFailure.store(false, std::memory_order_release);
+}
+
+void SetDamagedObjectDrop(int classID, DamagedObjectDrop drop)
+{
+    for (Drop& known : gDrops)
+        if (known.classID == classID)
+        {
+            known.drop = drop;
+            return;
+        }
+    gDrops.push_back(Drop{classID, drop});
+}
+
+DamagedObjectDrop FindDamagedObjectDrop(int classID)
+{
+    for (const Drop& known : gDrops)
+        if (known.classID == classID)
+            return known.drop;
+    return nullptr;
 }

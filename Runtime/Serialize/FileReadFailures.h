@@ -2,6 +2,8 @@
 
 #include <string>
 
+class Object;
+
 // The serialized files whose objects could not be read as stored (a read past an object's bytes
 // or the file's end, a size that does not match, a class that does not exist). The readers tell of
 // the first failure of each file, naming the object, and go on with what they have; the player asks
@@ -21,3 +23,10 @@ void HoldFileReadFailureLines(bool hold);
 bool AreFileReadFailureLinesHeld();
 // Tests start from a clean record.
 void ClearFileReadFailures();
+
+// A class whose objects a level can do without (an animation clip): one that does not read as stored
+// is emptied by its drop, which keeps `what` went wrong for the one line it gives when it wakes, and
+// its file is not counted as damaged for it. Set as the class registers, before anything loads.
+using DamagedObjectDrop = void (*)(Object& object, const std::string& what);
+void SetDamagedObjectDrop(int classID, DamagedObjectDrop drop);
+DamagedObjectDrop FindDamagedObjectDrop(int classID);

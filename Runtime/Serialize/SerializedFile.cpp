@@ -332,6 +332,44 @@ void SerializedFile::ReportReadFailure(const std::string& reason)
         ErrorString(reason);
 }
 
+std::string SerializedFile::StoredOwnerName(const SerializedObjectEntry& component)
+{
+    if (m_Provider == nullptr || m_ByteSwap != 0 || component.byteSize < 8)
+        return std::string();
+    CacheBlockReader reader;
+    // A game object damaged too says nothing of its own here: its name is only left out.
+    std::string unread;
+    reader.TakeBoundsReportInto(&unread);
+    reader.InitRead(*m_Provider, size_t(m_BaseOffset) + component.byteStart, 8);
+    // A component's stored form starts with its game object's reference: file ID, path ID.
+    int32_t fileID = -1, ownerPathID = 0;
+    reader.ReadInt32(fileID);
+    reader.ReadInt32(ownerPathID);
+    reader.EndRead();
+    const SerializedObjectEntry* owner = fileID == 0 ? FindEntry(ownerPathID) : nullptr;
+    const int kGameObjectClassID = 1;
+    if (owner == nullptr || owner->isDestroyed != 0 || owner->classID != kGameObjectClassID || owner->byteSize < 12)
+        return std::string();
+    // A game object's: its components (class ID and reference, 12 bytes each), its layer, its name.
+    reader.InitRead(*m_Provider, size_t(m_BaseOffset) + owner->byteStart, owner->byteSize);
+    std::string name;
+    int32_t components = 0;
+    reader.ReadInt32(components);
+    if (components >= 0 && uint64_t(components) * 12 + 8 <= reader.GetBytesLeft())
+    {
+        reader.Skip(size_t(components) * 12 + 4);
+        int32_t length = 0;
+        reader.ReadInt32(length);
+        if (length > 0 && size_t(length) <= reader.GetBytesLeft() && length <= 1024)
+        {
+            name.resize(size_t(length));
+            reader.Read(name.data(), name.size());
+        }
+    }
+    reader.EndRead();
+    return reader.IsOutOfBounds() || !unread.empty() ? std::string() : name;
+}
+
 void SerializedFile::ReadObject(int32_t pathID, int32_t instanceID, bool loadingThread, bool persistent, Object*& object)
 {
     const SerializedObjectEntry* entry = FindEntry(pathID);
@@ -377,6 +415,7 @@ void SerializedFile::ReadObject(int32_t pathID, int32_t instanceID, bool loading
         const size_t end = transfer.GetCachedReader().EndRead();
         const int read = static_cast<int>(end - start);
         const int expected = static_cast<int>(entry->byteSize);
+        const bool readPastItsBytes = !boundsReport.empty();
         std::string& reason = boundsReport;
         if (reason.empty() && read != expected)
         {
@@ -389,18 +428,30 @@ void SerializedFile::ReadObject(int32_t pathID, int32_t instanceID, bool loading
                 reason = FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
                                       Object::ClassIDToName(entry->classID).c_str(), read, expected);
         }
+        // A class the level can do without is emptied instead, and tells of it itself when it wakes.
+        const DamagedObjectDrop drop = reason.empty() || expected == 0 ? nullptr : FindDamagedObjectDrop(entry->classID);
+        if (drop != nullptr)
+        {
+            drop(*object, readPastItsBytes ? FormatString("a stored count or length runs past its %d bytes", expected)
+                                           : FormatString("it reads as %d bytes where %d are stored", read, expected));
+            reason.clear();
+        }
         if (!reason.empty())
         {
-            // Only an object's own name: a component's is its game object's, whose lookup would
-            // read another object from here, on whatever thread this read runs.
-            const char* name = dynamic_cast<Varav::Component*>(object) == nullptr ? object->GetName() : nullptr;
+            // An object's own name; a component's is its game object's, whose lookup would read
+            // another object from here, on whatever thread this read runs: its stored name is read
+            // from the file's bytes instead (the skinned mesh renderer "at path ID 61" named nothing).
+            const bool component = dynamic_cast<Varav::Component*>(object) != nullptr;
+            const std::string owner = component ? StoredOwnerName(*entry) : std::string();
+            const char* name = component ? nullptr : object->GetName();
             // The file too, where the reader's words do not name it already.
             const std::string path = GetPathName();
             const std::string quoted = FormatString("'%s'", path.c_str());
             const std::string in = reason.find(quoted) == std::string::npos ? FormatString(" in %s", quoted.c_str()) : std::string();
-            reason += FormatString(" (the %s%s%s%s at path ID %d%s)", Object::ClassIDToName(entry->classID).c_str(),
+            const std::string of = owner.empty() ? std::string() : FormatString(" of game object '%s'", owner.c_str());
+            reason += FormatString(" (the %s%s%s%s%s at path ID %d%s)", Object::ClassIDToName(entry->classID).c_str(),
                                    name != nullptr && name[0] != 0 ? " '" : "", name != nullptr ? name : "",
-                                   name != nullptr && name[0] != 0 ? "'" : "", pathID, in.c_str());
+                                   name != nullptr && name[0] != 0 ? "'" : "", of.c_str(), pathID, in.c_str());
             // An object stored with no bytes stands for its class's default state (a program
             // without that class's module writes its slot so); any other that does not read whole
             // is damaged, and its file is told of once.

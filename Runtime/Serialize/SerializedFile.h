@@ -103,6 +103,9 @@ private:
     // An object that did not read as stored: noted for the file, and its line given for the file's
     // first unless the lines are held (Runtime/Serialize/FileReadFailures.h).
     void ReportReadFailure(const std::string& reason);
+    // The stored name of the game object a component of this file names in its stored form, read
+    // from the file's bytes without making either object; empty when it is not at hand.
+    std::string StoredOwnerName(const SerializedObjectEntry& component);
     bool ReadHeaderAndMetadata(uint32_t options);
     bool ReadSerializedFileHeader();
     template <bool Swapped>

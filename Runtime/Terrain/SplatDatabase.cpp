@@ -394,7 +394,7 @@ void SplatDatabase::RecalculateBasemap(bool registerBasemap)
             Texture2D* texture = DerefOnAnyThread(layer.texture);
             if (texture == nullptr)
             {
-                ErrorStringObject(FormatString("Terrain splat %d is null.", l), GetContextID());
+                ErrorStringObject(FormatString("Terrain splat %d is null. (%s)", l, DescribeAsset().c_str()), GetContextID());
                 s.texels.assign(1, ColorRGBA32(255, 255, 255, 255));
                 continue;
             }
@@ -413,7 +413,9 @@ void SplatDatabase::RecalculateBasemap(bool registerBasemap)
             uint32_t h = uint32_t(std::max(texture->GetDataHeight() >> level, block));
             if (!texture->GetPixels32(level, s.texels))
             {
-                ErrorStringObject("Failed to get pixels of splat texture", GetContextID());
+                ErrorStringObject(FormatString("Failed to get pixels of splat texture '%s'%s (splat %d of %s)", texture->GetName(),
+                                               InStoredFilePhrase(texture->GetInstanceID()).c_str(), l, DescribeAsset().c_str()),
+                                  GetContextID());
                 // One black texel tiles as a black level of any size would; a damaged texture's
                 // stored size may be far larger than anything it holds.
                 w = h = 1;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "Runtime/Animation/Rezizuv/ClipMuscleConstant.h"
 #include "Runtime/Animation/Rezizuv/HumanPose.h"
@@ -117,24 +118,31 @@ void DestroyClipOutput(ClipOutput* output, memory::Allocator& allocator)
     allocator.Deallocate(output);
 }
 
-bool CheckClip(const Clip& clip)
+std::string FindClipCountFault(const Clip& clip)
 {
     using namespace clip_detail;
     const StreamedClip& streamed = clip.m_StreamedClip;
     const uint32_t words = streamed.data.IsNull() ? 0 : streamed.dataSize;
     if (streamed.curveCount > words / kEntryWords)
-        return false;
+        return "a streamed clip of " + std::to_string(streamed.curveCount) + " curves in " + std::to_string(words) +
+               " words, where a curve takes " + std::to_string(kEntryWords) + " at least";
     const DenseClip& dense = clip.m_DenseClip;
+    const uint32_t samples = dense.m_SampleArray.IsNull() ? 0 : dense.m_SampleArraySize;
+    const std::string denseForm = "a dense clip of " + std::to_string(dense.m_FrameCount) + " frames of " +
+                                  std::to_string(dense.m_CurveCount) + " curves with " + std::to_string(samples) + " samples";
     if (dense.m_FrameCount < 0)
-        return false;
-    if (dense.m_CurveCount != 0)
-    {
-        const uint32_t samples = dense.m_SampleArray.IsNull() ? 0 : dense.m_SampleArraySize;
-        if (dense.m_FrameCount == 0 || uint64_t(dense.m_FrameCount) * dense.m_CurveCount > samples)
-            return false;
-    }
+        return denseForm + ", where a frame count is not negative";
+    if (dense.m_CurveCount != 0 && (dense.m_FrameCount == 0 || uint64_t(dense.m_FrameCount) * dense.m_CurveCount > samples))
+        return denseForm + ", where each frame holds a sample of each curve";
     const uint64_t total = uint64_t(streamed.curveCount) + dense.m_CurveCount + clip.m_ConstantClip.dataSize;
-    return total <= UINT32_MAX;
+    if (total > UINT32_MAX)
+        return std::to_string(total) + " curves in all, where a clip holds " + std::to_string(UINT32_MAX) + " at most";
+    return std::string();
+}
+
+bool CheckClip(const Clip& clip)
+{
+    return FindClipCountFault(clip).empty();
 }
 
 namespace clip_detail

@@ -13,6 +13,7 @@
 // into the clip.
 
 #include <cstdint>
+#include <string>
 #include <limits>
 
 #include "Runtime/Animation/Rezizuv/BlobTransfer.h"
@@ -131,8 +132,11 @@ struct ClipInput
 
 // Whether a clip read from a file has counts its arrays can hold: every streamed curve can be
 // keyed in the stream, the dense frames fill their sample array, the curve count fits 32 bits.
-// Memory for a clip is sized by its counts, so a loader refuses a clip that fails this.
+// Memory for a clip is sized by its counts, so a loader keeps no muscle clip that fails this.
 bool CheckClip(const Clip& clip);
+// What of those counts the arrays cannot back, in words for a line ("a dense clip of 4 frames of 2
+// curves with 6 samples, where each frame holds a sample of each curve"); empty when they can.
+std::string FindClipCountFault(const Clip& clip);
 
 // Times further from 0 than this, and values larger, are taken for damage: evaluating them, or a
 // cubic over so long a span, passes the largest float and gives infinities and NaN.

@@ -12,6 +12,11 @@
 
 // No emitter holds more particles than this.
 const uint32_t kMaxLegacyParticleCount = 16250;
+// The most particles a stored emitter's emission may keep alive (its greatest emission a second
+// times its greatest energy, or a one-shot's greatest emission): the full array of 16,250 cost 54 ms
+// of the main thread a frame on the software rasteriser on one processor, 5,000 about 30, as the
+// particle system's own bound has it.
+const float kMaxStoredLegacyParticles = 5000.0f;
 
 struct Particle
 {

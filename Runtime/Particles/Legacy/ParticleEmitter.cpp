@@ -1,6 +1,7 @@
 #include "Runtime/Particles/Legacy/ParticleEmitter.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <string>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mesh/MeshTypes.h"
 #include "Runtime/Particles/Legacy/EllipsoidParticleEmitter.h"
@@ -173,6 +175,30 @@ void ParticleEmitter::Transfer(TransferFunction& transfer)
     transfer.Transfer(useWorldSpace, "Simulate in Worldspace?", 0);
     // The subclasses pack their own flags right after this one.
     transfer.Transfer(oneShot, "m_OneShot", 0);
+    if constexpr (IsStoredFormRead<TransferFunction>())
+        CheckStoredEmission();
+}
+
+// A stored emission of 10^9 filled the array's 16,250 particles, 54 ms of the main thread a frame on
+// the software rasteriser; the count alive is weighed by what it costs, as the particle system's is.
+void ParticleEmitter::CheckStoredEmission()
+{
+    m_StoredValues.Range(minEnergy, "least energy", 0.0f, FLT_MAX, kDefaultEnergy);
+    m_StoredValues.Range(maxEnergy, "greatest energy", 0.0f, FLT_MAX, kDefaultEnergy);
+    m_StoredValues.Range(minEmission, "least emission", 0.0f, FLT_MAX, kDefaultEmission);
+    m_StoredValues.Range(maxEmission, "greatest emission", 0.0f, FLT_MAX, kDefaultEmission);
+    // The most the emission keeps alive: a one-shot's one burst, or a second's emission for as long
+    // as a particle lives.
+    const float alive = oneShot ? maxEmission : maxEmission * maxEnergy;
+    if (alive > kMaxStoredLegacyParticles)
+    {
+        const float bounded = oneShot ? kMaxStoredLegacyParticles : kMaxStoredLegacyParticles / maxEnergy;
+        m_StoredValues.Note("greatest emission", FormatString("%g", maxEmission),
+                            FormatString("keeping at most %g particles alive", kMaxStoredLegacyParticles), FormatString("%g", bounded));
+        maxEmission = bounded;
+        minEmission = std::min(minEmission, maxEmission);
+    }
+    m_StoredValues.TakeWhileRead(GetInstanceID());
 }
 
 template void ParticleEmitter::Transfer(BinaryWriteTransfer&);
@@ -195,6 +221,8 @@ Transform* ParticleEmitter::GetTransform()
 void ParticleEmitter::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
+    if (Varav::GameObject* owner = GetGameObjectPtr())
+        m_StoredValues.Report(GetClassName().c_str(), owner->GetName(), GetInstanceID());
     const bool active = IsGameObjectActive();
     if (active)
         ResetEmitterPosition();

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Scene/Component.h"
 #include "Runtime/Core/Utilities/Rand.h"
 #include "Runtime/Particles/Legacy/Particle.h"
+#include "Runtime/Serialize/StoredValueCheck.h"
 
 class Transform;
 class ParticleEmitter;
@@ -101,13 +102,15 @@ public:
     bool GetEmit() const { return m_Emit; }
     bool GetEnabled() const { return m_Enabled; }
 
-    // The stored settings; scripts clamp what they set, these store as given.
+    // The stored settings; scripts clamp what they set, these store as given. A stored energy or
+    // emission out of range goes back to its default.
+    static constexpr float kDefaultEnergy = 3.0f, kDefaultEmission = 50.0f;
     float minSize = 0.1f;
     float maxSize = 0.1f;
-    float minEnergy = 3.0f;
-    float maxEnergy = 3.0f;
-    float minEmission = 50.0f;
-    float maxEmission = 50.0f;
+    float minEnergy = kDefaultEnergy;
+    float maxEnergy = kDefaultEnergy;
+    float minEmission = kDefaultEmission;
+    float maxEmission = kDefaultEmission;
     float emitterVelocityScale = 0.05f;
     Vector3f worldVelocity;
     Vector3f localVelocity;
@@ -127,6 +130,10 @@ protected:
     ParticleEmitterInfo m_Info;
 
 private:
+    // Puts stored energies and emissions that are no number or below 0 back to their defaults and
+    // bounds the particles the emission keeps alive, for the line the emitter gives when it wakes.
+    void CheckStoredEmission();
+    StoredValueCheck m_StoredValues;
     // Room for count particles, grown as an append needs it.
     void GrowFor(uint32_t count);
     bool IsGameObjectActive();

@@ -430,8 +430,10 @@ TEST_F(StoredClipTest, DamagedOrHostileStreamsAreRefusedWithoutReadingOutside)
 }
 
 // The animator sizes a clip's memory by its curve counts, so counts that the clip's own arrays
-// cannot back (a hostile file asking for gigabytes of segments) refuse the clip.
-TEST_F(StoredClipTest, MuscleClipCurveCountsTheirArraysCannotHoldAreRefused)
+// cannot back (a hostile file asking for gigabytes of segments) leave the clip without its muscle
+// clip, with its one line when it wakes; the stream is in step, so the rest of the clip reads on
+// (such a clip refused its whole file).
+TEST_F(StoredClipTest, MuscleClipCurveCountsTheirArraysCannotHoldLeaveTheClipWithoutItsMuscleClip)
 {
     struct Case
     {
@@ -439,16 +441,17 @@ TEST_F(StoredClipTest, MuscleClipCurveCountsTheirArraysCannotHoldAreRefused)
         uint32_t streamWords, streamedCurves;
         int32_t frames;
         uint32_t denseCurves, samples;
-        bool reads;
+        // What the line says of the counts; null for counts the arrays back.
+        const char* fault;
     };
     const Case cases[] = {
-        {"curves the stream can key", 12, 2, 0, 0, 0, true},
-        {"dense frames filling their samples", 0, 0, 3, 2, 6, true},
-        {"more streamed curves than the stream can key", 12, 3, 0, 0, 0, false},
-        {"streamed curves without a stream", 0, 100000000, 0, 0, 0, false},
-        {"dense curves without frames", 0, 0, 0, 2, 0, false},
-        {"dense frames beyond their samples", 0, 0, 4, 2, 6, false},
-        {"a negative frame count", 0, 0, -1, 0, 0, false},
+        {"curves the stream can key", 12, 2, 0, 0, 0, nullptr},
+        {"dense frames filling their samples", 0, 0, 3, 2, 6, nullptr},
+        {"more streamed curves than the stream can key", 12, 3, 0, 0, 0, "a streamed clip of 3 curves in 12 words, where a curve takes 5 at least"},
+        {"streamed curves without a stream", 0, 100000000, 0, 0, 0, "a streamed clip of 100000000 curves in 0 words, where a curve takes 5 at least"},
+        {"dense curves without frames", 0, 0, 0, 2, 0, "a dense clip of 0 frames of 2 curves with 0 samples, where each frame holds a sample of each curve"},
+        {"dense frames beyond their samples", 0, 0, 4, 2, 6, "a dense clip of 4 frames of 2 curves with 6 samples, where each frame holds a sample of each curve"},
+        {"a negative frame count", 0, 0, -1, 0, 0, "a dense clip of -1 frames of 0 curves with 0 samples, where a frame count is not negative"},
     };
     for (const Case& c : cases)
     {
@@ -468,8 +471,26 @@ TEST_F(StoredClipTest, MuscleClipCurveCountsTheirArraysCannotHoldAreRefused)
         }
         data->m_DenseClip.m_FrameCount = c.frames;
         data->m_DenseClip.m_CurveCount = c.denseCurves;
-        AnimationClip& read = Clip();
-        EXPECT_EQ(ReadClip(read, StoredClipBytes(source)), c.reads) << c.name;
+        AnimationEvent event;
+        event.time = 0.5f;
+        event.functionName = "Step";
+        source.AddEvent(event);
+        AnimationClip& read = Clip("walk");
+        EXPECT_TRUE(ReadClip(read, StoredClipBytes(source))) << c.name;
+        read.SetName("walk");
+        EXPECT_EQ(read.GetEvents().size(), 1u) << c.name;
+        scope.ClearLog();
+        read.AwakeAfterLoad(0);
+        if (c.fault == nullptr)
+        {
+            EXPECT_NE(read.GetMuscleClip(), nullptr) << c.name;
+            EXPECT_TRUE(scope.Log().empty()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(read.GetMuscleClip(), nullptr) << c.name;
+        EXPECT_EQ(scope.Log(), std::vector<std::string>{std::string("The animation clip 'walk' has counts its stored arrays cannot back (") +
+                                                        c.fault + "); it is left without its muscle clip and moves nothing"})
+            << c.name;
     }
 }
 

@@ -195,9 +195,15 @@ TEST_F(MeshFixture, DecompressRefusesCountsItCannotHoldAndIgnoresItemsPastTheVer
         c.spoil(compressed);
         LogCapture log;
         Mesh* copy = NewMesh();
+        copy->SetName("Panel");
         compressed.Decompress(*copy);
         EXPECT_EQ(c.vertexCount, copy->GetVertexCount());
         EXPECT_EQ(c.indexCount, copy->GetTotalIndexCount());
         EXPECT_EQ(c.vertexCount == 0 ? 1u : 0u, log.Get().size());
+        // The line names the mesh.
+        if (c.vertexCount == 0)
+        {
+            EXPECT_EQ(1, log.Count("Compressed mesh data declares more items than it holds (mesh 'Panel'); the mesh is left empty."));
+        }
     }
 }

@@ -74,7 +74,7 @@ Bytes MakeImage(ImageLayout& at, const std::string& channelName)
 }
 
 // The mesh's stored form with every array as (count, offset) into the image.
-Bytes MakeStream(Mesh& source, const ImageLayout& at, int32_t skinOffset)
+Bytes MakeStream(Mesh& source, const ImageLayout& at, int32_t skinOffset, uint32_t storedVertexCount = 0)
 {
     Bytes s;
     s.String("Imaged");
@@ -87,7 +87,11 @@ Bytes MakeStream(Mesh& source, const ImageLayout& at, int32_t skinOffset)
     s.Put(uint8_t(0)).Put(uint8_t(0)).Put(uint8_t(0)).Put(uint8_t(0)).Put(uint8_t(0)).Put(uint8_t(0)).Put(uint16_t(0));
     s.Put(int32_t(99)).Put(int32_t(0)); // index buffer: kept as it was
     s.Put(int32_t(3)).Put(skinOffset);
-    s.Append(WriteBytes(source.GetVertexData()));
+    std::vector<uint8_t> vertices = WriteBytes(source.GetVertexData());
+    // The vertex data's channel mask, then its vertex count.
+    if (storedVertexCount != 0)
+        std::memcpy(&vertices[4], &storedVertexCount, 4);
+    s.Append(vertices);
     CompressedMesh none;
     s.Append(WriteBytes(none));
     for (int i = 0; i < 6; ++i)
@@ -158,7 +162,8 @@ TEST_F(MeshFixture, ResourceImageRangesOutsideTheImageDropTheirArrays)
     const Case cases[] = {
         {"skin past the end", 1 << 20, "smile", "couldn't be loaded!", false, true},
         {"negative skin offset", -8, "smile", "negative count or offset", false, true},
-        {"channel name past the end", -1, longName, "blend-shape channels run past the end", true, false},
+        {"channel name past the end", -1, longName,
+         "Mesh blend-shape channels run past the end of the resource image (mesh 'Imaged'); the blend shapes are dropped.", true, false},
         // The channels' records run to the image's end: an offset past it, or a negative one,
         // leaves no channels.
         {"channels past the image's end", -1, "smile", "couldn't be loaded!", true, false, 1 << 20},
@@ -187,5 +192,17 @@ TEST_F(MeshFixture, ResourceImageRangesOutsideTheImageDropTheirArrays)
         EXPECT_EQ(mesh->GetBlendShapeData().GetChannelCount() == 1, c.shapesKept);
         EXPECT_EQ(mesh->GetTotalIndexCount(), 3);
     }
+}
+// Told by the mesh, which names itself (and its file, when it has one).
+TEST_F(MeshFixture, StoredVertexDataSmallerThanItsCountIsDroppedWithTheMeshsName)
+{
+    Mesh* mesh = NewMeshWithVertices(3, {0, 1, 2});
+    ImageLayout at;
+    const Bytes image = MakeImage(at, "smile");
+    const Bytes stream = MakeStream(*mesh, at, at.skin, 1000);
+    LogCapture log;
+    ReadWithImage(*mesh, stream.data, image.data);
+    EXPECT_EQ(log.Count("Mesh vertex data is smaller than its vertex count and layout need (mesh 'Imaged'); the vertices are dropped."), 1);
+    EXPECT_EQ(mesh->GetVertexCount(), 0u);
 }
 } // namespace

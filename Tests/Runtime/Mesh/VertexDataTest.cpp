@@ -212,7 +212,9 @@ TEST(VertexData, ReadDropsDataThatDoesNotMatchItsLayout)
         LogCapture log;
         VertexData data;
         ReadBytes(data, bytes);
-        EXPECT_EQ(1u, log.Get().size());
+        // Told by the mesh, which names itself and its file.
+        EXPECT_TRUE(log.Get().empty());
+        EXPECT_NE(nullptr, data.TakeReadFault());
         EXPECT_EQ(nullptr, data.GetDataPtr());
         EXPECT_EQ(0u, data.GetVertexCount());
         EXPECT_EQ(0u, data.GetChannelMask());
@@ -231,7 +233,7 @@ TEST(VertexData, ReadRefusesFloatsOffTheirWordBoundaryAndTypedViewsCheckTheForma
     LogCapture log;
     VertexData read;
     ReadBytes(read, WriteBytes(data));
-    EXPECT_EQ(1, log.Count("invalid channel format"));
+    EXPECT_STREQ(kVertexDataInvalidFormat, read.TakeReadFault());
     EXPECT_EQ(nullptr, read.GetDataPtr());
 
     VertexData half;

@@ -263,6 +263,8 @@ TEST_F(ParticleSystemTest, StoredValuesAreClampedWhenRead)
         const char* name;
         void (*set)(ParticleSystem&);
         bool (*check)(ParticleSystem&);
+        // What the written source holds, where it is not what was read.
+        bool (*written)(ParticleSystem&) = nullptr;
     };
     const Case cases[] = {
         {"lengthInSec 0", [](ParticleSystem& s) { s.GetSettings().lengthInSec = 0.0f; },
@@ -275,8 +277,16 @@ TEST_F(ParticleSystemTest, StoredValuesAreClampedWhenRead)
          [](ParticleSystem& s) { return s.GetInitialModule().startLifetime.GetScalar() == 0.05f; }},
         {"start size -1", [](ParticleSystem& s) { s.GetInitialModule().startSize.SetScalar(-1.0f); },
          [](ParticleSystem& s) { return s.GetInitialModule().startSize.GetScalar() == 0.0f; }},
+        // Read, a maximum below 0 goes back to the default its line names; the consistency step of
+        // the source it was written from makes it 0.
         {"maxNumParticles -5", [](ParticleSystem& s) { s.GetInitialModule().maxNumParticles = -5; },
+         [](ParticleSystem& s) { return s.GetInitialModule().maxNumParticles == 1000; },
          [](ParticleSystem& s) { return s.GetInitialModule().maxNumParticles == 0; }},
+        {"maxNumParticles 5001", [](ParticleSystem& s) { s.GetInitialModule().maxNumParticles = 5001; },
+         [](ParticleSystem& s) { return s.GetInitialModule().maxNumParticles == ParticleSystem::kMaxStoredParticles; },
+         [](ParticleSystem& s) { return s.GetInitialModule().maxNumParticles == 5001; }},
+        {"maxNumParticles 5000", [](ParticleSystem& s) { s.GetInitialModule().maxNumParticles = 5000; },
+         [](ParticleSystem& s) { return s.GetInitialModule().maxNumParticles == 5000; }},
         {"cycles 2.9", [](ParticleSystem& s) { s.GetUVModule().cycles = 2.9f; }, [](ParticleSystem& s) { return s.GetUVModule().cycles == 2.0f; }},
         {"cycles 0.5", [](ParticleSystem& s) { s.GetUVModule().cycles = 0.5f; }, [](ParticleSystem& s) { return s.GetUVModule().cycles == 1.0f; }},
         {"rowIndex 7 of 4 rows", [](ParticleSystem& s) { s.GetUVModule().tilesY = 4; s.GetUVModule().rowIndex = 7; },
@@ -305,7 +315,8 @@ TEST_F(ParticleSystemTest, StoredValuesAreClampedWhenRead)
         CopySerializedState(source, loaded);
         EXPECT_TRUE(c.check(loaded)) << c.name;
         // Writing clamps the source as well, so the next case starts from sound values.
-        EXPECT_TRUE(c.check(source)) << c.name;
+        EXPECT_TRUE((c.written != nullptr ? c.written : c.check)(source)) << c.name;
+        source.GetInitialModule().maxNumParticles = 1000;
     }
 }
 

@@ -18,6 +18,7 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/CharacterJoint.h"
 #include "Runtime/Physics/ConfigurableJoint.h"
 #include "Runtime/Physics/HingeJoint.h"
 #include "Runtime/Physics/MeshCollider.h"
@@ -177,6 +178,29 @@ TEST(StoredValueCheck, AValueOutOfRangeIsPutBackWithOneLineAndOneInRangeStaysSil
          [](Object& o) { return As<ConfigurableJoint>(o).GetXMotion() == 2 && As<ConfigurableJoint>(o).GetProjectionDistance() == 0.1f; },
          "The ConfigurableJoint of game object 'Lower Crate' has stored values out of range, each put back to its default: its x "
          "motion 9, not from 0 to 2, becomes 2; its projection distance -0.5, not finite and at least 0, becomes 0.1."},
+        // Each put back to the joint's own default, which the line names (a twist of -20, a swing of
+        // 40 and a secondary axis up were made 0 and no axis).
+        {"character joint lower twist and first swing nan", [](Varav::GameObject& g) -> Object& {
+             CharacterJoint& joint = AddPhysicsComponent<CharacterJoint>(g);
+             SoftJointLimit low, swing;
+             low.limit = -17.25f;
+             swing.limit = 33.5f;
+             joint.SetLowTwistLimit(low);
+             joint.SetSwing1Limit(swing);
+             return joint;
+         },
+         [](Bytes& b) { return Replace(b, -17.25f, kNaN) && Replace(b, 33.5f, kNaN); },
+         [](Object& o) { return As<CharacterJoint>(o).GetLowTwistLimit().limit == -20 && As<CharacterJoint>(o).GetSwing1Limit().limit == 40; },
+         "The CharacterJoint of game object 'Lower Crate' has stored values out of range, each put back to its default: its lower twist "
+         "limit nan, not finite, becomes -20; its first swing limit nan, not finite, becomes 40."},
+        {"configurable joint secondary axis nan", [](Varav::GameObject& g) -> Object& {
+             ConfigurableJoint& joint = AddPhysicsComponent<ConfigurableJoint>(g);
+             joint.SetSecondaryAxis(Vector3f(0, 0.8125f, 0.375f));
+             return joint;
+         },
+         floats(0.8125f, kNaN), [](Object& o) { return As<ConfigurableJoint>(o).GetSecondaryAxis() == Vector3f(0, 1, 0); },
+         "The ConfigurableJoint of game object 'Lower Crate' has stored values out of range, each put back to its default: its secondary "
+         "axis (0, nan, 0.375), not finite, becomes (0, 1, 0)."},
         {"box centre nan", [](Varav::GameObject& g) -> Object& {
              BoxCollider& box = AddPhysicsComponent<BoxCollider>(g);
              box.SetCenter(Vector3f(0.375f, 0, 0));

@@ -76,7 +76,8 @@ TEST(Joint2DBase, ConnectingTheOwnBodyWarnsWithTheObjectsNameAndBuildsNothing)
     hinge.SetConnectedBody(PPtr<Rigidbody2D>(&body));
     EXPECT_EQ(nullptr, hinge.GetBox2DJoint());
     ASSERT_EQ(1u, scope.Log().size());
-    EXPECT_EQ("Cannot create 2D joint on 'Lonely' as it connects to itself.\n", scope.Log()[0]);
+    // The joint's class added to the words (and its file, for a stored one).
+    EXPECT_EQ("Cannot create 2D joint on 'Lonely' as it connects to itself. (its HingeJoint2D)\n", scope.Log()[0]);
     EXPECT_EQ(0, GetPhysics2DWorld()->GetJointCount());
 }
 

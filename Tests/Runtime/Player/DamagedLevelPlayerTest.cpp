@@ -428,6 +428,18 @@ size_t StopTime(const Bytes& file, const StoredObject& clip)
     return FindIn(file, clip, startAndStop, 8) + 4;
 }
 
+// The dense clip's frame and curve counts, its frame rate and first frame's time come before its
+// sample count and samples (0, 0.1, ...).
+size_t DenseSampleCount(const Bytes& file, const StoredObject& clip)
+{
+    const struct
+    {
+        int32_t count = 6;
+        float first[2] = {0.0f, 0.1f};
+    } samples;
+    return FindIn(file, clip, &samples, sizeof samples);
+}
+
 // A path of the resource catalogue the tool writes, for the GUI toolkit's assets.
 const char kCataloguePath[] = "gui3d/colorwheel";
 
@@ -516,6 +528,9 @@ TEST(DamagedLevelPlayer, EachDamageGivesItsLineAndThePlayerRunsItsFramesAndExits
     const std::string details = "Terrain data 'Ground Data' in 'mainData' has a damaged detail database (";
     const std::string detailsReset = "); its details are reset to empty.";
     const std::string noMesh = "Creating NavMesh failed: NavMesh 'Floor NavMesh' in 'mainData' is damaged (";
+    const std::string clipCounts = "The animation clip 'Stride' in 'mainData' has counts its stored arrays cannot back (";
+    const std::string noMuscleClip = "); it is left without its muscle clip and moves nothing";
+    const std::string clipDropped = "The animation clip 'Stride' in 'mainData' does not read as stored (a stored count or length runs past its ";
     const StoredObject terrain = level.terrainData, box = level.box, floor = level.floor, clip = level.clip;
     const size_t lowerBody = BodyTail(watched.lowerBody);
     const std::string lowerCrate = "The Rigidbody of game object 'Lower Crate' in 'mainData' has stored values out of range, each put "
@@ -558,6 +573,16 @@ TEST(DamagedLevelPlayer, EachDamageGivesItsLineAndThePlayerRunsItsFramesAndExits
         {"clip stop time 3.4e38", [&](Bytes& f) { Put(f, StopTime(f, clip), 3.4e38f); },
          "The animation clip 'Stride' in 'mainData' has 1 time(s) or value(s) it cannot play, the first a stop time of "
          "3.4e+38; it is left without its muscle clip and moves nothing"},
+        // A clip whose counts lie refused the whole level as corrupted.
+        {"clip frame count 4", [&](Bytes& f) { Put<int32_t>(f, DenseSampleCount(f, clip) - 16, 4); },
+         clipCounts + "a dense clip of 4 frames of 2 curves with 6 samples, where each frame holds a sample of each curve" + noMuscleClip},
+        {"clip curve count 3", [&](Bytes& f) { Put<int32_t>(f, DenseSampleCount(f, clip) - 12, 3); },
+         clipCounts + "a dense clip of 3 frames of 3 curves with 6 samples, where each frame holds a sample of each curve" + noMuscleClip},
+        {"clip frame count -1", [&](Bytes& f) { Put<int32_t>(f, DenseSampleCount(f, clip) - 16, -1); },
+         clipCounts + "a dense clip of -1 frames of 2 curves with 6 samples, where a frame count is not negative" + noMuscleClip},
+        {"clip sample count 5", [&](Bytes& f) { Put<int32_t>(f, DenseSampleCount(f, clip), 5); }, clipDropped + std::to_string(clip.size) + " bytes); it is left empty and moves nothing"},
+        {"clip sample count 7", [&](Bytes& f) { Put<int32_t>(f, DenseSampleCount(f, clip), 7); }, clipDropped + std::to_string(clip.size) + " bytes); it is left empty and moves nothing"},
+        {"clip sample count 10^9", [&](Bytes& f) { Put<int32_t>(f, DenseSampleCount(f, clip), 1000000000); }, clipDropped + std::to_string(clip.size) + " bytes); it is left empty and moves nothing"},
         {"detail samples a patch 10^9", [&](Bytes& f) { Put<int32_t>(f, DetailGrid(f, terrain) + 4, 1000000000); },
          details + "1000000000 samples a patch, where a patch has 8 to 1000" + detailsReset},
         {"detail patch count 5", [&](Bytes& f) { Put<int32_t>(f, DetailGrid(f, terrain), 5); },
@@ -652,7 +677,8 @@ TEST(DamagedLevelPlayer, EachDamageGivesItsLineAndThePlayerRunsItsFramesAndExits
         for (const char* kind : {"a damaged heightmap", "illegal parameters", "height samples outside", "Creating NavMesh failed",
                                  "cannot play", "resource catalogue", "damaged detail database", "tree instance(s)",
                                  "stored values out of range", "SkinnedMeshRenderer requires", "Bone influences",
-                                 "stored values it cannot use", "refers to a mesh"})
+                                 "stored values it cannot use", "refers to a mesh", "stored arrays cannot back",
+                                 "does not read as stored"})
             if (c.line.find(kind) == std::string::npos)
             {
                 EXPECT_EQ(Count(run.output, kind), 0u) << kind << "\n" << run.output;

@@ -210,6 +210,9 @@ TEST(DamagedLevelPlayer, TheToursMainDataThatDoesNotReadStopsTheStartWithOneLine
     const Scene scene(intactData);
     ASSERT_FALSE(HasFailure());
     const int32_t particles = scene.GameObject("Particle System");
+    // The staff's skinned mesh renderer, its second component: after its game object, four flags and
+    // the lightmap's tiling, its material count.
+    const int32_t staffRenderer = Get<int32_t>(intactData, scene.Entry("Walker Staff", 1) + 8);
     const struct
     {
         const char* what;
@@ -220,6 +223,9 @@ TEST(DamagedLevelPlayer, TheToursMainDataThatDoesNotReadStopsTheStartWithOneLine
          "] (the GameObject at path ID " + std::to_string(particles) + "))"},
         {"the particle system's name 100000 letters long", [&](Bytes& f) { Put<int32_t>(f, scene.Entry("Particle System", 3) + 4, 100000); },
          "] (the GameObject at path ID " + std::to_string(particles) + "))"},
+        // A component's line named only its class and path ID.
+        {"the staff renderer's material count 10^6", [&](Bytes& f) { Put<int32_t>(f, scene.Object(staffRenderer).offset + 28, 1000000); },
+         "] (the SkinnedMeshRenderer of game object 'Walker Staff' at path ID " + std::to_string(staffRenderer) + "))"},
     };
     for (const auto& c : cases)
     {

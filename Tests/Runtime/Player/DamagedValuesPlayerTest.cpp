@@ -1,10 +1,10 @@
 // The tour's own data folder in the real player, one stored value of its main data damaged at a
-// time: the camera's view, the particle system's limit, the floor's tile, the staff's skin and
-// submesh, the walker's agent and tone, a tree of the terrain, the particle system's layer, and a
-// light added to the camera's game object. Each damage gives its one line naming the object and the
-// file, the player runs its frames and exits 0, a view put back to its default draws the intact
-// tour's frame, and the tour's own lines stay as they are but for those the damage stands in the way
-// of.
+// time: the camera's view, the particle system's limit and bursts, the legacy emitter's emission and
+// energy, the floor's tile, the staff's skin and submesh, the walker's agent and tone, a tree of the
+// terrain, the particle system's layer, and a light added to the camera's game object. Each damage
+// gives its one line naming the object and the file, the player runs its frames and exits 0, a view
+// put back to its default draws the intact tour's frame, and the tour's own lines stay as they are
+// but for those the damage stands in the way of.
 
 #include <gtest/gtest.h>
 
@@ -41,6 +41,8 @@ enum : uint16_t
     kNavMeshAgent = 195,
     kAudioSource = 82,
     kParticleSystem = 198,
+    kEllipsoidParticleEmitter = 15,
+    kAnimationClip = 74,
     kTerrainData = 156,
 };
 
@@ -217,6 +219,20 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
     const size_t limit = FindIn(intact, particles, &initialTail, sizeof initialTail) + 8;
     const uint16_t burstCounts[4] = {30, 30, 30, 30};
     const size_t bursts = FindIn(intact, particles, burstCounts, sizeof burstCounts);
+    // The legacy emitter's sizes and energies come before its least and greatest emission.
+    const TableEntry legacy = ComponentOf(intact, table, "Legacy Particles", kEllipsoidParticleEmitter);
+    const float legacyTail[6] = {0.4f, 0.4f, 5.0f, 5.0f, 50.0f, 50.0f};
+    const size_t legacyEnergy = FindIn(intact, legacy, legacyTail, sizeof legacyTail) + 8;
+    // The walker's stride clip: its dense clip of 9 frames at 8 a second from 0 s, its frame and curve
+    // counts, rate and first frame's time before its sample count of 9 a curve.
+    const TableEntry stride = AssetNamed(intact, table, kAnimationClip, "Stride");
+    size_t denseClip = 0;
+    for (size_t at = stride.offset; at + 20 <= stride.offset + stride.size && denseClip == 0; at += 4)
+        if (Get<int32_t>(intact, at) == 9 && Get<float>(intact, at + 8) == 8.0f && Get<float>(intact, at + 12) == 0.0f &&
+            Get<int32_t>(intact, at + 4) > 0 && Get<int32_t>(intact, at + 16) == 9 * Get<int32_t>(intact, at + 4))
+            denseClip = at;
+    ASSERT_NE(denseClip, 0u) << "no dense clip in the stride";
+    const int32_t strideCurves = Get<int32_t>(intact, denseClip + 4);
     // The floor's tile set follows its name and byte count: its 40-byte head, the first record's
     // reference and size, then the tile, whose bounds' least corner lies 76 bytes in.
     const TableEntry floor = AssetNamed(intact, table, kNavMesh, "Floor NavMesh");
@@ -254,6 +270,8 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
                                    "to its default: its ";
     const std::string particlesLine = "The ParticleSystem of game object 'Particle System' in 'mainData' has stored values out of "
                                       "range, each put back to its default: its maximum particle count ";
+    const std::string legacyLine = "The EllipsoidParticleEmitter of game object 'Legacy Particles' in 'mainData' has stored values out "
+                                   "of range, each put back to its default: its ";
     const std::string lightLine = "The Light of game object 'Main Camera' in 'mainData' has stored values out of range, each put back "
                                   "to its default: its ";
     const std::string agentLine = "The NavMeshAgent of game object 'Navigation Agent' in 'mainData' has stored values out of range, each "
@@ -298,7 +316,9 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
          cameraLine + "viewport height nan, not finite and above 0, becomes 1.", 30, true},
         {"orthographic size 0", [&](Bytes& f) { Put(f, orthographicSize, 0.0f); },
          cameraLine + "orthographic size 0, not other than 0, becomes 5.", 30, true},
-        // Four full bursts into a limit of 10^9 took 37 s and 1.1 GB for these frames.
+        // Four full bursts into a limit of 10^9 took 37 s and 1.1 GB for 30 frames; bounded to 100,000 they
+        // still took 552 ms a frame, and 300 frames did not end in 120 s. One full burst into 70,000 said
+        // nothing and cost the same.
         {"particle limit 10^9 with four full bursts",
          [&](Bytes& f) {
              Put<int32_t>(f, limit, 1000000000);
@@ -306,10 +326,45 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
                  Put<uint16_t>(f, bursts + 2 * size_t(i), 65535);
              f[bursts + 8 + 16] = 4;
          },
-         particlesLine + "1000000000, not from 0 to 100000, becomes 100000."},
-        {"particle limit -1", [&](Bytes& f) { Put<int32_t>(f, limit, -1); }, particlesLine + "-1, not from 0 to 100000, becomes 0.", 30,
-         false, {"Tour: the particles play"}},
-        {"particle limit 100000, as it is", [&](Bytes& f) { Put<int32_t>(f, limit, 100000); }, ""},
+         particlesLine + "1000000000, not from 0 to 5000, becomes 5000.", 300},
+        {"particle limit 70000 with one full burst",
+         [&](Bytes& f) {
+             Put<int32_t>(f, limit, 70000);
+             Put<uint16_t>(f, bursts, 65535);
+             f[bursts + 8 + 16] = 1;
+         },
+         particlesLine + "70000, not from 0 to 5000, becomes 5000."},
+        // Said to be put back to its default, it became 0, and the particles were gone.
+        {"particle limit -1", [&](Bytes& f) { Put<int32_t>(f, limit, -1); }, particlesLine + "-1, not from 0 to 5000, becomes 1000."},
+        {"particle limit 5000 with four full bursts, as it is",
+         [&](Bytes& f) {
+             Put<int32_t>(f, limit, 5000);
+             for (int i = 0; i < 4; ++i)
+                 Put<uint16_t>(f, bursts + 2 * size_t(i), 65535);
+             f[bursts + 8 + 16] = 4;
+         },
+         ""},
+        // An emission of 10^9 filled the legacy emitter's 16,250 particles, 54 ms a frame of the main
+        // thread on the software rasteriser.
+        {"legacy emission 10^9", [&](Bytes& f) {
+             Put(f, legacyEnergy + 8, 1e9f);
+             Put(f, legacyEnergy + 12, 1e9f);
+         },
+         legacyLine + "greatest emission 1e+09, not keeping at most 5000 particles alive, becomes 1000."},
+        {"legacy energy NaN", [&](Bytes& f) { Put(f, legacyEnergy + 4, nan); }, legacyLine + "greatest energy nan, not finite and at least 0, becomes 3."},
+        {"legacy emission 1000 for 5 s, as it is", [&](Bytes& f) {
+             Put(f, legacyEnergy + 8, 1000.0f);
+             Put(f, legacyEnergy + 12, 1000.0f);
+         },
+         ""},
+        // One clip whose counts lie refused the whole level as corrupted.
+        {"stride's frame count 10", [&](Bytes& f) { Put<int32_t>(f, denseClip, 10); },
+         "The animation clip 'Stride' in 'mainData' has counts its stored arrays cannot back (a dense clip of 10 frames of " +
+             std::to_string(strideCurves) + " curves with " + std::to_string(9 * strideCurves) +
+             " samples, where each frame holds a sample of each curve); it is left without its muscle clip and moves nothing"},
+        {"stride's sample count past its bytes", [&](Bytes& f) { Put<int32_t>(f, denseClip + 16, 1000000); },
+         "The animation clip 'Stride' in 'mainData' does not read as stored (a stored count or length runs past its " +
+             std::to_string(stride.size) + " bytes); it is left empty and moves nothing"},
         // The walker passed 0.04 m from the obstacle's centre (0.91 on the intact floor).
         {"floor tile's bounds NaN", [&](Bytes& f) { Put(f, tileBounds, nan); },
          "NavMesh 'Floor NavMesh' in 'mainData' has 1 damaged tile(s), tile 0 (at 0, 0) is left out for its bounds (nan, -0.5, -2) to "
@@ -374,7 +429,8 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
         }
         // No other line of the kinds these damages give.
         for (const char* kind : {"has stored values out of range", "damaged tile", "Bone influences", "Unsupported light type", "is damaged",
-                                 "has submesh", "Attempt to set pitch", "tree instance(s)", "has a stored layer of"})
+                                 "has submesh", "Attempt to set pitch", "tree instance(s)", "has a stored layer of",
+                                 "stored arrays cannot back", "does not read as stored", "is corrupted"})
             if (c.line.find(kind) == std::string::npos)
             {
                 EXPECT_EQ(Count(run.output, kind), 0u) << kind << "\n" << run.output;

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Files/File.h"
@@ -337,6 +339,50 @@ TEST_F(SerializedFileTest, AFilesFirstObjectThatDoesNotReadIsLoggedNamingItAndTh
         // The read past the end names the object it was reading.
         EXPECT_EQ(c.pathID == 3, log.messages()[0].find("] (the TestPanel at path ID 3)") != std::string::npos) << log.messages()[0];
     }
+    ClearFileReadFailures();
+}
+
+// A class a level can do without sets a drop: its object that does not read as stored is handed to
+// it with what went wrong, nothing is logged for it and its file does not count as damaged; a class
+// without one is told of as before.
+TEST_F(SerializedFileTest, AnObjectOfAClassWithADropIsHandedToItAndItsFileIsNotDamaged)
+{
+    ClearFileReadFailures();
+    TestPanel& panel = m_Scope.NewPanel(5);
+    SerializedFileWriter probe;
+    probe.AddObject(1, panel);
+    SerializedFileLayout layout;
+    const Bytes probeBytes = probe.Build(&layout);
+    uint32_t panelSize;
+    std::memcpy(&panelSize, &probeBytes[layout.entryOffsets[0] + 8], 4);
+    Bytes panelBytes(probeBytes.begin() + layout.dataOffset, probeBytes.begin() + layout.dataOffset + panelSize);
+    Bytes padded = panelBytes;
+    padded.resize(panelBytes.size() + 4, 0);
+    const Bytes cut(panelBytes.begin(), panelBytes.begin() + 8);
+    SerializedFileWriter writer("objects");
+    writer.AddObjectData(1, TestPanel::kClassID, padded, 0);
+    writer.AddObjectData(2, TestPanel::kClassID, cut, 0);
+    writer.AddObjectData(3, TestPanel::kClassID, panelBytes, 0);
+    SerializedFile file;
+    ASSERT_TRUE(Open(file, writer.Build()));
+    static std::vector<std::string> dropped;
+    dropped.clear();
+    SetDamagedObjectDrop(TestPanel::kClassID, [](Object&, const std::string& what) { dropped.push_back(what); });
+    for (int32_t pathID : {1, 2, 3})
+    {
+        SCOPED_TRACE(pathID);
+        TestLogCapture log;
+        Object* object = nullptr;
+        file.ReadObject(pathID, 0, false, true, object);
+        EXPECT_NE(nullptr, object);
+        EXPECT_EQ(0u, log.size());
+    }
+    SetDamagedObjectDrop(TestPanel::kClassID, nullptr);
+    EXPECT_FALSE(AnyFileReadFailure());
+    EXPECT_EQ((std::vector<std::string>{"it reads as " + std::to_string(panelSize) + " bytes where " + std::to_string(panelSize + 4) +
+                                            " are stored",
+                                        "a stored count or length runs past its 8 bytes"}),
+              dropped);
     ClearFileReadFailures();
 }
 

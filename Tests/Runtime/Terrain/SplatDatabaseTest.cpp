@@ -117,9 +117,13 @@ TEST_F(SplatDatabaseTest, BaseMapEdgeCases)
         const char* message;
         // The one layer given all of the weight, after the first; -1 for the database's own.
         int weighedLayer = -1;
+        bool unreadable = false;
     } cases[] = {
         {"no layers: white and opaque", 0, 32.0f, true, ColorRGBA32(255, 255, 255, 255), nullptr},
-        {"a missing layer texture samples white", 1, 32.0f, false, ColorRGBA32(254, 254, 254, 0), "Terrain splat 0 is null."},
+        // Each line names the terrain data (and the texture).
+        {"a missing layer texture samples white", 1, 32.0f, false, ColorRGBA32(254, 254, 254, 0), "Terrain splat 0 is null. (Terrain data 'terrain')"},
+        {"an unreadable layer texture samples black", 1, 32.0f, true, ColorRGBA32(0, 0, 0, 0),
+         "Failed to get pixels of splat texture 'Sand' (splat 0 of Terrain data 'terrain')", -1, true},
         // Tiled once over the whole terrain, but in a tile a million wide: q = 0 reads level 0.
         {"a layer tiled less than once per texel", 1, 1e6f, true, ColorRGBA32(199, 199, 199, 0), nullptr},
         // Two layers of full weight: 2 x 199 saturates instead of carrying into the next channel.
@@ -132,6 +136,8 @@ TEST_F(SplatDatabaseTest, BaseMapEdgeCases)
         TerrainTestScope::Log().clear();
         SplatDatabase& splats = MakeSplatTerrain().GetSplatDatabase();
         Texture2D& texture = MakeLayerTexture(4, {level0, ColorRGBA32(0, 0, 0, 255)});
+        texture.SetName("Sand");
+        texture.SetIsReadable(!c.unreadable);
         std::vector<SplatPrototype> layers(size_t(c.layers), Layer(c.textured ? &texture : nullptr, c.tile));
         splats.SetSplatPrototypes(layers);
         if (c.layers == 2)

@@ -145,7 +145,7 @@ TEST_F(MonoBehaviourTest, AMissingScriptKeepsNoInstanceAndWarns)
     Varav::GameObject* gameObject = world.NewGameObject();
     MonoBehaviour* behaviour = world.AddBehaviour(*gameObject, "NoSuchScript");
     behaviour->SetScript(0);
-    EXPECT_TRUE(world.Logged("The referenced script on this Behaviour is missing!"));
+    EXPECT_TRUE(world.Logged("The referenced script on this Behaviour is missing! (the behaviour of game object 'Object')"));
     gameObject->Activate();
     world.Frame();
     EXPECT_EQ(behaviour->GetInstance(), nullptr);
@@ -183,7 +183,7 @@ TEST_F(MonoBehaviourTest, RebuildingForAClassWithAScriptBindsThatScript)
     EXPECT_EQ(behaviour->GetClass(), world.Script("StartOnly"));
 
     behaviour->RebuildManagedInstance(nullptr);
-    EXPECT_TRUE(world.Logged("The referenced script on this Behaviour is missing!"));
+    EXPECT_TRUE(world.Logged("The referenced script on this Behaviour is missing! (the behaviour of game object 'Object')"));
 }
 
 struct ByNameCase
