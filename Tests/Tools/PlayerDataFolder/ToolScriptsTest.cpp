@@ -193,6 +193,121 @@ TEST(ToolScripts, ASignalToTheClientScriptEndsThePlayerAndTheSimulatorFirst)
     prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
+// Every process below `root`, children first found first.
+std::vector<pid_t> DescendantsOf(pid_t root)
+{
+    std::vector<pid_t> found;
+    std::vector<pid_t> parents = {root};
+    while (!parents.empty())
+    {
+        const pid_t parent = parents.back();
+        parents.pop_back();
+        for (const auto& [pid, name] : ChildrenOf(parent))
+        {
+            found.push_back(pid);
+            parents.push_back(pid);
+        }
+    }
+    return found;
+}
+
+// `make run` as a terminal or a CI runner starts it, on the test's build through a folder of its
+// own (build/<preset> a link to the build, Tools the tree's), with the build step taken as done.
+pid_t StartMakeRun(const fs::path& folder, const fs::path& log)
+{
+    const std::string source = std::getenv("VARAV_SOURCE_DIR");
+    fs::create_directories(folder / "build");
+    fs::create_directories(folder / "tmp dir");
+    if (!fs::exists(folder / "build/test"))
+        fs::create_directory_symlink(fs::absolute(std::getenv("VARAV_BUILD_DIR")), folder / "build/test");
+    if (!fs::exists(folder / "Tools"))
+        fs::create_directory_symlink(fs::path(source) / "Tools", folder / "Tools");
+    const pid_t make = fork();
+    if (make == 0)
+    {
+        for (const int signal : {SIGINT, SIGHUP, SIGTERM})
+            std::signal(signal, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        setenv("TMPDIR", (folder / "tmp dir").c_str(), 1);
+        unsetenv("VARAV_SCREENSHOT");
+        unsetenv("VARAV_CACHES");
+        // A make above this test (make test) hands its job server down; this run is a make of its own.
+        unsetenv("MAKEFLAGS");
+        unsetenv("MAKELEVEL");
+        unsetenv("MFLAGS");
+        setenv("VARAV_PLAYER_ARGS", "-headless", 1);
+        const std::string makefile = source + "/Makefile";
+        freopen(log.c_str(), "w", stdout);
+        dup2(fileno(stdout), 2);
+        execlp("make", "make", "--no-print-directory", "-f", makefile.c_str(), "-C", folder.c_str(), "-o", "run-targets", "run",
+               "PRESET=test", "FRAMES=1000000", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return make;
+}
+
+// SIGTERM to `make run`'s make alone (a CI runner stopping the job, a terminal's `kill %1`), once
+// the plan is shown and while the run starts up: it ends the run as SIGINT and SIGHUP do. make
+// passes SIGTERM on to the script only, which ends the player and the simulator; make ends with
+// the signal after them, and nothing of the run stays running or in $TMPDIR.
+TEST(ToolScripts, ASignalToMakeRunEndsTheWholeRun)
+{
+    ASSERT_NE(std::getenv("VARAV_BUILD_DIR"), nullptr);
+    ASSERT_NE(std::getenv("VARAV_SOURCE_DIR"), nullptr);
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    // Milliseconds after the start, or 0 for once the plan is shown.
+    for (const int after : {0, 400})
+    {
+        SCOPED_TRACE(testing::Message() << "SIGTERM after " << after << " ms");
+        char folderTemplate[] = "/tmp/varav-make-run-XXXXXX";
+        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+        const fs::path folder = folderTemplate;
+        const fs::path log = folder / "run.log";
+        const pid_t make = StartMakeRun(folder, log);
+        ASSERT_GE(make, 0);
+        if (after > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(after));
+        else
+        {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+            while (ToolScriptsFileText(log).find("Home: plan ready") == std::string::npos && std::chrono::steady_clock::now() < end &&
+                   waitpid(make, nullptr, WNOHANG) == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        const std::vector<pid_t> started = DescendantsOf(make);
+        if (after == 0)
+        {
+            EXPECT_GE(started.size(), 3u) << "the script, the player and the simulator: " << ToolScriptsFileText(log);
+        }
+        kill(make, SIGTERM);
+        const int status = WaitFor(make, std::chrono::seconds(120));
+        EXPECT_EQ(status, 143) << ToolScriptsFileText(log);
+        if (status < 0)
+        {
+            kill(make, SIGKILL);
+            waitpid(make, nullptr, 0);
+        }
+        for (const pid_t pid : started)
+        {
+            EXPECT_FALSE(Running(pid)) << pid << " outlived make";
+            kill(pid, SIGKILL);
+        }
+        for (pid_t orphan; (orphan = waitpid(-1, nullptr, WNOHANG)) > 0;)
+            ADD_FAILURE() << orphan << " was left to this process";
+        const std::string output = ToolScriptsFileText(log);
+        if (after == 0)
+        {
+            EXPECT_NE(output.find("-> applicationWillTerminate()"), std::string::npos) << output;
+        }
+        EXPECT_TRUE(fs::is_empty(folder / "tmp dir")) << "the run's folder is removed";
+        std::error_code error;
+        fs::remove_all(folder, error);
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
 // What the script announces is what runs, and its status says whether the home came up: the
 // simulator's credentials become the stored profile's; a fault that keeps the home down, or a
 // picture not written, is status 1 and no "last frame in"; an option the run cannot honour, a
