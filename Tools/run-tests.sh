@@ -45,7 +45,7 @@ includes=$!
 # A warning only the optimiser gives (the ci build is at -O1, the tsan build too) fails here
 # rather than in a user's release or bench build.
 setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 "$@"' optimised \
-  python3 Tools/check-optimised-warnings.py build/release "$jobs" >>"$optimised_log" 2>&1 &
+  bash -c 'cmake --preset bench >/dev/null && exec python3 Tools/check-optimised-warnings.py build/release build/bench "$1"' optimised "$jobs" >>"$optimised_log" 2>&1 &
 optimised=$!
 stop_build() {
   kill -- -"$build" -"$includes" -"$optimised" 2>/dev/null

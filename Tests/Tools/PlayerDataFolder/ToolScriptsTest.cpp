@@ -544,30 +544,48 @@ TEST(ToolScripts, TheOptimisedWarningCheckFailsOnAWarningOnlyTheOptimiserGives)
     };
     const std::string header = "{\"directory\": \"" + dir + "\", \"file\": \"" + dir + "/pch.hxx.cxx\", \"command\": \"c++ -O2 -Wall -x c++-header -include " +
                                dir + "/pch.hxx -o " + dir + "/pch.hxx.gch -c " + dir + "/pch.hxx.cxx\"}";
+    // A second optimised build (the bench preset's) that compiles the first's file and one of its
+    // own: the probe, a benchmark with a store past its array's end that only -O3 sees.
+    fs::create_directories(folder / "bench/Bench");
+    std::ofstream(folder / "bench/CMakeCache.txt");
+    std::ofstream(folder / "bench/Bench/probe.cpp") << "int slots[4];\nvoid Fill()\n{\n    for (int i = 0; i <= 4; ++i)\n        slots[i] = i;\n}\n";
     struct Case
     {
         const char* what;
         std::vector<std::string> entries;
         int status;
         std::string line;
+        // The second build's entries; none for a check of the first alone.
+        std::vector<std::string> bench = {};
     };
     const Case cases[] = {
         {"a clean file", {header, entry("clean.cpp", "-O2")}, 0, "check-optimised-warnings: 1 files compile without a warning"},
         {"an index past the end", {header, entry("clean.cpp", "-O2"), entry("bounds.cpp", "-O2")}, 1, "\n  bounds.cpp\n"},
         {"a value maybe unset", {header, entry("unset.cpp", "-O3")}, 1, "[-Wmaybe-uninitialized]"},
         {"an unoptimised build", {header, entry("bounds.cpp", "-O0")}, 2, "check-optimised-warnings.py: " + dir + ": not an optimised build"},
+        // The file both builds compile at -O2 is checked once; the probe only the bench build has fails it.
+        {"a file only the bench build compiles", {header, entry("clean.cpp", "-O2")}, 1,
+         "check-optimised-warnings: 1 of 2 files give a warning (or an error) in the optimised build:\n  bench/Bench/probe.cpp\n",
+         {header, entry("clean.cpp", "-O2"), entry("bench/Bench/probe.cpp", "-O3")}},
+        {"the bench build clean", {header, entry("clean.cpp", "-O2")}, 0, "check-optimised-warnings: 1 files compile without a warning",
+         {entry("clean.cpp", "-O2")}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        std::string database = "[";
-        for (const std::string& e : c.entries)
-            database += (database.size() > 1 ? ",\n" : "") + e;
-        std::ofstream(folder / "compile_commands.json") << database << "]\n";
-        const ToolScriptsCommandRun run = RunCommand("cd '" + dir + "' && python3 '" + source + "/Tools/check-optimised-warnings.py' '" + dir + "' 2");
+        auto database = [](const std::vector<std::string>& entries) {
+            std::string text = "[";
+            for (const std::string& e : entries)
+                text += (text.size() > 1 ? ",\n" : "") + e;
+            return text + "]\n";
+        };
+        std::ofstream(folder / "compile_commands.json") << database(c.entries);
+        std::ofstream(folder / "bench/compile_commands.json") << database(c.bench);
+        const std::string builds = "'" + dir + "'" + (c.bench.empty() ? "" : " '" + dir + "/bench'");
+        const ToolScriptsCommandRun run = RunCommand("cd '" + dir + "' && python3 '" + source + "/Tools/check-optimised-warnings.py' " + builds + " 2");
         EXPECT_EQ(run.status, c.status) << run.output;
         EXPECT_NE(run.output.find(c.line), std::string::npos) << run.output;
-        for (const char* object : {"clean.cpp.o", "bounds.cpp.o", "unset.cpp.o", "pch.hxx.gch"})
+        for (const char* object : {"clean.cpp.o", "bounds.cpp.o", "unset.cpp.o", "pch.hxx.gch", "bench/Bench/probe.cpp.o"})
             EXPECT_FALSE(fs::exists(folder / object)) << object << ": nothing of the build is written";
     }
     std::error_code error;
