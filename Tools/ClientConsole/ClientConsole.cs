@@ -122,7 +122,12 @@ public static class ClientConsole
         // a store's or a key's failure is said once, in the line that ends the program.
         qorUtility.LogSink = message => Console.WriteLine("log " + message);
         qorUtility.ErrorSink = message => { };
-        qorUtility.WarningSink = message => { };
+        // A key set aside is no failure, but what it cost is said.
+        qorUtility.WarningSink = message =>
+        {
+            if (message.ToString().StartsWith(qorPasswordProtector.SetAsideStart, StringComparison.Ordinal))
+                Console.Error.WriteLine("varav-client-console: " + message);
+        };
         qorUtility.PersistentDataPathSource = () => dataFolder;
         qorPasswordProtector.KeyFolderSource = () => keyFolder;
         qorLocalDatabase.DatabasePath = qorLocalDatabase.PathIn(dataFolder);
@@ -132,11 +137,22 @@ public static class ClientConsole
 
         if (password == null)
         {
+            // A check stores nothing: a key that is not there is said as such, never made anew
+            // (a new key reads no stored password, and the server would be blamed for it).
+            qorPasswordProtector.MakesKey = false;
+            qorServerProfileRecord found = null;
             foreach (qorServerProfileRecord profile in qorLocalDatabase.LoadServerProfiles())
-                if (profile.Address == host && profile.User == user && profile.Password != null)
-                    password = profile.Password;
-            if (password == null)
+                if (SameServer(profile.Address, host) && profile.User == user && profile.Password != null)
+                    found = profile;
+            if (found == null)
                 return Usage(NoPasswordText(data, user, host));
+            if (found.PasswordUnreadable)
+                return Failure(File.Exists(qorPasswordProtector.KeyFilePath)
+                    ? "the stored password of user " + user + " at " + host + " can't be read with the key " +
+                          qorPasswordProtector.KeyFilePath + " (store it again with --save-only)"
+                    : "--keys " + keys + ": no password key file there (" + qorPasswordProtector.KeyFilePath +
+                          "); the stored password of user " + user + " at " + host + " can't be read without it");
+            password = found.Password;
         }
         // Only --save-only stores a profile: a check's connection with a mistyped password must not
         // replace the stored one.
@@ -245,6 +261,18 @@ public static class ClientConsole
         return int.TryParse(value.Substring(colon + 1), NumberStyles.None, CultureInfo.InvariantCulture, out port) &&
                port >= 1 && port <= 65535;
     }
+    // One server whether or not its address names the default port: "h" and "h:18000" alike.
+    static bool SameServer(string stored, string host)
+    {
+        return stored != null && WithPort(stored) == WithPort(host);
+    }
+
+    static string WithPort(string address)
+    {
+        return address.LastIndexOf(':') < 0
+            ? address + ":" + ServerLinkConstants.DefaultPort.ToString(CultureInfo.InvariantCulture) : address;
+    }
+
     const string SaveOnlyFlag = "--save-only";
     const string DebugFlag = "--debug";
 
