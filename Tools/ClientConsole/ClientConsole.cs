@@ -23,6 +23,7 @@ public static class ClientConsole
 {
     const string PasswordVariable = "VARAV_CLIENT_PASSWORD";
     const int FrameMilliseconds = 16;
+    const int DownloadPrintSteps = 4;
 
     public static int Main(string[] args)
     {
@@ -184,9 +185,18 @@ public static class ClientConsole
         };
         driver.ConnectionChanged += (d, type, state, argument) =>
             Console.WriteLine("connection " + type + " " + state + " " + argument);
-        driver.DownloadProgress += (d, download) => Console.WriteLine(string.Format(CultureInfo.InvariantCulture,
-            "download {0} {1} {2}/{3} {4:0.00} {5}", download.IsComplete ? "complete" : "running",
-            (EDownloadState)download.State, download.Received, download.Total, download.Progress, download.Status));
+        // A line as a download starts, one a quarter of the way and one at its end, not one a piece.
+        int printedQuarter = -1;
+        driver.DownloadProgress += (d, download) =>
+        {
+            int quarter = (int)(download.Progress * DownloadPrintSteps);
+            if (!download.IsComplete && quarter == printedQuarter)
+                return;
+            printedQuarter = download.IsComplete ? -1 : quarter;
+            Console.WriteLine(string.Format(CultureInfo.InvariantCulture,
+                "download {0} {1} {2}/{3} {4:0.00} {5}", download.IsComplete ? "complete" : "running",
+                (EDownloadState)download.State, download.Received, download.Total, download.Progress, download.Status));
+        };
         driver.DownloadProgress += (d, download) =>
         {
             if (download.IsComplete)

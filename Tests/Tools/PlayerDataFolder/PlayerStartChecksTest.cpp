@@ -603,7 +603,8 @@ TEST_F(PlayerStartChecks, AFullDiskIsSaidInTheClientsOwnWords)
         RunPlayerIn(work, "-datafolder '" + BuildFolder() + "/Data' -appdataroot '" + root.string() + "' -frames 20 -nopacing -headless");
     EXPECT_EQ(run.status, 0) << run.errors;
     const std::string why = "settings cannot be saved: " + (root / "Documents/varav-local.db").string() + ": no room left on its disk";
-    EXPECT_NE(run.output.find("Home: status label: " + why + "\n"), std::string::npos) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Home: status label: Changes can't be saved: no room left on the disk\n"), std::string::npos)
+        << run.output << run.errors;
     EXPECT_NE((run.output + run.errors).find("saved connections: " + why + "\n"), std::string::npos) << run.output << run.errors;
     EXPECT_EQ((run.output + run.errors).find("database or disk is full"), std::string::npos) << run.output << run.errors;
 }

@@ -508,6 +508,8 @@ TEST(ToolScripts, TheConsoleQuickCheckUsesTheStoredProfileAndSaysAMissingPasswor
         EXPECT_EQ(run.status, c.status) << run.output;
         EXPECT_NE(run.output.find(c.line), std::string::npos) << run.output;
         EXPECT_EQ(ToolScriptsLinesStarting(run.output, "frame ") > 0, c.frames) << run.output;
+        // A download in a few lines (its start, each quarter of the way), not one a piece.
+        EXPECT_LE(ToolScriptsLinesStarting(run.output, "download running "), 5u) << run.output;
         // Limits far above a loaded machine's start of the runtime, well below the 60 s a retry would wait.
         EXPECT_LT(run.seconds, c.seconds) << run.output;
     }
