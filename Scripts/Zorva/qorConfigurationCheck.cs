@@ -623,9 +623,7 @@ namespace qor.Zorva
         // A positive whole number from the environment, else the default.
         static int Setting(string variable, int fallback)
         {
-            int value;
-            string text = Environment.GetEnvironmentVariable(variable);
-            return int.TryParse(text, NumberStyles.None, CultureInfo.InvariantCulture, out value) && value > 0 ? value : fallback;
+            return qorSettings.Number(variable);
         }
 
         static bool HasHeader(string path)

@@ -91,8 +91,10 @@ public static class ClientConsole
         if (host == null || data == null || keys == null)
             return Usage("--host, --data and --keys are all needed");
 
+        // No engine here to say a debug-log value it can't take.
+        qorSettings.Text("VARAV_DEBUG_LOG");
         // Unset is refused: an empty password stored without a word locks the client out later.
-        string password = Environment.GetEnvironmentVariable(PasswordVariable);
+        string password = qorSettings.TextOrNull(PasswordVariable);
         if (password == null && saveOnly)
             return Usage(PasswordVariable + " is not set: it holds the password to store (empty for none)");
 
@@ -237,7 +239,7 @@ public static class ClientConsole
         // Trying again with the same password would only be turned down again.
         if (rejected && availablePath == null)
             return Failure("the server did not accept user " + user + " with " +
-                           (Environment.GetEnvironmentVariable(PasswordVariable) != null ? PasswordVariable : "the stored password"));
+                           (qorSettings.TextOrNull(PasswordVariable) != null ? PasswordVariable : "the stored password"));
         if (availablePath == null)
         {
             Console.Error.WriteLine(finished != null
