@@ -1,6 +1,10 @@
 # Thin wrapper over the CMake presets. `make run` and `make test` do all the set-up themselves.
 PRESET ?= dev
 JOBS ?= $(shell nproc)
+# A job count that is none (abc, 0) would have the build take every processor with nothing said.
+ifneq ($(shell printf '%s' '$(JOBS)' | grep -Ex '[1-9][0-9]{0,3}'),$(JOBS))
+$(error JOBS=$(JOBS): not a job count (1 or more))
+endif
 RUN_ARGS ?=
 # Frames the client runs (at 60 a second): enough for login, download and plan.
 FRAMES ?= 300

@@ -148,7 +148,9 @@ std::string WhyCannotBeMade(const std::string& folder, bool probe = true)
         return "not a folder name";
     std::filesystem::path missing = path;
     std::filesystem::path there = path.parent_path();
-    while (stat(there.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR) && there != there.parent_path())
+    // A folder that can't be looked into (mode 000) hides whether its entries are there: the folder
+    // that denies is the one above, which the probe below names.
+    while (stat(there.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR || errno == EACCES) && there != there.parent_path())
     {
         if (lstat(there.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
             return "cannot be made (" + there.string() + " is a dangling link)";

@@ -555,6 +555,25 @@ TEST_F(PlayerStartChecks, TheDefaultFoldersAreCheckedAsARootsAre)
     EXPECT_TRUE(fs::is_regular_file(share / "Preferences/PlayerPrefs")) << fresh.errors;
 }
 
+// A root below a folder that can't be looked into (mode 000): the line names that folder, the one
+// that denies, not the one below it that can't be seen. Run as another user when the test is root,
+// whom modes do not stop.
+TEST_F(PlayerStartChecks, ARootBelowAFolderThatDeniesNamesThatFolder)
+{
+    fs::create_directories(work / "p000");
+    fs::permissions(work / "p000", fs::perms::none);
+    fs::permissions(work, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    const std::string as = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    if (geteuid() == 0 && std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null") != 0)
+        GTEST_SKIP() << "no way to run as another user here";
+    const PlayerStartChecksRunResult run = RunPlayerIn(work, "-datafolder '" + BuildFolder() + "/Data' -appdataroot p000/new/root -frames 3 -headless", as);
+    fs::permissions(work / "p000", fs::perms::owner_all);
+    EXPECT_EQ(run.status, 1) << run.errors;
+    const std::vector<std::string> lines = PlayerLines(run.errors);
+    ASSERT_EQ(lines.size(), 1u) << run.errors;
+    EXPECT_EQ(lines[0], "varav-player: -appdataroot p000/new/root: cannot be made (" + (work / "p000").string() + ": Permission denied)");
+}
+
 // A password key of no bytes in the player's own key folder (a save cut short on a full disk by an
 // older client): set aside with one line saying the profiles need their passwords again, and a
 // whole new key made, so the next save works; the profile still loads, without its password.

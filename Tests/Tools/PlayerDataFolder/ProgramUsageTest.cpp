@@ -105,6 +105,9 @@ TEST(ProgramUsage, HelpPrintsTheUsageAndAnUnknownFlagIsRefused)
         {"tour-cost.sh", bench + "tour-cost.sh", {}},
         {"plan-cost.py", bench + "plan-cost.py", {}},
         {"start-up-watch.py", bench + "start-up-watch.py", {}},
+        {"plan-pictures.py", bench + "plan-pictures.py", {}},
+        // The CI job's entry: a mistyped word never starts the whole test pass.
+        {"run", std::string(source) + "/.ci/run", {}},
         // The ones make runs: a mistyped word never starts a build or a test pass.
         {"run-tests.sh", tools + "run-tests.sh", {}},
         {"run-tsan-tests.sh", tools + "run-tsan-tests.sh", {}},
@@ -125,6 +128,32 @@ TEST(ProgramUsage, HelpPrintsTheUsageAndAnUnknownFlagIsRefused)
         EXPECT_NE(bogus.output.find("unknown option --bogus"), std::string::npos) << bogus.output;
         EXPECT_NE(bogus.output.find(std::string("usage: ") + c.name), std::string::npos) << bogus.output;
     }
+    // Every script of the tree is one of the above, runs as a program (its first line names its
+    // interpreter, it may be executed) and so answers --help; only the two the others source or
+    // import for their command lines are not run.
+    for (const char* folder : {"Tools", "Bench", ".ci"})
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(source) + "/" + folder))
+        {
+            const std::string name = entry.path().filename().string();
+            const std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() || (extension != ".py" && extension != ".sh" && std::string(folder) != ".ci") ||
+                name == "scriptusage.py" || name == "script-usage.sh")
+                continue;
+            SCOPED_TRACE(entry.path().string());
+            bool listed = false;
+            for (const Case& c : cases)
+                listed = listed || c.name == name;
+            EXPECT_TRUE(listed) << "a script the usage check does not run";
+            std::FILE* file = std::fopen(entry.path().c_str(), "r");
+            char start[3] = {};
+            if (file != nullptr)
+            {
+                (void)!std::fread(start, 1, 2, file);
+                std::fclose(file);
+            }
+            EXPECT_EQ(std::string(start), "#!");
+            EXPECT_NE(std::filesystem::status(entry.path()).permissions() & std::filesystem::perms::owner_exec, std::filesystem::perms::none);
+        }
 }
 } // namespace
 
@@ -262,6 +291,15 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
         {"start-up-watch.py", bench + "start-up-watch.py " + missing + " " + missing, missing + ": not a program"},
         {"stamp-assembly-checksum.py", tools + "stamp-assembly-checksum.py", "no assembly given"},
         {"frame-diff.py", std::string(source) + "/Bench/frame-diff.py a.png", "two pictures needed"},
+        // A plan that is not there is never made into an empty one.
+        {"plan-pictures.py", bench + "plan-pictures.py " + missing + ".db interlaced 8", missing + ".db: no such file"},
+        {"plan-pictures.py", bench + "plan-pictures.py " + std::string(source) + "/README.md diagonal 8", "diagonal: not an encoding"},
+        {"plan-pictures.py", bench + "plan-pictures.py " + std::string(source) + "/README.md interlaced 8", std::string(source) + "/README.md: not a plan"},
+        // A list of processors is checked before anything is compiled or started.
+        {"driver-memory.sh", bench + "driver-memory.sh extraword", "extraword: not a list of this machine's CPUs"},
+        {"driver-memory.sh", bench + "driver-memory.sh 1 2", "unexpected argument 2"},
+        {"frame-cost.sh", bench + "frame-cost.sh " + dir + " 99999", "99999: not a list of this machine's CPUs"},
+        {"run", std::string(source) + "/.ci/run test", "unexpected argument test"},
     };
     for (const Case& c : cases)
     {
@@ -272,6 +310,16 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
         EXPECT_EQ(CountLines(run.output, std::string("usage: ") + c.name), 1u) << run.output;
     }
     EXPECT_FALSE(std::filesystem::exists(missing)) << "nothing made";
+    EXPECT_FALSE(std::filesystem::exists(missing + ".db")) << "nothing made";
+    // make's job count: one that is none never builds at every processor.
+    for (const char* jobs : {"abc", "0", "-1"})
+    {
+        SCOPED_TRACE(jobs);
+        const ProgramUsageRunResult run = RunProgram("env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS make -n --no-print-directory -C " + std::string(source) + " build JOBS=" + jobs, true);
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find(std::string("JOBS=") + jobs + ": not a job count (1 or more)"), std::string::npos) << run.output;
+        EXPECT_EQ(CountLines(run.output, ""), 1u) << run.output;
+    }
     EXPECT_FALSE(std::filesystem::exists(std::string(source) + "/docs/shuffled")) << "nothing made";
     // A switch is never a file name: the package program writes nothing for --help or a mistyped one.
     for (const char* word : {"--help", "--bogus", "-o"})

@@ -364,6 +364,13 @@ TEST(ToolScripts, TheClientScriptRunsWhatItAnnouncesAndItsStatusSaysWhetherTheHo
          {"run-client.sh: VARAV_CACHES=" + (folder / "a file").string() + ": a file, not a folder\n"}, "simulator on"},
         {"a frame count that is none", {{"VARAV_FRAMES", "many"}}, {}, 2, {"run-client.sh: VARAV_FRAMES=many: not a frame count\n"},
          "simulator on"},
+        {"a wrapper that is no command", {{"VARAV_PLAYER_WRAPPER", "nosuchcommand -x"}}, {}, 2,
+         {"run-client.sh: VARAV_PLAYER_WRAPPER=nosuchcommand -x: nosuchcommand is no command here\n"}, "simulator on"},
+        {"a wrapper that fails before the player starts", {{"VARAV_PLAYER_WRAPPER", "false"}, {"VARAV_FRAMES", "60"}}, {}, 1,
+         {"run-client.sh: VARAV_PLAYER_WRAPPER=false ended with status 1 before the player wrote a line\n"}, "Home: plan ready"},
+        // The player's to refuse as it stands, never expanded to the names of the files about.
+        {"a file pattern among the player's switches", {{"VARAV_PLAYER_ARGS", "-headless *"}}, {"--slow-pushes", "3"}, 2,
+         {"varav-player: unexpected argument *\n"}, "Home: plan ready"},
         {"a simulator option the simulator does not know", {}, {"--bogus"}, 2,
          {"varav-home-server: unknown option --bogus", "run-client.sh: the simulator refused its options (see above)\n"},
          "saved profile"},
@@ -648,6 +655,11 @@ TEST(ToolScripts, TheReadmeCheckFailsForEveryKindOfPathOrNameTheTreeLost)
         {"a path a module's README gives from its own folder", "Runtime/IMGUI/Scripting/GUIWindowsScripting.h", "",
          "gives a path `Scripting/GUIWindowsScripting.h`", "Runtime/IMGUI/README.md"},
         {"a path in the benchmarks' README", "Bench/frame-cost.sh", "", "gives a path `Bench/frame-cost.sh`", "Bench/README.md"},
+        // The map of the tree is read as the READMEs are.
+        {"a path in the architecture's map", "Runtime/Mono/CompileAhead.h", "", "gives a path `Runtime/Mono/CompileAhead.h`",
+         "docs/ARCHITECTURE.md"},
+        // A row of the table of make's variables names one the Makefile reads.
+        {"a make variable in the table of variables", "", "| `SCREENSHOT", "gives a make variable `SCREENSHOT"},
     };
     const std::string readme = ToolScriptsFileText(tree / "README.md");
     for (const Case& c : cases)
