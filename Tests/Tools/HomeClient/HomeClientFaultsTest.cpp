@@ -396,7 +396,8 @@ TEST_F(HomeClientOfflineStartRun, TheLastGoodPlanOpensMarkedOutOfDate)
     EXPECT_TRUE(run->record.empty()) << "the run's simulator was never reached";
     EXPECT_EQ(good, Digest(Installed(run->root)));
     EXPECT_NE(std::string::npos, run->playerOutput.find("opening the last stored plan")) << run->playerOutput;
-    EXPECT_NE(std::string::npos, run->playerOutput.find("out of date: Connection refused"));
+    // The log says what the label shows, in the resident's words, not the socket's.
+    EXPECT_NE(std::string::npos, run->playerOutput.find("Home: status label: out of date: the server can't be reached\n")) << run->playerOutput;
     ExpectPlanShownStale(*run);
     ExpectOrangeLabel(*run);
 }
