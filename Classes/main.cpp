@@ -260,6 +260,31 @@ std::string WhyNotKept(const std::string& root)
     return std::string();
 }
 
+// Why the client's password key cannot be kept where it goes (the user's configuration folder, as
+// the runtime names it: $XDG_CONFIG_HOME or ~/.config, then varav-keys), whatever the root: a file
+// or a dangling link where its folder goes, or a folder where the key goes. Empty when it can.
+std::string WhyNoKeyFolder()
+{
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    std::string config;
+    if (xdg != nullptr && xdg[0] == '/')
+        config = xdg;
+    else if (home != nullptr && home[0] == '/')
+        config = std::string(home) + "/.config";
+    if (config.empty())
+        return std::string();
+    const std::string folder = config + "/varav-keys";
+    std::string why = WhyNotOfItsKind(folder, false);
+    struct stat status;
+    if (why.empty() && stat(folder.c_str(), &status) != 0)
+        why = WhyCannotBeMade(folder, false);
+    if (!why.empty())
+        return "the password key folder " + folder + " " + why;
+    why = WhyNotOfItsKind(folder + "/profile-password.key", true);
+    return why.empty() ? why : "the password key file " + folder + "/profile-password.key " + why;
+}
+
 // Why the folder cannot be the root of the application's folders; empty when it can (it may not
 // be there yet: it is made with them).
 std::string WhyNoAppDataRoot(const std::string& root)
@@ -348,15 +373,14 @@ int CheckCommandLine(int argc, char** argv)
             return 1;
         }
     }
-    // Without a root, the user's own folders (or the root the environment names) are held to the same check.
-    else
+    // Without a root, the user's own folders (or the root the environment names) are held to the
+    // same check; the password key's folder, which no root moves, in either case.
+    const std::string why = appDataRoot.empty() ? WhyNotKept(std::string()) : std::string();
+    const std::string keys = why.empty() ? WhyNoKeyFolder() : std::string();
+    if (!why.empty() || !keys.empty())
     {
-        const std::string why = WhyNotKept(std::string());
-        if (!why.empty())
-        {
-            std::fprintf(stderr, "varav-player: %s\n", why.c_str());
-            return 1;
-        }
+        std::fprintf(stderr, "varav-player: %s\n", (why.empty() ? keys : why).c_str());
+        return 1;
     }
     // The files a run writes at its end: refused now, not after the whole run.
     for (const auto& [name, path] : written)

@@ -532,6 +532,14 @@ TEST_F(PlayerStartChecks, TheDefaultFoldersAreCheckedAsARootsAre)
          "varav-player: -appdataroot " + root.string() + ": its Preferences/PlayerPrefs is a folder, not a file"},
         {"a root that is a dangling link", [&] { fs::create_symlink("/nonexistent/drive", root); }, root.string(),
          "varav-player: -appdataroot " + root.string() + ": is a dangling link (to /nonexistent/drive)"},
+        // The password key's folder is the user's configuration folder's, under a root too.
+        {"the key folder a file", [&] { fs::create_directories(home / ".config"); WriteBytes(home / ".config/varav-keys", "x"); }, "",
+         "varav-player: the password key folder " + (home / ".config/varav-keys").string() + " is a file, not a folder"},
+        {"the key folder a dangling link under a root",
+         [&] { fs::create_directories(home / ".config"); fs::create_symlink("/nonexistent/drive", home / ".config/varav-keys"); },
+         root.string(), "varav-player: the password key folder " + (home / ".config/varav-keys").string() + " is a dangling link (to /nonexistent/drive)"},
+        {"the key a folder", [&] { fs::create_directories(home / ".config/varav-keys/profile-password.key"); }, "",
+         "varav-player: the password key file " + (home / ".config/varav-keys/profile-password.key").string() + " is a folder, not a file"},
     };
     for (const Case& c : cases)
     {
