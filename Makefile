@@ -1,6 +1,10 @@
 # Thin wrapper over the CMake presets. `make run` and `make test` do all the set-up themselves.
 PRESET ?= dev
 JOBS ?= $(shell nproc)
+# A job count that is none (abc, 0) would have the build take every processor with nothing said.
+ifneq ($(shell printf '%s' '$(JOBS)' | grep -Ex '[1-9][0-9]{0,3}'),$(JOBS))
+$(error JOBS=$(JOBS): not a job count (1 or more))
+endif
 RUN_ARGS ?=
 # Frames the client runs (at 60 a second): enough for login, download and plan.
 FRAMES ?= 300
@@ -16,7 +20,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
-.PHONY: deps configure build test run tour bench fuzz clean
+.PHONY: deps configure build test run run-targets tour bench fuzz clean
 
 deps:
 	@Tools/install-deps.sh
@@ -36,9 +40,14 @@ RUN_TARGETS := varav-player PlayerDataFolder varav-home-server ClientConsole
 
 # The picture's name goes through the environment, so that one with spaces stays one name.
 run tour: export VARAV_SCREENSHOT = $(SCREENSHOT)
-run: configure
+# The script is exec'd, so that it is make's own child: a SIGTERM to make (a CI runner's stop, job
+# control) reaches it, and make waits while it ends the player and the simulator and removes the
+# run's folder. Behind a shell it would run on alone.
+run: run-targets
+	@VARAV_FRAMES=$(FRAMES) exec Tools/run-client.sh build/$(PRESET) $(RUN_ARGS)
+
+run-targets: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS) --target $(RUN_TARGETS)
-	@VARAV_FRAMES=$(FRAMES) Tools/run-client.sh build/$(PRESET) $(RUN_ARGS)
 
 # The tour level: the player on the tour's data folder, headless, for FRAMES frames at a captured 30
 # a second, so that every run shows the same ten seconds. Its server listens on loopback only.

@@ -26,6 +26,8 @@ source "$(dirname "$0")/../Tools/script-usage.sh"
 script_usage 1 "<build folder> [cpus]" "$@"
 build=${1:?build folder}
 cpus=${2:-}
+script_usage_most 2 "$@"
+[[ -z $cpus ]] || script_usage_cpus "$cpus"
 runs=${RUNS:-3}
 frames=${FRAMES:-30000}
 later=${LATER:-300}

@@ -12,6 +12,8 @@ source "$(dirname "$0")/../Tools/script-usage.sh"
 script_usage 1 "<build folder> [cpus]" "$@"
 build=${1:?build folder}
 cpus=${2:-}
+script_usage_most 2 "$@"
+[[ -z $cpus ]] || script_usage_cpus "$cpus"
 starts=${STARTS:-3}
 frames=${FRAMES:-1000}
 copies=${COPIES:-10}

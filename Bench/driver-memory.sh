@@ -8,6 +8,8 @@ set -euo pipefail
 # shellcheck source=../Tools/script-usage.sh
 source "$(dirname "$0")/../Tools/script-usage.sh"
 script_usage 0 "[cpus]" "$@"
+script_usage_most 1 "$@"
+[[ -z ${1:-} ]] || script_usage_cpus "$1"
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp -d "${TMPDIR:-/tmp}/varav-driver-memory.XXXXXX")
 trap 'rm -rf "$out"' EXIT

@@ -41,6 +41,8 @@ source "$(dirname "$0")/../Tools/script-usage.sh"
 script_usage 1 "<build folder> [cpus]" "$@"
 build=$(realpath "${1:?build folder}")
 cpus=${2:-}
+script_usage_most 2 "$@"
+[[ -z $cpus ]] || script_usage_cpus "$cpus"
 frames=${FRAMES:-30000}
 limit=${LIMIT:-300}
 later=${LATER:-180}

@@ -1,3 +1,4 @@
+#!/usr/bin/env python3
 # Gives the pictures of a plan made by `plan-cost.py make ... own N side` (image rows own0.png,
 # own1.png, ...) an encoding the decoders take but a reader of its own may read differently, each
 # picture of its own colour and side x side:
@@ -92,8 +93,33 @@ def jpeg(side, rgb, progressive, layout):
     return out + b"\xFF\xD9"
 
 
+ENCODINGS = ("interlaced", "markers", "progressive")
+
+
+def usage_checked(arguments):
+    """The plan, the encoding and the side, or one line and status 2 before the plan is opened: a
+    path that is no plan is never made into an empty one."""
+    import os
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Tools"))
+    import scriptusage
+    text = "usage: plan-pictures.py <config.db> interlaced|markers|progressive <side>\n" + "".join(
+        line[2:] + "\n" for line in open(os.path.abspath(__file__)).read().splitlines()[1:] if line.startswith("#"))
+    scriptusage.check(text, arguments, 3, 3, missing="needs <config.db>, an encoding and a side")
+    path, encoding, side = arguments
+    if not os.path.isfile(path):
+        scriptusage.fail(text, "%s: no such file (a plan made by plan-cost.py make)" % path)
+    if encoding not in ENCODINGS:
+        scriptusage.fail(text, "%s: not an encoding (%s)" % (encoding, ", ".join(ENCODINGS)))
+    if not (side.isdigit() and 1 <= int(side) <= 4096):
+        scriptusage.fail(text, "%s: not a side (1 to 4096 pixels)" % side)
+    with open(path, "rb") as f:
+        if f.read(16) != b"SQLite format 3\0":
+            scriptusage.fail(text, "%s: not a plan (no SQLite database)" % path)
+    return path, encoding, int(side)
+
+
 def main():
-    path, encoding, side = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    path, encoding, side = usage_checked(sys.argv[1:])
     db = sqlite3.connect(path)
     names = [row[0] for row in db.execute("SELECT name FROM image WHERE name LIKE 'own%.png'")]
     stored = 0

@@ -17,6 +17,8 @@ source "$(dirname "$0")/../Tools/script-usage.sh"
 script_usage 1 "<build folder> [cpus]" "$@"
 build=${1:?build folder}
 cpus=${2:-}
+script_usage_most 2 "$@"
+[[ -z $cpus ]] || script_usage_cpus "$cpus"
 runs=${RUNS:-5}
 here=$(cd "$(dirname "$0")/.." && pwd)
 out=$(mktemp -d "${TMPDIR:-/tmp}/varav-start-up.XXXXXX")

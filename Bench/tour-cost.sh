@@ -13,6 +13,8 @@ source "$(dirname "$0")/../Tools/script-usage.sh"
 script_usage 1 "<build folder> [cpus]" "$@"
 build=${1:?build folder}
 cpus=${2:-}
+script_usage_most 2 "$@"
+[[ -z $cpus ]] || script_usage_cpus "$cpus"
 warmup=${WARMUP:-30}
 frames=${FRAMES:-300}
 runs=${RUNS:-2}

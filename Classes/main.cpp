@@ -52,6 +52,7 @@
 #include "Classes/Host/ScreenManagerLinux.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Platform/GLES/GLDispatch.h"
+#include "Runtime/Core/Startup/ShellServices.h"
 #include "Runtime/Core/Startup/StartupCallbacks.h"
 #include "Runtime/IMGUI/IMGUIManager.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
@@ -134,40 +135,25 @@ std::string WhyNotWritable(const std::string& path)
     return access(folder.c_str(), W_OK | X_OK) == 0 ? std::string() : std::strerror(errno);
 }
 
-// Why the folder cannot be the root of the application's folders; empty when it can (it may not
-// be there yet: it is made with them).
-std::string WhyNoAppDataRoot(const std::string& root)
+// Why a folder that is not there cannot be made: the nearest one that is there must take it. A file
+// on the way, a dangling link, or a folder that takes no entries would leave the run with nowhere to
+// store anything. Empty when it can be. Without `probe` only what is in the way is said, not a
+// folder that takes no writes (a read-only place that holds the store is run on as it is).
+std::string WhyCannotBeMade(const std::string& folder, bool probe = true)
 {
     struct stat status;
-    if (stat(root.c_str(), &status) == 0)
-    {
-        if (!S_ISDIR(status.st_mode))
-            return "not a folder";
-        // A file where one of the application's folders goes: every profile and plan would go
-        // unsaved with nothing said.
-        for (const char* folder : {"Documents", "Preferences", "Caches"})
-        {
-            const std::string path = root + "/" + folder;
-            if (stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode))
-                return std::string("its ") + folder + " is a file, not a folder";
-        }
-        if (access(root.c_str(), W_OK | X_OK) == 0)
-            return std::string();
-        const std::string documents = root + "/Documents";
-        if (stat(documents.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-            return std::string();
-        return "a folder that takes no writes, without a Documents folder";
-    }
-    // Not there yet: the nearest folder that is there must take the new one. A file on the way, or
-    // a folder that takes no entries, would leave the run with nowhere to store anything.
     std::error_code error;
-    const std::filesystem::path path = std::filesystem::absolute(root, error).lexically_normal();
+    const std::filesystem::path path = std::filesystem::absolute(folder, error).lexically_normal();
     if (error)
         return "not a folder name";
     std::filesystem::path missing = path;
     std::filesystem::path there = path.parent_path();
-    while (stat(there.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR) && there != there.parent_path())
+    // A folder that can't be looked into (mode 000) hides whether its entries are there: the folder
+    // that denies is the one above, which the probe below names.
+    while (stat(there.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR || errno == EACCES) && there != there.parent_path())
     {
+        if (lstat(there.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
+            return "cannot be made (" + there.string() + " is a dangling link)";
         missing = there;
         there = there.parent_path();
     }
@@ -175,6 +161,8 @@ std::string WhyNoAppDataRoot(const std::string& root)
         return "cannot be made (" + there.string() + ": " + std::strerror(errno) + ")";
     if (!S_ISDIR(status.st_mode))
         return "cannot be made (" + there.string() + " is a file)";
+    if (!probe)
+        return std::string();
     // The permission bits tell nothing for root, nor for a file system that is read-only or takes
     // no entries at all: making the first missing folder, and removing it again, does.
     if (mkdir(missing.c_str(), 0700) != 0)
@@ -186,6 +174,141 @@ std::string WhyNoAppDataRoot(const std::string& root)
     }
     rmdir(missing.c_str());
     return std::string();
+}
+
+// What stands at `path` where the application keeps a folder (or, `file` set, a file): empty when it
+// is of that kind or not there, else in our words. A link is followed; one to nothing (a drive not
+// mounted) is said as such, since everything stored through it would be lost without a word.
+std::string WhyNotOfItsKind(const std::string& path, bool file)
+{
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0)
+        return std::string();
+    if (S_ISLNK(status.st_mode) && stat(path.c_str(), &status) != 0)
+    {
+        char target[PATH_MAX];
+        const ssize_t length = readlink(path.c_str(), target, sizeof(target) - 1);
+        return "is a dangling link" + (length > 0 ? " (to " + std::string(target, size_t(length)) + ")" : std::string());
+    }
+    if (file && S_ISDIR(status.st_mode))
+        return "is a folder, not a file";
+    if (!file && !S_ISDIR(status.st_mode))
+        return "is a file, not a folder";
+    return std::string();
+}
+
+// The folders the application keeps its things in, and the files it keeps there, by the names a
+// line gives them: under a root as <root>/Documents and so on, else the user's XDG folders.
+struct KeptPlace
+{
+    std::string name;
+    std::string path;
+    bool file;
+};
+
+std::vector<KeptPlace> KeptPlaces(const std::string& root)
+{
+    std::string documents, caches, library;
+    if (!root.empty())
+    {
+        documents = root + "/Documents";
+        caches = root + "/Caches";
+        library = root + "/Library";
+    }
+    else
+    {
+        documents = GetDocumentsDirectoryPath();
+        caches = GetTemporaryCacheDirectoryPlatform();
+        library = GetLibraryDirectoryPath();
+    }
+    std::vector<KeptPlace> places;
+    if (documents.empty())
+        return places;
+    // Where the preferences store puts its folder: beside a Documents folder, else inside it.
+    const std::filesystem::path documentsPath(documents);
+    const std::string preferences = documentsPath.filename() == "Documents" ? (documentsPath.parent_path() / "Preferences").string()
+                                                                            : (documentsPath / "Preferences").string();
+    places.push_back({"Documents", documents, false});
+    places.push_back({"Preferences", preferences, false});
+    places.push_back({"Preferences/PlayerPrefs", preferences + "/PlayerPrefs", true});
+    if (!caches.empty())
+        places.push_back({"Caches", caches, false});
+    if (!library.empty())
+        places.push_back({"Library", library, false});
+    return places;
+}
+
+// Why the application's folders cannot be kept where they go; empty when they can (they may not be
+// there yet: they are made as they are needed). The same check for a root and for the user's own
+// folders: a file, a folder or a dangling link where one of them goes, or a place none can be made.
+std::string WhyNotKept(const std::string& root)
+{
+    for (const KeptPlace& place : KeptPlaces(root))
+    {
+        std::string why = WhyNotOfItsKind(place.path, place.file);
+        struct stat status;
+        // The store's own folder must be makeable; the others only free of what is in the way.
+        if (why.empty() && !place.file && stat(place.path.c_str(), &status) != 0)
+            why = WhyCannotBeMade(place.path, root.empty() && place.name == "Documents");
+        if (why.empty())
+            continue;
+        // A root names its folders by their place in it, the user's own by their paths.
+        if (!root.empty())
+            return "its " + place.name + " " + (why.rfind("is ", 0) == 0 ? why : "folder " + why);
+        return "the " + place.name + (place.file ? " file " : " folder ") + place.path + " " + why;
+    }
+    return std::string();
+}
+
+// Why the client's password key cannot be kept where it goes (the user's configuration folder, as
+// the runtime names it: $XDG_CONFIG_HOME or ~/.config, then varav-keys), whatever the root: a file
+// or a dangling link where its folder goes, or a folder where the key goes. Empty when it can.
+std::string WhyNoKeyFolder()
+{
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    std::string config;
+    if (xdg != nullptr && xdg[0] == '/')
+        config = xdg;
+    else if (home != nullptr && home[0] == '/')
+        config = std::string(home) + "/.config";
+    if (config.empty())
+        return std::string();
+    const std::string folder = config + "/varav-keys";
+    std::string why = WhyNotOfItsKind(folder, false);
+    struct stat status;
+    if (why.empty() && stat(folder.c_str(), &status) != 0)
+        why = WhyCannotBeMade(folder, false);
+    if (!why.empty())
+        return "the password key folder " + folder + " " + why;
+    why = WhyNotOfItsKind(folder + "/profile-password.key", true);
+    return why.empty() ? why : "the password key file " + folder + "/profile-password.key " + why;
+}
+
+// Why the folder cannot be the root of the application's folders; empty when it can (it may not
+// be there yet: it is made with them).
+std::string WhyNoAppDataRoot(const std::string& root)
+{
+    struct stat status;
+    if (stat(root.c_str(), &status) == 0)
+    {
+        if (!S_ISDIR(status.st_mode))
+            return "not a folder";
+        // Something else where one of the application's folders goes: every profile and plan would
+        // go unsaved with nothing said.
+        const std::string why = WhyNotKept(root);
+        if (!why.empty())
+            return why;
+        if (access(root.c_str(), W_OK | X_OK) == 0)
+            return std::string();
+        const std::string documents = root + "/Documents";
+        if (stat(documents.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+            return std::string();
+        return "a folder that takes no writes, without a Documents folder";
+    }
+    if (lstat(root.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
+        return WhyNotOfItsKind(root, false);
+    return WhyCannotBeMade(root);
 }
 
 // The switch an argument names ("-frames", in any case), or null.
@@ -249,6 +372,15 @@ int CheckCommandLine(int argc, char** argv)
             std::fprintf(stderr, "varav-player: -appdataroot %s: %s\n", appDataRoot.c_str(), why.c_str());
             return 1;
         }
+    }
+    // Without a root, the user's own folders (or the root the environment names) are held to the
+    // same check; the password key's folder, which no root moves, in either case.
+    const std::string why = appDataRoot.empty() ? WhyNotKept(std::string()) : std::string();
+    const std::string keys = why.empty() ? WhyNoKeyFolder() : std::string();
+    if (!why.empty() || !keys.empty())
+    {
+        std::fprintf(stderr, "varav-player: %s\n", (why.empty() ? keys : why).c_str());
+        return 1;
     }
     // The files a run writes at its end: refused now, not after the whole run.
     for (const auto& [name, path] : written)

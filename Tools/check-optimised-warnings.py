@@ -4,10 +4,13 @@ away, and fails on any compiler warning: some warnings (a variable clobbered by 
 out of an object's bounds after inlining) only come from the optimiser, so the unoptimised builds
 of the tests never see them, while the release and bench builds would show them to every user.
 
-    check-optimised-warnings.py <build dir> [jobs] [source...]
+    check-optimised-warnings.py <build dir>... [jobs] [source...]
 
-<build dir> is a configured optimised build (e.g. build/release after `make configure
-PRESET=release`); it need not be built. Its precompiled headers are made first, from its own
+Each <build dir> is a configured optimised build (e.g. build/release after `make configure
+PRESET=release`, build/bench after `make configure PRESET=bench`); none need be built. Every file
+any of them compiles is checked: a file a later build compiles at the same optimisation as an
+earlier one is checked once, with the earlier one's flags, so the bench build adds only what the
+release build lacks (the benchmarks and the support sources they share with the tests). Each build's precompiled headers are made first, from its own
 commands, into <build dir>/optimised-check (a file reads the precompiled header as it does in the
 build: what the optimiser inlines, and so what it warns of, follows from it), and the sources the
 build generates (the shader language's parser and scanner) are made by its own commands; the
@@ -85,39 +88,76 @@ def optimised(args):
     return any(a in ("-O2", "-O3", "-Os", "-Ofast") for a in args)
 
 
+def optimisation(args):
+    return [a for a in args if a.startswith("-O")][-1:]
+
+
 def run(entry, args):
     p = subprocess.run(args, cwd=entry["directory"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     return entry["file"], p.returncode, p.stdout
 
 
+def split_arguments(usage, arguments):
+    """`<build dir>... [jobs] [source...]`: the leading arguments that are no job count are build
+    folders; each must be configured."""
+    import scriptusage
+    scriptusage.check(usage, arguments, 1, missing="no build folder given")
+    builds = []
+    while arguments and not arguments[0].isdigit() and not (builds and arguments[0].endswith(SOURCE_ENDINGS)):
+        builds.append(arguments.pop(0))
+    for folder in builds:
+        scriptusage.build_and_jobs(usage, [folder])
+    if not builds:
+        scriptusage.fail(usage, "no build folder given")
+    jobs = os.cpu_count()
+    if arguments:
+        if not (arguments[0].isdigit() and int(arguments[0]) > 0):
+            scriptusage.fail(usage, "%s: not a job count (1 or more)" % arguments[0])
+        jobs = int(arguments.pop(0))
+    return builds, jobs, arguments
+
+
 def main():
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     import scriptusage
-    usage = "usage: check-optimised-warnings.py <build dir> [jobs] [source...]\n" + __doc__
-    build_dir, jobs = scriptusage.build_and_jobs(usage, sys.argv[1:])
-    database = os.path.join(build_dir, "compile_commands.json")
-    if not os.path.isfile(database):
-        scriptusage.fail(usage, "%s: no compile_commands.json (configure it first, e.g. make configure PRESET=release)" % build_dir)
-    with open(database) as f:
-        entries = json.load(f)
-    headers = [e for e in entries if "c++-header" in command_of(e)]
-    sources = [e for e in entries if "c++-header" not in command_of(e)]
-    # An unoptimised build would pass over what the check is for.
-    if not any(optimised(command_of(e)) for e in sources):
-        scriptusage.fail(usage, "%s: not an optimised build (e.g. build/release)" % build_dir)
-    if len(sys.argv) > 3:
-        wanted = scriptusage.named_sources(usage, sys.argv[1:], {os.path.normpath(e["file"]) for e in sources}, build_dir)
+    usage = "usage: check-optimised-warnings.py <build dir>... [jobs] [source...]\n" + __doc__
+    builds, jobs, named = split_arguments(usage, sys.argv[1:])
+    headers, sources, seen = [], [], {}
+    for build_dir in builds:
+        database = os.path.join(build_dir, "compile_commands.json")
+        if not os.path.isfile(database):
+            scriptusage.fail(usage, "%s: no compile_commands.json (configure it first, e.g. make configure PRESET=release)" % build_dir)
+        with open(database) as f:
+            entries = json.load(f)
+        own = [e for e in entries if "c++-header" not in command_of(e)]
+        # An unoptimised build would pass over what the check is for.
+        if not any(optimised(command_of(e)) for e in own):
+            scriptusage.fail(usage, "%s: not an optimised build (e.g. build/release)" % build_dir)
+        headers += [(build_dir, e) for e in entries if "c++-header" in command_of(e)]
+        for e in own:
+            key = (os.path.normpath(os.path.join(e["directory"], e["file"])), tuple(optimisation(command_of(e))))
+            if key not in seen:
+                seen[key] = build_dir
+                sources.append(e)
+    where = " or ".join(builds)
+    if named:
+        wanted = scriptusage.named_sources(usage, [None, None] + named, {os.path.normpath(e["file"]) for e in sources}, where)
         sources = [e for e in sources if os.path.normpath(e["file"]) in wanted]
 
-    status, output = make_generated_sources(build_dir)
-    if status != 0:
-        sys.stdout.write(output)
-        print("check-optimised-warnings: the build's generated sources could not be made", file=sys.stderr)
-        return 1
+    for build_dir in builds:
+        status, output = make_generated_sources(build_dir)
+        if status != 0:
+            sys.stdout.write(output)
+            print("check-optimised-warnings: the generated sources of %s could not be made" % build_dir, file=sys.stderr)
+            return 1
     failed = []
-    copies, header_commands = copy_headers(build_dir, headers)
+    copies, header_commands = {}, []
+    for build_dir in builds:
+        made, commands = copy_headers(build_dir, [e for b, e in headers if b == build_dir])
+        copies.update(made)
+        header_commands += commands
     with ThreadPoolExecutor(max_workers=jobs) as pool:
-        # The precompiled headers as the build makes them; a warning in one is a warning too.
+        # The precompiled headers as the builds make them; a warning in one is a warning too.
         for done in as_completed([pool.submit(run, e, args) for e, args in header_commands]):
             source, status, output = done.result()
             if status != 0 or "warning:" in output:
@@ -138,7 +178,7 @@ def main():
         for s in sorted(failed):
             print("  " + os.path.relpath(s), file=sys.stderr)
         return 1
-    print("check-optimised-warnings: %d files compile without a warning at the build's optimisation" % len(sources))
+    print("check-optimised-warnings: %d files compile without a warning at the build's optimisation (%s)" % (len(sources), where))
     return 0
 
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Keeps the READMEs true to the tree: every path and name one gives must be something the tree
 has, or the check fails naming it, the README and the line it is on. Every README.md of the tree is
-read (the top one and each module's).
+read (the top one and each module's), and the Markdown files of docs/ (the architecture's map).
 
 - A link or picture (`[text](path)`, `![text](path)`) must lead to a file or folder of the tree,
   from the README's own folder.
@@ -13,7 +13,9 @@ read (the top one and each module's).
   for itself; so must every switch of a command of the tree's own in a code block or in
   backquotes (a line whose program is one of the tree's scripts or a build's program, e.g.
   `build/dev/varav-player -frames 36000`).
-- A make command (`make run FRAMES=600`) must name targets the Makefile has and variables it reads.
+- A make command (`make run FRAMES=600`) must name targets the Makefile has and variables it reads;
+  so must a table's row that gives a make variable (`| `FRAMES` | 300 | ...`: a name in capitals
+  that is no environment variable of the tree's).
 - A backquoted file name without a folder (`Layers.txt`, `CMakePresets.json`) must be the name of a
   file of the tree.
 - In "What the system does not do" every backquoted name counts: a name with a slash or a file's
@@ -148,7 +150,8 @@ def main():
     # Neither the Markdown files nor this check itself, whose words would vouch for the names.
     own = os.path.relpath(os.path.abspath(__file__), root)
     sources = [path for path in files if not path.endswith(".md") and path != own]
-    readmes = sorted({path for path in files if os.path.basename(path) == "README.md"} | {"README.md"},
+    readmes = sorted({path for path in files if os.path.basename(path) == "README.md" or
+                      (path.startswith("docs/") and path.endswith(".md"))} | {"README.md"},
                      key=lambda path: (path != "README.md", path))
     contents = {}
 
@@ -235,6 +238,17 @@ def main():
                         missing.append((readme_path, number, word, "a make target"))
             if not block and TREE_FILE.match(span) and span not in named_files and not exists(os.path.join(here, span)):
                 missing.append((readme_path, number, span, "a file"))
+        # A table's row of make's variables (a table whose first column is "variable"): its name
+        # is one the Makefile reads, or an environment variable of the tree's.
+        variables_table = False
+        for number, line in enumerate(readme.splitlines(), 1):
+            if not line.startswith("|"):
+                variables_table = False
+                continue
+            variables_table = variables_table or line.startswith("| variable |")
+            row = re.match(r"^\| `([A-Z][A-Z0-9_]*)` \|", line)
+            if variables_table and row and not row.group(1).startswith("VARAV_") and row.group(1) not in make_variables:
+                missing.append((readme_path, number, row.group(1), "a make variable"))
         for match in re.finditer(r"\bVARAV_[A-Z0-9_]+\b", readme):
             name = match.group(0)
             if name not in seen:

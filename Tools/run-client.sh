@@ -84,9 +84,13 @@ screenshot=${VARAV_SCREENSHOT:-}
 if [[ -n $screenshot ]]; then
   screenshot=$(realpath -m -- "$screenshot")
 fi
-# Word splitting is wanted: the variable holds switches and their values.
-# shellcheck disable=SC2206
-player_options=(${VARAV_PLAYER_ARGS:-})
+# Split at spaces, as the variable holds switches and their values, but never expanded as file
+# patterns: "-input *.txt" is the player's to refuse, not the script's to rewrite.
+read -r -a player_options <<<"${VARAV_PLAYER_ARGS:-}"
+read -r -a wrapper <<<"${VARAV_PLAYER_WRAPPER:-}"
+if ((${#wrapper[@]} > 0)) && ! command -v -- "${wrapper[0]}" >/dev/null 2>&1; then
+  refuse "VARAV_PLAYER_WRAPPER=$VARAV_PLAYER_WRAPPER: ${wrapper[0]} is no command here"
+fi
 # The player takes its switches in any case.
 for option in "${player_options[@]}"; do
   case ${option,,} in
@@ -172,8 +176,6 @@ args=(-appdataroot "$work/root" -frames "$frames")
 [[ -n $screenshot ]] && args+=(-screenshot "$screenshot")
 args+=("${player_options[@]}")
 status=0
-# shellcheck disable=SC2206
-wrapper=(${VARAV_PLAYER_WRAPPER:-})
 # The player's stdout is passed on as it comes and kept, so that the status can say whether the
 # home came up.
 mkfifo "$work/player-out"
@@ -187,6 +189,10 @@ wait "$player_pid" || status=$?
 player_pid=
 wait "$tee_pid" || true
 tee_pid=
+# A wrapper that ends before the player starts (or without it) leaves the player's status unsaid.
+if ((status != 0 && ${#wrapper[@]} > 0)) && [[ ! -s $work/player.log ]]; then
+  echo "run-client.sh: VARAV_PLAYER_WRAPPER=$VARAV_PLAYER_WRAPPER ended with status $status before the player wrote a line" >&2
+fi
 if ((status == 0)) && ! grep -q "Home: plan ready" "$work/player.log"; then
   echo "run-client.sh: the home did not come up (the player ended without \"Home: plan ready\")" >&2
   status=1

@@ -71,7 +71,8 @@ low includes python3 Tools/check-includes.py --alone-in build/release build/ci "
 includes=$!
 # A warning only the optimiser gives (the ci build is at -O1, the tsan build too) fails here
 # rather than in a user's release or bench build.
-low optimised python3 Tools/check-optimised-warnings.py build/release "$jobs" >>"$optimised_log" 2>&1 &
+low optimised bash -c 'cmake --preset bench >/dev/null && exec python3 Tools/check-optimised-warnings.py build/release build/bench "$1"' \
+  optimised "$jobs" >>"$optimised_log" 2>&1 &
 optimised=$!
 stop_background() {
   kill -- -"$build" -"$includes" -"$optimised" 2>/dev/null

@@ -6,6 +6,7 @@
 # stderr, and status 2, before anything is made.
 #   script_usage_fail <line>: a usage error found after script_usage (a bad value), status 2.
 #   script_usage_most <count> "$@": "unexpected argument" past the first <count> arguments.
+#   script_usage_cpus <list>: a usage error unless the list names CPUs this process may run on.
 script_usage() {
   local needed=$1 line=$2 name text argument
   shift 2
@@ -44,5 +45,13 @@ script_usage_most() {
   if (($# > most)); then
     shift "$most"
     script_usage_fail "unexpected argument $1"
+  fi
+}
+
+# script_usage_cpus <list>: a usage error unless the list names CPUs this process may run on (as
+# taskset takes them, e.g. 6,7 or 4-7), found before anything is built or run.
+script_usage_cpus() {
+  if [[ ! $1 =~ ^[0-9]+(-[0-9]+)?(,[0-9]+(-[0-9]+)?)*$ ]] || ! taskset -c "$1" true >/dev/null 2>&1; then
+    script_usage_fail "$1: not a list of this machine's CPUs (e.g. 6,7 or 4-7)"
   fi
 }

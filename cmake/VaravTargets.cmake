@@ -220,11 +220,12 @@ endfunction()
 # resolved by mcs (System.Data) or other targets made by this function. The assembly's checksum is
 # stamped, which the player's start check compares with its bytes.
 function(varav_managed_assembly target)
-  cmake_parse_arguments(A "" "OUTPUT;TARGET_KIND" "DIRS;REFS;DEFINES;PKGS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(A "" "OUTPUT;TARGET_KIND" "DIRS;REFS;DEFINES;PKGS;EXCLUDE;SOURCES" ${ARGN})
   if(NOT A_TARGET_KIND)
     set(A_TARGET_KIND library)
   endif()
-  set(srcs "")
+  # SOURCES: files beside the folders' own, such as one the configuration writes.
+  set(srcs ${A_SOURCES})
   foreach(d IN LISTS A_DIRS)
     file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cs)
     list(APPEND srcs ${s})

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "Runtime/Core/Files/BaseDirectory.h"
+#include "Runtime/Core/Utilities/EnvironmentSettings.h"
 
 namespace
 {
@@ -22,7 +23,7 @@ std::vector<std::string> GetOSFontFolders()
     if (!ConfiguredFolders().empty())
         return ConfiguredFolders();
     std::vector<std::string> folders;
-    if (const char* variable = std::getenv("VARAV_FONT_FOLDERS"); variable != nullptr && *variable != '\0')
+    if (const std::string variable = GetEnvironmentSettingText("VARAV_FONT_FOLDERS"); !variable.empty())
     {
         std::string list(variable);
         size_t start = 0;

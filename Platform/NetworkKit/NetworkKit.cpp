@@ -1,4 +1,5 @@
 #include "Platform/NetworkKit/NetworkKit.h"
+#include "Runtime/Core/Utilities/EnvironmentSettings.h"
 
 #include <arpa/inet.h>
 #include <enet/enet.h>
@@ -133,8 +134,7 @@ ENetAddress ToEnet(const Address& a)
 // The address a host listens on when its settings name none.
 std::string DefaultBindAddress()
 {
-    const char* variable = std::getenv("VARAV_NETWORK_BIND_ADDRESS");
-    return variable != nullptr ? variable : "";
+    return GetEnvironmentSettingText("VARAV_NETWORK_BIND_ADDRESS");
 }
 
 bool IsPendingKind(const char* kind)

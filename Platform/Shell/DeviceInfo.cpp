@@ -1,6 +1,8 @@
 #include "Platform/Shell/DeviceInfo.h"
 
+#include <cstdio>
 #include <random>
+#include <string>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/utsname.h>
@@ -78,14 +80,17 @@ std::string LoadOrMakeIdentifier()
     const std::string made = MakeIdentifier();
     if (!path.empty() && (IsDirectoryCreated(GetParentPath(path)) || CreateDirectoryRecursive(GetParentPath(path))))
     {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        // Written whole beside its place and then moved into it: a stop half way leaves no part of an
+        // identifier under its name.
+        const std::string partial = path + ".partial";
+        const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd >= 0)
         {
             const std::string line = made + "\n";
-            const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-            ::close(fd);
-            if (!written)
-                ::unlink(path.c_str());
+            bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+            written = ::close(fd) == 0 && written;
+            if (!written || std::rename(partial.c_str(), path.c_str()) != 0)
+                ::unlink(partial.c_str());
         }
     }
     return made;

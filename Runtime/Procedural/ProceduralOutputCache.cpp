@@ -113,7 +113,10 @@ bool WriteOutputFile(const std::string& path, const ProceduralTexture& texture, 
     const int bytes = CalculateMipChainSize(record.level0Width, record.level0Height, texture.GetOutputFormat(), mips);
     if (bytes <= 0 || !GetAssetCacheRegistry().GetCurrentCache().MakeRoom(uint32_t(bytes) + kProceduralCacheHeaderBytes))
         return false;
-    FILE* f = std::fopen(path.c_str(), "wb");
+    // Written whole beside its place and then moved into it: a full disk leaves no part of an output
+    // under the name the next load reads.
+    const std::string partial = path + ".partial";
+    FILE* f = std::fopen(partial.c_str(), "wb");
     if (f == nullptr)
         return false;
     uint8_t header[kProceduralCacheHeaderBytes];
@@ -123,6 +126,8 @@ bool WriteOutputFile(const std::string& path, const ProceduralTexture& texture, 
     bool ok = std::fwrite(header, 1, sizeof(header), f) == sizeof(header);
     ok = ok && std::fwrite(record.buffer, 1, n, f) == n;
     ok = (std::fclose(f) == 0) && ok;
+    ok = ok && std::rename(partial.c_str(), path.c_str()) == 0;
+    std::remove(partial.c_str());
     MarkCacheFileNoBackup(path);
     return ok;
 }

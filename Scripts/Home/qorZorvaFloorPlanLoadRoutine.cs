@@ -79,10 +79,7 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
 
     static int BudgetSetting()
     {
-        int value;
-        string text = Environment.GetEnvironmentVariable(BuildBudgetVariable);
-        return int.TryParse(text, NumberStyles.None, CultureInfo.InvariantCulture, out value) && value > 0 ? value
-            : DefaultBuildBudgetMilliseconds;
+        return qorSettings.Number(BuildBudgetVariable);
     }
 
     /// <summary>Whether the levels, areas and elements are being built.</summary>

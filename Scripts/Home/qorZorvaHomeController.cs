@@ -29,6 +29,8 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     const string StoredPlanLog = "Home: the server's configuration could not be had, opening the last stored plan";
     const string WhileConnectingLog = "Home: opening the last stored plan while the server answers";
     const string StoredPlanLiveLog = "Home: the server's configuration is the stored one; the plan shown is up to date";
+    // Followed by the label's own words, not the reason as it came (which the line of the part
+    // that failed gives).
     const string StatusLog = "Home: status label: ";
     const string PlanFailedLog = "Home: the plan could not be built";
     const string LastGoodLog = "Home: showing the last good plan again";
@@ -143,7 +145,7 @@ public class qorZorvaHomeController : qorIZorvaHomeController
         string notice = qorLocalDatabase.RecoveryNotice;
         if (string.IsNullOrEmpty(notice))
             return;
-        qorUtility.Log(StatusLog + notice);
+        qorUtility.Log(StatusLog + qorZorvaSession.LabelWords(notice));
         // A store that takes no change stays so for the whole run: the label keeps saying so.
         if (qorLocalDatabase.IsWritable)
             session.ShowReason(notice, session.Controller.PendingColor);
@@ -389,25 +391,29 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     void MarkOutOfDate(string reason)
     {
         planOutOfDate = true;
-        qorUtility.LogRepeating(StatusLog + qorZorvaClientConstants.StatusOutOfDateText + reason);
+        qorUtility.LogRepeating(StatusLog + qorZorvaSession.LabelWords(qorZorvaClientConstants.StatusOutOfDateText +
+            (string.IsNullOrEmpty(reason) ? qorZorvaClientConstants.StatusNotConnectedText : reason)));
         session.ShowOutOfDate(reason);
         if (!Driver.IsConnected)
             floorPlan.Controller.ShowValuesStale();
     }
 
-    // The percentage last logged of the running download: the driver reports a step more than once
-    // (its start, its last piece and its end), the log says each once.
-    int loggedDownloadPercent = -1;
+    // The quarter last logged of the running download: a line as the download starts, one a
+    // quarter of the way and one at its end, however many pieces it comes in; the driver reports a
+    // step more than once (its start, its last piece and its end), the log says each once.
+    int loggedDownloadQuarter = -1;
+    const int DownloadLogSteps = 4;
 
     public void OnDownloadProgress(DriverUqam driver, TcpClientUqam.IDownloadConfiguration download)
     {
         int percent = (int)(download.Progress * 100f);
-        if (percent != loggedDownloadPercent)
+        int quarter = percent * DownloadLogSteps / 100;
+        if (quarter != loggedDownloadQuarter)
             qorUtility.Log(DownloadLog + percent.ToString(CultureInfo.InvariantCulture) + qorZorvaClientConstants.StatusPercentSuffix);
-        loggedDownloadPercent = download.IsComplete ? -1 : percent;
+        loggedDownloadQuarter = download.IsComplete ? -1 : quarter;
         if (!download.IsComplete || download.State == (int)EDownloadState.NoError)
             return;
-        qorUtility.LogRepeating(StatusLog + download.Status);
+        qorUtility.LogRepeating(StatusLog + qorZorvaSession.LabelWords(download.Status));
         // The server's configuration could not be had: the last good one on the device shows the
         // home meanwhile, marked as out of date, until a download succeeds.
         if (floorPlan == null)
@@ -565,7 +571,7 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     // In the error colour when no plan shows, in the colour of a plan not up to date when the last good one does.
     void ShowPlanNotice(string text, bool planShown)
     {
-        qorUtility.LogRepeating(StatusLog + text);
+        qorUtility.LogRepeating(StatusLog + qorZorvaSession.LabelWords(text));
         if (session != null)
             session.ShowPlanNotice(text, planShown ? session.Controller.PendingColor : session.Controller.ErrorColor);
     }

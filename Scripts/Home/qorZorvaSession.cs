@@ -263,7 +263,7 @@ public class qorZorvaSession : MonoBehaviour
         int lines;
         // The label says what a failure means in the resident's words and names files without the
         // folders they are in; a reason it shows otherwise than whole goes to the log as it came.
-        string fitted = FitText(WithoutFolders(qorZorvaResidentWords.For(full)), size.x * TextWidthShare, out lines);
+        string fitted = FitText(LabelWords(full), size.x * TextWidthShare, out lines);
         // The home's own line has the reason as it came already: this one is for the developers.
         if (log && fitted.Replace('\n', ' ') != full)
             qorDebugLog.Line(ReasonLog + full);
@@ -292,6 +292,15 @@ public class qorZorvaSession : MonoBehaviour
     static float Linear(float channel)
     {
         return channel <= 0.03928f ? channel / 12.92f : (float)System.Math.Pow((channel + 0.055) / 1.055, 2.4);
+    }
+
+    /// <summary>
+    /// What the label shows for a reason, on one line: the resident's words, files named without
+    /// their folders. The log's status lines say this, so that they say what the resident saw.
+    /// </summary>
+    public static string LabelWords(string text)
+    {
+        return WithoutFolders(qorZorvaResidentWords.For(text ?? string.Empty));
     }
 
     /// <summary>

@@ -77,15 +77,7 @@ public class qorZorvaSessionController : qorIZorvaSessionController
     /// </summary>
     public static int AnswerWaitMilliseconds
     {
-        get
-        {
-            int value;
-            string text = System.Environment.GetEnvironmentVariable(AnswerWaitVariable);
-            return int.TryParse(text, System.Globalization.NumberStyles.None, System.Globalization.CultureInfo.InvariantCulture,
-                                out value) && value >= LeastAnswerWaitMilliseconds
-                ? value
-                : DefaultAnswerWaitMilliseconds;
-        }
+        get { return qorSettings.Number(AnswerWaitVariable); }
     }
 
     /// <summary>The screen changed size: the label goes back to its corner.</summary>

@@ -23,7 +23,7 @@ public class TourGuide : MonoBehaviour
 
     void Start()
     {
-        string farPeer = System.Environment.GetEnvironmentVariable(kFarPeerVariable);
+        string farPeer = qorSettings.Text(kFarPeerVariable);
         if (!string.IsNullOrEmpty(farPeer))
         {
             StartFarPeer(Port(farPeer));
@@ -61,7 +61,7 @@ public class TourGuide : MonoBehaviour
         walker.AddComponent<TourSound>();
         new GameObject("Tour Crossing").AddComponent<TourCrossing>();
 
-        int port = Port(System.Environment.GetEnvironmentVariable(kPortVariable));
+        int port = qorSettings.Number(kPortVariable);
         NetworkConnectionError error = Network.InitializeServer(1, port, false);
         if (error != NetworkConnectionError.NoError)
             Debug.Log("Tour: no server on port " + port + ": " + error);
@@ -139,8 +139,7 @@ public class TourGuide : MonoBehaviour
 
     // Whether the per-frame positions are logged: only for the tour's own test, which sets
     // VARAV_TOUR_POSITIONS; a user's log keeps the arrival lines, not nine positions a frame.
-    static readonly bool s_LogPositions = !string.IsNullOrEmpty(System.Environment.GetEnvironmentVariable("VARAV_TOUR_POSITIONS")) &&
-                                          System.Environment.GetEnvironmentVariable("VARAV_TOUR_POSITIONS") != "0";
+    static readonly bool s_LogPositions = qorSettings.Flag("VARAV_TOUR_POSITIONS");
 
     // Where a point of the scene lands in the picture, with y counted from the top as a picture's
     // rows are, for the run's checks of the last frame.

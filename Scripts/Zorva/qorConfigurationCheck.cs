@@ -908,9 +908,7 @@ namespace qor.Zorva
         // A positive whole number from the environment, else the default.
         static int Setting(string variable, int fallback)
         {
-            int value;
-            string text = Environment.GetEnvironmentVariable(variable);
-            return int.TryParse(text, NumberStyles.None, CultureInfo.InvariantCulture, out value) && value > 0 ? value : fallback;
+            return qorSettings.Number(variable);
         }
 
         // The bytes of the header that say which versions of the file format write and read it: 2

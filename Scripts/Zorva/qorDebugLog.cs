@@ -2,7 +2,7 @@ using System;
 
 /// <summary>
 /// Lines that help whoever is working on the client but nobody running it: off unless the
-/// environment variable VARAV_DEBUG_LOG is set (to anything but "0"), then written as log lines.
+/// environment variable VARAV_DEBUG_LOG is 1, then written as log lines.
 /// </summary>
 public static class qorDebugLog
 {
@@ -25,7 +25,7 @@ public static class qorDebugLog
 
     static bool ReadEnvironment()
     {
-        string value = Environment.GetEnvironmentVariable(Variable);
-        return !string.IsNullOrEmpty(value) && value != "0";
+        // The engine's reader says a value it can't take; the console client says it at its start.
+        return qorSettings.Quietly(Variable) == "1";
     }
 }

@@ -431,7 +431,9 @@ public static class qorLocalDatabase
                                     record.User = qorFileUtility.Unscramble(reader.GetString(i));
                                     break;
                                 case PasswordColumn:
-                                    record.Password = ReadPassword(reader.GetString(i), out legacyPassword);
+                                    bool unreadable;
+                                    record.Password = ReadPassword(reader.GetString(i), out legacyPassword, out unreadable);
+                                    record.PasswordUnreadable = unreadable;
                                     break;
                                 case SelectedColumn:
                                     record.Selected = reader.GetInt32(i);
@@ -468,9 +470,10 @@ public static class qorLocalDatabase
 
     // A password that cannot be decrypted (the key file was lost or the row altered) costs that
     // password only, not the profile or the profiles behind it.
-    static string ReadPassword(string stored, out bool legacy)
+    static string ReadPassword(string stored, out bool legacy, out bool unreadable)
     {
         legacy = false;
+        unreadable = false;
         if (string.IsNullOrEmpty(stored))
             return string.Empty;
         if (!qorPasswordProtector.IsProtected(stored))
@@ -485,6 +488,7 @@ public static class qorLocalDatabase
         catch (Exception e)
         {
             qorUtility.LogWarning(LogPrefix + PasswordLogText + qorUtility.Describe(e));
+            unreadable = true;
             return string.Empty;
         }
     }

@@ -18,6 +18,13 @@ public static class qorPasswordProtector
     const string KeyLengthText = "the password key file has the wrong length: ";
     const string KeyCreateText = "cannot create the password key file: ";
     const string KeyFolderText = "cannot create the password key folder: ";
+    const string KeyMissingText = "no password key file: ";
+    const string NoRoomText = ": no room left on its disk";
+    /// <summary>How the line that says a key was set aside begins.</summary>
+    public const string SetAsideStart = "saved connections: the password key file had the wrong length";
+    const string SetAsideText = SetAsideStart + " ({0} bytes) and was set aside as {1}; " +
+        "a new key is made, and the profiles whose passwords it protected need their passwords entered again";
+    const string TemporarySuffix = ".new-";
     const string TamperedText = "a stored password does not match its check value";
     const string ShortText = "a stored password is too short";
     const string EncryptionLabel = "profile password encryption";
@@ -34,6 +41,7 @@ public static class qorPasswordProtector
     const int OpenNoFollow = 0x20000;
     const int OpenCloseOnExec = 0x80000;
     const int ErrorExists = 17;
+    const int ErrorNoSpace = 28;
 
     static readonly object keyLock = new object();
     static Func<string> keyFolderSource;
@@ -52,6 +60,21 @@ public static class qorPasswordProtector
 
     [DllImport("libc", SetLastError = true)]
     static extern int close(int fd);
+
+    [DllImport("libc", SetLastError = true)]
+    static extern int fsync(int fd);
+
+    [DllImport("libc", SetLastError = true)]
+    static extern int link(string from, string to);
+
+    [DllImport("libc", SetLastError = true)]
+    static extern int unlink(string path);
+
+    /// <summary>
+    /// False for a run that must store nothing (the console client's check): a missing key is then
+    /// an error, not a new key, and a key of the wrong length stays where it is.
+    /// </summary>
+    public static bool MakesKey = true;
 
     /// <summary>Gives the folder of the key file; null restores the user's configuration folder.</summary>
     public static Func<string> KeyFolderSource
@@ -179,6 +202,21 @@ public static class qorPasswordProtector
 
     static byte[] LoadOrCreateKey(string path)
     {
+        if (!MakesKey && !File.Exists(path))
+            throw new FileNotFoundException(KeyMissingText + path, path);
+        // A key of the wrong length (a write cut short on a full disk by an older client, or a
+        // damaged file) would refuse every later save for ever: it is set aside and a new one made.
+        if (MakesKey && File.Exists(path))
+        {
+            long length = new FileInfo(path).Length;
+            if (length != KeyLength)
+            {
+                string aside = qor.Zorva.qorConfigurationCheck.SetAside(path, DateTime.Now);
+                if (aside == null)
+                    throw new CryptographicException(KeyLengthText + length);
+                qorUtility.LogWarning(string.Format(System.Globalization.CultureInfo.InvariantCulture, SetAsideText, length, aside));
+            }
+        }
         if (!File.Exists(path))
         {
             byte[] fresh = new byte[KeyLength];
@@ -195,8 +233,10 @@ public static class qorPasswordProtector
         return key;
     }
 
-    // The file is created with its final mode, so no other user can open it in between; false when
-    // another process made it first.
+    // The key is written whole to a file of its own, created with its final mode so no other user
+    // can open it in between, and only then linked in under its name: a full disk or a stop half
+    // way leaves no key rather than a short one. A link, unlike a rename, never replaces the key
+    // another process made first (false then).
     static bool TryCreateKeyFile(string path, byte[] key)
     {
         string folder = Path.GetDirectoryName(path);
@@ -208,24 +248,45 @@ public static class qorPasswordProtector
             if (mkdir(folder, FolderMode) != 0 && Marshal.GetLastWin32Error() != ErrorExists)
                 throw new IOException(KeyFolderText + folder);
         }
-        int fd = open(path, OpenWriteOnly | OpenCreate | OpenExclusive | OpenNoFollow | OpenCloseOnExec, FileMode);
+        string temporary = path + TemporarySuffix + System.Diagnostics.Process.GetCurrentProcess().Id.ToString(
+            System.Globalization.CultureInfo.InvariantCulture);
+        unlink(temporary);
+        int fd = open(temporary, OpenWriteOnly | OpenCreate | OpenExclusive | OpenNoFollow | OpenCloseOnExec, FileMode);
         if (fd < 0)
-        {
-            if (Marshal.GetLastWin32Error() == ErrorExists)
-                return false;
-            throw new IOException(KeyCreateText + path);
-        }
+            throw new IOException(KeyCreateText + path + Cause(Marshal.GetLastWin32Error()));
         try
         {
+            int error = 0;
             long written = (long)write(fd, key, new IntPtr(key.Length));
             if (written != key.Length)
-                throw new IOException(KeyCreateText + path);
+                error = written < 0 ? Marshal.GetLastWin32Error() : ErrorNoSpace;
+            else if (fsync(fd) != 0)
+                error = Marshal.GetLastWin32Error();
+            if (close(fd) != 0 && error == 0)
+                error = Marshal.GetLastWin32Error();
+            fd = -1;
+            if (error != 0)
+                throw new IOException(KeyCreateText + path + Cause(error));
+            if (link(temporary, path) != 0)
+            {
+                error = Marshal.GetLastWin32Error();
+                if (error == ErrorExists)
+                    return false;
+                throw new IOException(KeyCreateText + path + Cause(error));
+            }
+            return true;
         }
         finally
         {
-            close(fd);
+            if (fd >= 0)
+                close(fd);
+            unlink(temporary);
         }
-        return true;
+    }
+
+    static string Cause(int error)
+    {
+        return error == ErrorNoSpace ? NoRoomText : string.Empty;
     }
 
     static string DefaultKeyFolder()

@@ -9,6 +9,8 @@ public class qorServerProfileRecord
     public string User { get; set; }
     public string Password { get; set; }
     public int Selected { get; set; }
+    // Loaded without its password: the stored one could not be read (its key lost or set aside, the row altered).
+    public bool PasswordUnreadable { get; set; }
 
     public static string CreateTableStatement()
     {

@@ -23,6 +23,7 @@ public static class ClientConsole
 {
     const string PasswordVariable = "VARAV_CLIENT_PASSWORD";
     const int FrameMilliseconds = 16;
+    const int DownloadPrintSteps = 4;
 
     public static int Main(string[] args)
     {
@@ -90,8 +91,10 @@ public static class ClientConsole
         if (host == null || data == null || keys == null)
             return Usage("--host, --data and --keys are all needed");
 
+        // No engine here to say a debug-log value it can't take.
+        qorSettings.Text("VARAV_DEBUG_LOG");
         // Unset is refused: an empty password stored without a word locks the client out later.
-        string password = Environment.GetEnvironmentVariable(PasswordVariable);
+        string password = qorSettings.TextOrNull(PasswordVariable);
         if (password == null && saveOnly)
             return Usage(PasswordVariable + " is not set: it holds the password to store (empty for none)");
 
@@ -122,7 +125,12 @@ public static class ClientConsole
         // a store's or a key's failure is said once, in the line that ends the program.
         qorUtility.LogSink = message => Console.WriteLine("log " + message);
         qorUtility.ErrorSink = message => { };
-        qorUtility.WarningSink = message => { };
+        // A key set aside is no failure, but what it cost is said.
+        qorUtility.WarningSink = message =>
+        {
+            if (message.ToString().StartsWith(qorPasswordProtector.SetAsideStart, StringComparison.Ordinal))
+                Console.Error.WriteLine("varav-client-console: " + message);
+        };
         qorUtility.PersistentDataPathSource = () => dataFolder;
         qorPasswordProtector.KeyFolderSource = () => keyFolder;
         qorLocalDatabase.DatabasePath = qorLocalDatabase.PathIn(dataFolder);
@@ -132,11 +140,22 @@ public static class ClientConsole
 
         if (password == null)
         {
+            // A check stores nothing: a key that is not there is said as such, never made anew
+            // (a new key reads no stored password, and the server would be blamed for it).
+            qorPasswordProtector.MakesKey = false;
+            qorServerProfileRecord found = null;
             foreach (qorServerProfileRecord profile in qorLocalDatabase.LoadServerProfiles())
-                if (profile.Address == host && profile.User == user && profile.Password != null)
-                    password = profile.Password;
-            if (password == null)
+                if (SameServer(profile.Address, host) && profile.User == user && profile.Password != null)
+                    found = profile;
+            if (found == null)
                 return Usage(NoPasswordText(data, user, host));
+            if (found.PasswordUnreadable)
+                return Failure(File.Exists(qorPasswordProtector.KeyFilePath)
+                    ? "the stored password of user " + user + " at " + host + " can't be read with the key " +
+                          qorPasswordProtector.KeyFilePath + " (store it again with --save-only)"
+                    : "--keys " + keys + ": no password key file there (" + qorPasswordProtector.KeyFilePath +
+                          "); the stored password of user " + user + " at " + host + " can't be read without it");
+            password = found.Password;
         }
         // Only --save-only stores a profile: a check's connection with a mistyped password must not
         // replace the stored one.
@@ -168,9 +187,18 @@ public static class ClientConsole
         };
         driver.ConnectionChanged += (d, type, state, argument) =>
             Console.WriteLine("connection " + type + " " + state + " " + argument);
-        driver.DownloadProgress += (d, download) => Console.WriteLine(string.Format(CultureInfo.InvariantCulture,
-            "download {0} {1} {2}/{3} {4:0.00} {5}", download.IsComplete ? "complete" : "running",
-            (EDownloadState)download.State, download.Received, download.Total, download.Progress, download.Status));
+        // A line as a download starts, one a quarter of the way and one at its end, not one a piece.
+        int printedQuarter = -1;
+        driver.DownloadProgress += (d, download) =>
+        {
+            int quarter = (int)(download.Progress * DownloadPrintSteps);
+            if (!download.IsComplete && quarter == printedQuarter)
+                return;
+            printedQuarter = download.IsComplete ? -1 : quarter;
+            Console.WriteLine(string.Format(CultureInfo.InvariantCulture,
+                "download {0} {1} {2}/{3} {4:0.00} {5}", download.IsComplete ? "complete" : "running",
+                (EDownloadState)download.State, download.Received, download.Total, download.Progress, download.Status));
+        };
         driver.DownloadProgress += (d, download) =>
         {
             if (download.IsComplete)
@@ -211,7 +239,7 @@ public static class ClientConsole
         // Trying again with the same password would only be turned down again.
         if (rejected && availablePath == null)
             return Failure("the server did not accept user " + user + " with " +
-                           (Environment.GetEnvironmentVariable(PasswordVariable) != null ? PasswordVariable : "the stored password"));
+                           (qorSettings.TextOrNull(PasswordVariable) != null ? PasswordVariable : "the stored password"));
         if (availablePath == null)
         {
             Console.Error.WriteLine(finished != null
@@ -245,6 +273,18 @@ public static class ClientConsole
         return int.TryParse(value.Substring(colon + 1), NumberStyles.None, CultureInfo.InvariantCulture, out port) &&
                port >= 1 && port <= 65535;
     }
+    // One server whether or not its address names the default port: "h" and "h:18000" alike.
+    static bool SameServer(string stored, string host)
+    {
+        return stored != null && WithPort(stored) == WithPort(host);
+    }
+
+    static string WithPort(string address)
+    {
+        return address.LastIndexOf(':') < 0
+            ? address + ":" + ServerLinkConstants.DefaultPort.ToString(CultureInfo.InvariantCulture) : address;
+    }
+
     const string SaveOnlyFlag = "--save-only";
     const string DebugFlag = "--debug";
 

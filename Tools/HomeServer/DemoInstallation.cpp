@@ -30,15 +30,23 @@ struct StatementFinalizer {
 using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
+// What a failure on a full disk leaves in the error, for the caller to say in its own words: the
+// statement and SQLite's "database or disk is full" tell a user nothing of where or why.
+const char* const kNoRoom = "no room";
+
+bool Full(sqlite3* db) {
+  return db != nullptr && (sqlite3_errcode(db) == SQLITE_FULL || sqlite3_system_errno(db) == ENOSPC);
+}
+
 bool Fail(sqlite3* db, const char* what, std::string* error) {
-  if (error) *error = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no database");
+  if (error) *error = Full(db) ? std::string(kNoRoom) : std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no database");
   return false;
 }
 
 bool Exec(sqlite3* db, const std::string& sql, std::string* error) {
   char* message = nullptr;
   if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return true;
-  if (error) *error = sql + ": " + (message ? message : "failed");
+  if (error) *error = Full(db) ? std::string(kNoRoom) : sql + ": " + (message ? message : "failed");
   sqlite3_free(message);
   return false;
 }
@@ -922,12 +930,14 @@ bool BuildDemoInstallation(int revision, std::vector<uint8_t>* bytes, std::strin
 
 bool BuildDemoInstallation(int revision, const std::string& planName, std::vector<uint8_t>* bytes, std::string* error) {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/varav-demo-installation-XXXXXX";
+  const std::string folder = tmp && *tmp ? tmp : "/tmp";
+  const std::string noRoom = "no room left on " + folder + " for the demo installation";
+  std::string pattern = folder + "/varav-demo-installation-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   int fd = mkstemp(name.data());
   if (fd < 0) {
-    if (error) *error = std::string("mkstemp: ") + std::strerror(errno);
+    if (error) *error = errno == ENOSPC ? noRoom : folder + ": cannot make the demo installation there (" + std::strerror(errno) + ")";
     return false;
   }
   ::close(fd);
@@ -935,6 +945,7 @@ bool BuildDemoInstallation(int revision, const std::string& planName, std::vecto
   bool ok = WriteConfigurationDatabase(path, DemoPlanJson(revision, planName), DemoImages(), error) &&
             ReadWholeFile(path, bytes, error);
   std::remove(path.c_str());
+  if (!ok && error && *error == kNoRoom) *error = noRoom;
   return ok;
 }
 

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging/DebugLines.h"
 
 #include "Runtime/Core/Threads/ThreadUtility.h"
+#include "Runtime/Core/Utilities/EnvironmentSettings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -257,6 +258,5 @@ std::string GetConsoleLogPath()
 
 bool DebugLinesWanted()
 {
-    const char* wanted = std::getenv("VARAV_DEBUG_LOG");
-    return wanted != nullptr && *wanted != '\0' && std::strcmp(wanted, "0") != 0;
+    return GetEnvironmentSettingFlag("VARAV_DEBUG_LOG");
 }

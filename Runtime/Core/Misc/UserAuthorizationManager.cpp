@@ -4,6 +4,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Misc/EngineServices.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Utilities/EnvironmentSettings.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -24,8 +25,7 @@ bool ReadCaptureConsent()
 {
     if (gCaptureConsent < 0)
     {
-        const char* value = std::getenv("VARAV_CAPTURE_CONSENT");
-        gCaptureConsent = (value != nullptr && std::strcmp(value, "prompt") == 0) ? 0 : 1;
+        gCaptureConsent = GetEnvironmentSettingText("VARAV_CAPTURE_CONSENT") == "prompt" ? 0 : 1;
     }
     return gCaptureConsent == 1;
 }

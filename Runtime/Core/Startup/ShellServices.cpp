@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Core/Utilities/EnvironmentSettings.h"
 
 #include <climits>
 #include <cstdlib>
@@ -26,7 +27,7 @@ std::string ConfiguredRoot()
 {
     std::string root = GetCommandLineValue(kAppDataRootSwitch);
     if (root.empty())
-        root = EnvironmentText(kAppDataRootVariable);
+        root = GetEnvironmentSettingText(kAppDataRootVariable);
     // A relative root means the folder the program was started in; the engine's own base folder
     // is the data folder, which is not where the user asked for it.
     if (!root.empty() && root[0] != '/')

@@ -848,11 +848,16 @@ bool GlslGpuProgramGLES::CompileProgram(int variant, const std::string& vertexTe
             g_GLES->getProgramBinary(program, length, &written, &format, data.data() + 4);
             const uint32_t format32 = format;
             std::memcpy(data.data(), &format32, 4);
+            // Written whole beside its place and then moved into it: a full disk leaves no part of a
+            // binary under the name a later start reads.
+            const std::string partial = cacheFile + ".partial";
             if (written > 0)
-                if (FILE* file = std::fopen(cacheFile.c_str(), "wb"))
+                if (FILE* file = std::fopen(partial.c_str(), "wb"))
                 {
-                    std::fwrite(data.data(), 1, size_t(written) + 4, file);
-                    std::fclose(file);
+                    const bool whole = std::fwrite(data.data(), 1, size_t(written) + 4, file) == size_t(written) + 4;
+                    if (std::fclose(file) == 0 && whole)
+                        std::rename(partial.c_str(), cacheFile.c_str());
+                    std::remove(partial.c_str());
                 }
         }
     }

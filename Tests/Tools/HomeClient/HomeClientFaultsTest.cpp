@@ -396,7 +396,8 @@ TEST_F(HomeClientOfflineStartRun, TheLastGoodPlanOpensMarkedOutOfDate)
     EXPECT_TRUE(run->record.empty()) << "the run's simulator was never reached";
     EXPECT_EQ(good, Digest(Installed(run->root)));
     EXPECT_NE(std::string::npos, run->playerOutput.find("opening the last stored plan")) << run->playerOutput;
-    EXPECT_NE(std::string::npos, run->playerOutput.find("out of date: Connection refused"));
+    // The log says what the label shows, in the resident's words, not the socket's.
+    EXPECT_NE(std::string::npos, run->playerOutput.find("Home: status label: out of date: the server can't be reached\n")) << run->playerOutput;
     ExpectPlanShownStale(*run);
     ExpectOrangeLabel(*run);
 }
@@ -882,7 +883,9 @@ RunResults* HomeClientUnwritableDocumentsRun::run = nullptr;
 TEST_F(HomeClientUnwritableDocumentsRun, TheBadgeSaysWhyAndTheDownloadIsTriedAgain)
 {
     EXPECT_EQ(0, run->playerStatus);
-    EXPECT_NE(std::string::npos, run->playerOutput.find("Home: status label: cannot store the configuration: ")) << run->playerOutput;
+    // The log says what the label shows: the resident's words, not the file system's.
+    EXPECT_NE(std::string::npos, run->playerOutput.find("Home: status label: The plan can't be kept: its folder can't be written to\n"))
+        << run->playerOutput;
     EXPECT_GE(CountIncoming(*run, kFileRequestId), 2u) << "tried again";
     EXPECT_FALSE(fs::exists(Installed(run->root)));
     // The badge in the error colour, red, with the reason.
@@ -950,9 +953,9 @@ TEST_F(HomeClientFullDiskRun, TheBadgeSaysWhyAndNothingInstalledIsLost)
     ASSERT_FALSE(mounted.empty());
     EXPECT_EQ(0, run->playerStatus);
     EXPECT_EQ(good, Digest(Installed(run->root))) << "the installed configuration is byte-identical";
-    EXPECT_NE(std::string::npos, run->playerOutput.find("Home: status label: cannot store the configuration: ")) << run->playerOutput;
+    EXPECT_NE(std::string::npos, run->playerOutput.find("Home: status label: Not enough space to keep the plan\n")) << run->playerOutput;
     EXPECT_FALSE(fs::exists(run->Documents() + "/demo.download")) << "the partial file is gone";
-    EXPECT_NE(std::string::npos, run->playerOutput.find("out of date: cannot store the configuration: "));
+    EXPECT_NE(std::string::npos, run->playerOutput.find("Home: status label: out of date: not enough space to keep the plan\n"));
     ExpectPlanShown(*run);
 }
 
@@ -1007,8 +1010,8 @@ TEST_F(HomeClientReadOnlyDocumentsRun, TheStoredPlanOpensAndTheLabelSaysWhyNothi
         GTEST_SKIP() << "a read-only bind mount needs root";
     ASSERT_FALSE(mounted.empty()) << problem;
     EXPECT_EQ(0, run->playerStatus);
-    const std::string why = "settings cannot be saved: " + run->Documents() + " is read-only";
-    EXPECT_NE(std::string::npos, run->playerOutput.find("Home: status label: " + why)) << run->playerOutput;
+    EXPECT_NE(std::string::npos, run->playerOutput.find("Home: status label: Changes can't be saved: the settings folder is read-only\n"))
+        << run->playerOutput;
     EXPECT_NE(std::string::npos, run->playerOutput.find(kPlanReadyLog));
     EXPECT_EQ(std::string::npos, run->playerOutput.find("Attempt to write")) << "no write was tried";
     EXPECT_EQ(good, Digest(Installed(run->root)));

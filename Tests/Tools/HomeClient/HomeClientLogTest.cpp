@@ -90,6 +90,7 @@ TEST_F(HomeClientLog, ARunThatShowsThePlanLogsNothingANewcomerCannotUse)
             steps.push_back(line);
         }
     ASSERT_FALSE(steps.empty()) << log;
+    EXPECT_LE(steps.size(), 5u) << "a line a quarter of the way, not one a piece:\n" << log;
     EXPECT_EQ("Home: configuration download 0 %", steps.front());
     EXPECT_EQ("Home: configuration download 100 %", steps.back());
 }

@@ -52,11 +52,12 @@ std::string BuildFolder()
 // The player in `workFolder` with these arguments; both streams to files. The 60 s `timeout` only
 // says the start never hangs (a start takes about a second alone, up to a score of them on a
 // loaded machine): a run it stops ends with status 124, which no case expects.
-PlayerStartChecksRunResult RunPlayerIn(const fs::path& workFolder, const std::string& arguments)
+// `environment` goes before the program, e.g. "env HOME=/x".
+PlayerStartChecksRunResult RunPlayerIn(const fs::path& workFolder, const std::string& arguments, const std::string& environment = "")
 {
     PlayerStartChecksRunResult result;
     const fs::path out = workFolder / "player.out", err = workFolder / "player.err";
-    const std::string command = "cd '" + workFolder.string() + "' && timeout 60 " + BuildFolder() + "/varav-player " + arguments +
+    const std::string command = "cd '" + workFolder.string() + "' && " + environment + " timeout 60 " + BuildFolder() + "/varav-player " + arguments +
                                 " >'" + out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -492,6 +493,121 @@ TEST_F(PlayerStartChecks, CommandLinePathsAreTheWorkingFolderAndOutputsMustBeWri
     EXPECT_FALSE(fs::exists(work / "read-only/x")) << "nothing made for a refused root";
     EXPECT_FALSE(fs::exists("/proc/varav-root"));
 }
+// The player's own folders, with no -appdataroot (a HOME of the test's own, no XDG folders set),
+// are held to the check a root is: a file, a folder or a dangling link where one of them or the
+// preferences file goes is one line and status 1 before anything starts, as it is under a root.
+// A fresh HOME runs and stores its preferences there.
+TEST_F(PlayerStartChecks, TheDefaultFoldersAreCheckedAsARootsAre)
+{
+    const fs::path home = work / "home";
+    const std::string environment = "env -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME -u XDG_CONFIG_HOME -u VARAV_APP_DATA_ROOT HOME='" +
+                                    home.string() + "'";
+    const std::string arguments = "-datafolder '" + BuildFolder() + "/Data' -frames 3 -nopacing -headless";
+    const fs::path share = home / ".local/share/varav";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> damage;
+        // The root given, or none for the default folders.
+        std::string root;
+        std::string line;
+    };
+    const fs::path root = work / "root";
+    const Case cases[] = {
+        {"the data folder a file", [&] { fs::create_directories(share.parent_path()); WriteBytes(share, "x"); }, "",
+         "varav-player: the Documents folder " + share.string() + " is a file, not a folder"},
+        {"the data folder below a file", [&] { WriteBytes(home / ".local", "x"); }, "",
+         "varav-player: the Documents folder " + share.string() + " cannot be made (" + (home / ".local").string() + " is a file)"},
+        {"the cache folder a dangling link", [&] { fs::create_directories(home / ".cache"); fs::create_symlink("/nonexistent/drive", home / ".cache/varav"); },
+         "", "varav-player: the Caches folder " + (home / ".cache/varav").string() + " is a dangling link (to /nonexistent/drive)"},
+        {"the preferences file a folder", [&] { fs::create_directories(share / "Preferences/PlayerPrefs"); }, "",
+         "varav-player: the Preferences/PlayerPrefs file " + (share / "Preferences/PlayerPrefs").string() + " is a folder, not a file"},
+        {"the library folder a file", [&] { fs::create_directories(home / ".local/state"); WriteBytes(home / ".local/state/varav", "x"); }, "",
+         "varav-player: the Library folder " + (home / ".local/state/varav").string() + " is a file, not a folder"},
+        {"a root's Documents a dangling link", [&] { fs::create_directories(root); fs::create_symlink("/nonexistent/drive", root / "Documents"); },
+         root.string(), "varav-player: -appdataroot " + root.string() + ": its Documents is a dangling link (to /nonexistent/drive)"},
+        {"a root's Caches a dangling link", [&] { fs::create_directories(root); fs::create_symlink("/nonexistent/drive", root / "Caches"); },
+         root.string(), "varav-player: -appdataroot " + root.string() + ": its Caches is a dangling link (to /nonexistent/drive)"},
+        {"a root's preferences file a folder", [&] { fs::create_directories(root / "Preferences/PlayerPrefs"); }, root.string(),
+         "varav-player: -appdataroot " + root.string() + ": its Preferences/PlayerPrefs is a folder, not a file"},
+        {"a root that is a dangling link", [&] { fs::create_symlink("/nonexistent/drive", root); }, root.string(),
+         "varav-player: -appdataroot " + root.string() + ": is a dangling link (to /nonexistent/drive)"},
+        // The password key's folder is the user's configuration folder's, under a root too.
+        {"the key folder a file", [&] { fs::create_directories(home / ".config"); WriteBytes(home / ".config/varav-keys", "x"); }, "",
+         "varav-player: the password key folder " + (home / ".config/varav-keys").string() + " is a file, not a folder"},
+        {"the key folder a dangling link under a root",
+         [&] { fs::create_directories(home / ".config"); fs::create_symlink("/nonexistent/drive", home / ".config/varav-keys"); },
+         root.string(), "varav-player: the password key folder " + (home / ".config/varav-keys").string() + " is a dangling link (to /nonexistent/drive)"},
+        {"the key a folder", [&] { fs::create_directories(home / ".config/varav-keys/profile-password.key"); }, "",
+         "varav-player: the password key file " + (home / ".config/varav-keys/profile-password.key").string() + " is a folder, not a file"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home);
+        fs::remove_all(root);
+        fs::create_directories(home);
+        c.damage();
+        const PlayerStartChecksRunResult run =
+            RunPlayerIn(work, arguments + (c.root.empty() ? "" : " -appdataroot '" + c.root + "'"), environment);
+        EXPECT_EQ(run.status, 1) << run.errors;
+        const std::vector<std::string> lines = PlayerLines(run.errors);
+        ASSERT_EQ(lines.size(), 1u) << run.errors;
+        EXPECT_EQ(lines[0], c.line);
+        EXPECT_EQ(run.output, "") << "nothing started";
+    }
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const PlayerStartChecksRunResult fresh = RunPlayerIn(work, arguments, environment);
+    EXPECT_EQ(fresh.status, 0) << fresh.errors;
+    EXPECT_TRUE(fs::is_regular_file(share / "Preferences/PlayerPrefs")) << fresh.errors;
+}
+
+// A root below a folder that can't be looked into (mode 000): the line names that folder, the one
+// that denies, not the one below it that can't be seen. Run as another user when the test is root,
+// whom modes do not stop.
+TEST_F(PlayerStartChecks, ARootBelowAFolderThatDeniesNamesThatFolder)
+{
+    fs::create_directories(work / "p000");
+    fs::permissions(work / "p000", fs::perms::none);
+    fs::permissions(work, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    const std::string as = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    if (geteuid() == 0 && std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null") != 0)
+        GTEST_SKIP() << "no way to run as another user here";
+    const PlayerStartChecksRunResult run = RunPlayerIn(work, "-datafolder '" + BuildFolder() + "/Data' -appdataroot p000/new/root -frames 3 -headless", as);
+    fs::permissions(work / "p000", fs::perms::owner_all);
+    EXPECT_EQ(run.status, 1) << run.errors;
+    const std::vector<std::string> lines = PlayerLines(run.errors);
+    ASSERT_EQ(lines.size(), 1u) << run.errors;
+    EXPECT_EQ(lines[0], "varav-player: -appdataroot p000/new/root: cannot be made (" + (work / "p000").string() + ": Permission denied)");
+}
+
+// A password key of no bytes in the player's own key folder (a save cut short on a full disk by an
+// older client): set aside with one line saying the profiles need their passwords again, and a
+// whole new key made, so the next save works; the profile still loads, without its password.
+TEST_F(PlayerStartChecks, APasswordKeyOfNoBytesIsSetAsideAndANewOneMade)
+{
+    const fs::path home = work / "home";
+    const fs::path keys = home / ".config/varav-keys";
+    const fs::path key = keys / "profile-password.key";
+    const std::string saved = "VARAV_CLIENT_PASSWORD=pw mono '" + BuildFolder() + "/Data/Managed/varav-client-console.exe' --save-only --host 127.0.0.1 --data '" +
+                              (home / ".local/share/varav").string() + "' --keys '" + keys.string() + "' >/dev/null";
+    ASSERT_EQ(std::system(saved.c_str()), 0);
+    fs::resize_file(key, 0);
+    const std::string environment = "env -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME -u XDG_CONFIG_HOME -u VARAV_APP_DATA_ROOT HOME='" +
+                                    home.string() + "'";
+    const PlayerStartChecksRunResult run = RunPlayerIn(work, "-datafolder '" + BuildFolder() + "/Data' -frames 20 -nopacing -headless", environment);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const std::string all = run.output + run.errors;
+    const std::string line = "saved connections: the password key file had the wrong length (0 bytes) and was set aside as " + key.string() + ".broken-";
+    size_t count = 0;
+    for (size_t at = all.find(line); at != std::string::npos; at = all.find(line, at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u) << all;
+    EXPECT_NE(all.find("the profiles whose passwords it protected need their passwords entered again"), std::string::npos) << all;
+    EXPECT_EQ(fs::exists(key) ? fs::file_size(key) : 0u, 32u) << all;
+}
+
 // An app-data root on a full disk (a small file system filled up): the run goes on, and the log
 // and the status label say in the client's words that nothing can be saved, naming the store's
 // file; SQLite's own words never reach them. Only a test running as root can mount it.
@@ -514,7 +630,8 @@ TEST_F(PlayerStartChecks, AFullDiskIsSaidInTheClientsOwnWords)
         RunPlayerIn(work, "-datafolder '" + BuildFolder() + "/Data' -appdataroot '" + root.string() + "' -frames 20 -nopacing -headless");
     EXPECT_EQ(run.status, 0) << run.errors;
     const std::string why = "settings cannot be saved: " + (root / "Documents/varav-local.db").string() + ": no room left on its disk";
-    EXPECT_NE(run.output.find("Home: status label: " + why + "\n"), std::string::npos) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Home: status label: Changes can't be saved: no room left on the disk\n"), std::string::npos)
+        << run.output << run.errors;
     EXPECT_NE((run.output + run.errors).find("saved connections: " + why + "\n"), std::string::npos) << run.output << run.errors;
     EXPECT_EQ((run.output + run.errors).find("database or disk is full"), std::string::npos) << run.output << run.errors;
 }

@@ -105,6 +105,9 @@ TEST(ProgramUsage, HelpPrintsTheUsageAndAnUnknownFlagIsRefused)
         {"tour-cost.sh", bench + "tour-cost.sh", {}},
         {"plan-cost.py", bench + "plan-cost.py", {}},
         {"start-up-watch.py", bench + "start-up-watch.py", {}},
+        {"plan-pictures.py", bench + "plan-pictures.py", {}},
+        // The CI job's entry: a mistyped word never starts the whole test pass.
+        {"run", std::string(source) + "/.ci/run", {}},
         // The ones make runs: a mistyped word never starts a build or a test pass.
         {"run-tests.sh", tools + "run-tests.sh", {}},
         {"run-tsan-tests.sh", tools + "run-tsan-tests.sh", {}},
@@ -126,6 +129,32 @@ TEST(ProgramUsage, HelpPrintsTheUsageAndAnUnknownFlagIsRefused)
         EXPECT_NE(bogus.output.find("unknown option --bogus"), std::string::npos) << bogus.output;
         EXPECT_NE(bogus.output.find(std::string("usage: ") + c.name), std::string::npos) << bogus.output;
     }
+    // Every script of the tree is one of the above, runs as a program (its first line names its
+    // interpreter, it may be executed) and so answers --help; only the two the others source or
+    // import for their command lines are not run.
+    for (const char* folder : {"Tools", "Bench", ".ci"})
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(source) + "/" + folder))
+        {
+            const std::string name = entry.path().filename().string();
+            const std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() || (extension != ".py" && extension != ".sh" && std::string(folder) != ".ci") ||
+                name == "scriptusage.py" || name == "script-usage.sh")
+                continue;
+            SCOPED_TRACE(entry.path().string());
+            bool listed = false;
+            for (const Case& c : cases)
+                listed = listed || c.name == name;
+            EXPECT_TRUE(listed) << "a script the usage check does not run";
+            std::FILE* file = std::fopen(entry.path().c_str(), "r");
+            char start[3] = {};
+            if (file != nullptr)
+            {
+                (void)!std::fread(start, 1, 2, file);
+                std::fclose(file);
+            }
+            EXPECT_EQ(std::string(start), "#!");
+            EXPECT_NE(std::filesystem::status(entry.path()).permissions() & std::filesystem::perms::owner_exec, std::filesystem::perms::none);
+        }
 }
 } // namespace
 
@@ -264,6 +293,15 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
         {"start-up-watch.py", bench + "start-up-watch.py " + missing + " " + missing, missing + ": not a program"},
         {"stamp-assembly-checksum.py", tools + "stamp-assembly-checksum.py", "no assembly given"},
         {"frame-diff.py", std::string(source) + "/Bench/frame-diff.py a.png", "two pictures needed"},
+        // A plan that is not there is never made into an empty one.
+        {"plan-pictures.py", bench + "plan-pictures.py " + missing + ".db interlaced 8", missing + ".db: no such file"},
+        {"plan-pictures.py", bench + "plan-pictures.py " + std::string(source) + "/README.md diagonal 8", "diagonal: not an encoding"},
+        {"plan-pictures.py", bench + "plan-pictures.py " + std::string(source) + "/README.md interlaced 8", std::string(source) + "/README.md: not a plan"},
+        // A list of processors is checked before anything is compiled or started.
+        {"driver-memory.sh", bench + "driver-memory.sh extraword", "extraword: not a list of this machine's CPUs"},
+        {"driver-memory.sh", bench + "driver-memory.sh 1 2", "unexpected argument 2"},
+        {"frame-cost.sh", bench + "frame-cost.sh " + dir + " 99999", "99999: not a list of this machine's CPUs"},
+        {"run", std::string(source) + "/.ci/run test", "unexpected argument test"},
     };
     for (const Case& c : cases)
     {
@@ -274,6 +312,16 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
         EXPECT_EQ(CountLines(run.output, std::string("usage: ") + c.name), 1u) << run.output;
     }
     EXPECT_FALSE(std::filesystem::exists(missing)) << "nothing made";
+    EXPECT_FALSE(std::filesystem::exists(missing + ".db")) << "nothing made";
+    // make's job count: one that is none never builds at every processor.
+    for (const char* jobs : {"abc", "0", "-1"})
+    {
+        SCOPED_TRACE(jobs);
+        const ProgramUsageRunResult run = RunProgram("env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS make -n --no-print-directory -C " + std::string(source) + " build JOBS=" + jobs, true);
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find(std::string("JOBS=") + jobs + ": not a job count (1 or more)"), std::string::npos) << run.output;
+        EXPECT_EQ(CountLines(run.output, ""), 1u) << run.output;
+    }
     EXPECT_FALSE(std::filesystem::exists(std::string(source) + "/docs/shuffled")) << "nothing made";
     // A switch is never a file name: the package program writes nothing for --help or a mistyped one.
     for (const char* word : {"--help", "--bogus", "-o"})
@@ -430,6 +478,130 @@ TEST(ProgramUsage, OutputsLandWhereAskedAndAFailedOneSaysSo)
     EXPECT_TRUE(Exists(folder + "/last.png")) << "the last -datafolder is the one run";
     EXPECT_TRUE(Named(folder, "full.").empty()) << "no partial file left";
     std::system(("rm -rf " + folder).c_str());
+}
+
+// The console client's password key: one of the wrong length (a save cut short on a full disk by
+// an older client) is set aside with one line and a new one made, so saves go on; a check, which
+// stores nothing, makes no key where there is none and says so, rather than blaming the server for
+// the password a new key cannot read; a profile is found by its address with or without the
+// default port.
+TEST(ProgramUsage, TheConsoleClientsKeyIsSetAsideWhenCutShortAndNeverMadeByACheck)
+{
+    const char* build = std::getenv("VARAV_BUILD_DIR");
+    ASSERT_NE(build, nullptr);
+    const std::string dir = build;
+    char folderTemplate[] = "/tmp/varav-keys-XXXXXX";
+    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+    const std::string folder = folderTemplate;
+    const std::string console = "mono " + dir + "/Data/Managed/varav-client-console.exe ";
+    const std::string save = "VARAV_CLIENT_PASSWORD=pw " + console + "--save-only --user anna --data " + folder + "/data ";
+    const std::string check = "env -u VARAV_CLIENT_PASSWORD " + console + "--user anna --seconds 1 --data " + folder + "/data ";
+    const std::string key = folder + "/keys/profile-password.key";
+    struct Case
+    {
+        const char* what;
+        std::string command;
+        int status;
+        // The start of stderr's one line, or empty for none at all.
+        std::string line;
+        // A key of 32 bytes there afterwards.
+        bool keyAfter;
+    };
+    const Case cases[] = {
+        {"a first save", save + "--host 127.0.0.1 --keys " + folder + "/keys", 0, "", true},
+        {"a key of no bytes", "truncate -s 0 " + key + " && " + save + "--host 127.0.0.1 --keys " + folder + "/keys", 0,
+         "varav-client-console: saved connections: the password key file had the wrong length (0 bytes) and was set aside as " + key +
+             ".broken-",
+         true},
+        {"a save after it", save + "--host 127.0.0.1 --keys " + folder + "/keys", 0, "", true},
+        {"a check with a mistyped key folder", check + "--host 127.0.0.1 --keys " + folder + "/no-keys", 1,
+         "varav-client-console: --keys " + folder + "/no-keys: no password key file there (" + folder +
+             "/no-keys/profile-password.key); the stored password of user anna at 127.0.0.1 can't be read without it",
+         true},
+        // Found under the default port: no server there, so the run ends for want of an answer, not
+        // for want of a profile.
+        {"a check naming the default port", check + "--host 127.0.0.1:18000 --keys " + folder + "/keys", 1, "no configuration within 1 s",
+         true},
+        {"a check with another key", "mv " + key + " " + key + ".kept && " + save + "--host other --keys " + folder + "/keys >/dev/null && " + check +
+             "--host 127.0.0.1 --keys " + folder + "/keys",
+         1,
+         "varav-client-console: the stored password of user anna at 127.0.0.1 can't be read with the key " + key +
+             " (store it again with --save-only)",
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const ProgramUsageRunResult run = RunProgram(c.command, true);
+        EXPECT_EQ(run.status, c.status) << run.output;
+        if (c.line.empty())
+            EXPECT_EQ(run.output, "");
+        else
+        {
+            EXPECT_EQ(run.output.rfind(c.line, 0), 0u) << run.output;
+            EXPECT_EQ(CountLines(run.output, ""), 1u) << run.output;
+        }
+        EXPECT_EQ(std::filesystem::exists(key) ? std::filesystem::file_size(key) : 0u, c.keyAfter ? 32u : 0u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder + "/no-keys")) << "a check makes no key";
+    size_t setAside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder + "/keys"))
+        setAside += entry.path().filename().string().rfind("profile-password.key.broken-", 0) == 0;
+    EXPECT_EQ(setAside, 1u) << "kept for a look, never deleted";
+    std::system(("rm -rf " + folder).c_str());
+}
+
+// A full disk under the key folder, then room made: the save says so in one line and leaves no key
+// at all (never a short one that would refuse every later save), and the next save makes a whole
+// one. The simulator on a full $TMPDIR says so in its own words. A small file system filled up
+// stands for the full disk; only a test running as root can mount one.
+TEST(ProgramUsage, AFullDiskLeavesNoPartialKeyAndIsSaidInOurWords)
+{
+    const char* build = std::getenv("VARAV_BUILD_DIR");
+    ASSERT_NE(build, nullptr);
+    const std::string dir = build;
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    char folderTemplate[] = "/tmp/varav-full-XXXXXX";
+    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+    const std::string folder = folderTemplate;
+    const std::string full = folder + "/full";
+    std::filesystem::create_directories(full);
+    if (std::system(("mount -t tmpfs -o size=64k tmpfs '" + full + "' 2>/dev/null").c_str()) != 0)
+    {
+        std::system(("rm -rf " + folder).c_str());
+        GTEST_SKIP() << "this machine lets no test mount a file system";
+    }
+    struct Unmount
+    {
+        std::string folder;
+        ~Unmount()
+        {
+            (void)!std::system(("umount '" + folder + "/full'; rm -rf '" + folder + "'").c_str());
+        }
+    } unmount{folder};
+    std::filesystem::create_directories(full + "/keys");
+    // Every page taken: the key's first byte meets a full disk.
+    (void)!std::system(("dd if=/dev/zero of='" + full + "/filler' bs=4k 2>/dev/null").c_str());
+    const std::string save = "VARAV_CLIENT_PASSWORD=pw mono " + dir + "/Data/Managed/varav-client-console.exe --save-only --host h --data " +
+                             folder + "/data --keys " + full + "/keys";
+    const std::string key = full + "/keys/profile-password.key";
+    const ProgramUsageRunResult refused = RunProgram(save, true);
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    EXPECT_EQ(refused.output, "varav-client-console: nothing saved: cannot create the password key file: " + key + ": no room left on its disk\n");
+    EXPECT_TRUE(std::filesystem::is_empty(full + "/keys")) << "no key, and no part of one";
+
+    const ProgramUsageRunResult simulator = RunProgram("TMPDIR=" + full + " " + dir + "/varav-home-server --port 0 --max-seconds 1", true);
+    EXPECT_EQ(simulator.status, 1) << simulator.output;
+    EXPECT_EQ(simulator.output, "varav-home-server: no room left on " + full + " for the demo installation\n");
+
+    std::filesystem::remove(full + "/filler");
+    const ProgramUsageRunResult saved = RunProgram(save, true);
+    EXPECT_EQ(saved.status, 0) << saved.output;
+    EXPECT_EQ(saved.output, "");
+    EXPECT_EQ(std::filesystem::exists(key) ? std::filesystem::file_size(key) : 0u, 32u);
+    const ProgramUsageRunResult again = RunProgram(save, true);
+    EXPECT_EQ(again.status, 0) << again.output;
 }
 
 // A port another program holds: the simulator says which, in one line, and ends with 1.

@@ -193,6 +193,121 @@ TEST(ToolScripts, ASignalToTheClientScriptEndsThePlayerAndTheSimulatorFirst)
     prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
+// Every process below `root`, children first found first.
+std::vector<pid_t> DescendantsOf(pid_t root)
+{
+    std::vector<pid_t> found;
+    std::vector<pid_t> parents = {root};
+    while (!parents.empty())
+    {
+        const pid_t parent = parents.back();
+        parents.pop_back();
+        for (const auto& [pid, name] : ChildrenOf(parent))
+        {
+            found.push_back(pid);
+            parents.push_back(pid);
+        }
+    }
+    return found;
+}
+
+// `make run` as a terminal or a CI runner starts it, on the test's build through a folder of its
+// own (build/<preset> a link to the build, Tools the tree's), with the build step taken as done.
+pid_t StartMakeRun(const fs::path& folder, const fs::path& log)
+{
+    const std::string source = std::getenv("VARAV_SOURCE_DIR");
+    fs::create_directories(folder / "build");
+    fs::create_directories(folder / "tmp dir");
+    if (!fs::exists(folder / "build/test"))
+        fs::create_directory_symlink(fs::absolute(std::getenv("VARAV_BUILD_DIR")), folder / "build/test");
+    if (!fs::exists(folder / "Tools"))
+        fs::create_directory_symlink(fs::path(source) / "Tools", folder / "Tools");
+    const pid_t make = fork();
+    if (make == 0)
+    {
+        for (const int signal : {SIGINT, SIGHUP, SIGTERM})
+            std::signal(signal, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        setenv("TMPDIR", (folder / "tmp dir").c_str(), 1);
+        unsetenv("VARAV_SCREENSHOT");
+        unsetenv("VARAV_CACHES");
+        // A make above this test (make test) hands its job server down; this run is a make of its own.
+        unsetenv("MAKEFLAGS");
+        unsetenv("MAKELEVEL");
+        unsetenv("MFLAGS");
+        setenv("VARAV_PLAYER_ARGS", "-headless", 1);
+        const std::string makefile = source + "/Makefile";
+        freopen(log.c_str(), "w", stdout);
+        dup2(fileno(stdout), 2);
+        execlp("make", "make", "--no-print-directory", "-f", makefile.c_str(), "-C", folder.c_str(), "-o", "run-targets", "run",
+               "PRESET=test", "FRAMES=1000000", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return make;
+}
+
+// SIGTERM to `make run`'s make alone (a CI runner stopping the job, a terminal's `kill %1`), once
+// the plan is shown and while the run starts up: it ends the run as SIGINT and SIGHUP do. make
+// passes SIGTERM on to the script only, which ends the player and the simulator; make ends with
+// the signal after them, and nothing of the run stays running or in $TMPDIR.
+TEST(ToolScripts, ASignalToMakeRunEndsTheWholeRun)
+{
+    ASSERT_NE(std::getenv("VARAV_BUILD_DIR"), nullptr);
+    ASSERT_NE(std::getenv("VARAV_SOURCE_DIR"), nullptr);
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    // Milliseconds after the start, or 0 for once the plan is shown.
+    for (const int after : {0, 400})
+    {
+        SCOPED_TRACE(testing::Message() << "SIGTERM after " << after << " ms");
+        char folderTemplate[] = "/tmp/varav-make-run-XXXXXX";
+        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+        const fs::path folder = folderTemplate;
+        const fs::path log = folder / "run.log";
+        const pid_t make = StartMakeRun(folder, log);
+        ASSERT_GE(make, 0);
+        if (after > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(after));
+        else
+        {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+            while (ToolScriptsFileText(log).find("Home: plan ready") == std::string::npos && std::chrono::steady_clock::now() < end &&
+                   waitpid(make, nullptr, WNOHANG) == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        const std::vector<pid_t> started = DescendantsOf(make);
+        if (after == 0)
+        {
+            EXPECT_GE(started.size(), 3u) << "the script, the player and the simulator: " << ToolScriptsFileText(log);
+        }
+        kill(make, SIGTERM);
+        const int status = WaitFor(make, std::chrono::seconds(120));
+        EXPECT_EQ(status, 143) << ToolScriptsFileText(log);
+        if (status < 0)
+        {
+            kill(make, SIGKILL);
+            waitpid(make, nullptr, 0);
+        }
+        for (const pid_t pid : started)
+        {
+            EXPECT_FALSE(Running(pid)) << pid << " outlived make";
+            kill(pid, SIGKILL);
+        }
+        for (pid_t orphan; (orphan = waitpid(-1, nullptr, WNOHANG)) > 0;)
+            ADD_FAILURE() << orphan << " was left to this process";
+        const std::string output = ToolScriptsFileText(log);
+        if (after == 0)
+        {
+            EXPECT_NE(output.find("-> applicationWillTerminate()"), std::string::npos) << output;
+        }
+        EXPECT_TRUE(fs::is_empty(folder / "tmp dir")) << "the run's folder is removed";
+        std::error_code error;
+        fs::remove_all(folder, error);
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
 // What the script announces is what runs, and its status says whether the home came up: the
 // simulator's credentials become the stored profile's; a fault that keeps the home down, or a
 // picture not written, is status 1 and no "last frame in"; an option the run cannot honour, a
@@ -249,6 +364,13 @@ TEST(ToolScripts, TheClientScriptRunsWhatItAnnouncesAndItsStatusSaysWhetherTheHo
          {"run-client.sh: VARAV_CACHES=" + (folder / "a file").string() + ": a file, not a folder\n"}, "simulator on"},
         {"a frame count that is none", {{"VARAV_FRAMES", "many"}}, {}, 2, {"run-client.sh: VARAV_FRAMES=many: not a frame count\n"},
          "simulator on"},
+        {"a wrapper that is no command", {{"VARAV_PLAYER_WRAPPER", "nosuchcommand -x"}}, {}, 2,
+         {"run-client.sh: VARAV_PLAYER_WRAPPER=nosuchcommand -x: nosuchcommand is no command here\n"}, "simulator on"},
+        {"a wrapper that fails before the player starts", {{"VARAV_PLAYER_WRAPPER", "false"}, {"VARAV_FRAMES", "60"}}, {}, 1,
+         {"run-client.sh: VARAV_PLAYER_WRAPPER=false ended with status 1 before the player wrote a line\n"}, "Home: plan ready"},
+        // The player's to refuse as it stands, never expanded to the names of the files about.
+        {"a file pattern among the player's switches", {{"VARAV_PLAYER_ARGS", "-headless *"}}, {"--slow-pushes", "3"}, 2,
+         {"varav-player: unexpected argument *\n"}, "Home: plan ready"},
         {"a simulator option the simulator does not know", {}, {"--bogus"}, 2,
          {"varav-home-server: unknown option --bogus", "run-client.sh: the simulator refused its options (see above)\n"},
          "saved profile"},
@@ -393,6 +515,8 @@ TEST(ToolScripts, TheConsoleQuickCheckUsesTheStoredProfileAndSaysAMissingPasswor
         EXPECT_EQ(run.status, c.status) << run.output;
         EXPECT_NE(run.output.find(c.line), std::string::npos) << run.output;
         EXPECT_EQ(ToolScriptsLinesStarting(run.output, "frame ") > 0, c.frames) << run.output;
+        // A download in a few lines (its start, each quarter of the way), not one a piece.
+        EXPECT_LE(ToolScriptsLinesStarting(run.output, "download running "), 5u) << run.output;
         // Limits far above a loaded machine's start of the runtime, well below the 60 s a retry would wait.
         EXPECT_LT(run.seconds, c.seconds) << run.output;
     }
@@ -429,30 +553,48 @@ TEST(ToolScripts, TheOptimisedWarningCheckFailsOnAWarningOnlyTheOptimiserGives)
     };
     const std::string header = "{\"directory\": \"" + dir + "\", \"file\": \"" + dir + "/pch.hxx.cxx\", \"command\": \"c++ -O2 -Wall -x c++-header -include " +
                                dir + "/pch.hxx -o " + dir + "/pch.hxx.gch -c " + dir + "/pch.hxx.cxx\"}";
+    // A second optimised build (the bench preset's) that compiles the first's file and one of its
+    // own: the probe, a benchmark with a store past its array's end that only -O3 sees.
+    fs::create_directories(folder / "bench/Bench");
+    std::ofstream(folder / "bench/CMakeCache.txt");
+    std::ofstream(folder / "bench/Bench/probe.cpp") << "int slots[4];\nvoid Fill()\n{\n    for (int i = 0; i <= 4; ++i)\n        slots[i] = i;\n}\n";
     struct Case
     {
         const char* what;
         std::vector<std::string> entries;
         int status;
         std::string line;
+        // The second build's entries; none for a check of the first alone.
+        std::vector<std::string> bench = {};
     };
     const Case cases[] = {
         {"a clean file", {header, entry("clean.cpp", "-O2")}, 0, "check-optimised-warnings: 1 files compile without a warning"},
         {"an index past the end", {header, entry("clean.cpp", "-O2"), entry("bounds.cpp", "-O2")}, 1, "\n  bounds.cpp\n"},
         {"a value maybe unset", {header, entry("unset.cpp", "-O3")}, 1, "[-Wmaybe-uninitialized]"},
         {"an unoptimised build", {header, entry("bounds.cpp", "-O0")}, 2, "check-optimised-warnings.py: " + dir + ": not an optimised build"},
+        // The file both builds compile at -O2 is checked once; the probe only the bench build has fails it.
+        {"a file only the bench build compiles", {header, entry("clean.cpp", "-O2")}, 1,
+         "check-optimised-warnings: 1 of 2 files give a warning (or an error) in the optimised build:\n  bench/Bench/probe.cpp\n",
+         {header, entry("clean.cpp", "-O2"), entry("bench/Bench/probe.cpp", "-O3")}},
+        {"the bench build clean", {header, entry("clean.cpp", "-O2")}, 0, "check-optimised-warnings: 1 files compile without a warning",
+         {entry("clean.cpp", "-O2")}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        std::string database = "[";
-        for (const std::string& e : c.entries)
-            database += (database.size() > 1 ? ",\n" : "") + e;
-        std::ofstream(folder / "compile_commands.json") << database << "]\n";
-        const ToolScriptsCommandRun run = RunCommand("cd '" + dir + "' && python3 '" + source + "/Tools/check-optimised-warnings.py' '" + dir + "' 2");
+        auto database = [](const std::vector<std::string>& entries) {
+            std::string text = "[";
+            for (const std::string& e : entries)
+                text += (text.size() > 1 ? ",\n" : "") + e;
+            return text + "]\n";
+        };
+        std::ofstream(folder / "compile_commands.json") << database(c.entries);
+        std::ofstream(folder / "bench/compile_commands.json") << database(c.bench);
+        const std::string builds = "'" + dir + "'" + (c.bench.empty() ? "" : " '" + dir + "/bench'");
+        const ToolScriptsCommandRun run = RunCommand("cd '" + dir + "' && python3 '" + source + "/Tools/check-optimised-warnings.py' " + builds + " 2");
         EXPECT_EQ(run.status, c.status) << run.output;
         EXPECT_NE(run.output.find(c.line), std::string::npos) << run.output;
-        for (const char* object : {"clean.cpp.o", "bounds.cpp.o", "unset.cpp.o", "pch.hxx.gch"})
+        for (const char* object : {"clean.cpp.o", "bounds.cpp.o", "unset.cpp.o", "pch.hxx.gch", "bench/Bench/probe.cpp.o"})
             EXPECT_FALSE(fs::exists(folder / object)) << object << ": nothing of the build is written";
     }
     std::error_code error;
@@ -513,6 +655,11 @@ TEST(ToolScripts, TheReadmeCheckFailsForEveryKindOfPathOrNameTheTreeLost)
         {"a path a module's README gives from its own folder", "Runtime/IMGUI/Scripting/GUIWindowsScripting.h", "",
          "gives a path `Scripting/GUIWindowsScripting.h`", "Runtime/IMGUI/README.md"},
         {"a path in the benchmarks' README", "Bench/frame-cost.sh", "", "gives a path `Bench/frame-cost.sh`", "Bench/README.md"},
+        // The map of the tree is read as the READMEs are.
+        {"a path in the architecture's map", "Runtime/Mono/CompileAhead.h", "", "gives a path `Runtime/Mono/CompileAhead.h`",
+         "docs/ARCHITECTURE.md"},
+        // A row of the table of make's variables names one the Makefile reads.
+        {"a make variable in the table of variables", "", "| `SCREENSHOT", "gives a make variable `SCREENSHOT"},
     };
     const std::string readme = ToolScriptsFileText(tree / "README.md");
     for (const Case& c : cases)

@@ -186,7 +186,7 @@ TEST_F(Home, ADatabaseThatCannotBeMadeStillBuildsTheGuiAndTheHomeAndSaysWhy)
     const std::string why = "settings cannot be saved: " + missing + " is not there";
     const std::string logs = Call("HomeRig", "TakeLogs");
     EXPECT_NE(logs.find("saved connections: " + why), std::string::npos) << logs;
-    EXPECT_NE(logs.find("Home: status label: " + why), std::string::npos) << logs;
+    EXPECT_NE(logs.find("Home: status label: Changes can't be saved: the settings folder is read-only"), std::string::npos) << logs;
     EXPECT_FALSE(std::filesystem::exists(missing)) << "nothing made";
 }
 } // namespace
