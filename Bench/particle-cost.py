@@ -70,16 +70,36 @@ def run(build, folder, frames, pin):
     return later_frames(times), lines
 
 
-def main():
-    args = sys.argv[1:]
+def usage_checked(arguments):
+    """The build folder, the counts and the processors to pin to, or one line and status 2 before
+    anything runs."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Tools"))
+    import scriptusage
+    text = "usage: particle-cost.py <build folder> <count>... [--cpus LIST]\n" + "".join(
+        line[2:] + "\n" for line in open(os.path.abspath(__file__)).read().splitlines()[1:] if line.startswith("#"))
+    args = list(arguments)
     pin = []
     if "--cpus" in args:
         at = args.index("--cpus")
-        pin = ["taskset", "-c", args[at + 1]]
+        if at + 1 >= len(args):
+            scriptusage.fail(text, "--cpus needs a list of processors, e.g. 6,7")
+        cpus = args[at + 1]
+        if not all(part and all(p.isdigit() for p in part.split("-", 1)) for part in cpus.split(",")):
+            scriptusage.fail(text, "--cpus %s: not a list of processors" % cpus)
+        pin = ["taskset", "-c", cpus]
         del args[at:at + 2]
-    if len(args) < 2:
-        sys.exit("usage: particle-cost.py <build folder> <count>... [--cpus 6,7]")
-    build = os.path.realpath(args[0])
+    scriptusage.check(text, args, 2, missing="needs a build folder and a count", build=True)
+    if not os.path.isdir(os.path.join(args[0], "TourData")):
+        scriptusage.fail(text, "%s: no TourData in it (build the PlayerDataFolder target)" % args[0])
+    for count in args[1:]:
+        digits = count[len("legacy"):] if count.startswith("legacy") else count
+        if not (digits.isdigit() and int(digits) > 0):
+            scriptusage.fail(text, "%s: not a count (1 or more, or legacy<N>)" % count)
+    return os.path.realpath(args[0]), args[1:], pin
+
+
+def main():
+    build, counts, pin = usage_checked(sys.argv[1:])
     frames = int(os.environ.get("FRAMES", "300"))
     with tempfile.TemporaryDirectory(prefix="varav-particle-cost.") as out:
         shutil.copytree(os.path.join(build, "TourData"), os.path.join(out, "data"))
@@ -89,7 +109,7 @@ def main():
             intact = f.read()
         (p50, p95, cpu, others), _ = run(build, out, frames, pin)
         print(f"intact            later p50 {p50:7.1f} ms  p95 {p95:7.1f} ms  (main thread CPU {cpu:.1f}, other threads {others:.1f})")
-        for count in args[1:]:
+        for count in counts:
             with open(main_data, "wb") as f:
                 f.write(damaged(intact, count))
             (p50, p95, cpu, others), lines = run(build, out, frames, pin)

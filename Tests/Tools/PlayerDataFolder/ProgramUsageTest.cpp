@@ -105,6 +105,7 @@ TEST(ProgramUsage, HelpPrintsTheUsageAndAnUnknownFlagIsRefused)
         {"tour-cost.sh", bench + "tour-cost.sh", {}},
         {"plan-cost.py", bench + "plan-cost.py", {}},
         {"start-up-watch.py", bench + "start-up-watch.py", {}},
+        {"particle-cost.py", bench + "particle-cost.py", {}},
         {"plan-pictures.py", bench + "plan-pictures.py", {}},
         // The CI job's entry: a mistyped word never starts the whole test pass.
         {"run", std::string(source) + "/.ci/run", {}},
@@ -290,6 +291,9 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
         {"plan-cost.py", bench + "plan-cost.py make a.db " + missing + " elements many", "many: not a count"},
         {"plan-cost.py", bench + "plan-cost.py frames times.txt", "frames needs 1 more arguments"},
         {"start-up-watch.py", bench + "start-up-watch.py " + dir + "/varav-player", "a player program and a stage times file needed"},
+        {"particle-cost.py", bench + "particle-cost.py " + dir, "needs a build folder and a count"},
+        {"particle-cost.py", bench + "particle-cost.py " + dir + " many", "many: not a count (1 or more, or legacy<N>)"},
+        {"particle-cost.py", bench + "particle-cost.py " + dir + " 5000 --cpus x", "--cpus x: not a list of processors"},
         {"start-up-watch.py", bench + "start-up-watch.py " + missing + " " + missing, missing + ": not a program"},
         {"stamp-assembly-checksum.py", tools + "stamp-assembly-checksum.py", "no assembly given"},
         {"frame-diff.py", std::string(source) + "/Bench/frame-diff.py a.png", "two pictures needed"},
