@@ -14,6 +14,8 @@ using VaravEngine;
 /// </remarks>
 public class qorZorvaParameterWidget17 : qorZorvaParameterListWidget<qorZorvaParameterState17>
 {
+    protected override string ValueKind { get { return ServerLinkConstants.PlanKindAlarm; } }
+
     const string BlinkRoutine = "Blink";
     const string EntryChosenText = "device widget 17: an entry was chosen";
     /// <summary>Half a blink takes 1 / speed seconds.</summary>
