@@ -162,6 +162,12 @@ TEST_F(Session, AFailureIsToldInAResidentsWords)
         {"out of date: connecting\u2026", "out of date: connecting\u2026"},
         {"user name or password not accepted", "user name or password not accepted"},
         {"no plan named \"anna\" in the configuration", "no plan named \"anna\" in the configuration"},
+        // A stored plan of random bytes, or one the database library finds malformed, is damaged;
+        // one over a bound keeps its reason.
+        {"The stored plan was refused: not a database", "The stored plan was damaged and is downloaded again"},
+        {"The stored plan was refused: damaged: database disk image is malformed", "The stored plan was damaged and is downloaded again"},
+        {"The stored plan was refused: holds a view: plan", "The stored plan was refused: holds a view: plan"},
+        {"the port is a number from 1 to 65535", "the port is a number from 1 to 65535"},
     };
     Call("SessionCases", "Create");
     for (const Case& c : cases)
