@@ -188,8 +188,9 @@ public static class qorZorvaValueCheck
                     return Wrong(frame, "a whole number", out reason);
                 double low = rule.Minimum, high = rule.Maximum;
                 int states = rule.ByStates && limits.States != null ? limits.States() : 0;
+                // On and off are a state each even where the plan gives one look for both.
                 if (states > 0)
-                    high = Math.Min(high, low + states - 1);
+                    high = Math.Min(high, low + Math.Max(states, 2) - 1);
                 if (whole < low || whole > high)
                     return OutOfRange(low, high, out reason);
                 return frame;
