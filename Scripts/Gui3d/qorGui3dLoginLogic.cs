@@ -313,14 +313,33 @@ public class qorGui3dLoginLogic : qorIGui3dLoginController
         title.GetGameObject().layer = layer;
     }
 
+    // The most characters each field takes: a name, a host name as long as the name system allows
+    // with a colon and a port, a user name and a password. Typed or pasted past it, a field keeps
+    // its first characters; nothing longer is shown, saved or sent.
+    static readonly int[] FieldLengths = {64, 253 + 1 + 5, 255, 255};
+
+    static string Bounded(int row, string text)
+    {
+        text = text ?? "";
+        return text.Length > FieldLengths[row] ? text.Substring(0, FieldLengths[row]) : text;
+    }
+
     void OnFieldTextChanged(qorIGui3dTextController field)
     {
         edited = true;
+        for (int row = 0; row < fields.Length; row++)
+        {
+            if (!ReferenceEquals(fields[row], field))
+                continue;
+            string text = field.GetTextRenderer().GetText() ?? "";
+            if (text.Length > FieldLengths[row])
+                SetField(row, text);
+        }
     }
 
     string FieldText(int row)
     {
-        return fields[row].GetTextRenderer().GetText() ?? "";
+        return Bounded(row, fields[row].GetTextRenderer().GetText());
     }
 
     Profile CurrentProfile()
@@ -434,7 +453,7 @@ public class qorGui3dLoginLogic : qorIGui3dLoginController
 
     void SetField(int row, string text)
     {
-        fields[row].GetTextRenderer().SetText(text);
+        fields[row].GetTextRenderer().SetText(Bounded(row, text));
         fields[row].Refresh();
     }
 }

@@ -512,17 +512,29 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
                 {
                     try
                     {
+                        // Every value passes its element's check before a widget stores, draws or
+                        // sends from it; a refused one leaves the element as it was.
+                        qorZorvaParameterBinding parameter = binding as qorZorvaParameterBinding;
+                        IFrame taken = frame;
+                        if (parameter != null && parameter.Values != null)
+                        {
+                            taken = qorZorvaValueCheck.Take(parameter.Values, frame, ElementName(binding));
+                            if (taken == null)
+                            {
+                                parameter.Refused();
+                                continue;
+                            }
+                        }
                         // A plan may show one parameter thousands of times, each entry asking for
                         // its value: the answers would redraw every element of the id as often.
-                        qorZorvaParameterBinding parameter = binding as qorZorvaParameterBinding;
-                        if (parameter != null && parameter.Repeats(frame) && !ShownOutOfDate(binding))
+                        if (parameter != null && parameter.Repeats(taken) && !ShownOutOfDate(binding))
                         {
-                            parameter.OnFrame(frame);
+                            parameter.OnFrame(taken);
                             continue;
                         }
                         ParameterFrameHandler handler = binding.FrameHandler;
                         if (handler != null)
-                            handler(frame);
+                            handler(taken);
                         if (staleElements.Count > 0 || unknownElements.Count > 0)
                             ShowCurrent(binding);
                     }
@@ -532,7 +544,8 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
                     }
                 }
             }
-            if (positionIds.Contains(id) && frame.GetKind() == (int)EFrameKind.FlaggedCommand && frame.GetType() == (int)EFrameType.String)
+            if (positionIds.Contains(id) && frame.GetKind() == (int)EFrameKind.FlaggedCommand && frame.GetType() == (int)EFrameType.String &&
+                qorZorvaValueCheck.Take(CellCommandLimits, frame, CellCommandSource) != null)
             {
                 try
                 {
@@ -597,6 +610,16 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
     public bool ShowsUnknown(GameObject element)
     {
         return element != null && unknownElements.Contains(element);
+    }
+
+    static readonly qorZorvaValueLimits CellCommandLimits = qorZorvaValueLimits.Of(qorZorvaValueCheck.KindCellCommand);
+    const string CellCommandSource = "the plan's position";
+
+    // The element a binding's values are drawn on, by its name in the plan, for the log.
+    string ElementName(qorIZorvaParameterController binding)
+    {
+        GameObject element;
+        return elementOfBinding.TryGetValue(binding, out element) && element != null ? element.name : "#" + binding.ParameterId;
     }
 
     // A value of the binding's parameter came: its element is up to date again, its widget has

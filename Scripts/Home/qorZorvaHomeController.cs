@@ -18,6 +18,7 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     public const string SessionName = "Session";
 
     const string ConnectingLog = "Home: connecting";
+    const string AddressRefusedLog = "Home: the address is not saved: ";
     const string DisconnectedLog = "Home: disconnected";
     const string StateLog = "Home: session state ";
     const string DownloadLog = "Home: configuration download ";
@@ -270,7 +271,21 @@ public class qorZorvaHomeController : qorIZorvaHomeController
 
     public void OnProfileAdded(qorIGui3dLoginController panel, string name, string address, string user, string password)
     {
+        if (RefusesAddress(address))
+            return;
         qorLocalDatabase.SaveServerProfile(Profile(name, address, user, password));
+    }
+
+    // An address no connection can use is not saved: the label says what to write instead, in
+    // the resident's words, where the runtime's text came after the restart.
+    bool RefusesAddress(string address)
+    {
+        string problem = TcpClient.AddressProblem(address);
+        if (problem == null)
+            return false;
+        qorUtility.Log(AddressRefusedLog + problem);
+        Driver.ShowNotice(problem);
+        return true;
     }
 
     public void OnProfileDeleted(qorIGui3dLoginController panel, string name, string address, string user, string password)
@@ -281,6 +296,8 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     public void OnProfileChanged(qorIGui3dLoginController panel, string previousName, string name, string address, string user,
                                  string password)
     {
+        if (RefusesAddress(address))
+            return;
         qorLocalDatabase.DeleteServerProfile(previousName);
         qorLocalDatabase.SaveServerProfile(Profile(name, address, user, password));
     }
@@ -298,6 +315,8 @@ public class qorZorvaHomeController : qorIZorvaHomeController
         {
             string name, address, user, password;
             loginPanel.GetFields(out name, out address, out user, out password);
+            if (RefusesAddress(address))
+                return;
             // Saved in place of the stored profile of the same server and user: the connected one is
             // the selected one, and connecting again adds no row.
             qorLocalDatabase.ReplaceServerProfile(Profile(name, address, user, password));
@@ -369,9 +388,7 @@ public class qorZorvaHomeController : qorIZorvaHomeController
         // A file that no longer reads is damaged, said as such in the resident's words rather than in
         // the database library's; one that reads but is over a bound is refused with its reason.
         if (refused != null)
-            session.ShowStoredPlanRefused(refused.StartsWith(qorConfigurationCheck.DamagedText, StringComparison.Ordinal)
-                                              ? qorZorvaResidentWords.PlanSetAsideText
-                                              : DriverUqam.StoredPlanRefusedText + refused);
+            session.ShowStoredPlanRefused(qorZorvaResidentWords.For(DriverUqam.StoredPlanRefusedText + refused));
         if (path == null)
             return;
         qorUtility.Log(log);

@@ -36,6 +36,19 @@ public class qorZorvaParameterBinding : qorIZorvaParameterController
     public bool Pending { get { return pending; } }
     /// <summary>Whether a frame of the parameter has come: until then its value is not known.</summary>
     public bool HasValue { get { return lastFrame != null; } }
+    /// <summary>What the element takes from the server: every frame passes the check with these first.</summary>
+    public qorZorvaValueLimits Values { get; set; }
+
+    /// <summary>
+    /// A value of the parameter was refused: the widget keeps its last good one. A wait for the
+    /// answer to a value sent ends with the last good value shown again; without one the element
+    /// goes on showing a value not known.
+    /// </summary>
+    public void Refused()
+    {
+        if (pending)
+            RestoreLastValue();
+    }
 
     /// <summary>Setting none appends the binding's own handler to the chain instead of clearing it.</summary>
     public ParameterFrameHandler FrameHandler

@@ -17,7 +17,12 @@ public abstract class qorZorvaParameterLookDisplay<TLook> : MonoBehaviour where 
     {
         binding = new qorZorvaParameterBinding();
         support = new qorZorvaParameterWidgetSupport();
+        binding.Values = qorZorvaValueLimits.Of(ValueKind);
+        binding.Values.States = () => support.StateCount;
     }
+
+    /// <summary>The element kind whose values the widget takes (a row of <see cref="qorZorvaValueCheck"/>).</summary>
+    protected abstract string ValueKind { get; }
 
     public qorZorvaParameterBinding Binding { get { return binding; } }
     public qorZorvaParameterWidgetSupport Support { get { return support; } }

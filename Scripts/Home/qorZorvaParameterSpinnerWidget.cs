@@ -20,7 +20,11 @@ public abstract class qorZorvaParameterSpinnerWidget : MonoBehaviour
     {
         binding = new qorZorvaParameterBinding();
         support = new qorZorvaParameterWidgetSupport();
+        binding.Values = qorZorvaValueLimits.Of(ValueKind);
     }
+
+    /// <summary>The element kind whose values the widget takes (a row of <see cref="qorZorvaValueCheck"/>).</summary>
+    protected abstract string ValueKind { get; }
 
     protected abstract float Minimum { get; }
     protected abstract float Maximum { get; }

@@ -22,6 +22,10 @@ public class qorZorvaParameterWidget01 : MonoBehaviour
     {
         binding = new qorZorvaParameterBinding();
         support = new qorZorvaParameterWidgetSupport();
+        // A reading is drawn on the gauge's scale, which the plan sets once the widget is made.
+        binding.Values = qorZorvaValueLimits.Of(ServerLinkConstants.PlanKindGauge);
+        binding.Values.Minimum = () => gauge != null ? gauge.GetMinimum() : double.MinValue;
+        binding.Values.Maximum = () => gauge != null ? gauge.GetMaximum() : double.MaxValue;
     }
 
     public qorZorvaParameterBinding Binding { get { return binding; } }

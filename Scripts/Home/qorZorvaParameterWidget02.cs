@@ -28,6 +28,7 @@ public class qorZorvaParameterWidget02 : MonoBehaviour
     public qorZorvaParameterWidget02()
     {
         binding = new qorZorvaParameterBinding();
+        binding.Values = qorZorvaValueLimits.Of(ServerLinkConstants.PlanKindColour);
         support = new qorZorvaParameterWidgetSupport();
     }
 

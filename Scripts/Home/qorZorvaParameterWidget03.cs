@@ -8,6 +8,8 @@ using VaravEngine;
 /// </summary>
 public class qorZorvaParameterWidget03 : qorZorvaParameterListWidget<qorZorvaParameterState03>
 {
+    protected override string ValueKind { get { return ServerLinkConstants.PlanKindSelector; } }
+
     public qorZorvaParameterWidget03()
     {
     }

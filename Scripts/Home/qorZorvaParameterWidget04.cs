@@ -8,6 +8,8 @@ using VaravEngine;
 /// </summary>
 public class qorZorvaParameterWidget04 : qorZorvaParameterListWidget<qorZorvaParameterState04>
 {
+    protected override string ValueKind { get { return ServerLinkConstants.PlanKindTrigger; } }
+
     public qorZorvaParameterWidget04()
     {
     }

@@ -18,6 +18,7 @@ public class qorZorvaParameterWidget06 : MonoBehaviour
     public qorZorvaParameterWidget06()
     {
         binding = new qorZorvaParameterBinding();
+        binding.Values = qorZorvaValueLimits.Of(ServerLinkConstants.PlanKindTextDisplay);
         support = new qorZorvaParameterWidgetSupport();
     }
 

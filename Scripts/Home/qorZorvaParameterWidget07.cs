@@ -1,3 +1,4 @@
+using qor.Zorva;
 /// <summary>
 /// Shows a state number by switching the carrier to the look and the text captured for that state:
 /// a label per state. It sends nothing and takes no touches; a state without a captured look
@@ -5,6 +6,8 @@
 /// </summary>
 public class qorZorvaParameterWidget07 : qorZorvaParameterLookDisplay<qorZorvaParameterState07>
 {
+    protected override string ValueKind { get { return ServerLinkConstants.PlanKindStateLabel; } }
+
     public qorZorvaParameterWidget07()
     {
     }

@@ -29,6 +29,8 @@ public class qorZorvaParameterWidget08 : MonoBehaviour
     public qorZorvaParameterWidget08()
     {
         binding = new qorZorvaParameterBinding();
+        binding.Values = qorZorvaValueLimits.Of(ServerLinkConstants.PlanKindCodeSwitch);
+        binding.Values.States = () => support.StateCount;
         support = new qorZorvaParameterWidgetSupport();
     }
 

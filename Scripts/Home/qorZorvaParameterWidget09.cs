@@ -12,6 +12,8 @@ using VaravEngine;
 /// </remarks>
 public class qorZorvaParameterWidget09 : qorZorvaParameterListWidget<qorZorvaParameterState09>
 {
+    protected override string ValueKind { get { return ServerLinkConstants.PlanKindPushButton; } }
+
     public qorZorvaParameterWidget09()
     {
     }

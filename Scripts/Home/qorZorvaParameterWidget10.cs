@@ -23,6 +23,8 @@ public class qorZorvaParameterWidget10 : MonoBehaviour
         binding = new qorZorvaParameterBinding();
         secondBinding = new qorZorvaParameterBinding();
         support = new qorZorvaParameterWidgetSupport();
+        binding.Values = qorZorvaValueLimits.Of(ServerLinkConstants.PlanKindTwoCommands);
+        secondBinding.Values = qorZorvaValueLimits.Of(ServerLinkConstants.PlanKindTwoCommands);
     }
 
     public qorZorvaParameterBinding Binding { get { return binding; } }

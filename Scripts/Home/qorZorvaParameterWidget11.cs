@@ -12,6 +12,8 @@ using VaravEngine;
 /// </remarks>
 public class qorZorvaParameterWidget11 : qorZorvaParameterListWidget<qorZorvaParameterState11>
 {
+    protected override string ValueKind { get { return ServerLinkConstants.PlanKindScene; } }
+
     public qorZorvaParameterWidget11()
     {
     }

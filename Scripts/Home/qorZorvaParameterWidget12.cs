@@ -26,6 +26,7 @@ public class qorZorvaParameterWidget12 : MonoBehaviour
     public qorZorvaParameterWidget12()
     {
         binding = new qorZorvaParameterBinding();
+        binding.Values = qorZorvaValueLimits.Of(ServerLinkConstants.PlanKindLevel);
         support = new qorZorvaParameterWidgetSupport();
     }
 

@@ -8,6 +8,8 @@ using VaravEngine;
 /// </summary>
 public class qorZorvaParameterWidget13 : qorZorvaParameterListWidget<qorZorvaParameterState13>
 {
+    protected override string ValueKind { get { return ServerLinkConstants.PlanKindSwitch; } }
+
 #pragma warning disable 169
     // Part of the widget's make-up; nothing sets or reads it.
     object spare;

@@ -38,6 +38,7 @@ public class qorZorvaParameterWidget14 : MonoBehaviour
     public qorZorvaParameterWidget14()
     {
         binding = new qorZorvaParameterBinding();
+        binding.Values = qorZorvaValueLimits.Of(ServerLinkConstants.PlanKindWeeklyProgram);
         support = new qorZorvaParameterWidgetSupport();
     }
 

@@ -1,6 +1,8 @@
 /// <summary>A set point from 5 to 40 in half steps, in degrees, set with a spinner.</summary>
 public class qorZorvaParameterWidget15 : qorZorvaParameterSpinnerWidget
 {
+    protected override string ValueKind { get { return qorZorvaValueCheck.KindSetPoint; } }
+
     public const string SetPointUnit = "\u00B0C";
 
     protected override float Minimum { get { return 5f; } }

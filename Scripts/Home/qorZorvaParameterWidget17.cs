@@ -14,6 +14,8 @@ using VaravEngine;
 /// </remarks>
 public class qorZorvaParameterWidget17 : qorZorvaParameterListWidget<qorZorvaParameterState17>
 {
+    protected override string ValueKind { get { return ServerLinkConstants.PlanKindAlarm; } }
+
     const string BlinkRoutine = "Blink";
     const string EntryChosenText = "device widget 17: an entry was chosen";
     /// <summary>Half a blink takes 1 / speed seconds.</summary>
@@ -39,27 +41,33 @@ public class qorZorvaParameterWidget17 : qorZorvaParameterListWidget<qorZorvaPar
         FadeChosenEntry(entry);
     }
 
+    // How far toward white the flash takes the state's colour at its pale end.
+    const float PaleShare = 0.6f;
+
+    // The flash swings the state's colour toward a pale one and back, at full opacity: faded out,
+    // the pictogram stood on the floor beneath it (the hall's bell at 1.18:1 at the pale end).
+    // Opaque, its strokes, dark or light whichever stands out more, keep 4.5:1 at every moment.
     IEnumerator Blink(float speed)
     {
         qorIGui3dMaterialRenderer background = carrier.GetItem().GetMaterialRenderer();
-        Color color = background.GetColor();
-        float alpha = color.a;
-        bool falling = false;
+        Color steady = background.GetColor();
+        Color pale = Color.Lerp(steady, new Color(1f, 1f, 1f, steady.a), PaleShare);
+        float t = 0f;
+        bool rising = true;
         while (value > 0)
         {
-            if (alpha >= 1f)
+            if (t >= 1f)
             {
-                alpha = 1f;
-                falling = true;
+                t = 1f;
+                rising = false;
             }
-            else if (alpha <= 0f)
+            else if (t <= 0f)
             {
-                alpha = 0f;
-                falling = false;
+                t = 0f;
+                rising = true;
             }
-            alpha += (falling ? -1f : 1f) * Time.deltaTime * speed;
-            color.a = alpha;
-            background.SetColor(color);
+            t += (rising ? 1f : -1f) * Time.deltaTime * speed;
+            background.SetColor(Color.Lerp(steady, pale, Mathf.Clamp(t, 0f, 1f)));
             yield return null;
         }
     }

@@ -36,6 +36,7 @@ public class qorZorvaParameterWidget18 : MonoBehaviour
     public qorZorvaParameterWidget18()
     {
         binding = new qorZorvaParameterBinding();
+        binding.Values = qorZorvaValueLimits.Of(ServerLinkConstants.PlanKindCamera);
         support = new qorZorvaParameterWidgetSupport();
     }
 

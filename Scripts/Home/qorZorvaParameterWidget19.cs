@@ -22,6 +22,8 @@ public class qorZorvaParameterWidget19 : MonoBehaviour
         binding = new qorZorvaParameterBinding();
         secondBinding = new qorZorvaParameterBinding();
         support = new qorZorvaParameterWidgetSupport();
+        binding.Values = qorZorvaValueLimits.Of(qorZorvaValueCheck.KindDimmerSwitch);
+        secondBinding.Values = qorZorvaValueLimits.Of(qorZorvaValueCheck.KindDimmerLevel);
     }
 
     public qorZorvaParameterBinding Binding { get { return binding; } }

@@ -18,6 +18,9 @@ public class qorZorvaParameterWidgetSupport : qorIZorvaParameterWidgetSupport
 
     public int Mode { get { return mode; } set { mode = value; } }
 
+    /// <summary>How many states have a look captured.</summary>
+    public int StateCount { get { return states.Count; } }
+
     /// <summary>
     /// The name the state captured next shows on its list entry (its definition's state text);
     /// null or empty for an entry that shows its look alone.

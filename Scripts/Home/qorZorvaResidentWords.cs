@@ -39,6 +39,18 @@ public static class qorZorvaResidentWords
     const string ConnectionRefusedMark = "Connection refused";
 
     /// <summary>The resident's words for a state the session ended a connection in, or null.</summary>
+    // A stored plan that no longer reads as a database (random bytes, a cut file, a page the library
+    // finds malformed) is damaged, said so in plain words; one over a bound keeps its reason.
+    static readonly string[] DamagedReasons = { qorConfigurationCheck.NotDatabaseText, qorConfigurationCheck.DamagedText, qorConfigurationCheck.UnreadableText };
+
+    static string StoredPlanRefused(string reason)
+    {
+        foreach (string damaged in DamagedReasons)
+            if (reason.StartsWith(damaged, StringComparison.Ordinal))
+                return PlanSetAsideText;
+        return DriverUqam.StoredPlanRefusedText + reason;
+    }
+
     public static string ForState(TcpClient.EState state)
     {
         return state == TcpClient.EState.Refused ? RefusedText : null;
@@ -85,6 +97,8 @@ public static class qorZorvaResidentWords
             return string.Format(CultureInfo.InvariantCulture, download, seconds);
         if (technical.StartsWith(Lead(DriverUqam.SetAsideText), StringComparison.Ordinal))
             return PlanSetAsideText;
+        if (technical.StartsWith(DriverUqam.StoredPlanRefusedText, StringComparison.Ordinal))
+            return StoredPlanRefused(technical.Substring(DriverUqam.StoredPlanRefusedText.Length));
         if (technical.StartsWith(Lead(DriverUqam.SetAsideFailedText), StringComparison.Ordinal))
             return PlanDamagedText;
         if (technical.StartsWith(TcpClientUqam.ErrorTooLargeText, StringComparison.Ordinal))

@@ -19,7 +19,10 @@ public class qorZorvaSession : MonoBehaviour
     const float DownloadWidthFactor = 3f;
     const float LeastDownloadAlpha = 0.3f;
     // A reason longer than the widened label wraps at words onto at most this many lines.
-    const int MaxReasonLines = 3;
+    // The longest reason the client gives (a refused login over a stored plan) takes four.
+    const int MaxReasonLines = 4;
+    /// <summary>Ends a word too long for a line of the label (a long host name), said shorter.</summary>
+    public const string WordShortenedSuffix = "\u2026";
     // The share of the label's width the text may take.
     const float TextWidthShare = 0.92f;
     const string ShownLog = "Session: status label shows ";
@@ -394,6 +397,9 @@ public class qorZorvaSession : MonoBehaviour
         if (renderer.MeasureText(text).x <= width)
             return text;
         string[] words = KeepUnitsWithNumbers(text.Split(' '));
+        // A word no line holds is said shorter; broken over lines it read as none.
+        for (int i = 0; i < words.Length; i++)
+            words[i] = FitWord(renderer, words[i], width);
         var result = new System.Text.StringBuilder();
         string line = string.Empty;
         for (int i = 0; i < words.Length; i++)
@@ -419,6 +425,26 @@ public class qorZorvaSession : MonoBehaviour
         }
         result.Append(line);
         return result.ToString();
+    }
+
+    // The word, or as much of its start as fits on a line with the mark of a shortened word: the
+    // longest such start, found in as many measures as the word's length has bits.
+    static string FitWord(qorIGui3dTextRenderer renderer, string word, float width)
+    {
+        if (renderer.MeasureText(word).x <= width)
+            return word;
+        int low = 0, high = word.Length;
+        while (low < high)
+        {
+            int middle = (low + high + 1) / 2;
+            if (renderer.MeasureText(word.Substring(0, middle) + WordShortenedSuffix).x <= width)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        if (low > 0 && char.IsHighSurrogate(word[low - 1]))
+            low--;
+        return word.Substring(0, low) + WordShortenedSuffix;
     }
 
     // A unit stays on the line of its number: "trying again in 10" over a lone "s" read badly.

@@ -244,6 +244,30 @@ namespace qor.Zorva
             Array.Clear(old, 0, old.Length);
         }
 
+        /// <summary>What the resident reads for an address whose port no connection can use.</summary>
+        public const string BadPortText = "the port is a number from 1 to 65535";
+
+        /// <summary>
+        /// Why no connection can be made to the address as written ("host" or "host:port"): its
+        /// port is no number from 1 to 65535; null when it can be tried.
+        /// </summary>
+        public static string AddressProblem(string hostText)
+        {
+            string text = (hostText ?? string.Empty).Replace(ServerLinkConstants.HostTextNoise, string.Empty);
+            string[] parts = text.Split(PortSeparator);
+            if (parts.Length != 2)
+                return null;
+            string written = parts[1];
+            // Digits alone, no sign or spaces, and few enough that the number is read whole.
+            if (written.Length == 0 || written.Length > 5)
+                return BadPortText;
+            foreach (char c in written)
+                if (c < '0' || c > '9')
+                    return BadPortText;
+            int port = int.Parse(written, System.Globalization.CultureInfo.InvariantCulture);
+            return port >= 1 && port <= ushort.MaxValue ? null : BadPortText;
+        }
+
         void Open(string hostText, ushort defaultPort, string user, char[] secret)
         {
             try
@@ -275,6 +299,14 @@ namespace qor.Zorva
                 Array.Clear(old, 0, old.Length);
 
             Socket s = null;
+            // A port no connection can use was tried as the default one (99999, letters) or failed
+            // in the runtime's words (0); the resident is told what to write instead.
+            string problem = AddressProblem(hostText);
+            if (problem != null)
+            {
+                FailConnect(null, new ArgumentException(problem), true);
+                return;
+            }
             try
             {
                 connectStartedTicks = clock.Now.Ticks;

@@ -26,6 +26,8 @@
 //   fault NAME [COUNT]                handshake fault for the next COUNT hellos (0: all)
 //   push KIND ID TYPE VALUE           send a frame on every standing session's downstream;
 //                                     VALUE is a number, or the text for type 12
+//   push-real KIND ID TYPE NUMBER     the same for a single (type 10) or a double (11) written as a
+//                                     number, nan, inf or -inf: values a faulty installation sends
 //   flood COUNT SIZE                  COUNT answers with id 1000 on every standing session's downstream,
 //                                     numbered from 0: type 7 with the number (SIZE 0), else type 13
 //                                     of SIZE bytes starting with the number (little-endian)
@@ -117,6 +119,7 @@ const char* const kStdinCommands[] = {
     "fault NAME [COUNT]                    handshake fault for the next COUNT hellos (0: all)",
     "push KIND ID TYPE VALUE               send a frame on every standing session's downstream; VALUE is "
     "a number, or the text for type 12",
+    "push-real KIND ID TYPE NUMBER         the same for a single (type 10) or a double (11): a number, nan, inf or -inf",
     "flood COUNT SIZE                      COUNT answers with id 1000 on every standing session's downstream",
     "download-fault NAME [STATUS [COUNT]]  fault of the next COUNT downloads (0: all)",
     "config-revision N                     serve the demo installation of revision N from now on",
@@ -212,6 +215,31 @@ void RunCommand(HomeServer* server, const std::string& line) {
       frame.type = static_cast<uint8_t>(type);
     }
     server->Push(frame);
+  } else if (verb == "push-real") {
+    unsigned kind = 0, id = 0, type = 0;
+    std::string written;
+    if (!(in >> kind >> id >> type >> written) || kind > 15 || id > kMaxId || (type != kFloat && type != kDouble)) {
+      PrintLine("command-error push-real KIND ID TYPE NUMBER");
+      return;
+    }
+    char* end = nullptr;
+    const double number = std::strtod(written.c_str(), &end);
+    if (end == written.c_str() || *end != '\0') {
+      PrintLine("command-error push-real KIND ID TYPE NUMBER");
+      return;
+    }
+    if (type == kFloat) {
+      const float single = static_cast<float>(number);
+      uint32_t bits = 0;
+      std::memcpy(&bits, &single, sizeof bits);
+      server->Push(MakeInline(static_cast<uint8_t>(kind), id, kFloat, bits));
+    } else {
+      std::vector<uint8_t> bytes(sizeof number);
+      std::memcpy(bytes.data(), &number, sizeof number);
+      Frame frame = MakeBytes(static_cast<uint8_t>(kind), id, std::move(bytes));
+      frame.type = kDouble;
+      server->Push(frame);
+    }
   } else if (verb == "flood") {
     long count = 0, size = 0;
     std::string countText, sizeText;
@@ -278,7 +306,8 @@ void WatchStdin(HomeServer* server, std::atomic<bool>* done) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       RunCommand(server, line);
     }
-    if (pending.size() > 4096) pending.clear();
+    // A line holds a pushed text of some ten thousand characters; a longer one is dropped.
+    if (pending.size() > (64u << 10)) pending.clear();
   }
 }
 

@@ -413,14 +413,14 @@ TEST_F(FloorPlan, FramesReachEveryBindingOfTheirIdInBuildOrderEachUnderItsOwnGua
     EXPECT_EQ("", F("Feed", "4660 2 3 1"));
     EXPECT_EQ("binding1 2", world.TakeTrace());
     EXPECT_NE(std::string::npos, Logs().find("widget fault"));
-    // A cell command on a position id that is also bound: the bindings first, then the move to
-    // area 3, level 2, raised without notify.
+    // A cell command on a position id that is also bound: a text is no state, so the state
+    // display's binding is not handed it; the move to area 3, level 2, raised without notify.
     EXPECT_EQ("none", F("Page", "Z"));
     EXPECT_EQ("cell False 2 1", F("Feed", "4660 3 12 {\"x\":3,\"y\":2}"));
     // The area the command shows is built by it.
     EXPECT_EQ("built", F("Page", "Z"));
     EXPECT_EQ("none", F("Page", "X"));
-    EXPECT_EQ("binding1 3", world.TakeTrace());
+    EXPECT_EQ("", world.TakeTrace());
     Logs();
     EXPECT_EQ("2 (3.4,1.7) | 2 1 | 4660,4660 | 4660,4660", F("State"));
     // The cell shown already: nothing.
@@ -433,9 +433,9 @@ TEST_F(FloorPlan, FramesReachEveryBindingOfTheirIdInBuildOrderEachUnderItsOwnGua
     Logs();
     EXPECT_EQ("cell False 0 1", F("Feed", "4660 3 12 {\"x\":-5,\"y\":9}"));
     Logs();
-    // Not JSON: logged through the engine's log, the bindings still had it.
+    // Not JSON: logged through the engine's log; no text reached the state display.
     EXPECT_EQ("", F("Feed", "4660 3 12 level two"));
-    EXPECT_EQ("binding1 3 binding1 3 binding1 3 binding1 3", world.TakeTrace());
+    EXPECT_EQ("", world.TakeTrace());
     Logs();
     EXPECT_EQ("2 (3.4,1.7) | 0 1 | 4660,4660 | 4660,4660", F("State"));
     // Swipes move one cell, clamped.

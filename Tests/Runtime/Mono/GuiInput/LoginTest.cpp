@@ -152,6 +152,35 @@ TEST_F(Login, ConnectCommitsTheEditsBeforeItReports)
     EXPECT_EQ(std::string::npos, logs.find("secret")) << logs;
 }
 
+// A field takes what the longest legitimate value needs and cuts the rest where it is typed: a
+// host name as long as the name system allows with its port stays whole, 300 letters do not.
+TEST_F(Login, AFieldCutsWhatIsTypedPastItsLength)
+{
+    struct Case
+    {
+        const char* field;
+        int row; // its place among name, address, user and password in the report
+        size_t typed;
+        size_t kept;
+    };
+    const Case cases[] = {{"address", 1, 259, 259}, {"address", 1, 300, 259}, {"name", 0, 64, 64}, {"name", 0, 65, 64}, {"user", 2, 300, 255}};
+    Call("Profiles", "Home,10.0.0.2,anna,secret");
+    for (const Case& c : cases)
+    {
+        Type(c.field, std::string(c.typed, 'h'));
+        world.TakeTrace();
+        TapPart("connect");
+        const std::string trace = world.TakeTrace();
+        const size_t at = trace.find("connect:");
+        ASSERT_NE(std::string::npos, at) << trace.substr(0, 80);
+        std::istringstream fields(trace.substr(at + 8));
+        std::string field;
+        for (int row = 0; row <= c.row; ++row)
+            std::getline(fields, field, '|');
+        EXPECT_EQ(std::string(c.kept, 'h'), field) << c.field << " " << c.typed;
+    }
+}
+
 TEST_F(Login, ButtonsLightWhilePressedAndGoBackWhenThePanelIsDisabled)
 {
     std::istringstream where(Call("Where", "next"));

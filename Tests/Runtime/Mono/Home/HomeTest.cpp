@@ -97,6 +97,31 @@ TEST_F(Home, TheDatabaseFollowsThePanelAndAConnectRequestSavesTheValuesFirst)
         EXPECT_EQ(c.stored, Profiles()) << c.event;
     }
     const std::string logs = Call("HomeRig", "TakeLogs");
+    // An address whose port no connection can use is not saved, and said in the resident's words;
+    // the ports at the ends of the range are saved.
+    struct AddressCase
+    {
+        const char* address;
+        bool saved;
+    };
+    const AddressCase addresses[] = {{"127.0.0.1:0", false},     {"127.0.0.1:99999", false}, {"127.0.0.1:65536", false}, {"127.0.0.1:port", false},
+                                     {"127.0.0.1:-1", false},    {"127.0.0.1:", false},      {"127.0.0.1:1", true},      {"127.0.0.1:65535", true}};
+    for (const AddressCase& a : addresses)
+    {
+        const std::string before = Profiles();
+        Call("HomeCases", "Raise", std::string("changed house,house,") + a.address + ",bert,s3cret4");
+        const std::string said = Call("HomeRig", "TakeLogs");
+        if (a.saved)
+        {
+            EXPECT_EQ(std::string("house,") + a.address + ",bert,s3cret4,1", Profiles()) << a.address;
+            EXPECT_FALSE(Has(said, "the port is a number from 1 to 65535")) << a.address << ": " << said;
+        }
+        else
+        {
+            EXPECT_EQ(before, Profiles()) << a.address;
+            EXPECT_TRUE(Has(said, "the port is a number from 1 to 65535")) << a.address << ": " << said;
+        }
+    }
     EXPECT_TRUE(Has(logs, "Home: connecting")) << logs;
     EXPECT_FALSE(Has(logs, "s3cret")) << logs;
 }

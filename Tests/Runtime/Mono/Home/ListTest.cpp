@@ -1,6 +1,7 @@
 // The list widgets against the simulator: selectors, hold button, toggles, triggers and the
 // blinking toggle, with their lists opened by taps on the carrier and entries chosen by taps.
 #include <cmath>
+#include <sstream>
 
 #include "Tests/Runtime/Mono/Home/PopupWorld.h"
 
@@ -239,22 +240,30 @@ TEST_F(Lists, BlinkingToggleSwellsAsATriangleWaveWhileOnAndStopsOnZero)
     Connect();
     Make("17 0", {"0 1 0 0", "1 0 0 1"});
     P("Answer", "3 1");
-    // Half a period takes 0.5 s at speed 2: from opaque down to transparent and back up.
-    float lowest = 1.0f;
-    int lowestAt = 0;
+    // Half a period takes 0.5 s at speed 2: from the state's blue to a pale blue and back, opaque
+    // at every moment, so that the pictogram's strokes keep standing out on it by 3:1 or more
+    // (faded out, the hall's bell stood on the floor at 1.18:1).
+    float farthest = 0.0f;
+    int farthestAt = 0;
+    float last = 0.0f;
     for (int frame = 1; frame <= 60; ++frame)
     {
         world.Step(kFrame);
-        const float alpha = std::stof(P("BackgroundAlpha"));
-        if (alpha < lowest)
+        std::istringstream ink(P("BackgroundInk", "0 0 1"));
+        float alpha = 0, contrast = 0, distance = 0;
+        ink >> alpha >> contrast >> distance;
+        EXPECT_FLOAT_EQ(1.0f, alpha) << "frame " << frame;
+        EXPECT_GE(contrast, 3.0f) << "frame " << frame;
+        if (distance > farthest)
         {
-            lowest = alpha;
-            lowestAt = frame;
+            farthest = distance;
+            farthestAt = frame;
         }
+        last = distance;
     }
-    EXPECT_NEAR(0.0f, lowest, 0.04f);
-    EXPECT_NEAR(29, lowestAt, 2);
-    EXPECT_NEAR(1.0f, std::stof(P("BackgroundAlpha")), 0.1f);
+    EXPECT_NEAR(1.2f, farthest, 0.05f) << "the pale end: six tenths of the way to white";
+    EXPECT_NEAR(29, farthestAt, 2);
+    EXPECT_LT(last, 0.15f) << "back at the state's colour";
     EXPECT_EQ(1, Coroutines());
     // Zero stops it with look 0 on the carrier, which then stays as it is.
     P("Answer", "3 0");

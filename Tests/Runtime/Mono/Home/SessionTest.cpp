@@ -83,6 +83,31 @@ TEST_F(Session, TheLabelTellsTheSessionsStateInItsColoursTextAndWidth)
               Call("HomeRig", "TakeLogs"));
 }
 
+// Every reason is told whole: on as many lines as it takes (the longest the client gives, a refused
+// login over a stored plan, on four), a word no line holds (a host of 300 letters) said shorter.
+TEST_F(Session, EveryReasonIsToldWholeAndAWordTooLongForALineShorter)
+{
+    struct Case
+    {
+        std::string event;
+        std::string label;
+    };
+    const Case cases[] = {
+        {"state 5 out of date: user name or password not accepted; not tried again until the profile is changed",
+         "| 0.8 0.4 | out of date: user name or\npassword not accepted; not\ntried again until the profile is\nchanged | SessionStatus True 31 False"},
+        {"state 5 no such host " + std::string(300, 'h') + ":18000",
+         "| 0.8 0.2 | no such host\n" + std::string(22, 'h') + "\u2026 | SessionStatus True 31 False"},
+        {"state 5 " + std::string(300, 'h'), "| 0.8 0.1 | " + std::string(22, 'h') + "\u2026 | SessionStatus True 31 False"},
+    };
+    Call("SessionCases", "Create");
+    for (const Case& c : cases)
+    {
+        std::string label = Call("SessionCases", "Raise", c.event);
+        label = label.substr(label.find(" | ") + 1);
+        EXPECT_EQ(c.label, label) << c.event;
+    }
+}
+
 // A reason is told in letters as tall as the tab names', black or white, whichever stands out
 // more on the label's colour; a path in it is shown as the name of the file alone, the whole text
 // going to the log.
@@ -162,6 +187,12 @@ TEST_F(Session, AFailureIsToldInAResidentsWords)
         {"out of date: connecting\u2026", "out of date: connecting\u2026"},
         {"user name or password not accepted", "user name or password not accepted"},
         {"no plan named \"anna\" in the configuration", "no plan named \"anna\" in the configuration"},
+        // A stored plan of random bytes, or one the database library finds malformed, is damaged;
+        // one over a bound keeps its reason.
+        {"The stored plan was refused: not a database", "The stored plan was damaged and is downloaded again"},
+        {"The stored plan was refused: damaged: database disk image is malformed", "The stored plan was damaged and is downloaded again"},
+        {"The stored plan was refused: holds a view: plan", "The stored plan was refused: holds a view: plan"},
+        {"the port is a number from 1 to 65535", "the port is a number from 1 to 65535"},
     };
     Call("SessionCases", "Create");
     for (const Case& c : cases)

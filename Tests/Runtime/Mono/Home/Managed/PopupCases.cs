@@ -144,6 +144,24 @@ namespace InteractionCases
             return HomeRig.N(Background.GetColor().a);
         }
 
+        // "alpha contrast distance": the background's alpha, the contrast its pictogram's strokes
+        // (black or white, whichever stands out more) keep on its colour, and how far the colour
+        // is from the look's first colour (the sum of the channels' differences, 0 to 3).
+        public static string BackgroundInk(string first)
+        {
+            Color c = Background.GetColor();
+            float luminance = 0.2126f * Linear(c.r) + 0.7152f * Linear(c.g) + 0.0722f * Linear(c.b);
+            float contrast = System.Math.Max((luminance + 0.05f) / 0.05f, 1.05f / (luminance + 0.05f));
+            string[] f = first.Split(' ');
+            float distance = System.Math.Abs(c.r - Rig.Number(f[0])) + System.Math.Abs(c.g - Rig.Number(f[1])) + System.Math.Abs(c.b - Rig.Number(f[2]));
+            return HomeRig.N(c.a) + " " + HomeRig.N(contrast) + " " + HomeRig.N(distance);
+        }
+
+        static float Linear(float channel)
+        {
+            return channel <= 0.03928f ? channel / 12.92f : (float)System.Math.Pow((channel + 0.055) / 1.055, 2.4);
+        }
+
         public static string Pending()
         {
             return binding.Pending + (secondBinding != null ? " " + secondBinding.Pending : "");
