@@ -101,13 +101,14 @@ namespace VaravTests.Zorva
                 ushort p = (ushort)server.Port;
                 var cases = new[]
                 {
-                    new { Text = "127.0.0.1:" + p, Default = (ushort)18000, Host = "127.0.0.1", Port = p, Connects = true },
-                    new { Text = "127.0.0.1", Default = p, Host = "127.0.0.1", Port = p, Connects = true },
-                    new { Text = "127.0.0.1:ab", Default = p, Host = "127.0.0.1", Port = p, Connects = true },
-                    new { Text = " 127.0.0.1 : " + p, Default = (ushort)18000, Host = "127.0.0.1", Port = p, Connects = true },
+                    new { Text = "127.0.0.1:" + p, Default = (ushort)18000, Host = "127.0.0.1", Port = p, Connects = true, Refused = false },
+                    new { Text = "127.0.0.1", Default = p, Host = "127.0.0.1", Port = p, Connects = true, Refused = false },
+                    // A port that is no number is not quietly the default one: nothing is tried.
+                    new { Text = "127.0.0.1:ab", Default = p, Host = "127.0.0.1", Port = p, Connects = false, Refused = true },
+                    new { Text = " 127.0.0.1 : " + p, Default = (ushort)18000, Host = "127.0.0.1", Port = p, Connects = true, Refused = false },
                     // Two colons: the whole text is the host, and the default port applies. (An IPv6
                     // literal, so that no name lookup leaves the machine; an IPv4 socket cannot use it.)
-                    new { Text = "::1:b:c", Default = (ushort)18000, Host = "::1:b:c", Port = (ushort)18000, Connects = false },
+                    new { Text = "::1:b:c", Default = (ushort)18000, Host = "::1:b:c", Port = (ushort)18000, Connects = false, Refused = false },
                 };
                 foreach (var c in cases)
                 {
@@ -116,6 +117,8 @@ namespace VaravTests.Zorva
                     client.Connect(c.Text, c.Default, "anna", "pw");
                     Assert.AreEqual(c.Host, client.Host, c.Text);
                     Assert.AreEqual(c.Port, client.Port, c.Text);
+                    if (c.Refused)
+                        Assert.AreEqual(TcpClient.EState.ConnectFailed, client.State, c.Text);
                     if (!c.Connects)
                     {
                         client.Close();

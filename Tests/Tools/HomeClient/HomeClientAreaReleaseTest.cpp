@@ -126,7 +126,11 @@ TEST(HomeClientAreaRelease, TappingThroughAreasNearTheBoundKeepsThePeakAndShowsA
         {
             const std::array<int, 3> a = still->picture.At(x, y), b = tapped->picture.At(x, y);
             differing += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 48 ? 1 : 0;
-            programs += std::abs(a[0] - 110) < 40 && std::abs(a[1] - 40) < 40 && std::abs(a[2] - 110) < 40 ? 1 : 0;
+            // In their own colour, or in the unknown look: the simulator knows no value for a plan
+            // it is given as a file and answers each query with a number, which no program takes.
+            const bool own = std::abs(a[0] - 110) < 40 && std::abs(a[1] - 40) < 40 && std::abs(a[2] - 110) < 40;
+            const bool unknown = std::abs(a[0] - 159) < 12 && std::abs(a[1] - 159) < 12 && std::abs(a[2] - 159) < 12;
+            programs += own || unknown ? 1 : 0;
         }
     const long page = long(still->picture.width - kRow) * (still->picture.height - kRow);
     std::printf("program pixels %ld, differing %ld of %ld\n", programs, differing, page);

@@ -125,11 +125,13 @@ inline void ExpectRefusedBeforeInstall(const Served& s, const std::string& reaso
     ASSERT_FALSE(s.installedBefore.empty()) << "the earlier installation was made";
     EXPECT_EQ(0, s.run->playerStatus) << s.run->playerOutput;
     EXPECT_NE(std::string::npos, s.run->playerOutput.find(kRefused + reason + (wholeLine ? "\n" : ""))) << s.run->playerOutput;
-    // The label shows as much of the reason as its lines hold, shortened at a word.
+    // The label shows as much of the reason as its lines hold, shortened at a word, or within a
+    // word no line holds (a long name), which ends in an ellipsis.
     const std::string full = "out of date: " + kRefused + reason;
     std::string label = LastStatusLabel(*s.run);
-    if (label.size() > 3 && label.compare(label.size() - 3, 3, "...") == 0)
-        label.resize(label.size() - 3);
+    for (const std::string& end : {std::string("..."), std::string("\xE2\x80\xA6")})
+        if (label.size() > end.size() && label.compare(label.size() - end.size(), end.size(), end) == 0)
+            label.resize(label.size() - end.size());
     EXPECT_EQ(0u, full.find(label)) << label;
     EXPECT_GE(label.size(), labelAtLeast.size()) << label;
     EXPECT_EQ(s.installedBefore, Digest(Installed(s.run->root))) << "the installed configuration is byte for byte the one before";
