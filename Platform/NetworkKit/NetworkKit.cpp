@@ -1059,6 +1059,8 @@ void Peer::Hold(Link& link)
 {
     link.held = true;
     ENetPeer* peer = link.peer;
+    if (peer != nullptr)
+        m_Traffic[size_t(peer - m_Host->peers)].held = true;
     if (peer == nullptr || peer->state != ENET_PEER_STATE_CONNECTED || (peer->flags & ENET_PEER_FLAG_NEEDS_DISPATCH) == 0)
         return;
     enet_list_remove(&peer->dispatchList);
@@ -1069,6 +1071,8 @@ void Peer::Release(Link& link)
 {
     link.held = false;
     ENetPeer* peer = link.peer;
+    if (peer != nullptr)
+        m_Traffic[size_t(peer - m_Host->peers)].held = false;
     if (peer == nullptr || (peer->flags & ENET_PEER_FLAG_NEEDS_DISPATCH) != 0 || enet_list_empty(&peer->dispatchedCommands))
         return;
     enet_list_insert(enet_list_end(&m_Host->dispatchQueue), &peer->dispatchList);
@@ -1287,10 +1291,67 @@ void Peer::FitActiveSlots()
         m_Host->peerCount = wanted;
 }
 
+namespace
+{
+// A held link's unreliable packets are dropped before ENet takes them, as a congested path would:
+// ENet keeps what a held connection sends until its waiting data is full and then gives up on the
+// rest of every datagram at the first packet it cannot keep, acknowledgements and pings of the
+// link's own behind it included, so a sender of many unreliable states lost its link to ENet's
+// time-out (a client of 1,000 views at send rate 60 in 17 s). Reliable packets stay: ENet keeps
+// them, or leaves them unacknowledged for the sender to send again once the link is read. The
+// datagram's new length.
+size_t DropUnreliableCommands(uint8_t* data, size_t length)
+{
+    const unsigned word = (unsigned(data[0]) << 8) | data[1];
+    size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? 4 : 2, kept = at;
+    while (at + sizeof(ENetProtocolCommandHeader) <= length)
+    {
+        const uint8_t command = data[at] & ENET_PROTOCOL_COMMAND_MASK;
+        size_t size = enet_protocol_command_size(command);
+        if (size == 0 || at + size > length)
+            break;
+        bool unreliable = false;
+        switch (command)
+        {
+        case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+            size += BigEndian16(data + at + 4);
+            break;
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+        case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+            size += BigEndian16(data + at + 6);
+            unreliable = true;
+            break;
+        case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+            size += BigEndian16(data + at + 6);
+            break;
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
+            size += BigEndian16(data + at + 6);
+            unreliable = true;
+            break;
+        default:
+            break;
+        }
+        if (at + size > length)
+            break;
+        if (!unreliable)
+        {
+            if (kept != at)
+                std::memmove(data + kept, data + at, size);
+            kept += size;
+        }
+        at += size;
+    }
+    // Whatever could not be read as a command goes on as it came, for ENet to refuse.
+    if (kept != at)
+        std::memmove(data + kept, data + at, length - at);
+    return kept + (length - at);
+}
+} // namespace
+
 bool Peer::WeighDatagram(ENetHost* host)
 {
     const uint8_t* data = host->receivedData;
-    const size_t length = host->receivedDataLength;
+    size_t length = host->receivedDataLength;
     const unsigned word = (unsigned(data[0]) << 8) | data[1];
     const unsigned peerID = word & ENET_PROTOCOL_MAXIMUM_PEER_ID;
     if (peerID == ENET_PROTOCOL_MAXIMUM_PEER_ID && (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) == 0)
@@ -1330,6 +1391,8 @@ bool Peer::WeighDatagram(ENetHost* host)
         traffic = SlotTraffic{};
         traffic.connectID = peer->connectID;
     }
+    if (traffic.held)
+        length = host->receivedDataLength = DropUnreliableCommands(host->receivedData, length);
     if (traffic.trusted && !traffic.counted)
         return true;
     // The packets (a fragmented one once) and the bytes it carries, as ENet will read them. The

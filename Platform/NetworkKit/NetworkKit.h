@@ -619,6 +619,8 @@ private:
         bool trusted = false;
         bool counted = false;
         bool flooded = false;
+        // Its link is held: its unreliable packets are dropped as they come.
+        bool held = false;
         size_t strangerBytes = 0;
         uint16_t lastFragmentStart = 0;
         bool fragmentCounted = false;
