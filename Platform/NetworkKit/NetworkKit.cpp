@@ -90,8 +90,10 @@ enum { kEventsPerPass = 256 };
 enum { kDatagramsPerRead = 256, kReadsPerPass = kEventsPerPass };
 // How long a refused stranger's slot waits for the refusal to be acknowledged.
 enum { kRefusedTimeoutMs = 1000 };
-// How long after a caller's own service pass the service thread keeps off the socket.
-constexpr int64_t kCallerPassHoldUs = 2000;
+// How long after a pass that took in datagrams the service thread keeps polling the socket rather
+// than sleeping on it: the next message of an exchange is read as it lands, not after the thread
+// has been woken and scheduled.
+constexpr int64_t kBusyPollUs = 200;
 // How long the service thread lets waiting callers go first before it takes its own pass.
 constexpr int64_t kCallersFirstUs = 2000;
 // Free slots a service pass walks besides those in use (at least this many, or half as many as
@@ -389,7 +391,10 @@ bool Peer::Startup(unsigned maxConnections, uint16_t port)
     // kept for strangers.
     m_Host->peerCount = std::min<size_t>(m_AllSlots, size_t(maxConnections) + 2 + kSpareActiveSlots);
     m_Host->maximumPacketSize = m_Settings.maximumPacketSize;
-    m_Host->maximumWaitingData = m_Settings.maximumPacketSize;
+    // The kit bounds a connection's waiting data at maximumPacketSize itself (WeighDatagram); ENet's
+    // own bound only backs it, past the most one datagram can add (the room for a whole
+    // fragmented packet at its first fragment).
+    m_Host->maximumWaitingData = 3 * m_Settings.maximumPacketSize;
     m_Host->intercept = &Peer::Intercept;
     m_Stop = false;
     m_Service = std::thread([this] { ServiceLoop(); });
@@ -452,11 +457,14 @@ void Peer::Shutdown(unsigned blockMs)
     enet_host_destroy(m_Host);
     m_Host = nullptr;
     m_Links.clear();
-    for (Packet* p : m_Queue)
-        delete p;
-    m_Queue.clear();
-    m_Queued.store(0, std::memory_order_release);
-    m_QueuedFrom.clear();
+    {
+        std::lock_guard<std::mutex> queueLock(m_QueueMutex);
+        for (Packet* p : m_Queue)
+            delete p;
+        m_Queue.clear();
+        m_Queued.store(0, std::memory_order_release);
+        m_QueuedFrom.clear();
+    }
     m_PendingSince.clear();
     m_Traffic.clear();
     m_AllSlots = 0;
@@ -666,15 +674,20 @@ void Peer::SetUnaskedAllowance(const Address& address, size_t packetsPerSecond)
 
 Packet* Peer::Receive()
 {
-    std::unique_lock<std::mutex> lock(m_Mutex, std::defer_lock);
-    return LockToReceive(lock) ? PopLocked() : nullptr;
+    if (m_Queued.load(std::memory_order_acquire) == 0)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(m_QueueMutex);
+    return PopLocked();
 }
 
 size_t Peer::Receive(std::deque<Packet*>& out, size_t max)
 {
-    std::unique_lock<std::mutex> lock(m_Mutex, std::defer_lock);
-    if (!LockToReceive(lock))
+    // Nothing queued costs no lock; what is queued costs the queue's own lock, never the host's:
+    // a frame taking packets does not wait for a service pass under a flood, and does not service
+    // the host itself (a frame that did paid for every stranger's datagrams, up to 0.3 s).
+    if (m_Queued.load(std::memory_order_acquire) == 0)
         return 0;
+    std::lock_guard<std::mutex> lock(m_QueueMutex);
     size_t taken = 0;
     for (; taken < max; ++taken)
     {
@@ -684,23 +697,6 @@ size_t Peer::Receive(std::deque<Packet*>& out, size_t max)
         out.push_back(packet);
     }
     return taken;
-}
-
-bool Peer::LockToReceive(std::unique_lock<std::mutex>& lock)
-{
-    if (m_Queued.load(std::memory_order_acquire) != 0)
-    {
-        lock = LockAsCaller(m_Mutex, m_CallersWaiting);
-        return true;
-    }
-    // Nothing queued: take in what has arrived here rather than wait for the service thread to be
-    // woken and scheduled. A caller polling an empty queue never waits for the lock: whoever holds
-    // it is servicing the host or about to fill the queue.
-    if (!lock.try_lock() || m_Host == nullptr)
-        return false;
-    ServiceLocked();
-    m_CallerPassUs.store(SteadyUs(), std::memory_order_relaxed);
-    return true;
 }
 
 Packet* Peer::PopLocked()
@@ -917,7 +913,7 @@ void Peer::DetachPlugin(Plugin* plugin)
     plugin->m_AttachedTo.erase(std::remove(plugin->m_AttachedTo.begin(), plugin->m_AttachedTo.end(), this), plugin->m_AttachedTo.end());
 }
 
-bool Peer::Queue(Packet* packet)
+bool Peer::Queue(Packet* packet, bool counted)
 {
     for (Plugin* plugin : m_Plugins)
         if (plugin->OnReceive(*packet))
@@ -925,6 +921,13 @@ bool Peer::Queue(Packet* packet)
             delete packet;
             return false;
         }
+    std::lock_guard<std::mutex> lock(m_QueueMutex);
+    if (counted)
+    {
+        Waiting& waiting = m_QueuedFrom[packet->address];
+        ++waiting.packets;
+        waiting.bytes += packet->length();
+    }
     m_Queue.push_back(packet);
     m_Queued.store(m_Queue.size(), std::memory_order_release);
     return true;
@@ -945,16 +948,19 @@ void Peer::Raise(uint8_t id, const Address& address, uint64_t guid, uint8_t reas
 void Peer::CloseForFlood(Link& link)
 {
     const Address address = link.address;
-    for (auto it = m_Queue.begin(); it != m_Queue.end();)
-        if (!(*it)->kitEvent && (*it)->address == address)
-        {
-            delete *it;
-            it = m_Queue.erase(it);
-        }
-        else
-            ++it;
-    m_Queued.store(m_Queue.size(), std::memory_order_release);
-    m_QueuedFrom.erase(address);
+    {
+        std::lock_guard<std::mutex> queueLock(m_QueueMutex);
+        for (auto it = m_Queue.begin(); it != m_Queue.end();)
+            if (!(*it)->kitEvent && (*it)->address == address)
+            {
+                delete *it;
+                it = m_Queue.erase(it);
+            }
+            else
+                ++it;
+        m_Queued.store(m_Queue.size(), std::memory_order_release);
+        m_QueuedFrom.erase(address);
+    }
     size_t burst = m_Settings.unaskedPacketBurst, rate = m_Settings.unaskedPacketsPerSecond;
     if (link.peer != nullptr)
     {
@@ -1039,6 +1045,7 @@ bool Peer::FirstSightOfReliable(SlotTraffic& traffic, unsigned channels, uint8_t
 
 bool Peer::IsOverQueued(const Link& link, bool releasing) const
 {
+    std::lock_guard<std::mutex> lock(m_QueueMutex);
     auto it = m_QueuedFrom.find(link.address);
     if (it == m_QueuedFrom.end())
         return false;
@@ -1293,14 +1300,23 @@ void Peer::FitActiveSlots()
 
 namespace
 {
-// A held link's unreliable packets are dropped before ENet takes them, as a congested path would:
-// ENet keeps what a held connection sends until its waiting data is full and then gives up on the
-// rest of every datagram at the first packet it cannot keep, acknowledgements and pings of the
-// link's own behind it included, so a sender of many unreliable states lost its link to ENet's
-// time-out (a client of 1,000 views at send rate 60 in 17 s). Reliable packets stay: ENet keeps
-// them, or leaves them unacknowledged for the sender to send again once the link is read. The
-// datagram's new length.
-size_t DropUnreliableCommands(uint8_t* data, size_t length)
+// What a connection may make ENet keep for it besides the kit's queue, in bytes: packets waiting
+// to be handed over and those that came ahead of one still missing. ENet refuses a packet past
+// its own bound on that, and with it the rest of the datagram: once as much as the bound had come
+// ahead of a lost packet, that packet sent again was refused too, for good, and the link was lost
+// to ENet's time-out (a client taking 50,000 buffered calls on two loaded processors, its socket
+// overflowing while its service thread waited). The kit keeps the bound itself, where it can let
+// the missing packet in: ENet's own bound is set above it, by more than any datagram can bring.
+bool IsNextReliable(const ENetPeer& peer, uint8_t channel, uint16_t sequence)
+{
+    return channel < peer.channelCount && sequence == uint16_t(peer.channels[channel].incomingReliableSequenceNumber + 1);
+}
+
+// Drops the commands ENet must not keep: a held link's unreliable packets (as a congested path
+// would; its acknowledgements and pings still come in), and with `full` every packet except the one
+// each channel waits for next. A reliable packet dropped is not acknowledged, so its sender sends
+// it again once the link is read. The datagram's new length.
+size_t DropWaitingCommands(uint8_t* data, size_t length, const ENetPeer& peer, bool held, bool full)
 {
     const unsigned word = (unsigned(data[0]) << 8) | data[1];
     size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? 4 : 2, kept = at;
@@ -1310,30 +1326,30 @@ size_t DropUnreliableCommands(uint8_t* data, size_t length)
         size_t size = enet_protocol_command_size(command);
         if (size == 0 || at + size > length)
             break;
-        bool unreliable = false;
+        bool drop = false;
         switch (command)
         {
         case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+            drop = full && (held || !IsNextReliable(peer, data[at + 1], BigEndian16(data + at + 2)));
             size += BigEndian16(data + at + 4);
+            break;
+        case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+            // A fragmented packet is next by its first fragment's number.
+            drop = full && (held || !IsNextReliable(peer, data[at + 1], BigEndian16(data + at + 4)));
+            size += BigEndian16(data + at + 6);
             break;
         case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
         case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
-            size += BigEndian16(data + at + 6);
-            unreliable = true;
-            break;
-        case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
-            size += BigEndian16(data + at + 6);
-            break;
         case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
+            drop = held || full;
             size += BigEndian16(data + at + 6);
-            unreliable = true;
             break;
         default:
             break;
         }
         if (at + size > length)
             break;
-        if (!unreliable)
+        if (!drop)
         {
             if (kept != at)
                 std::memmove(data + kept, data + at, size);
@@ -1391,8 +1407,9 @@ bool Peer::WeighDatagram(ENetHost* host)
         traffic = SlotTraffic{};
         traffic.connectID = peer->connectID;
     }
-    if (traffic.held)
-        length = host->receivedDataLength = DropUnreliableCommands(host->receivedData, length);
+    const bool full = peer->totalWaitingData >= m_Settings.maximumPacketSize;
+    if (traffic.held || full)
+        length = host->receivedDataLength = DropWaitingCommands(host->receivedData, length, *peer, traffic.held, full);
     if (traffic.trusted && !traffic.counted)
         return true;
     // The packets (a fragmented one once) and the bytes it carries, as ENet will read them. The
@@ -1669,14 +1686,8 @@ void Peer::HandleEvent(ENetEvent& event)
                     packet->address = link->address;
                     packet->guid = link->guid;
                     packet->bytes.assign(data, data + length);
-                    if (Queue(packet))
-                    {
-                        Waiting& waiting = m_QueuedFrom[link->address];
-                        ++waiting.packets;
-                        waiting.bytes += length;
-                        if (IsOverQueued(*link, false))
-                            Hold(*link);
-                    }
+                    if (Queue(packet, true) && IsOverQueued(*link, false))
+                        Hold(*link);
                 }
             }
         }
@@ -1707,7 +1718,7 @@ void Peer::HandleEvent(ENetEvent& event)
     }
 }
 
-void Peer::ServiceLocked()
+bool Peer::ServiceLocked()
 {
     ENetEvent event;
     tServicingPeer = this;
@@ -1718,6 +1729,7 @@ void Peer::ServiceLocked()
     // on it: ENet stopped at its most a read, or at a connection's start or end (strangers
     // churning), so that a client's connect is not lost behind theirs.
     int handled = 0;
+    const enet_uint32 receivedBefore = m_Host != nullptr ? m_Host->totalReceivedPackets : 0;
     for (int reads = 0; reads < kReadsPerPass && handled < kEventsPerPass && m_Host != nullptr; ++reads)
     {
         const enet_uint32 before = m_Host->totalReceivedPackets;
@@ -1739,6 +1751,7 @@ void Peer::ServiceLocked()
             break;
     }
     tServicingPeer = nullptr;
+    const bool received = m_Host != nullptr && m_Host->totalReceivedPackets != receivedBefore;
     if (m_Host != nullptr)
     {
         FitActiveSlots();
@@ -1785,35 +1798,44 @@ void Peer::ServiceLocked()
         else
             ++it;
     }
+    return received;
 }
 
 void Peer::ServiceLoop()
 {
+    int64_t pollUntil = 0;
     while (!m_Stop)
     {
+        bool received = false;
         {
             std::lock_guard<std::mutex> lock(m_Mutex);
-            ServiceLocked();
+            received = ServiceLocked();
         }
+        m_ServicePasses.fetch_add(1, std::memory_order_release);
         // Under a flood the next pass would take the lock straight back: callers go first, but for
-        // so long only: a caller calling again and again (a client taking 50,000 buffered calls
-        // frame after frame) would otherwise keep this thread off its host, whose acknowledgements
-        // then stopped until the far side gave the link up.
+        // so long only, so that this thread's host is serviced well within ENet's time-outs
+        // whatever its callers do.
         const int64_t yieldFrom = SteadyUs();
         while (m_CallersWaiting.load() > 0 && !m_Stop && SteadyUs() - yieldFrom < kCallersFirstUs)
             std::this_thread::yield();
-        // While a caller services the host itself (polling Receive), this thread keeps off the
-        // socket: woken by every datagram, it only took a processor from that caller and the
-        // lock from under it. It takes over once the caller has not serviced for a while.
-        const int64_t since = SteadyUs() - m_CallerPassUs.load(std::memory_order_relaxed);
-        if (since >= 0 && since < kCallerPassHoldUs)
-        {
-            std::this_thread::sleep_for(std::chrono::microseconds(kCallerPassHoldUs - since));
-            continue;
-        }
         // Waits for a datagram without the lock, so callers are never held up by an idle host;
-        // the host itself changes only while this thread is stopped.
+        // the host itself changes only while this thread is stopped. This thread alone services
+        // the host: a caller only takes what it queued.
+        const int64_t now = SteadyUs();
+        if (received)
+            pollUntil = now + kBusyPollUs;
         enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+        bool ready = false;
+        while (!ready && !m_Stop && SteadyUs() < pollUntil)
+        {
+            condition = ENET_SOCKET_WAIT_RECEIVE;
+            ready = enet_socket_wait(m_Host->socket, &condition, 0) == 0 && (condition & ENET_SOCKET_WAIT_RECEIVE) != 0;
+            if (!ready)
+                std::this_thread::yield();
+        }
+        if (ready)
+            continue;
+        condition = ENET_SOCKET_WAIT_RECEIVE;
         enet_socket_wait(m_Host->socket, &condition, 1);
     }
 }

@@ -7,11 +7,11 @@
 // connection only once the handshake (version, GUID, password, limit) is done; then the receiving
 // side sees 17 and the connecting side 14, and a refusal comes back as 15, 16, 18 or 23. Those
 // notices are the kit's own events, flagged as such: a received packet never becomes one, and one
-// that starts with such an id is dropped and counted. Every peer runs a service thread that keeps
-// its connections alive while nobody takes packets from it; a caller that finds nothing queued
-// services the host itself, so an answer already on the socket does not wait for that thread to be
-// woken, and while callers keep doing so that thread stays off the socket. Every call on a peer
-// takes the same lock, so a peer may be used from any one thread at a time.
+// that starts with such an id is dropped and counted. Every peer runs a service thread, the only
+// one that services its host: it reads the socket, keeps the connections alive within ENet's
+// time-outs and queues what came in. A caller takes packets from that queue under the queue's own
+// lock, so taking them never waits for a service pass nor pays for one; every other call on a
+// peer takes the host's lock, so a peer may be used from any one thread at a time.
 
 #include <algorithm>
 #include <atomic>
@@ -384,8 +384,8 @@ public:
     Plugin& operator=(const Plugin&) = delete;
     virtual ~Plugin();
     // True when the packet was the plug-in's own and must not reach the caller. Called with the
-    // peer locked, on its service thread or on the thread taking packets from it: it must not
-    // call back into the peer.
+    // peer locked, on its service thread (or a caller's, for a notice of the caller's own call):
+    // it must not call back into the peer.
     virtual bool OnReceive(const Packet& packet) { (void)packet; return false; }
     void DetachFromAllPeers();
 
@@ -513,10 +513,14 @@ public:
     // (its burst grows by as many seconds' worth as unaskedPacketBurst holds): what its game
     // allows it, such as the states of the views it owns at their send rate.
     void SetUnaskedAllowance(const Address& address, size_t packetsPerSecond);
+    // Passes the service thread has ended since the peer was made: a test waits on the kit's own
+    // progress with it rather than on the wall's.
+    uint64_t GetServicePasses() const { return m_ServicePasses.load(std::memory_order_acquire); }
     // Takes the notices gathered since the last call.
     std::vector<PeerNotice> TakeNotices();
 
-    // The next packet, null when none; RPC packets (11) are handed over like any other.
+    // The next packet, null when none; RPC packets (11) are handed over like any other. Never
+    // services the host.
     Packet* Receive();
     // Up to max packets at once, appended to out in order: one lock for many.
     size_t Receive(std::deque<Packet*>& out, size_t max);
@@ -542,15 +546,15 @@ public:
 private:
     struct Link;
     void ServiceLoop();
-    void ServiceLocked();
-    // Takes the lock to receive (or services the host itself when nothing is queued and the lock
-    // is free); false when there is nothing to take.
-    bool LockToReceive(std::unique_lock<std::mutex>& lock);
+    // One pass over the host: true when datagrams came in.
+    bool ServiceLocked();
+    // With m_QueueMutex held.
     Packet* PopLocked();
     void HandleEvent(_ENetEvent& event);
     void HandleHandshake(Link& link, const uint8_t* data, size_t length);
     void Raise(uint8_t id, const Address& address, uint64_t guid, uint8_t reason = kCloseReasonNone);
-    bool Queue(Packet* packet);
+    // Counted packets are a link's, weighed against its hold.
+    bool Queue(Packet* packet, bool counted = false);
     // Counts what the kit refused from an address; the text is made only the first time.
     template <class MakeText>
     void Notice(const char* kind, const Address& address, MakeText&& makeText)
@@ -591,13 +595,14 @@ private:
     std::atomic<bool> m_Stop{false};
     // Callers waiting for the lock, whichever call they are in: the service thread lets them go first.
     mutable std::atomic<int> m_CallersWaiting{0};
-    // When a caller last serviced the host itself (steady clock, microseconds): while callers
-    // keep doing so, the service thread stays off the socket.
-    std::atomic<int64_t> m_CallerPassUs{0};
+    // Service passes the service thread has ended.
+    std::atomic<uint64_t> m_ServicePasses{0};
     unsigned m_MaxIncoming = 0;
     std::string m_Password;
     uint64_t m_Guid = 0;
     std::vector<std::unique_ptr<Link>> m_Links;
+    // Guards m_Queue and m_QueuedFrom; taken within m_Mutex, never the other way round.
+    mutable std::mutex m_QueueMutex;
     std::deque<Packet*> m_Queue;
     // The queue's length, readable without the lock.
     std::atomic<size_t> m_Queued{0};

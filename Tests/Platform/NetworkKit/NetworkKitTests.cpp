@@ -1573,20 +1573,30 @@ TEST(NetworkKitPeer, DatagramsWithAConnectionsAddressButAnotherSessionAreToldOnc
             }
     ENetAddress ownAddress{};
     ASSERT_EQ(enet_socket_get_address(client.host->socket, &ownAddress), 0);
+    // The service thread may take them in over several passes: each call's notices hold one of
+    // this kind, and their counts add up to every datagram.
     std::vector<PeerNotice> wrong;
-    for (int i = 0; i < 200 && wrong.empty(); ++i)
+    size_t count = 0;
+    for (int i = 0; i < 400 && count < 3u * 64u; ++i)
     {
         Drop(server);
+        size_t kinds = 0;
         for (const PeerNotice& notice : server.TakeNotices())
             if (notice.kind == kNoticeWrongSession)
+            {
                 wrong.push_back(notice);
+                count += notice.count;
+                ++kinds;
+            }
+        EXPECT_LE(kinds, 1u);
         SleepMs(2);
     }
-    ASSERT_EQ(wrong.size(), 1u);
-    EXPECT_EQ(wrong[0].text, "Dropped datagrams from 127.0.0.1:" + std::to_string(ownAddress.port) +
-                                 " carrying the address of one of this host's connections but not its session (forged, or late from a "
-                                 "connection it replaced)");
-    EXPECT_EQ(wrong[0].count, 3u * 64u);
+    ASSERT_FALSE(wrong.empty());
+    for (const PeerNotice& notice : wrong)
+        EXPECT_EQ(notice.text, "Dropped datagrams from 127.0.0.1:" + std::to_string(ownAddress.port) +
+                                   " carrying the address of one of this host's connections but not its session (forged, or late from a "
+                                   "connection it replaced)");
+    EXPECT_EQ(count, 3u * 64u);
     // Forged datagrams with the wrong session leave the link up.
     EXPECT_EQ(server.GetConnectionCount(), 1u);
     EXPECT_FALSE(client.ended);
