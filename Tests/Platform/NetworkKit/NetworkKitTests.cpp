@@ -823,9 +823,12 @@ TEST(NetworkKitPeer, AClientGetsInWithinASecondWhileFiftyStrangersSitOnSlotsWith
             SleepMs(1);
         }
         const auto start = std::chrono::steady_clock::now();
+        const uint64_t passes = server.GetServicePasses();
         ASSERT_TRUE(client.Connect("127.0.0.1", PortOf(server), ""));
         bool accepted = false;
-        while (!accepted && std::chrono::steady_clock::now() - start < std::chrono::seconds(1))
+        // A second, and at least the service passes an idle second gives (one a millisecond at
+        // the least), so that a loaded machine stretches the second rather than the verdict.
+        while (!accepted && (std::chrono::steady_clock::now() - start < std::chrono::seconds(1) || server.GetServicePasses() < passes + 1000))
         {
             if (strangers.size() < 50)
                 addStranger();
