@@ -156,6 +156,7 @@ const char* const kNoticeStrangerData = "stranger data";
 const char* const kNoticeWrongSession = "wrong session";
 const char* const kNoticeReplaced = "replaced connection";
 const char* const kNoticeUnaskedPong = "unasked pong";
+const char* const kNoticeEndedByDatagram = "ended by a disconnect";
 const char* const kNoticeMore = "more notices";
 
 bool IsKitEventId(uint8_t id)
@@ -1417,9 +1418,11 @@ bool Peer::WeighDatagram(ENetHost* host)
     size_t packets = 0, bytes = 0;
     uint16_t fragmentStart = traffic.lastFragmentStart;
     bool fragmentSeen = traffic.fragmentCounted;
+    bool disconnect = false;
     auto taken = [&] {
         traffic.lastFragmentStart = fragmentStart;
         traffic.fragmentCounted = fragmentSeen;
+        traffic.disconnectSeen = traffic.disconnectSeen || disconnect;
         return true;
     };
     size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? 4 : 2;
@@ -1432,6 +1435,10 @@ bool Peer::WeighDatagram(ENetHost* host)
         size_t carried = 0;
         switch (command)
         {
+        case ENET_PROTOCOL_COMMAND_DISCONNECT:
+            // With the connection's session ENet ends it: its end is told, forged or not.
+            disconnect = true;
+            break;
         case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
             carried = BigEndian16(data + at + 4);
             if (!traffic.trusted || FirstSightOfReliable(traffic, unsigned(peer->channelCount), data[at + 1], BigEndian16(data + at + 2)))
@@ -1701,6 +1708,15 @@ void Peer::HandleEvent(ENetEvent& event)
             // ENet gave up on this attempt; the attempt timer starts the next one.
             link->peer = nullptr;
             break;
+        }
+        if (!link->outgoing && link->state == Link::kConnected && m_Traffic[size_t(event.peer - m_Host->peers)].disconnectSeen)
+        {
+            // A disconnect from a player's address and port may be its own or a third party's: its
+            // end is said, whichever sessions came first.
+            const Address address = link->address;
+            Notice(kNoticeEndedByDatagram, address, [&] {
+                return "The connection of " + address.ToString() + " ended at a disconnect from its address and port";
+            });
         }
         if (link->state == Link::kConnected && event.data == kIdDisconnectionNotification)
             Raise(kIdDisconnectionNotification, link->address, link->guid);

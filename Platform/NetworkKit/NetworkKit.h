@@ -457,6 +457,7 @@ extern const char* const kNoticeStrangerData;
 extern const char* const kNoticeWrongSession;
 extern const char* const kNoticeReplaced;
 extern const char* const kNoticeUnaskedPong;
+extern const char* const kNoticeEndedByDatagram;
 // Notices past the most one call gathers, counted together (the address is unassigned).
 extern const char* const kNoticeMore;
 
@@ -624,6 +625,8 @@ private:
         bool trusted = false;
         bool counted = false;
         bool flooded = false;
+        // A disconnect with the connection's session came in.
+        bool disconnectSeen = false;
         // Its link is held: its unreliable packets are dropped as they come.
         bool held = false;
         size_t strangerBytes = 0;

@@ -1605,6 +1605,51 @@ TEST(NetworkKitPeer, DatagramsWithAConnectionsAddressButAnotherSessionAreToldOnc
     EXPECT_FALSE(client.ended);
 }
 
+TEST(NetworkKitPeer, ALinkEndedByADisconnectFromItsAddressIsToldOnceNamingItWhateverOrderTheSessionsCome)
+{
+    // A disconnect with the right session ends the link in ENet, forged or not; before it, as
+    // many with the wrong sessions as a forger guessing would send, or none.
+    for (bool wrongFirst : {false, true})
+    {
+        SCOPED_TRACE(wrongFirst ? "wrong sessions first" : "right session first");
+        PinnedClock clock;
+        Peer server;
+        ASSERT_TRUE(server.Startup(8, 0));
+        server.SetMaximumIncomingConnections(8);
+        BareClient client(PortOf(server));
+        ASSERT_TRUE(ServiceUntil(client, server, [&] { return client.connected; }));
+        client.Hello(42);
+        ASSERT_TRUE(ServiceUntil(client, server, [&] { return client.answer != 0; }));
+        ASSERT_EQ(client.answer, 'A');
+        server.TakeNotices();
+        const unsigned own = client.peer->outgoingSessionID;
+        std::vector<uint8_t> disconnect = {uint8_t(ENET_PROTOCOL_COMMAND_DISCONNECT), 0xFF, 0, 0};
+        Put32(disconnect, 0);
+        for (unsigned session = 0; session < 4 && wrongFirst; ++session)
+            if (session != own)
+                SendRaw(client, PortOf(server), session, disconnect);
+        SendRaw(client, PortOf(server), own, disconnect);
+        ENetAddress ownAddress{};
+        ASSERT_EQ(enet_socket_get_address(client.host->socket, &ownAddress), 0);
+        std::vector<PeerNotice> ended;
+        for (int i = 0; i < 1000 && server.GetConnectionCount() != 0; ++i)
+            SleepMs(2);
+        ASSERT_EQ(server.GetConnectionCount(), 0u);
+        for (int i = 0; i < 20; ++i)
+        {
+            Drop(server);
+            for (const PeerNotice& notice : server.TakeNotices())
+                if (notice.kind == kNoticeEndedByDatagram)
+                    ended.push_back(notice);
+            SleepMs(2);
+        }
+        ASSERT_EQ(ended.size(), 1u);
+        EXPECT_EQ(ended[0].count, 1u);
+        EXPECT_EQ(ended[0].text, "The connection of 127.0.0.1:" + std::to_string(ownAddress.port) +
+                                     " ended at a disconnect from its address and port");
+    }
+}
+
 TEST(NetworkKitPeer, ANewConnectionFromALinksAddressAndPortEndsTheOldOneAtOnce)
 {
     // A client whose own ENet gave its link up starts again from the same port with the same
