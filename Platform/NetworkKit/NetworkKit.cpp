@@ -946,42 +946,6 @@ void Peer::Raise(uint8_t id, const Address& address, uint64_t guid, uint8_t reas
     Queue(packet);
 }
 
-void Peer::CloseForFlood(Link& link)
-{
-    const Address address = link.address;
-    {
-        std::lock_guard<std::mutex> queueLock(m_QueueMutex);
-        for (auto it = m_Queue.begin(); it != m_Queue.end();)
-            if (!(*it)->kitEvent && (*it)->address == address)
-            {
-                delete *it;
-                it = m_Queue.erase(it);
-            }
-            else
-                ++it;
-        m_Queued.store(m_Queue.size(), std::memory_order_release);
-        m_QueuedFrom.erase(address);
-    }
-    size_t burst = m_Settings.unaskedPacketBurst, rate = m_Settings.unaskedPacketsPerSecond;
-    if (link.peer != nullptr)
-    {
-        const SlotTraffic& traffic = m_Traffic[size_t(link.peer - m_Host->peers)];
-        burst += BurstOfAllowance(traffic.allowance);
-        rate += traffic.allowance;
-    }
-    Notice(kNoticeFlood, address, [&] {
-        return "Disconnected " + address.ToString() + ": it sent more than " + std::to_string(burst) + " packets at once or more than " +
-               std::to_string(rate) + " a second";
-    });
-    // The peer is told why in the disconnect's data, which a kit peer raises as the reason of its
-    // lost connection.
-    if (link.peer != nullptr)
-        enet_peer_disconnect_now(link.peer, kCloseDataTag | kCloseReasonFlood);
-    link.peer = nullptr;
-    link.state = Link::kClosing;
-    Raise(kIdConnectionLost, address, link.guid);
-}
-
 size_t Peer::BurstOfAllowance(size_t allowance) const
 {
     // As many seconds of the allowance as the burst holds of the plain rate.
@@ -1011,11 +975,18 @@ bool Peer::SpendUnasked(size_t slot, size_t count)
 
 // Only for a connection that said its hello: a stranger's datagram past its bytes is dropped
 // before ENet sees it, so what it sends again is new to ENet and pays again.
-bool Peer::FirstSightOfReliable(SlotTraffic& traffic, unsigned channels, uint8_t channel, uint16_t sequence)
+bool Peer::FirstSightOfReliable(SlotTraffic& traffic, unsigned channels, uint8_t channel, uint16_t sequence, bool mark)
 {
     // ENet drops a command for a channel the connection lacks; it is paid for every time.
     if (channel >= channels)
         return true;
+    if (!mark)
+    {
+        // Asked only: a number ahead of the newest has had its mark cleared as it fell behind.
+        if (traffic.reliable.size() <= channel || traffic.reliable[channel].counted.empty())
+            return true;
+        return (traffic.reliable[channel].counted[sequence >> 6] & (uint64_t(1) << (sequence & 63))) == 0;
+    }
     if (traffic.reliable.size() <= channel)
         traffic.reliable.resize(size_t(channel) + 1);
     SlotTraffic::ReliableSeen& seen = traffic.reliable[channel];
@@ -1419,6 +1390,12 @@ bool Peer::WeighDatagram(ENetHost* host)
     uint16_t fragmentStart = traffic.lastFragmentStart;
     bool fragmentSeen = traffic.fragmentCounted;
     bool disconnect = false;
+    // Where the reliable commands seen for the first time lie: marked as paid for only once the
+    // datagram is, so that one dropped for its sender's bound pays when it comes again. A
+    // datagram of the largest size holds fewer commands than this.
+    enum { kMostFresh = 256 };
+    size_t freshAt[kMostFresh];
+    size_t fresh = 0;
     auto taken = [&] {
         traffic.lastFragmentStart = fragmentStart;
         traffic.fragmentCounted = fragmentSeen;
@@ -1441,10 +1418,12 @@ bool Peer::WeighDatagram(ENetHost* host)
             break;
         case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
             carried = BigEndian16(data + at + 4);
-            if (!traffic.trusted || FirstSightOfReliable(traffic, unsigned(peer->channelCount), data[at + 1], BigEndian16(data + at + 2)))
+            if (!traffic.trusted || FirstSightOfReliable(traffic, unsigned(peer->channelCount), data[at + 1], BigEndian16(data + at + 2), false))
             {
                 ++packets;
                 bytes += carried;
+                if (traffic.trusted && fresh < kMostFresh)
+                    freshAt[fresh++] = at;
             }
             break;
         case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
@@ -1459,9 +1438,13 @@ bool Peer::WeighDatagram(ENetHost* host)
             // ENet makes room for the whole packet at the first fragment it sees of it.
             const uint16_t start = BigEndian16(data + at + 4);
             carried = BigEndian16(data + at + 6);
-            if (command == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT && traffic.trusted &&
-                !FirstSightOfReliable(traffic, unsigned(peer->channelCount), data[at + 1], BigEndian16(data + at + 2)))
-                break;
+            if (command == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT && traffic.trusted)
+            {
+                if (!FirstSightOfReliable(traffic, unsigned(peer->channelCount), data[at + 1], BigEndian16(data + at + 2), false))
+                    break;
+                if (fresh < kMostFresh)
+                    freshAt[fresh++] = at;
+            }
             packets += BigEndian32(data + at + 12) == 0;
             if (!fragmentSeen || fragmentStart != start)
             {
@@ -1491,13 +1474,24 @@ bool Peer::WeighDatagram(ENetHost* host)
         return false;
     }
     // Counted as they arrive, held or not: a link whose packets wait in ENet still pays for them.
-    if (traffic.flooded)
-        return false;
+    // Past its bound a datagram's packets are dropped and its acknowledgements and pings go on:
+    // a forger can send from a player's address and port, so what comes from there is policed,
+    // never a reason to close the link. A reliable packet dropped is not acknowledged, and its
+    // sender sends it again, slowed to what it may send.
     if (packets > 0 && !SpendUnasked(peerID, packets))
     {
-        traffic.flooded = true;
-        return false;
+        const Address from = FromEnet(host->receivedAddress);
+        Notice(kNoticeFlood, from, [&] {
+            return "Dropped packets from " + from.ToString() + " past what it may send unasked: more than " +
+                   std::to_string(m_Settings.unaskedPacketBurst + BurstOfAllowance(traffic.allowance)) + " at once or more than " +
+                   std::to_string(m_Settings.unaskedPacketsPerSecond + traffic.allowance) + " a second";
+        });
+        host->receivedDataLength = DropWaitingCommands(host->receivedData, length, *peer, true, true);
+        traffic.disconnectSeen = traffic.disconnectSeen || disconnect;
+        return true;
     }
+    for (size_t i = 0; i < fresh; ++i)
+        FirstSightOfReliable(traffic, unsigned(peer->channelCount), data[freshAt[i] + 1], BigEndian16(data + freshAt[i] + 2), true);
     return taken();
 }
 
@@ -1683,10 +1677,6 @@ void Peer::HandleEvent(ENetEvent& event)
                     Notice(kNoticePosingPacket, link->address, [&] {
                         return "Dropped a packet from " + link->address.ToString() + " posing as the kit's own event " + std::to_string(id);
                     });
-                else if (!link->outgoing && m_Traffic[size_t(event.peer - m_Host->peers)].flooded)
-                {
-                    // Closed at the end of this pass; nothing more of it is taken.
-                }
                 else
                 {
                     Packet* packet = new Packet;
@@ -1775,10 +1765,7 @@ bool Peer::ServiceLocked()
     }
     for (auto& link : m_Links)
     {
-        if (m_Host != nullptr && link->peer != nullptr && !link->outgoing && link->state == Link::kConnected &&
-            m_Traffic[size_t(link->peer - m_Host->peers)].flooded)
-            CloseForFlood(*link);
-        else if (link->held && !IsOverQueued(*link, true))
+        if (link->held && !IsOverQueued(*link, true))
             Release(*link);
     }
     uint64_t now = GetTimeMs();

@@ -70,7 +70,8 @@ enum CloseReason : uint8_t
 {
     kCloseReasonNone = 0,
     // It sent more unasked than unaskedPacketBurst at once or unaskedPacketsPerSecond (and its
-    // allowance) a second.
+    // allowance) a second. Kept for the wire: this kit polices such a link and never closes it
+    // for that, but a peer told it says so.
     kCloseReasonFlood = 1,
 };
 
@@ -421,9 +422,10 @@ struct PeerSettings
     size_t maximumQueuedBytes = 32 * 1024 * 1024;
     // What a peer that connected to this host may send unasked: bursts of unaskedPacketBurst
     // packets, refilled at unaskedPacketsPerSecond, and its allowance (SetUnaskedAllowance). Its
-    // packets count as its datagrams arrive, held or not. A link that sends more is closed at once,
-    // told why (kCloseReasonFlood), and its waiting packets dropped. The links this host opened (to
-    // its server) have no such bound.
+    // packets count as its datagrams arrive, held or not. What it sends past that is dropped before
+    // ENet keeps it (a reliable packet goes unacknowledged, so its sender sends it again, slowed)
+    // and said once; the link stays, as anyone can send from its address and port. The links this
+    // host opened (to its server) have no such bound.
     size_t unaskedPacketBurst = 100000;
     size_t unaskedPacketsPerSecond = 10000;
     // Nothing larger is buffered or accepted from a peer.
@@ -569,7 +571,6 @@ private:
     // the host does not have.
     static bool IsStray(_ENetHost* host);
     void DropPendingPeers();
-    void CloseForFlood(Link& link);
     // Takes the link's packets out of, or back into, ENet's dispatch.
     void Hold(Link& link);
     void Release(Link& link);
@@ -624,7 +625,6 @@ private:
         // bound (when counted) rather than the stranger's bytes.
         bool trusted = false;
         bool counted = false;
-        bool flooded = false;
         // A disconnect with the connection's session came in.
         bool disconnectSeen = false;
         // Its link is held: its unreliable packets are dropped as they come.
@@ -646,7 +646,8 @@ private:
         std::vector<ReliableSeen> reliable;
     };
     std::vector<SlotTraffic> m_Traffic;
-    static bool FirstSightOfReliable(SlotTraffic& traffic, unsigned channels, uint8_t channel, uint16_t sequence);
+    // Whether the reliable sequence number is new to the slot; with mark, noted as paid for.
+    static bool FirstSightOfReliable(SlotTraffic& traffic, unsigned channels, uint8_t channel, uint16_t sequence, bool mark);
     // Every slot ENet was given; m_Host->peerCount is the part a pass walks.
     size_t m_AllSlots = 0;
     // Pings sent and not yet answered, by address (its port aside), for at most this many addresses.

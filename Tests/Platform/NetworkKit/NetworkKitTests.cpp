@@ -704,10 +704,11 @@ BitStream Numbered(uint32_t n)
 }
 } // namespace
 
-TEST(NetworkKitPeer, ABurstPastTheQueueBoundIsHeldUntilTakenAndOnlyAStrangerPastItsUnaskedBoundIsClosed)
+TEST(NetworkKitPeer, ABurstPastTheQueueBoundIsHeldUntilTakenAndOnePastItsUnaskedBoundIsPolicedNeverClosed)
 {
     // The receiver takes at most `pace` packets a round, as a frame's budget does; the kit's clock
-    // stands still, so what a connecting peer may send unasked is its burst alone.
+    // stands still, so what a connecting peer may send unasked is its burst alone, until the clock
+    // moves on and the rest, sent again, comes in.
     struct Case
     {
         const char* what;
@@ -715,7 +716,7 @@ TEST(NetworkKitPeer, ABurstPastTheQueueBoundIsHeldUntilTakenAndOnlyAStrangerPast
         uint32_t count;
         size_t queueBound;
         size_t burst;
-        bool closed;
+        bool policed;
     } cases[] = {
         {"a server's burst of 25000 past a client's bound of 20000", true, 25000, 20000, 100000, false},
         {"a server's burst of 3000 past a client's queue bound and its unasked bound", true, 3000, 200, 1000, false},
@@ -743,16 +744,22 @@ TEST(NetworkKitPeer, ABurstPastTheQueueBoundIsHeldUntilTakenAndOnlyAStrangerPast
         Peer& sender = c.fromServer ? server : client;
         Peer& receiver = c.fromServer ? client : server;
         const Address target = c.fromServer ? incoming.address : accepted.address;
-        // A sender that is closed mid-burst has its sends refused from then on.
         for (uint32_t n = 0; n < c.count; ++n)
-            ASSERT_TRUE(sender.Send(Numbered(n), kReliableOrdered, target) || c.closed);
+            ASSERT_TRUE(sender.Send(Numbered(n), kReliableOrdered, target));
 
         std::vector<uint32_t> got;
         bool lost = false;
         const size_t pace = 500;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto start = std::chrono::steady_clock::now();
+        const auto end = start + std::chrono::seconds(60);
+        size_t beforeTheClockMoved = 0;
         while (!lost && got.size() < c.count && std::chrono::steady_clock::now() < end)
         {
+            // Half a second on the still clock, then 20 ms of the kit's a round: 200 more packets.
+            if (c.policed && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(500))
+                AdvanceTimeMs(20);
+            else
+                beforeTheClockMoved = got.size();
             std::deque<Packet*> taken;
             receiver.Receive(taken, pace);
             for (Packet* p : taken)
@@ -765,22 +772,21 @@ TEST(NetworkKitPeer, ABurstPastTheQueueBoundIsHeldUntilTakenAndOnlyAStrangerPast
             }
             SleepMs(1);
         }
-        if (c.closed)
-        {
-            EXPECT_TRUE(lost);
-            EXPECT_LE(got.size(), c.burst);
-            EXPECT_TRUE(WaitForId(sender, kIdConnectionLost));
-            const std::vector<PeerNotice> notices = receiver.TakeNotices();
-            ASSERT_EQ(notices.size(), 1u);
-            EXPECT_EQ(notices[0].kind, kNoticeFlood);
-            EXPECT_EQ(notices[0].text, "Disconnected " + incoming.address.ToString() + ": it sent more than 1000 packets at once or more than 10000 a second");
-            continue;
-        }
         EXPECT_FALSE(lost);
         ASSERT_EQ(got.size(), c.count);
         for (uint32_t n = 0; n < c.count; ++n)
             ASSERT_EQ(got[n], n);
-        EXPECT_TRUE(receiver.TakeNotices().empty());
+        const std::vector<PeerNotice> notices = receiver.TakeNotices();
+        if (c.policed)
+        {
+            EXPECT_LE(beforeTheClockMoved, c.burst);
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_EQ(notices[0].kind, kNoticeFlood);
+            EXPECT_EQ(notices[0].text, "Dropped packets from " + incoming.address.ToString() +
+                                           " past what it may send unasked: more than 1000 at once or more than 10000 a second");
+        }
+        else
+            EXPECT_TRUE(notices.empty());
         EXPECT_TRUE(server.IsConnected(incoming.address));
         EXPECT_TRUE(client.IsConnected(accepted.address));
     }
@@ -1389,12 +1395,12 @@ TEST(NetworkKitPeer, StrangersHoldAFewKilobytesAtMostBeforeTheirHelloAndGiveThem
     EXPECT_TRUE(WaitForId(client, kIdConnectionRequestAccepted));
 }
 
-TEST(NetworkKitPeer, AHeldLinksPacketsCountAgainstItsBoundAndItIsFreedAtOnceWithTheReasonTold)
+TEST(NetworkKitPeer, AHeldLinksPacketsCountAgainstItsBoundAndPastItAreDroppedWithTheLinkKept)
 {
     // The server takes nothing, so the link is held with its packets left in ENet; they still
-    // count, and past the bound its one player slot is free again for the next client.
+    // count, and past the bound they are dropped and said, the link kept.
     PinnedClock clock;
-    Peer server, flooder, next;
+    Peer server, flooder;
     server.Settings().maximumQueuedPackets = 100;
     server.Settings().unaskedPacketBurst = 1000;
     ASSERT_TRUE(server.Startup(1, 0));
@@ -1408,31 +1414,29 @@ TEST(NetworkKitPeer, AHeldLinksPacketsCountAgainstItsBoundAndItIsFreedAtOnceWith
     for (uint32_t n = 0; n < 3000; ++n)
         if (!flooder.Send(Numbered(n), kReliableOrdered, accepted.address))
             break;
-    Packet lost;
-    ASSERT_TRUE(WaitForId(flooder, kIdConnectionLost, &lost));
-    ASSERT_EQ(lost.length(), 2u);
-    EXPECT_EQ(lost.data()[1], kCloseReasonFlood);
-    EXPECT_EQ(server.GetConnectionCount(), 0u);
     bool flood = false;
-    for (const PeerNotice& notice : server.TakeNotices())
-        flood = flood || notice.kind == kNoticeFlood;
+    for (int i = 0; i < 500 && !flood; ++i)
+    {
+        for (const PeerNotice& notice : server.TakeNotices())
+            flood = flood || notice.kind == kNoticeFlood;
+        SleepMs(2);
+    }
     EXPECT_TRUE(flood);
-
-    ASSERT_TRUE(next.Startup(1, 0));
-    ASSERT_TRUE(next.Connect("127.0.0.1", PortOf(server), ""));
-    EXPECT_TRUE(WaitForId(next, kIdConnectionRequestAccepted, nullptr, 2000));
+    EXPECT_FALSE(WaitForId(flooder, kIdConnectionLost, nullptr, 300));
+    EXPECT_EQ(server.GetConnectionCount(), 1u);
+    EXPECT_TRUE(flooder.IsConnected(accepted.address));
 }
 
 TEST(NetworkKitPeer, AnAllowanceRaisesALinksBoundByItsRateAndBurst)
 {
-    // 3,000 packets at once against a burst of 1,000: closed without an allowance, taken whole
-    // with one of 1,000 a second (its burst grows by as many seconds as the burst holds of the
-    // rate, here 0.1 s, to 1,100) only when it is large enough.
+    // 3,000 packets at once against a burst of 1,000 on a still clock: policed to its burst
+    // without an allowance, to 1,100 with one of 1,000 a second (its burst grows by as many
+    // seconds as the burst holds of the rate, here 0.1 s), taken whole with a large enough one.
     struct Case
     {
         size_t allowance;
-        bool closed;
-    } cases[] = {{0, true}, {1000, true}, {30000, false}};
+        size_t most;
+    } cases[] = {{0, 1000}, {1000, 1100}, {30000, 3000}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.allowance);
@@ -1452,16 +1456,21 @@ TEST(NetworkKitPeer, AnAllowanceRaisesALinksBoundByItsRateAndBurst)
                 break;
         size_t got = 0;
         bool lost = false;
-        for (int i = 0; i < 3000 && got < 3000 && !lost; ++i)
+        bool flood = false;
+        for (int i = 0; i < 1000 && got < 3000 && !lost; ++i)
         {
             TakeNumbered(server, got, lost);
+            for (const PeerNotice& notice : server.TakeNotices())
+                flood = flood || notice.kind == kNoticeFlood;
             SleepMs(1);
         }
-        EXPECT_EQ(lost, c.closed);
-        if (!c.closed)
-        {
+        EXPECT_FALSE(lost);
+        EXPECT_EQ(flood, c.most < 3000);
+        if (c.most < 3000)
+            EXPECT_LE(got, c.most);
+        else
             EXPECT_EQ(got, 3000u);
-        }
+        EXPECT_TRUE(client.IsConnected(accepted.address));
     }
 }
 
@@ -1512,11 +1521,11 @@ TEST(NetworkKitPeer, AReliablePacketSentAgainIsPaidForOnce)
 TEST(NetworkKitPeer, PacketsPastTheSequenceNumbersWrapAreEachPaidFor)
 {
     // 70,000 reliable packets take a channel's sequence numbers (65,536) round and on: each is new,
-    // so a bound between the two closes the link.
+    // so a bound between the two stops them there, the link kept.
     struct Case
     {
         size_t burst;
-        bool closed;
+        bool policed;
     } cases[] = {{72000, false}, {68000, true}};
     for (const Case& c : cases)
     {
@@ -1536,18 +1545,23 @@ TEST(NetworkKitPeer, PacketsPastTheSequenceNumbersWrapAreEachPaidFor)
         bool lost = false;
         // Sent no more than 5,000 ahead of the server, which its queue bound would hold back.
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (got < sent && !lost && std::chrono::steady_clock::now() < end)
+        auto grew = std::chrono::steady_clock::now();
+        // Policed, it stops growing: a second without a packet ends the wait.
+        while (got < sent && !lost && std::chrono::steady_clock::now() < end && std::chrono::steady_clock::now() - grew < std::chrono::seconds(1))
         {
             while (n < sent && n < got + 5000 && client.Send(Numbered(uint32_t(n)), kReliableOrdered, accepted.address))
                 ++n;
+            const size_t before = got;
             TakeNumbered(server, got, lost);
+            if (got != before)
+                grew = std::chrono::steady_clock::now();
             SleepMs(1);
         }
-        EXPECT_EQ(lost, c.closed);
-        if (!c.closed)
-        {
+        EXPECT_FALSE(lost);
+        if (c.policed)
+            EXPECT_LE(got, c.burst);
+        else
             EXPECT_EQ(got, sent);
-        }
     }
 }
 
