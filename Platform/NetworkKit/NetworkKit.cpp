@@ -1278,16 +1278,34 @@ namespace
 // ahead of a lost packet, that packet sent again was refused too, for good, and the link was lost
 // to ENet's time-out (a client taking 50,000 buffered calls on two loaded processors, its socket
 // overflowing while its service thread waited). The kit keeps the bound itself, where it can let
-// the missing packet in: ENet's own bound is set above it, by more than any datagram can bring.
-bool IsNextReliable(const ENetPeer& peer, uint8_t channel, uint16_t sequence)
+// the missing packets in: ENet's own bound is set above it, by more than they can bring.
+// Whether a reliable packet lies no further ahead than the furthest ENet keeps for its channel:
+// one it was missing, or one it has already (acknowledged again at no cost), never one that would
+// stretch what it keeps.
+bool IsWithinKept(const ENetPeer& peer, uint8_t channel, uint16_t sequence)
 {
-    return channel < peer.channelCount && sequence == uint16_t(peer.channels[channel].incomingReliableSequenceNumber + 1);
+    if (channel >= peer.channelCount)
+        return true;
+    const ENetChannel& kept = peer.channels[channel];
+    const uint16_t next = uint16_t(kept.incomingReliableSequenceNumber + 1);
+    const uint16_t ahead = uint16_t(sequence - next);
+    if (ahead >= 0x8000)
+        return true;
+    uint16_t furthest = 0;
+    if (kept.incomingReliableCommands.sentinel.previous != &kept.incomingReliableCommands.sentinel)
+    {
+        const auto* last = reinterpret_cast<const ENetIncomingCommand*>(kept.incomingReliableCommands.sentinel.previous);
+        furthest = uint16_t(last->reliableSequenceNumber - next);
+        if (furthest >= 0x8000)
+            furthest = 0;
+    }
+    return ahead <= furthest;
 }
 
 // Drops the commands ENet must not keep: a held link's unreliable packets (as a congested path
-// would; its acknowledgements and pings still come in), and with `full` every packet except the one
-// each channel waits for next. A reliable packet dropped is not acknowledged, so its sender sends
-// it again once the link is read. The datagram's new length.
+// would; its acknowledgements and pings still come in), and with `full` every packet but the
+// reliable ones within what ENet keeps (for a held link, every one). A reliable packet dropped is
+// not acknowledged, so its sender sends it again once the link is read. The datagram's new length.
 size_t DropWaitingCommands(uint8_t* data, size_t length, const ENetPeer& peer, bool held, bool full)
 {
     const unsigned word = (unsigned(data[0]) << 8) | data[1];
@@ -1302,12 +1320,12 @@ size_t DropWaitingCommands(uint8_t* data, size_t length, const ENetPeer& peer, b
         switch (command)
         {
         case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
-            drop = full && (held || !IsNextReliable(peer, data[at + 1], BigEndian16(data + at + 2)));
+            drop = full && (held || !IsWithinKept(peer, data[at + 1], BigEndian16(data + at + 2)));
             size += BigEndian16(data + at + 4);
             break;
         case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
-            // A fragmented packet is next by its first fragment's number.
-            drop = full && (held || !IsNextReliable(peer, data[at + 1], BigEndian16(data + at + 4)));
+            // ENet keeps a fragmented packet by its first fragment's number.
+            drop = full && (held || !IsWithinKept(peer, data[at + 1], BigEndian16(data + at + 4)));
             size += BigEndian16(data + at + 6);
             break;
         case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
