@@ -338,6 +338,15 @@ struct Peer::Link
     bool held = false;
     // Refused, its slot kept until the refusal is acknowledged.
     bool refused = false;
+    // A new connection came from its address and port: it was pinged at askedAt (kit clock), when
+    // ENet had last heard from it at askedHeard (ENet's clock), and `successor` waits on its answer.
+    bool asked = false;
+    uint64_t askedAt = 0;
+    uint32_t askedHeard = 0;
+    ENetPeer* successor = nullptr;
+    // A connection waiting on its predecessor's answer keeps its hello for when it is let on.
+    bool waitingOnPredecessor = false;
+    std::vector<uint8_t> deferredHello;
 };
 
 Peer::Peer()
@@ -1568,6 +1577,13 @@ void Peer::HandleHandshake(Link& link, const uint8_t* data, size_t length)
 {
     if (length < 1)
         return;
+    if (!link.outgoing && link.state == Link::kHandshaking && data[0] == kHello && link.waitingOnPredecessor)
+    {
+        // Taken once the link from the same address and port has answered or not; a stranger's
+        // hello is within its bytes.
+        link.deferredHello.assign(data, data + length);
+        return;
+    }
     if (!link.outgoing && link.state == Link::kHandshaking && data[0] == kHello)
     {
         // Hello: version, GUID, password length (16 bits), password.
@@ -1641,27 +1657,44 @@ void Peer::HandleEvent(ENetEvent& event)
         if (link == nullptr)
         {
             // One port is one socket: a new connection from a link's own address and port means
-            // its peer has given that link up (its ENet timed out, or it started again), so the old
-            // one ends now rather than at this host's time-out, which would keep its player slot
-            // and refuse the peer's GUID as already connected until then.
+            // its peer has given that link up (its ENet timed out, or it started again), or that a
+            // third party forged it. The old link is asked first (a ping it must answer): it ends
+            // only if it does not answer in time, rather than at this host's time-out, which would
+            // keep its player slot and refuse the peer's GUID as already connected until then.
             const Address address = FromEnet(event.peer->address);
+            bool waiting = false;
             for (auto& old : m_Links)
                 if (!old->outgoing && old->peer != nullptr && old->address == address && old->state != Link::kClosing)
                 {
-                    const bool announced = old->state == Link::kConnected;
-                    enet_peer_reset(old->peer);
-                    old->peer = nullptr;
-                    old->state = Link::kClosing;
-                    if (!announced)
+                    if (old->state != Link::kConnected)
+                    {
+                        enet_peer_reset(old->peer);
+                        old->peer = nullptr;
+                        old->state = Link::kClosing;
                         continue;
-                    Notice(kNoticeReplaced, address, [&] {
-                        return "Ended the connection of " + address.ToString() + ": a new connection came from its address and port";
-                    });
-                    Raise(kIdConnectionLost, address, old->guid);
+                    }
+                    if (old->asked && old->successor != nullptr)
+                    {
+                        // One successor at a time: a later one replaces it.
+                        for (auto& l : m_Links)
+                            if (l->peer == old->successor)
+                            {
+                                enet_peer_reset(l->peer);
+                                l->peer = nullptr;
+                                l->state = Link::kClosing;
+                            }
+                    }
+                    old->asked = true;
+                    old->askedAt = GetTimeMs();
+                    old->askedHeard = old->peer->lastReceiveTime;
+                    old->successor = event.peer;
+                    enet_peer_ping(old->peer);
+                    waiting = true;
                 }
             auto incoming = std::make_unique<Link>();
             incoming->peer = event.peer;
             incoming->address = FromEnet(event.peer->address);
+            incoming->waitingOnPredecessor = waiting;
             link = incoming.get();
             m_Links.push_back(std::move(incoming));
         }
@@ -1742,6 +1775,62 @@ void Peer::HandleEvent(ENetEvent& event)
     }
 }
 
+void Peer::AnswerPredecessors()
+{
+    const uint64_t now = GetTimeMs();
+    std::vector<Link*> released;
+    for (size_t i = 0; i < m_Links.size(); ++i)
+    {
+        Link& old = *m_Links[i];
+        if (!old.asked)
+            continue;
+        Link* successor = nullptr;
+        for (auto& l : m_Links)
+            if (l->peer != nullptr && l->peer == old.successor && l.get() != &old)
+                successor = l.get();
+        const Address address = old.address;
+        const bool live = old.peer != nullptr && old.state == Link::kConnected;
+        const bool answered = live && old.peer->lastReceiveTime != old.askedHeard;
+        if (live && successor != nullptr && !answered && now - old.askedAt < m_Settings.predecessorAnswerMs)
+            continue;
+        old.asked = false;
+        old.successor = nullptr;
+        if (successor == nullptr)
+            continue;
+        if (answered)
+        {
+            Notice(kNoticeReplaced, address, [&] {
+                return "Refused a new connection from " + address.ToString() + ": the connection from there answered, so it was not its peer's";
+            });
+            enet_peer_reset(successor->peer);
+            successor->peer = nullptr;
+            successor->state = Link::kClosing;
+            continue;
+        }
+        if (live)
+        {
+            Notice(kNoticeReplaced, address, [&] {
+                return "Ended the connection of " + address.ToString() + ": a new connection came from its address and port and it did not answer";
+            });
+            enet_peer_reset(old.peer);
+            old.peer = nullptr;
+            old.state = Link::kClosing;
+            Raise(kIdConnectionLost, address, old.guid);
+        }
+        released.push_back(successor);
+    }
+    for (Link* link : released)
+    {
+        link->waitingOnPredecessor = false;
+        if (!link->deferredHello.empty() && link->peer != nullptr)
+        {
+            const std::vector<uint8_t> hello = std::move(link->deferredHello);
+            link->deferredHello.clear();
+            HandleHandshake(*link, hello.data(), hello.size());
+        }
+    }
+}
+
 bool Peer::ServiceLocked()
 {
     ENetEvent event;
@@ -1781,6 +1870,7 @@ bool Peer::ServiceLocked()
         FitActiveSlots();
         DropPendingPeers();
     }
+    AnswerPredecessors();
     for (auto& link : m_Links)
     {
         if (link->held && !IsOverQueued(*link, true))

@@ -434,6 +434,10 @@ struct PeerSettings
     // past it, its datagrams are dropped before ENet keeps anything of them, fragments of a
     // larger packet included.
     size_t maximumStrangerBytes = 4096;
+    // How long a link has to answer (its ENet acknowledging a ping) when a new connection comes
+    // from its address and port: answered, it stays and the new one is refused; otherwise it ends
+    // and the new one goes on.
+    unsigned predecessorAnswerMs = 1000;
     // ENet's own time-out of an established connection (0 keeps ENet's default).
     unsigned peerTimeoutMs = 0;
     unsigned connectAttempts = 12;
@@ -571,6 +575,9 @@ private:
     // the host does not have.
     static bool IsStray(_ENetHost* host);
     void DropPendingPeers();
+    // Ends the links that did not answer when a new connection came from their address and port
+    // and refuses the new ones of those that did.
+    void AnswerPredecessors();
     // Takes the link's packets out of, or back into, ENet's dispatch.
     void Hold(Link& link);
     void Release(Link& link);

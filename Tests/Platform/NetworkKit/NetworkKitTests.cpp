@@ -1664,10 +1664,76 @@ TEST(NetworkKitPeer, ALinkEndedByADisconnectFromItsAddressIsToldOnceNamingItWhat
     }
 }
 
-TEST(NetworkKitPeer, ANewConnectionFromALinksAddressAndPortEndsTheOldOneAtOnce)
+TEST(NetworkKitPeer, AForgedConnectFromALiveLinksAddressAndPortLeavesTheLinkWhichAnswers)
+{
+    // A third party sends one connect from a player's address and port (its own connection id,
+    // no session to match), then acknowledges the server's answer to each of the lowest slots;
+    // the player, asked, answers and stays, and the forged connection goes. One line.
+    PinnedClock clock;
+    Peer server;
+    ASSERT_TRUE(server.Startup(8, 0));
+    server.SetMaximumIncomingConnections(8);
+    BareClient client(PortOf(server));
+    ASSERT_TRUE(ServiceUntil(client, server, [&] { return client.connected; }));
+    client.Hello(42);
+    ASSERT_TRUE(ServiceUntil(client, server, [&] { return client.answer != 0; }));
+    ASSERT_EQ(client.answer, 'A');
+    server.TakeNotices();
+    ENetAddress target{};
+    enet_address_set_host_ip(&target, "127.0.0.1");
+    target.port = PortOf(server);
+    auto send = [&](uint16_t peerID, const std::vector<uint8_t>& command) {
+        std::vector<uint8_t> datagram = {uint8_t(peerID >> 8), uint8_t(peerID)};
+        datagram.insert(datagram.end(), command.begin(), command.end());
+        ENetBuffer buffer{datagram.data(), datagram.size()};
+        enet_socket_send(client.host->socket, &target, &buffer, 1);
+    };
+    std::vector<uint8_t> connect = {uint8_t(unsigned(ENET_PROTOCOL_COMMAND_CONNECT) | unsigned(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE)), 0xFF, 0, 1};
+    Put16(connect, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+    connect.push_back(0xFF);
+    connect.push_back(0xFF);
+    for (uint32_t v : {1400u, 65536u, 2u, 0u, 0u, 5000u, 2u, 2u, 0x5EED1234u, 1u})
+        Put32(connect, v);
+    send(ENET_PROTOCOL_MAXIMUM_PEER_ID, connect);
+    SleepMs(20);
+    for (uint16_t slot = 1; slot < 4; ++slot)
+    {
+        std::vector<uint8_t> acknowledge = {uint8_t(ENET_PROTOCOL_COMMAND_ACKNOWLEDGE), 0xFF, 0, 0};
+        Put16(acknowledge, 1);
+        Put16(acknowledge, 0);
+        send(slot, acknowledge);
+    }
+    std::vector<PeerNotice> replaced;
+    for (int i = 0; i < 400 && replaced.empty(); ++i)
+    {
+        client.Service();
+        AdvanceTimeMs(10);
+        SleepMs(2);
+        for (const PeerNotice& notice : server.TakeNotices())
+            if (notice.kind == kNoticeReplaced)
+                replaced.push_back(notice);
+    }
+    ENetAddress own{};
+    ASSERT_EQ(enet_socket_get_address(client.host->socket, &own), 0);
+    ASSERT_EQ(replaced.size(), 1u);
+    EXPECT_EQ(replaced[0].text, "Refused a new connection from 127.0.0.1:" + std::to_string(own.port) +
+                                    ": the connection from there answered, so it was not its peer's");
+    for (int i = 0; i < 50; ++i)
+    {
+        client.Service();
+        SleepMs(2);
+    }
+    EXPECT_FALSE(client.ended);
+    EXPECT_EQ(server.GetConnectionCount(), 1u);
+    Packet lost;
+    EXPECT_FALSE(WaitForId(server, kIdConnectionLost, &lost, 100));
+}
+
+TEST(NetworkKitPeer, ANewConnectionFromALinksAddressAndPortEndsTheOldOneThatDoesNotAnswer)
 {
     // A client whose own ENet gave its link up starts again from the same port with the same
-    // GUID: the server, room for one player, takes it at once rather than after its own time-out.
+    // GUID: the server, room for one player, asks the old link, which cannot answer, and takes the
+    // new one a second later on its clock rather than after its own time-out.
     PinnedClock clock;
     Peer server;
     ASSERT_TRUE(server.Startup(1, 0));
@@ -1691,7 +1757,10 @@ TEST(NetworkKitPeer, ANewConnectionFromALinksAddressAndPortEndsTheOldOneAtOnce)
     ASSERT_NE(again.peer, nullptr);
     ASSERT_TRUE(ServiceUntil(again, server, [&] { return again.connected; }));
     again.Hello(42);
-    ASSERT_TRUE(ServiceUntil(again, server, [&] { return again.answer != 0; }));
+    ASSERT_TRUE(ServiceUntil(again, server, [&] {
+        AdvanceTimeMs(10);
+        return again.answer != 0;
+    }));
     EXPECT_EQ(again.answer, 'A') << "refused with " << again.code;
     EXPECT_EQ(server.GetConnectionCount(), 1u);
     size_t replaced = 0;
@@ -1699,7 +1768,7 @@ TEST(NetworkKitPeer, ANewConnectionFromALinksAddressAndPortEndsTheOldOneAtOnce)
         if (notice.kind == kNoticeReplaced)
         {
             EXPECT_EQ(notice.text, "Ended the connection of 127.0.0.1:" + std::to_string(own.port) +
-                                       ": a new connection came from its address and port");
+                                       ": a new connection came from its address and port and it did not answer");
             replaced += notice.count;
         }
     EXPECT_EQ(replaced, 1u);

@@ -49,7 +49,10 @@ TEST_F(NetworkLinkKeepingTest, AClientOwningAThousandViewsAtSendRateSixtyStaysCo
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     size_t passes = 0;
-    while (Clock::now() - start < std::chrono::seconds(20) && client->IsClient() && server->GetPlayers().size() == 1)
+    // Twenty seconds, and at least 600 sends (30 a second): a loaded machine stretches the run
+    // rather than the test sending less than the server can take.
+    const auto due = [&] { return Clock::now() - start >= std::chrono::seconds(20) && passes >= 20u * 30u; };
+    while (!due() && Clock::now() - start < std::chrono::seconds(60) && client->IsClient() && server->GetPlayers().size() == 1)
     {
         const Clock::time_point tick = Clock::now();
         const float sent = client->GetLastSendTime();
