@@ -407,6 +407,7 @@ bool Peer::Startup(unsigned maxConnections, uint16_t port)
     m_Host->maximumWaitingData = 3 * m_Settings.maximumPacketSize;
     m_Host->intercept = &Peer::Intercept;
     m_Stop = false;
+    m_Active.store(true, std::memory_order_release);
     m_Service = std::thread([this] { ServiceLoop(); });
     return true;
 }
@@ -466,6 +467,7 @@ void Peer::Shutdown(unsigned blockMs)
     m_Host->peerCount = m_AllSlots;
     enet_host_destroy(m_Host);
     m_Host = nullptr;
+    m_Active.store(false, std::memory_order_release);
     m_Links.clear();
     {
         std::lock_guard<std::mutex> queueLock(m_QueueMutex);
@@ -479,16 +481,13 @@ void Peer::Shutdown(unsigned blockMs)
     m_Traffic.clear();
     m_AllSlots = 0;
     m_PingsOut.clear();
+    std::lock_guard<std::mutex> noticeLock(m_NoticeMutex);
     m_Notices.clear();
     m_NoticeIndex.clear();
     m_NoticesLost = 0;
 }
 
-bool Peer::IsActive() const
-{
-    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
-    return m_Host != nullptr;
-}
+bool Peer::IsActive() const { return m_Active.load(std::memory_order_acquire); }
 
 void Peer::SetMaximumIncomingConnections(unsigned count)
 {
@@ -731,7 +730,8 @@ Packet* Peer::PopLocked()
 
 std::vector<PeerNotice> Peer::TakeNotices()
 {
-    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
+    // The notices' own lock: a frame asking for them every frame never waits for a service pass.
+    std::lock_guard<std::mutex> lock(m_NoticeMutex);
     std::vector<PeerNotice> notices;
     notices.swap(m_Notices);
     m_NoticeIndex.clear();
@@ -763,6 +763,7 @@ enum { kMostNotices = 65536 };
 
 bool Peer::CountNotice(const char* kind, const Address& address)
 {
+    std::lock_guard<std::mutex> lock(m_NoticeMutex);
     auto it = m_NoticeIndex.find(std::make_pair(kind, NoticeKey(kind, address)));
     if (it == m_NoticeIndex.end())
     {
@@ -777,6 +778,7 @@ bool Peer::CountNotice(const char* kind, const Address& address)
 
 void Peer::AddNotice(const char* kind, const Address& address, std::string text)
 {
+    std::lock_guard<std::mutex> lock(m_NoticeMutex);
     PeerNotice notice;
     notice.kind = kind;
     notice.address = NoticeKey(kind, address);
@@ -1291,32 +1293,54 @@ namespace
 // Whether a reliable packet lies no further ahead than the furthest ENet keeps for its channel:
 // one it was missing, or one it has already (acknowledged again at no cost), never one that would
 // stretch what it keeps.
-bool IsWithinKept(const ENetPeer& peer, uint8_t channel, uint16_t sequence)
+// How far ahead of the packet a channel waits for ENet keeps packets: one past the furthest kept,
+// 0 with none kept.
+uint16_t KeptExtent(const ENetPeer& peer, uint8_t channel)
 {
-    if (channel >= peer.channelCount)
-        return true;
     const ENetChannel& kept = peer.channels[channel];
+    if (kept.incomingReliableCommands.sentinel.previous == &kept.incomingReliableCommands.sentinel)
+        return 0;
     const uint16_t next = uint16_t(kept.incomingReliableSequenceNumber + 1);
-    const uint16_t ahead = uint16_t(sequence - next);
-    if (ahead >= 0x8000)
-        return true;
-    uint16_t furthest = 0;
-    if (kept.incomingReliableCommands.sentinel.previous != &kept.incomingReliableCommands.sentinel)
-    {
-        const auto* last = reinterpret_cast<const ENetIncomingCommand*>(kept.incomingReliableCommands.sentinel.previous);
-        furthest = uint16_t(last->reliableSequenceNumber - next);
-        if (furthest >= 0x8000)
-            furthest = 0;
-    }
-    return ahead <= furthest;
+    const auto* last = reinterpret_cast<const ENetIncomingCommand*>(kept.incomingReliableCommands.sentinel.previous);
+    const uint16_t furthest = uint16_t(last->reliableSequenceNumber - next);
+    return furthest >= 0x8000 ? 0 : uint16_t(furthest + 1);
 }
 
-// Drops the commands ENet must not keep: a held link's unreliable packets (as a congested path
-// would; its acknowledgements and pings still come in), and with `full` every packet but the
-// reliable ones within what ENet keeps (for a held link, every one). A reliable packet dropped is
-// not acknowledged, so its sender sends it again once the link is read. The datagram's new length.
-size_t DropWaitingCommands(uint8_t* data, size_t length, const ENetPeer& peer, bool held, bool full)
+bool KeepsOutOfOrder(const ENetPeer& peer)
 {
+    for (size_t c = 0; c < peer.channelCount; ++c)
+        if (KeptExtent(peer, uint8_t(c)) != 0)
+            return true;
+    return false;
+}
+
+// Whether a reliable packet may come in: with `full`, only within what ENet keeps for its channel
+// (one it was missing, or one it has, acknowledged again at no cost), never stretching it; with
+// `contiguous`, also the one just past it, so that what comes in never leaves a gap behind it
+// (ENet walks what it keeps to place a packet that fills one: a link kept full of gaps by its
+// bound cost the server 20 to 240 ms a read). `extent` runs along the datagram, by channel.
+bool MayKeepReliable(const ENetPeer& peer, uint8_t channel, uint16_t sequence, bool full, uint16_t* extent)
+{
+    if (channel >= peer.channelCount || channel >= 2)
+        return true;
+    const uint16_t ahead = uint16_t(sequence - uint16_t(peer.channels[channel].incomingReliableSequenceNumber + 1));
+    if (ahead >= 0x8000)
+        return true;
+    if (ahead < extent[channel])
+        return true;
+    if (full && !(ahead == 0 && extent[channel] == 0))
+        return false;
+    if (ahead != extent[channel])
+        return false;
+    extent[channel] = uint16_t(ahead + 1);
+    return true;
+}
+
+size_t DropWaitingCommands(uint8_t* data, size_t length, const ENetPeer& peer, bool held, bool full, bool contiguous)
+{
+    uint16_t extent[2] = {0, 0};
+    for (size_t c = 0; c < 2 && c < peer.channelCount; ++c)
+        extent[c] = KeptExtent(peer, uint8_t(c));
     const unsigned word = (unsigned(data[0]) << 8) | data[1];
     size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? 4 : 2, kept = at;
     while (at + sizeof(ENetProtocolCommandHeader) <= length)
@@ -1329,12 +1353,12 @@ size_t DropWaitingCommands(uint8_t* data, size_t length, const ENetPeer& peer, b
         switch (command)
         {
         case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
-            drop = full && (held || !IsWithinKept(peer, data[at + 1], BigEndian16(data + at + 2)));
+            drop = (full && held) || ((full || contiguous) && !MayKeepReliable(peer, data[at + 1], BigEndian16(data + at + 2), full, extent));
             size += BigEndian16(data + at + 4);
             break;
         case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
             // ENet keeps a fragmented packet by its first fragment's number.
-            drop = full && (held || !IsWithinKept(peer, data[at + 1], BigEndian16(data + at + 4)));
+            drop = (full && held) || ((full || contiguous) && !MayKeepReliable(peer, data[at + 1], BigEndian16(data + at + 4), full, extent));
             size += BigEndian16(data + at + 6);
             break;
         case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
@@ -1407,8 +1431,12 @@ bool Peer::WeighDatagram(ENetHost* host)
         traffic.connectID = peer->connectID;
     }
     const bool full = peer->totalWaitingData >= m_Settings.maximumPacketSize;
-    if (traffic.held || full)
-        length = host->receivedDataLength = DropWaitingCommands(host->receivedData, length, *peer, traffic.held, full);
+    // Once its bound has dropped some of a link's reliable packets, the later ones wait for them
+    // until ENet keeps nothing out of order.
+    if (traffic.policedGap && !KeepsOutOfOrder(*peer))
+        traffic.policedGap = false;
+    if (traffic.held || full || traffic.policedGap)
+        length = host->receivedDataLength = DropWaitingCommands(host->receivedData, length, *peer, traffic.held, full, traffic.policedGap);
     if (traffic.trusted && !traffic.counted)
         return true;
     // The packets (a fragmented one once) and the bytes it carries, as ENet will read them. The
@@ -1513,7 +1541,8 @@ bool Peer::WeighDatagram(ENetHost* host)
                    std::to_string(m_Settings.unaskedPacketBurst + BurstOfAllowance(traffic.allowance)) + " at once or more than " +
                    std::to_string(m_Settings.unaskedPacketsPerSecond + traffic.allowance) + " a second";
         });
-        host->receivedDataLength = DropWaitingCommands(host->receivedData, length, *peer, true, true);
+        host->receivedDataLength = DropWaitingCommands(host->receivedData, length, *peer, true, true, false);
+        traffic.policedGap = true;
         traffic.disconnectSeen = traffic.disconnectSeen || disconnect;
         return true;
     }

@@ -602,6 +602,8 @@ private:
     _ENetHost* m_Host = nullptr;
     std::thread m_Service;
     std::atomic<bool> m_Stop{false};
+    // The host is open; readable without the lock.
+    std::atomic<bool> m_Active{false};
     // Callers waiting for the lock, whichever call they are in: the service thread lets them go first.
     mutable std::atomic<int> m_CallersWaiting{0};
     // Service passes the service thread has ended.
@@ -632,6 +634,8 @@ private:
         // bound (when counted) rather than the stranger's bytes.
         bool trusted = false;
         bool counted = false;
+        // Its bound dropped reliable packets: later ones wait for them (no gap is left behind).
+        bool policedGap = false;
         // A disconnect with the connection's session came in.
         bool disconnectSeen = false;
         // Its link is held: its unreliable packets are dropped as they come.
@@ -660,6 +664,8 @@ private:
     // Pings sent and not yet answered, by address (its port aside), for at most this many addresses.
     enum { kMostPingedAddresses = 1024 };
     std::map<uint32_t, unsigned> m_PingsOut;
+    // Guards the notices; taken within m_Mutex, never the other way round.
+    mutable std::mutex m_NoticeMutex;
     std::vector<PeerNotice> m_Notices;
     // Where each notice of m_Notices is, by kind and address.
     std::map<std::pair<const char*, Address>, size_t> m_NoticeIndex;
