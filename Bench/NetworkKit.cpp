@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 #include "Platform/NetworkKit/NetworkKit.h"
 
@@ -21,6 +22,8 @@ NetworkKit::Packet* WaitPacket(NetworkKit::Peer& peer, uint8_t id)
                 return p;
             peer.Deallocate(p);
         }
+        else
+            std::this_thread::yield();
     }
 }
 

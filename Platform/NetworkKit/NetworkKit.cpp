@@ -91,8 +91,10 @@ enum { kEventsPerPass = 256 };
 enum { kDatagramsPerRead = 256, kReadsPerPass = kEventsPerPass };
 // How long a refused stranger's slot waits for the refusal to be acknowledged.
 enum { kRefusedTimeoutMs = 1000 };
-// How long after a caller's own service pass the service thread keeps off the socket.
-constexpr int64_t kCallerPassHoldUs = 2000;
+// How long after a pass that took in datagrams the service thread keeps polling the socket rather
+// than sleeping on it: the next message of an exchange is read as it lands, not after the thread
+// has been woken and scheduled.
+constexpr int64_t kBusyPollUs = 200;
 // How long the service thread lets waiting callers go first before it takes its own pass.
 constexpr int64_t kCallersFirstUs = 2000;
 // Free slots a service pass walks besides those in use (at least this many, or half as many as
@@ -154,6 +156,7 @@ const char* const kNoticeStrangerData = "stranger data";
 const char* const kNoticeWrongSession = "wrong session";
 const char* const kNoticeReplaced = "replaced connection";
 const char* const kNoticeUnaskedPong = "unasked pong";
+const char* const kNoticeEndedByDatagram = "ended by a disconnect";
 const char* const kNoticeMore = "more notices";
 
 bool IsKitEventId(uint8_t id)
@@ -335,6 +338,15 @@ struct Peer::Link
     bool held = false;
     // Refused, its slot kept until the refusal is acknowledged.
     bool refused = false;
+    // A new connection came from its address and port: it was pinged at askedAt (kit clock), when
+    // ENet had last heard from it at askedHeard (ENet's clock), and `successor` waits on its answer.
+    bool asked = false;
+    uint64_t askedAt = 0;
+    uint32_t askedHeard = 0;
+    ENetPeer* successor = nullptr;
+    // A connection waiting on its predecessor's answer keeps its hello for when it is let on.
+    bool waitingOnPredecessor = false;
+    std::vector<uint8_t> deferredHello;
 };
 
 Peer::Peer()
@@ -389,9 +401,13 @@ bool Peer::Startup(unsigned maxConnections, uint16_t port)
     // kept for strangers.
     m_Host->peerCount = std::min<size_t>(m_AllSlots, size_t(maxConnections) + 2 + kSpareActiveSlots);
     m_Host->maximumPacketSize = m_Settings.maximumPacketSize;
-    m_Host->maximumWaitingData = m_Settings.maximumPacketSize;
+    // The kit bounds a connection's waiting data at maximumPacketSize itself (WeighDatagram); ENet's
+    // own bound only backs it, past the most one datagram can add (the room for a whole
+    // fragmented packet at its first fragment).
+    m_Host->maximumWaitingData = 3 * m_Settings.maximumPacketSize;
     m_Host->intercept = &Peer::Intercept;
     m_Stop = false;
+    m_Active.store(true, std::memory_order_release);
     m_Service = std::thread([this] { ServiceLoop(); });
     return true;
 }
@@ -451,26 +467,27 @@ void Peer::Shutdown(unsigned blockMs)
     m_Host->peerCount = m_AllSlots;
     enet_host_destroy(m_Host);
     m_Host = nullptr;
+    m_Active.store(false, std::memory_order_release);
     m_Links.clear();
-    for (Packet* p : m_Queue)
-        delete p;
-    m_Queue.clear();
-    m_Queued.store(0, std::memory_order_release);
-    m_QueuedFrom.clear();
+    {
+        std::lock_guard<std::mutex> queueLock(m_QueueMutex);
+        for (Packet* p : m_Queue)
+            delete p;
+        m_Queue.clear();
+        m_Queued.store(0, std::memory_order_release);
+        m_QueuedFrom.clear();
+    }
     m_PendingSince.clear();
     m_Traffic.clear();
     m_AllSlots = 0;
     m_PingsOut.clear();
+    std::lock_guard<std::mutex> noticeLock(m_NoticeMutex);
     m_Notices.clear();
     m_NoticeIndex.clear();
     m_NoticesLost = 0;
 }
 
-bool Peer::IsActive() const
-{
-    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
-    return m_Host != nullptr;
-}
+bool Peer::IsActive() const { return m_Active.load(std::memory_order_acquire); }
 
 void Peer::SetMaximumIncomingConnections(unsigned count)
 {
@@ -666,15 +683,20 @@ void Peer::SetUnaskedAllowance(const Address& address, size_t packetsPerSecond)
 
 Packet* Peer::Receive()
 {
-    std::unique_lock<std::mutex> lock(m_Mutex, std::defer_lock);
-    return LockToReceive(lock) ? PopLocked() : nullptr;
+    if (m_Queued.load(std::memory_order_acquire) == 0)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(m_QueueMutex);
+    return PopLocked();
 }
 
 size_t Peer::Receive(std::deque<Packet*>& out, size_t max)
 {
-    std::unique_lock<std::mutex> lock(m_Mutex, std::defer_lock);
-    if (!LockToReceive(lock))
+    // Nothing queued costs no lock; what is queued costs the queue's own lock, never the host's:
+    // a frame taking packets does not wait for a service pass under a flood, and does not service
+    // the host itself (a frame that did paid for every stranger's datagrams, up to 0.3 s).
+    if (m_Queued.load(std::memory_order_acquire) == 0)
         return 0;
+    std::lock_guard<std::mutex> lock(m_QueueMutex);
     size_t taken = 0;
     for (; taken < max; ++taken)
     {
@@ -684,23 +706,6 @@ size_t Peer::Receive(std::deque<Packet*>& out, size_t max)
         out.push_back(packet);
     }
     return taken;
-}
-
-bool Peer::LockToReceive(std::unique_lock<std::mutex>& lock)
-{
-    if (m_Queued.load(std::memory_order_acquire) != 0)
-    {
-        lock = LockAsCaller(m_Mutex, m_CallersWaiting);
-        return true;
-    }
-    // Nothing queued: take in what has arrived here rather than wait for the service thread to be
-    // woken and scheduled. A caller polling an empty queue never waits for the lock: whoever holds
-    // it is servicing the host or about to fill the queue.
-    if (!lock.try_lock() || m_Host == nullptr)
-        return false;
-    ServiceLocked();
-    m_CallerPassUs.store(SteadyUs(), std::memory_order_relaxed);
-    return true;
 }
 
 Packet* Peer::PopLocked()
@@ -725,7 +730,8 @@ Packet* Peer::PopLocked()
 
 std::vector<PeerNotice> Peer::TakeNotices()
 {
-    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
+    // The notices' own lock: a frame asking for them every frame never waits for a service pass.
+    std::lock_guard<std::mutex> lock(m_NoticeMutex);
     std::vector<PeerNotice> notices;
     notices.swap(m_Notices);
     m_NoticeIndex.clear();
@@ -757,6 +763,7 @@ enum { kMostNotices = 65536 };
 
 bool Peer::CountNotice(const char* kind, const Address& address)
 {
+    std::lock_guard<std::mutex> lock(m_NoticeMutex);
     auto it = m_NoticeIndex.find(std::make_pair(kind, NoticeKey(kind, address)));
     if (it == m_NoticeIndex.end())
     {
@@ -771,6 +778,7 @@ bool Peer::CountNotice(const char* kind, const Address& address)
 
 void Peer::AddNotice(const char* kind, const Address& address, std::string text)
 {
+    std::lock_guard<std::mutex> lock(m_NoticeMutex);
     PeerNotice notice;
     notice.kind = kind;
     notice.address = NoticeKey(kind, address);
@@ -917,7 +925,7 @@ void Peer::DetachPlugin(Plugin* plugin)
     plugin->m_AttachedTo.erase(std::remove(plugin->m_AttachedTo.begin(), plugin->m_AttachedTo.end(), this), plugin->m_AttachedTo.end());
 }
 
-bool Peer::Queue(Packet* packet)
+bool Peer::Queue(Packet* packet, bool counted)
 {
     for (Plugin* plugin : m_Plugins)
         if (plugin->OnReceive(*packet))
@@ -925,6 +933,13 @@ bool Peer::Queue(Packet* packet)
             delete packet;
             return false;
         }
+    std::lock_guard<std::mutex> lock(m_QueueMutex);
+    if (counted)
+    {
+        Waiting& waiting = m_QueuedFrom[packet->address];
+        ++waiting.packets;
+        waiting.bytes += packet->length();
+    }
     m_Queue.push_back(packet);
     m_Queued.store(m_Queue.size(), std::memory_order_release);
     return true;
@@ -940,39 +955,6 @@ void Peer::Raise(uint8_t id, const Address& address, uint64_t guid, uint8_t reas
         packet->bytes.push_back(reason);
     packet->kitEvent = true;
     Queue(packet);
-}
-
-void Peer::CloseForFlood(Link& link)
-{
-    const Address address = link.address;
-    for (auto it = m_Queue.begin(); it != m_Queue.end();)
-        if (!(*it)->kitEvent && (*it)->address == address)
-        {
-            delete *it;
-            it = m_Queue.erase(it);
-        }
-        else
-            ++it;
-    m_Queued.store(m_Queue.size(), std::memory_order_release);
-    m_QueuedFrom.erase(address);
-    size_t burst = m_Settings.unaskedPacketBurst, rate = m_Settings.unaskedPacketsPerSecond;
-    if (link.peer != nullptr)
-    {
-        const SlotTraffic& traffic = m_Traffic[size_t(link.peer - m_Host->peers)];
-        burst += BurstOfAllowance(traffic.allowance);
-        rate += traffic.allowance;
-    }
-    Notice(kNoticeFlood, address, [&] {
-        return "Disconnected " + address.ToString() + ": it sent more than " + std::to_string(burst) + " packets at once or more than " +
-               std::to_string(rate) + " a second";
-    });
-    // The peer is told why in the disconnect's data, which a kit peer raises as the reason of its
-    // lost connection.
-    if (link.peer != nullptr)
-        enet_peer_disconnect_now(link.peer, kCloseDataTag | kCloseReasonFlood);
-    link.peer = nullptr;
-    link.state = Link::kClosing;
-    Raise(kIdConnectionLost, address, link.guid);
 }
 
 size_t Peer::BurstOfAllowance(size_t allowance) const
@@ -1004,11 +986,18 @@ bool Peer::SpendUnasked(size_t slot, size_t count)
 
 // Only for a connection that said its hello: a stranger's datagram past its bytes is dropped
 // before ENet sees it, so what it sends again is new to ENet and pays again.
-bool Peer::FirstSightOfReliable(SlotTraffic& traffic, unsigned channels, uint8_t channel, uint16_t sequence)
+bool Peer::FirstSightOfReliable(SlotTraffic& traffic, unsigned channels, uint8_t channel, uint16_t sequence, bool mark)
 {
     // ENet drops a command for a channel the connection lacks; it is paid for every time.
     if (channel >= channels)
         return true;
+    if (!mark)
+    {
+        // Asked only: a number ahead of the newest has had its mark cleared as it fell behind.
+        if (traffic.reliable.size() <= channel || traffic.reliable[channel].counted.empty())
+            return true;
+        return (traffic.reliable[channel].counted[sequence >> 6] & (uint64_t(1) << (sequence & 63))) == 0;
+    }
     if (traffic.reliable.size() <= channel)
         traffic.reliable.resize(size_t(channel) + 1);
     SlotTraffic::ReliableSeen& seen = traffic.reliable[channel];
@@ -1039,6 +1028,7 @@ bool Peer::FirstSightOfReliable(SlotTraffic& traffic, unsigned channels, uint8_t
 
 bool Peer::IsOverQueued(const Link& link, bool releasing) const
 {
+    std::lock_guard<std::mutex> lock(m_QueueMutex);
     auto it = m_QueuedFrom.find(link.address);
     if (it == m_QueuedFrom.end())
         return false;
@@ -1059,6 +1049,8 @@ void Peer::Hold(Link& link)
 {
     link.held = true;
     ENetPeer* peer = link.peer;
+    if (peer != nullptr)
+        m_Traffic[size_t(peer - m_Host->peers)].held = true;
     if (peer == nullptr || peer->state != ENET_PEER_STATE_CONNECTED || (peer->flags & ENET_PEER_FLAG_NEEDS_DISPATCH) == 0)
         return;
     enet_list_remove(&peer->dispatchList);
@@ -1069,6 +1061,8 @@ void Peer::Release(Link& link)
 {
     link.held = false;
     ENetPeer* peer = link.peer;
+    if (peer != nullptr)
+        m_Traffic[size_t(peer - m_Host->peers)].held = false;
     if (peer == nullptr || (peer->flags & ENET_PEER_FLAG_NEEDS_DISPATCH) != 0 || enet_list_empty(&peer->dispatchedCommands))
         return;
     enet_list_insert(enet_list_end(&m_Host->dispatchQueue), &peer->dispatchList);
@@ -1287,10 +1281,116 @@ void Peer::FitActiveSlots()
         m_Host->peerCount = wanted;
 }
 
+namespace
+{
+// What a connection may make ENet keep for it besides the kit's queue, in bytes: packets waiting
+// to be handed over and those that came ahead of one still missing. ENet refuses a packet past
+// its own bound on that, and with it the rest of the datagram: once as much as the bound had come
+// ahead of a lost packet, that packet sent again was refused too, for good, and the link was lost
+// to ENet's time-out (a client taking 50,000 buffered calls on two loaded processors, its socket
+// overflowing while its service thread waited). The kit keeps the bound itself, where it can let
+// the missing packets in: ENet's own bound is set above it, by more than they can bring.
+// Whether a reliable packet lies no further ahead than the furthest ENet keeps for its channel:
+// one it was missing, or one it has already (acknowledged again at no cost), never one that would
+// stretch what it keeps.
+// How far ahead of the packet a channel waits for ENet keeps packets: one past the furthest kept,
+// 0 with none kept.
+uint16_t KeptExtent(const ENetPeer& peer, uint8_t channel)
+{
+    const ENetChannel& kept = peer.channels[channel];
+    if (kept.incomingReliableCommands.sentinel.previous == &kept.incomingReliableCommands.sentinel)
+        return 0;
+    const uint16_t next = uint16_t(kept.incomingReliableSequenceNumber + 1);
+    const auto* last = reinterpret_cast<const ENetIncomingCommand*>(kept.incomingReliableCommands.sentinel.previous);
+    const uint16_t furthest = uint16_t(last->reliableSequenceNumber - next);
+    return furthest >= 0x8000 ? 0 : uint16_t(furthest + 1);
+}
+
+bool KeepsOutOfOrder(const ENetPeer& peer)
+{
+    for (size_t c = 0; c < peer.channelCount; ++c)
+        if (KeptExtent(peer, uint8_t(c)) != 0)
+            return true;
+    return false;
+}
+
+// Whether a reliable packet may come in: with `full`, only within what ENet keeps for its channel
+// (one it was missing, or one it has, acknowledged again at no cost), never stretching it; with
+// `contiguous`, also the one just past it, so that what comes in never leaves a gap behind it
+// (ENet walks what it keeps to place a packet that fills one: a link kept full of gaps by its
+// bound cost the server 20 to 240 ms a read). `extent` runs along the datagram, by channel.
+bool MayKeepReliable(const ENetPeer& peer, uint8_t channel, uint16_t sequence, bool full, uint16_t* extent)
+{
+    if (channel >= peer.channelCount || channel >= 2)
+        return true;
+    const uint16_t ahead = uint16_t(sequence - uint16_t(peer.channels[channel].incomingReliableSequenceNumber + 1));
+    if (ahead >= 0x8000)
+        return true;
+    if (ahead < extent[channel])
+        return true;
+    if (full && !(ahead == 0 && extent[channel] == 0))
+        return false;
+    if (ahead != extent[channel])
+        return false;
+    extent[channel] = uint16_t(ahead + 1);
+    return true;
+}
+
+size_t DropWaitingCommands(uint8_t* data, size_t length, const ENetPeer& peer, bool held, bool full, bool contiguous)
+{
+    uint16_t extent[2] = {0, 0};
+    for (size_t c = 0; c < 2 && c < peer.channelCount; ++c)
+        extent[c] = KeptExtent(peer, uint8_t(c));
+    const unsigned word = (unsigned(data[0]) << 8) | data[1];
+    size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? 4 : 2, kept = at;
+    while (at + sizeof(ENetProtocolCommandHeader) <= length)
+    {
+        const uint8_t command = data[at] & ENET_PROTOCOL_COMMAND_MASK;
+        size_t size = enet_protocol_command_size(command);
+        if (size == 0 || at + size > length)
+            break;
+        bool drop = false;
+        switch (command)
+        {
+        case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+            drop = (full && held) || ((full || contiguous) && !MayKeepReliable(peer, data[at + 1], BigEndian16(data + at + 2), full, extent));
+            size += BigEndian16(data + at + 4);
+            break;
+        case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+            // ENet keeps a fragmented packet by its first fragment's number.
+            drop = (full && held) || ((full || contiguous) && !MayKeepReliable(peer, data[at + 1], BigEndian16(data + at + 4), full, extent));
+            size += BigEndian16(data + at + 6);
+            break;
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+        case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
+            drop = held || full;
+            size += BigEndian16(data + at + 6);
+            break;
+        default:
+            break;
+        }
+        if (at + size > length)
+            break;
+        if (!drop)
+        {
+            if (kept != at)
+                std::memmove(data + kept, data + at, size);
+            kept += size;
+        }
+        at += size;
+    }
+    // Whatever could not be read as a command goes on as it came, for ENet to refuse.
+    if (kept != at)
+        std::memmove(data + kept, data + at, length - at);
+    return kept + (length - at);
+}
+} // namespace
+
 bool Peer::WeighDatagram(ENetHost* host)
 {
     const uint8_t* data = host->receivedData;
-    const size_t length = host->receivedDataLength;
+    size_t length = host->receivedDataLength;
     const unsigned word = (unsigned(data[0]) << 8) | data[1];
     const unsigned peerID = word & ENET_PROTOCOL_MAXIMUM_PEER_ID;
     if (peerID == ENET_PROTOCOL_MAXIMUM_PEER_ID && (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) == 0)
@@ -1330,6 +1430,13 @@ bool Peer::WeighDatagram(ENetHost* host)
         traffic = SlotTraffic{};
         traffic.connectID = peer->connectID;
     }
+    const bool full = peer->totalWaitingData >= m_Settings.maximumPacketSize;
+    // Once its bound has dropped some of a link's reliable packets, the later ones wait for them
+    // until ENet keeps nothing out of order.
+    if (traffic.policedGap && !KeepsOutOfOrder(*peer))
+        traffic.policedGap = false;
+    if (traffic.held || full || traffic.policedGap)
+        length = host->receivedDataLength = DropWaitingCommands(host->receivedData, length, *peer, traffic.held, full, traffic.policedGap);
     if (traffic.trusted && !traffic.counted)
         return true;
     // The packets (a fragmented one once) and the bytes it carries, as ENet will read them. The
@@ -1337,9 +1444,17 @@ bool Peer::WeighDatagram(ENetHost* host)
     size_t packets = 0, bytes = 0;
     uint16_t fragmentStart = traffic.lastFragmentStart;
     bool fragmentSeen = traffic.fragmentCounted;
+    bool disconnect = false;
+    // Where the reliable commands seen for the first time lie: marked as paid for only once the
+    // datagram is, so that one dropped for its sender's bound pays when it comes again. A
+    // datagram of the largest size holds fewer commands than this.
+    enum { kMostFresh = 256 };
+    size_t freshAt[kMostFresh];
+    size_t fresh = 0;
     auto taken = [&] {
         traffic.lastFragmentStart = fragmentStart;
         traffic.fragmentCounted = fragmentSeen;
+        traffic.disconnectSeen = traffic.disconnectSeen || disconnect;
         return true;
     };
     size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? 4 : 2;
@@ -1352,12 +1467,18 @@ bool Peer::WeighDatagram(ENetHost* host)
         size_t carried = 0;
         switch (command)
         {
+        case ENET_PROTOCOL_COMMAND_DISCONNECT:
+            // With the connection's session ENet ends it: its end is told, forged or not.
+            disconnect = true;
+            break;
         case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
             carried = BigEndian16(data + at + 4);
-            if (!traffic.trusted || FirstSightOfReliable(traffic, unsigned(peer->channelCount), data[at + 1], BigEndian16(data + at + 2)))
+            if (!traffic.trusted || FirstSightOfReliable(traffic, unsigned(peer->channelCount), data[at + 1], BigEndian16(data + at + 2), false))
             {
                 ++packets;
                 bytes += carried;
+                if (traffic.trusted && fresh < kMostFresh)
+                    freshAt[fresh++] = at;
             }
             break;
         case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
@@ -1372,9 +1493,13 @@ bool Peer::WeighDatagram(ENetHost* host)
             // ENet makes room for the whole packet at the first fragment it sees of it.
             const uint16_t start = BigEndian16(data + at + 4);
             carried = BigEndian16(data + at + 6);
-            if (command == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT && traffic.trusted &&
-                !FirstSightOfReliable(traffic, unsigned(peer->channelCount), data[at + 1], BigEndian16(data + at + 2)))
-                break;
+            if (command == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT && traffic.trusted)
+            {
+                if (!FirstSightOfReliable(traffic, unsigned(peer->channelCount), data[at + 1], BigEndian16(data + at + 2), false))
+                    break;
+                if (fresh < kMostFresh)
+                    freshAt[fresh++] = at;
+            }
             packets += BigEndian32(data + at + 12) == 0;
             if (!fragmentSeen || fragmentStart != start)
             {
@@ -1404,13 +1529,25 @@ bool Peer::WeighDatagram(ENetHost* host)
         return false;
     }
     // Counted as they arrive, held or not: a link whose packets wait in ENet still pays for them.
-    if (traffic.flooded)
-        return false;
+    // Past its bound a datagram's packets are dropped and its acknowledgements and pings go on:
+    // a forger can send from a player's address and port, so what comes from there is policed,
+    // never a reason to close the link. A reliable packet dropped is not acknowledged, and its
+    // sender sends it again, slowed to what it may send.
     if (packets > 0 && !SpendUnasked(peerID, packets))
     {
-        traffic.flooded = true;
-        return false;
+        const Address from = FromEnet(host->receivedAddress);
+        Notice(kNoticeFlood, from, [&] {
+            return "Dropped packets from " + from.ToString() + " past what it may send unasked: more than " +
+                   std::to_string(m_Settings.unaskedPacketBurst + BurstOfAllowance(traffic.allowance)) + " at once or more than " +
+                   std::to_string(m_Settings.unaskedPacketsPerSecond + traffic.allowance) + " a second";
+        });
+        host->receivedDataLength = DropWaitingCommands(host->receivedData, length, *peer, true, true, false);
+        traffic.policedGap = true;
+        traffic.disconnectSeen = traffic.disconnectSeen || disconnect;
+        return true;
     }
+    for (size_t i = 0; i < fresh; ++i)
+        FirstSightOfReliable(traffic, unsigned(peer->channelCount), data[freshAt[i] + 1], BigEndian16(data + freshAt[i] + 2), true);
     return taken();
 }
 
@@ -1469,6 +1606,13 @@ void Peer::HandleHandshake(Link& link, const uint8_t* data, size_t length)
 {
     if (length < 1)
         return;
+    if (!link.outgoing && link.state == Link::kHandshaking && data[0] == kHello && link.waitingOnPredecessor)
+    {
+        // Taken once the link from the same address and port has answered or not; a stranger's
+        // hello is within its bytes.
+        link.deferredHello.assign(data, data + length);
+        return;
+    }
     if (!link.outgoing && link.state == Link::kHandshaking && data[0] == kHello)
     {
         // Hello: version, GUID, password length (16 bits), password.
@@ -1542,27 +1686,44 @@ void Peer::HandleEvent(ENetEvent& event)
         if (link == nullptr)
         {
             // One port is one socket: a new connection from a link's own address and port means
-            // its peer has given that link up (its ENet timed out, or it started again), so the old
-            // one ends now rather than at this host's time-out, which would keep its player slot
-            // and refuse the peer's GUID as already connected until then.
+            // its peer has given that link up (its ENet timed out, or it started again), or that a
+            // third party forged it. The old link is asked first (a ping it must answer): it ends
+            // only if it does not answer in time, rather than at this host's time-out, which would
+            // keep its player slot and refuse the peer's GUID as already connected until then.
             const Address address = FromEnet(event.peer->address);
+            bool waiting = false;
             for (auto& old : m_Links)
                 if (!old->outgoing && old->peer != nullptr && old->address == address && old->state != Link::kClosing)
                 {
-                    const bool announced = old->state == Link::kConnected;
-                    enet_peer_reset(old->peer);
-                    old->peer = nullptr;
-                    old->state = Link::kClosing;
-                    if (!announced)
+                    if (old->state != Link::kConnected)
+                    {
+                        enet_peer_reset(old->peer);
+                        old->peer = nullptr;
+                        old->state = Link::kClosing;
                         continue;
-                    Notice(kNoticeReplaced, address, [&] {
-                        return "Ended the connection of " + address.ToString() + ": a new connection came from its address and port";
-                    });
-                    Raise(kIdConnectionLost, address, old->guid);
+                    }
+                    if (old->asked && old->successor != nullptr)
+                    {
+                        // One successor at a time: a later one replaces it.
+                        for (auto& l : m_Links)
+                            if (l->peer == old->successor)
+                            {
+                                enet_peer_reset(l->peer);
+                                l->peer = nullptr;
+                                l->state = Link::kClosing;
+                            }
+                    }
+                    old->asked = true;
+                    old->askedAt = GetTimeMs();
+                    old->askedHeard = old->peer->lastReceiveTime;
+                    old->successor = event.peer;
+                    enet_peer_ping(old->peer);
+                    waiting = true;
                 }
             auto incoming = std::make_unique<Link>();
             incoming->peer = event.peer;
             incoming->address = FromEnet(event.peer->address);
+            incoming->waitingOnPredecessor = waiting;
             link = incoming.get();
             m_Links.push_back(std::move(incoming));
         }
@@ -1596,24 +1757,14 @@ void Peer::HandleEvent(ENetEvent& event)
                     Notice(kNoticePosingPacket, link->address, [&] {
                         return "Dropped a packet from " + link->address.ToString() + " posing as the kit's own event " + std::to_string(id);
                     });
-                else if (!link->outgoing && m_Traffic[size_t(event.peer - m_Host->peers)].flooded)
-                {
-                    // Closed at the end of this pass; nothing more of it is taken.
-                }
                 else
                 {
                     Packet* packet = new Packet;
                     packet->address = link->address;
                     packet->guid = link->guid;
                     packet->bytes.assign(data, data + length);
-                    if (Queue(packet))
-                    {
-                        Waiting& waiting = m_QueuedFrom[link->address];
-                        ++waiting.packets;
-                        waiting.bytes += length;
-                        if (IsOverQueued(*link, false))
-                            Hold(*link);
-                    }
+                    if (Queue(packet, true) && IsOverQueued(*link, false))
+                        Hold(*link);
                 }
             }
         }
@@ -1627,6 +1778,15 @@ void Peer::HandleEvent(ENetEvent& event)
             // ENet gave up on this attempt; the attempt timer starts the next one.
             link->peer = nullptr;
             break;
+        }
+        if (!link->outgoing && link->state == Link::kConnected && m_Traffic[size_t(event.peer - m_Host->peers)].disconnectSeen)
+        {
+            // A disconnect from a player's address and port may be its own or a third party's: its
+            // end is said, whichever sessions came first.
+            const Address address = link->address;
+            Notice(kNoticeEndedByDatagram, address, [&] {
+                return "The connection of " + address.ToString() + " ended at a disconnect from its address and port";
+            });
         }
         if (link->state == Link::kConnected && event.data == kIdDisconnectionNotification)
             Raise(kIdDisconnectionNotification, link->address, link->guid);
@@ -1644,7 +1804,63 @@ void Peer::HandleEvent(ENetEvent& event)
     }
 }
 
-void Peer::ServiceLocked()
+void Peer::AnswerPredecessors()
+{
+    const uint64_t now = GetTimeMs();
+    std::vector<Link*> released;
+    for (size_t i = 0; i < m_Links.size(); ++i)
+    {
+        Link& old = *m_Links[i];
+        if (!old.asked)
+            continue;
+        Link* successor = nullptr;
+        for (auto& l : m_Links)
+            if (l->peer != nullptr && l->peer == old.successor && l.get() != &old)
+                successor = l.get();
+        const Address address = old.address;
+        const bool live = old.peer != nullptr && old.state == Link::kConnected;
+        const bool answered = live && old.peer->lastReceiveTime != old.askedHeard;
+        if (live && successor != nullptr && !answered && now - old.askedAt < m_Settings.predecessorAnswerMs)
+            continue;
+        old.asked = false;
+        old.successor = nullptr;
+        if (successor == nullptr)
+            continue;
+        if (answered)
+        {
+            Notice(kNoticeReplaced, address, [&] {
+                return "Refused a new connection from " + address.ToString() + ": the connection from there answered, so it was not its peer's";
+            });
+            enet_peer_reset(successor->peer);
+            successor->peer = nullptr;
+            successor->state = Link::kClosing;
+            continue;
+        }
+        if (live)
+        {
+            Notice(kNoticeReplaced, address, [&] {
+                return "Ended the connection of " + address.ToString() + ": a new connection came from its address and port and it did not answer";
+            });
+            enet_peer_reset(old.peer);
+            old.peer = nullptr;
+            old.state = Link::kClosing;
+            Raise(kIdConnectionLost, address, old.guid);
+        }
+        released.push_back(successor);
+    }
+    for (Link* link : released)
+    {
+        link->waitingOnPredecessor = false;
+        if (!link->deferredHello.empty() && link->peer != nullptr)
+        {
+            const std::vector<uint8_t> hello = std::move(link->deferredHello);
+            link->deferredHello.clear();
+            HandleHandshake(*link, hello.data(), hello.size());
+        }
+    }
+}
+
+bool Peer::ServiceLocked()
 {
     ENetEvent event;
     tServicingPeer = this;
@@ -1655,6 +1871,7 @@ void Peer::ServiceLocked()
     // on it: ENet stopped at its most a read, or at a connection's start or end (strangers
     // churning), so that a client's connect is not lost behind theirs.
     int handled = 0;
+    const enet_uint32 receivedBefore = m_Host != nullptr ? m_Host->totalReceivedPackets : 0;
     for (int reads = 0; reads < kReadsPerPass && handled < kEventsPerPass && m_Host != nullptr; ++reads)
     {
         const enet_uint32 before = m_Host->totalReceivedPackets;
@@ -1676,17 +1893,16 @@ void Peer::ServiceLocked()
             break;
     }
     tServicingPeer = nullptr;
+    const bool received = m_Host != nullptr && m_Host->totalReceivedPackets != receivedBefore;
     if (m_Host != nullptr)
     {
         FitActiveSlots();
         DropPendingPeers();
     }
+    AnswerPredecessors();
     for (auto& link : m_Links)
     {
-        if (m_Host != nullptr && link->peer != nullptr && !link->outgoing && link->state == Link::kConnected &&
-            m_Traffic[size_t(link->peer - m_Host->peers)].flooded)
-            CloseForFlood(*link);
-        else if (link->held && !IsOverQueued(*link, true))
+        if (link->held && !IsOverQueued(*link, true))
             Release(*link);
     }
     uint64_t now = GetTimeMs();
@@ -1722,35 +1938,44 @@ void Peer::ServiceLocked()
         else
             ++it;
     }
+    return received;
 }
 
 void Peer::ServiceLoop()
 {
+    int64_t pollUntil = 0;
     while (!m_Stop)
     {
+        bool received = false;
         {
             std::lock_guard<std::mutex> lock(m_Mutex);
-            ServiceLocked();
+            received = ServiceLocked();
         }
+        m_ServicePasses.fetch_add(1, std::memory_order_release);
         // Under a flood the next pass would take the lock straight back: callers go first, but for
-        // so long only: a caller calling again and again (a client taking 50,000 buffered calls
-        // frame after frame) would otherwise keep this thread off its host, whose acknowledgements
-        // then stopped until the far side gave the link up.
+        // so long only, so that this thread's host is serviced well within ENet's time-outs
+        // whatever its callers do.
         const int64_t yieldFrom = SteadyUs();
         while (m_CallersWaiting.load() > 0 && !m_Stop && SteadyUs() - yieldFrom < kCallersFirstUs)
             std::this_thread::yield();
-        // While a caller services the host itself (polling Receive), this thread keeps off the
-        // socket: woken by every datagram, it only took a processor from that caller and the
-        // lock from under it. It takes over once the caller has not serviced for a while.
-        const int64_t since = SteadyUs() - m_CallerPassUs.load(std::memory_order_relaxed);
-        if (since >= 0 && since < kCallerPassHoldUs)
-        {
-            std::this_thread::sleep_for(std::chrono::microseconds(kCallerPassHoldUs - since));
-            continue;
-        }
         // Waits for a datagram without the lock, so callers are never held up by an idle host;
-        // the host itself changes only while this thread is stopped.
+        // the host itself changes only while this thread is stopped. This thread alone services
+        // the host: a caller only takes what it queued.
+        const int64_t now = SteadyUs();
+        if (received)
+            pollUntil = now + kBusyPollUs;
         enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+        bool ready = false;
+        while (!ready && !m_Stop && SteadyUs() < pollUntil)
+        {
+            condition = ENET_SOCKET_WAIT_RECEIVE;
+            ready = enet_socket_wait(m_Host->socket, &condition, 0) == 0 && (condition & ENET_SOCKET_WAIT_RECEIVE) != 0;
+            if (!ready)
+                std::this_thread::yield();
+        }
+        if (ready)
+            continue;
+        condition = ENET_SOCKET_WAIT_RECEIVE;
         enet_socket_wait(m_Host->socket, &condition, 1);
     }
 }

@@ -7,11 +7,11 @@
 // connection only once the handshake (version, GUID, password, limit) is done; then the receiving
 // side sees 17 and the connecting side 14, and a refusal comes back as 15, 16, 18 or 23. Those
 // notices are the kit's own events, flagged as such: a received packet never becomes one, and one
-// that starts with such an id is dropped and counted. Every peer runs a service thread that keeps
-// its connections alive while nobody takes packets from it; a caller that finds nothing queued
-// services the host itself, so an answer already on the socket does not wait for that thread to be
-// woken, and while callers keep doing so that thread stays off the socket. Every call on a peer
-// takes the same lock, so a peer may be used from any one thread at a time.
+// that starts with such an id is dropped and counted. Every peer runs a service thread, the only
+// one that services its host: it reads the socket, keeps the connections alive within ENet's
+// time-outs and queues what came in. A caller takes packets from that queue under the queue's own
+// lock, so taking them never waits for a service pass nor pays for one; every other call on a
+// peer takes the host's lock, so a peer may be used from any one thread at a time.
 
 #include <algorithm>
 #include <atomic>
@@ -70,7 +70,8 @@ enum CloseReason : uint8_t
 {
     kCloseReasonNone = 0,
     // It sent more unasked than unaskedPacketBurst at once or unaskedPacketsPerSecond (and its
-    // allowance) a second.
+    // allowance) a second. Kept for the wire: this kit polices such a link and never closes it
+    // for that, but a peer told it says so.
     kCloseReasonFlood = 1,
 };
 
@@ -384,8 +385,8 @@ public:
     Plugin& operator=(const Plugin&) = delete;
     virtual ~Plugin();
     // True when the packet was the plug-in's own and must not reach the caller. Called with the
-    // peer locked, on its service thread or on the thread taking packets from it: it must not
-    // call back into the peer.
+    // peer locked, on its service thread (or a caller's, for a notice of the caller's own call):
+    // it must not call back into the peer.
     virtual bool OnReceive(const Packet& packet) { (void)packet; return false; }
     void DetachFromAllPeers();
 
@@ -421,9 +422,10 @@ struct PeerSettings
     size_t maximumQueuedBytes = 32 * 1024 * 1024;
     // What a peer that connected to this host may send unasked: bursts of unaskedPacketBurst
     // packets, refilled at unaskedPacketsPerSecond, and its allowance (SetUnaskedAllowance). Its
-    // packets count as its datagrams arrive, held or not. A link that sends more is closed at once,
-    // told why (kCloseReasonFlood), and its waiting packets dropped. The links this host opened (to
-    // its server) have no such bound.
+    // packets count as its datagrams arrive, held or not. What it sends past that is dropped before
+    // ENet keeps it (a reliable packet goes unacknowledged, so its sender sends it again, slowed)
+    // and said once; the link stays, as anyone can send from its address and port. The links this
+    // host opened (to its server) have no such bound.
     size_t unaskedPacketBurst = 100000;
     size_t unaskedPacketsPerSecond = 10000;
     // Nothing larger is buffered or accepted from a peer.
@@ -432,6 +434,10 @@ struct PeerSettings
     // past it, its datagrams are dropped before ENet keeps anything of them, fragments of a
     // larger packet included.
     size_t maximumStrangerBytes = 4096;
+    // How long a link has to answer (its ENet acknowledging a ping) when a new connection comes
+    // from its address and port: answered, it stays and the new one is refused; otherwise it ends
+    // and the new one goes on.
+    unsigned predecessorAnswerMs = 1000;
     // ENet's own time-out of an established connection (0 keeps ENet's default).
     unsigned peerTimeoutMs = 0;
     unsigned connectAttempts = 12;
@@ -457,6 +463,7 @@ extern const char* const kNoticeStrangerData;
 extern const char* const kNoticeWrongSession;
 extern const char* const kNoticeReplaced;
 extern const char* const kNoticeUnaskedPong;
+extern const char* const kNoticeEndedByDatagram;
 // Notices past the most one call gathers, counted together (the address is unassigned).
 extern const char* const kNoticeMore;
 
@@ -513,10 +520,14 @@ public:
     // (its burst grows by as many seconds' worth as unaskedPacketBurst holds): what its game
     // allows it, such as the states of the views it owns at their send rate.
     void SetUnaskedAllowance(const Address& address, size_t packetsPerSecond);
+    // Passes the service thread has ended since the peer was made: a test waits on the kit's own
+    // progress with it rather than on the wall's.
+    uint64_t GetServicePasses() const { return m_ServicePasses.load(std::memory_order_acquire); }
     // Takes the notices gathered since the last call.
     std::vector<PeerNotice> TakeNotices();
 
-    // The next packet, null when none; RPC packets (11) are handed over like any other.
+    // The next packet, null when none; RPC packets (11) are handed over like any other. Never
+    // services the host.
     Packet* Receive();
     // Up to max packets at once, appended to out in order: one lock for many.
     size_t Receive(std::deque<Packet*>& out, size_t max);
@@ -542,15 +553,15 @@ public:
 private:
     struct Link;
     void ServiceLoop();
-    void ServiceLocked();
-    // Takes the lock to receive (or services the host itself when nothing is queued and the lock
-    // is free); false when there is nothing to take.
-    bool LockToReceive(std::unique_lock<std::mutex>& lock);
+    // One pass over the host: true when datagrams came in.
+    bool ServiceLocked();
+    // With m_QueueMutex held.
     Packet* PopLocked();
     void HandleEvent(_ENetEvent& event);
     void HandleHandshake(Link& link, const uint8_t* data, size_t length);
     void Raise(uint8_t id, const Address& address, uint64_t guid, uint8_t reason = kCloseReasonNone);
-    bool Queue(Packet* packet);
+    // Counted packets are a link's, weighed against its hold.
+    bool Queue(Packet* packet, bool counted = false);
     // Counts what the kit refused from an address; the text is made only the first time.
     template <class MakeText>
     void Notice(const char* kind, const Address& address, MakeText&& makeText)
@@ -564,7 +575,9 @@ private:
     // the host does not have.
     static bool IsStray(_ENetHost* host);
     void DropPendingPeers();
-    void CloseForFlood(Link& link);
+    // Ends the links that did not answer when a new connection came from their address and port
+    // and refuses the new ones of those that did.
+    void AnswerPredecessors();
     // Takes the link's packets out of, or back into, ENet's dispatch.
     void Hold(Link& link);
     void Release(Link& link);
@@ -589,15 +602,18 @@ private:
     _ENetHost* m_Host = nullptr;
     std::thread m_Service;
     std::atomic<bool> m_Stop{false};
+    // The host is open; readable without the lock.
+    std::atomic<bool> m_Active{false};
     // Callers waiting for the lock, whichever call they are in: the service thread lets them go first.
     mutable std::atomic<int> m_CallersWaiting{0};
-    // When a caller last serviced the host itself (steady clock, microseconds): while callers
-    // keep doing so, the service thread stays off the socket.
-    std::atomic<int64_t> m_CallerPassUs{0};
+    // Service passes the service thread has ended.
+    std::atomic<uint64_t> m_ServicePasses{0};
     unsigned m_MaxIncoming = 0;
     std::string m_Password;
     uint64_t m_Guid = 0;
     std::vector<std::unique_ptr<Link>> m_Links;
+    // Guards m_Queue and m_QueuedFrom; taken within m_Mutex, never the other way round.
+    mutable std::mutex m_QueueMutex;
     std::deque<Packet*> m_Queue;
     // The queue's length, readable without the lock.
     std::atomic<size_t> m_Queued{0};
@@ -618,7 +634,12 @@ private:
         // bound (when counted) rather than the stranger's bytes.
         bool trusted = false;
         bool counted = false;
-        bool flooded = false;
+        // Its bound dropped reliable packets: later ones wait for them (no gap is left behind).
+        bool policedGap = false;
+        // A disconnect with the connection's session came in.
+        bool disconnectSeen = false;
+        // Its link is held: its unreliable packets are dropped as they come.
+        bool held = false;
         size_t strangerBytes = 0;
         uint16_t lastFragmentStart = 0;
         bool fragmentCounted = false;
@@ -636,12 +657,15 @@ private:
         std::vector<ReliableSeen> reliable;
     };
     std::vector<SlotTraffic> m_Traffic;
-    static bool FirstSightOfReliable(SlotTraffic& traffic, unsigned channels, uint8_t channel, uint16_t sequence);
+    // Whether the reliable sequence number is new to the slot; with mark, noted as paid for.
+    static bool FirstSightOfReliable(SlotTraffic& traffic, unsigned channels, uint8_t channel, uint16_t sequence, bool mark);
     // Every slot ENet was given; m_Host->peerCount is the part a pass walks.
     size_t m_AllSlots = 0;
     // Pings sent and not yet answered, by address (its port aside), for at most this many addresses.
     enum { kMostPingedAddresses = 1024 };
     std::map<uint32_t, unsigned> m_PingsOut;
+    // Guards the notices; taken within m_Mutex, never the other way round.
+    mutable std::mutex m_NoticeMutex;
     std::vector<PeerNotice> m_Notices;
     // Where each notice of m_Notices is, by kind and address.
     std::map<std::pair<const char*, Address>, size_t> m_NoticeIndex;

@@ -704,10 +704,11 @@ BitStream Numbered(uint32_t n)
 }
 } // namespace
 
-TEST(NetworkKitPeer, ABurstPastTheQueueBoundIsHeldUntilTakenAndOnlyAStrangerPastItsUnaskedBoundIsClosed)
+TEST(NetworkKitPeer, ABurstPastTheQueueBoundIsHeldUntilTakenAndOnePastItsUnaskedBoundIsPolicedNeverClosed)
 {
     // The receiver takes at most `pace` packets a round, as a frame's budget does; the kit's clock
-    // stands still, so what a connecting peer may send unasked is its burst alone.
+    // stands still, so what a connecting peer may send unasked is its burst alone, until the clock
+    // moves on and the rest, sent again, comes in.
     struct Case
     {
         const char* what;
@@ -715,7 +716,7 @@ TEST(NetworkKitPeer, ABurstPastTheQueueBoundIsHeldUntilTakenAndOnlyAStrangerPast
         uint32_t count;
         size_t queueBound;
         size_t burst;
-        bool closed;
+        bool policed;
     } cases[] = {
         {"a server's burst of 25000 past a client's bound of 20000", true, 25000, 20000, 100000, false},
         {"a server's burst of 3000 past a client's queue bound and its unasked bound", true, 3000, 200, 1000, false},
@@ -743,16 +744,22 @@ TEST(NetworkKitPeer, ABurstPastTheQueueBoundIsHeldUntilTakenAndOnlyAStrangerPast
         Peer& sender = c.fromServer ? server : client;
         Peer& receiver = c.fromServer ? client : server;
         const Address target = c.fromServer ? incoming.address : accepted.address;
-        // A sender that is closed mid-burst has its sends refused from then on.
         for (uint32_t n = 0; n < c.count; ++n)
-            ASSERT_TRUE(sender.Send(Numbered(n), kReliableOrdered, target) || c.closed);
+            ASSERT_TRUE(sender.Send(Numbered(n), kReliableOrdered, target));
 
         std::vector<uint32_t> got;
         bool lost = false;
         const size_t pace = 500;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto start = std::chrono::steady_clock::now();
+        const auto end = start + std::chrono::seconds(60);
+        size_t beforeTheClockMoved = 0;
         while (!lost && got.size() < c.count && std::chrono::steady_clock::now() < end)
         {
+            // Half a second on the still clock, then 20 ms of the kit's a round: 200 more packets.
+            if (c.policed && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(500))
+                AdvanceTimeMs(20);
+            else
+                beforeTheClockMoved = got.size();
             std::deque<Packet*> taken;
             receiver.Receive(taken, pace);
             for (Packet* p : taken)
@@ -765,22 +772,21 @@ TEST(NetworkKitPeer, ABurstPastTheQueueBoundIsHeldUntilTakenAndOnlyAStrangerPast
             }
             SleepMs(1);
         }
-        if (c.closed)
-        {
-            EXPECT_TRUE(lost);
-            EXPECT_LE(got.size(), c.burst);
-            EXPECT_TRUE(WaitForId(sender, kIdConnectionLost));
-            const std::vector<PeerNotice> notices = receiver.TakeNotices();
-            ASSERT_EQ(notices.size(), 1u);
-            EXPECT_EQ(notices[0].kind, kNoticeFlood);
-            EXPECT_EQ(notices[0].text, "Disconnected " + incoming.address.ToString() + ": it sent more than 1000 packets at once or more than 10000 a second");
-            continue;
-        }
         EXPECT_FALSE(lost);
         ASSERT_EQ(got.size(), c.count);
         for (uint32_t n = 0; n < c.count; ++n)
             ASSERT_EQ(got[n], n);
-        EXPECT_TRUE(receiver.TakeNotices().empty());
+        const std::vector<PeerNotice> notices = receiver.TakeNotices();
+        if (c.policed)
+        {
+            EXPECT_LE(beforeTheClockMoved, c.burst);
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_EQ(notices[0].kind, kNoticeFlood);
+            EXPECT_EQ(notices[0].text, "Dropped packets from " + incoming.address.ToString() +
+                                           " past what it may send unasked: more than 1000 at once or more than 10000 a second");
+        }
+        else
+            EXPECT_TRUE(notices.empty());
         EXPECT_TRUE(server.IsConnected(incoming.address));
         EXPECT_TRUE(client.IsConnected(accepted.address));
     }
@@ -823,9 +829,12 @@ TEST(NetworkKitPeer, AClientGetsInWithinASecondWhileFiftyStrangersSitOnSlotsWith
             SleepMs(1);
         }
         const auto start = std::chrono::steady_clock::now();
+        const uint64_t passes = server.GetServicePasses();
         ASSERT_TRUE(client.Connect("127.0.0.1", PortOf(server), ""));
         bool accepted = false;
-        while (!accepted && std::chrono::steady_clock::now() - start < std::chrono::seconds(1))
+        // A second, and at least the service passes an idle second gives (one a millisecond at
+        // the least), so that a loaded machine stretches the second rather than the verdict.
+        while (!accepted && (std::chrono::steady_clock::now() - start < std::chrono::seconds(1) || server.GetServicePasses() < passes + 1000))
         {
             if (strangers.size() < 50)
                 addStranger();
@@ -1386,12 +1395,12 @@ TEST(NetworkKitPeer, StrangersHoldAFewKilobytesAtMostBeforeTheirHelloAndGiveThem
     EXPECT_TRUE(WaitForId(client, kIdConnectionRequestAccepted));
 }
 
-TEST(NetworkKitPeer, AHeldLinksPacketsCountAgainstItsBoundAndItIsFreedAtOnceWithTheReasonTold)
+TEST(NetworkKitPeer, AHeldLinksPacketsCountAgainstItsBoundAndPastItAreDroppedWithTheLinkKept)
 {
     // The server takes nothing, so the link is held with its packets left in ENet; they still
-    // count, and past the bound its one player slot is free again for the next client.
+    // count, and past the bound they are dropped and said, the link kept.
     PinnedClock clock;
-    Peer server, flooder, next;
+    Peer server, flooder;
     server.Settings().maximumQueuedPackets = 100;
     server.Settings().unaskedPacketBurst = 1000;
     ASSERT_TRUE(server.Startup(1, 0));
@@ -1405,31 +1414,29 @@ TEST(NetworkKitPeer, AHeldLinksPacketsCountAgainstItsBoundAndItIsFreedAtOnceWith
     for (uint32_t n = 0; n < 3000; ++n)
         if (!flooder.Send(Numbered(n), kReliableOrdered, accepted.address))
             break;
-    Packet lost;
-    ASSERT_TRUE(WaitForId(flooder, kIdConnectionLost, &lost));
-    ASSERT_EQ(lost.length(), 2u);
-    EXPECT_EQ(lost.data()[1], kCloseReasonFlood);
-    EXPECT_EQ(server.GetConnectionCount(), 0u);
     bool flood = false;
-    for (const PeerNotice& notice : server.TakeNotices())
-        flood = flood || notice.kind == kNoticeFlood;
+    for (int i = 0; i < 500 && !flood; ++i)
+    {
+        for (const PeerNotice& notice : server.TakeNotices())
+            flood = flood || notice.kind == kNoticeFlood;
+        SleepMs(2);
+    }
     EXPECT_TRUE(flood);
-
-    ASSERT_TRUE(next.Startup(1, 0));
-    ASSERT_TRUE(next.Connect("127.0.0.1", PortOf(server), ""));
-    EXPECT_TRUE(WaitForId(next, kIdConnectionRequestAccepted, nullptr, 2000));
+    EXPECT_FALSE(WaitForId(flooder, kIdConnectionLost, nullptr, 300));
+    EXPECT_EQ(server.GetConnectionCount(), 1u);
+    EXPECT_TRUE(flooder.IsConnected(accepted.address));
 }
 
 TEST(NetworkKitPeer, AnAllowanceRaisesALinksBoundByItsRateAndBurst)
 {
-    // 3,000 packets at once against a burst of 1,000: closed without an allowance, taken whole
-    // with one of 1,000 a second (its burst grows by as many seconds as the burst holds of the
-    // rate, here 0.1 s, to 1,100) only when it is large enough.
+    // 3,000 packets at once against a burst of 1,000 on a still clock: policed to its burst
+    // without an allowance, to 1,100 with one of 1,000 a second (its burst grows by as many
+    // seconds as the burst holds of the rate, here 0.1 s), taken whole with a large enough one.
     struct Case
     {
         size_t allowance;
-        bool closed;
-    } cases[] = {{0, true}, {1000, true}, {30000, false}};
+        size_t most;
+    } cases[] = {{0, 1000}, {1000, 1100}, {30000, 3000}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.allowance);
@@ -1449,16 +1456,21 @@ TEST(NetworkKitPeer, AnAllowanceRaisesALinksBoundByItsRateAndBurst)
                 break;
         size_t got = 0;
         bool lost = false;
-        for (int i = 0; i < 3000 && got < 3000 && !lost; ++i)
+        bool flood = false;
+        for (int i = 0; i < 1000 && got < 3000 && !lost; ++i)
         {
             TakeNumbered(server, got, lost);
+            for (const PeerNotice& notice : server.TakeNotices())
+                flood = flood || notice.kind == kNoticeFlood;
             SleepMs(1);
         }
-        EXPECT_EQ(lost, c.closed);
-        if (!c.closed)
-        {
+        EXPECT_FALSE(lost);
+        EXPECT_EQ(flood, c.most < 3000);
+        if (c.most < 3000)
+            EXPECT_LE(got, c.most);
+        else
             EXPECT_EQ(got, 3000u);
-        }
+        EXPECT_TRUE(client.IsConnected(accepted.address));
     }
 }
 
@@ -1509,11 +1521,11 @@ TEST(NetworkKitPeer, AReliablePacketSentAgainIsPaidForOnce)
 TEST(NetworkKitPeer, PacketsPastTheSequenceNumbersWrapAreEachPaidFor)
 {
     // 70,000 reliable packets take a channel's sequence numbers (65,536) round and on: each is new,
-    // so a bound between the two closes the link.
+    // so a bound between the two stops them there, the link kept.
     struct Case
     {
         size_t burst;
-        bool closed;
+        bool policed;
     } cases[] = {{72000, false}, {68000, true}};
     for (const Case& c : cases)
     {
@@ -1533,18 +1545,23 @@ TEST(NetworkKitPeer, PacketsPastTheSequenceNumbersWrapAreEachPaidFor)
         bool lost = false;
         // Sent no more than 5,000 ahead of the server, which its queue bound would hold back.
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (got < sent && !lost && std::chrono::steady_clock::now() < end)
+        auto grew = std::chrono::steady_clock::now();
+        // Policed, it stops growing: a second without a packet ends the wait.
+        while (got < sent && !lost && std::chrono::steady_clock::now() < end && std::chrono::steady_clock::now() - grew < std::chrono::seconds(1))
         {
             while (n < sent && n < got + 5000 && client.Send(Numbered(uint32_t(n)), kReliableOrdered, accepted.address))
                 ++n;
+            const size_t before = got;
             TakeNumbered(server, got, lost);
+            if (got != before)
+                grew = std::chrono::steady_clock::now();
             SleepMs(1);
         }
-        EXPECT_EQ(lost, c.closed);
-        if (!c.closed)
-        {
+        EXPECT_FALSE(lost);
+        if (c.policed)
+            EXPECT_LE(got, c.burst);
+        else
             EXPECT_EQ(got, sent);
-        }
     }
 }
 
@@ -1573,29 +1590,150 @@ TEST(NetworkKitPeer, DatagramsWithAConnectionsAddressButAnotherSessionAreToldOnc
             }
     ENetAddress ownAddress{};
     ASSERT_EQ(enet_socket_get_address(client.host->socket, &ownAddress), 0);
+    // The service thread may take them in over several passes: each call's notices hold one of
+    // this kind, and their counts add up to every datagram.
     std::vector<PeerNotice> wrong;
-    for (int i = 0; i < 200 && wrong.empty(); ++i)
+    size_t count = 0;
+    for (int i = 0; i < 400 && count < 3u * 64u; ++i)
     {
         Drop(server);
+        size_t kinds = 0;
         for (const PeerNotice& notice : server.TakeNotices())
             if (notice.kind == kNoticeWrongSession)
+            {
                 wrong.push_back(notice);
+                count += notice.count;
+                ++kinds;
+            }
+        EXPECT_LE(kinds, 1u);
         SleepMs(2);
     }
-    ASSERT_EQ(wrong.size(), 1u);
-    EXPECT_EQ(wrong[0].text, "Dropped datagrams from 127.0.0.1:" + std::to_string(ownAddress.port) +
-                                 " carrying the address of one of this host's connections but not its session (forged, or late from a "
-                                 "connection it replaced)");
-    EXPECT_EQ(wrong[0].count, 3u * 64u);
+    ASSERT_FALSE(wrong.empty());
+    for (const PeerNotice& notice : wrong)
+        EXPECT_EQ(notice.text, "Dropped datagrams from 127.0.0.1:" + std::to_string(ownAddress.port) +
+                                   " carrying the address of one of this host's connections but not its session (forged, or late from a "
+                                   "connection it replaced)");
+    EXPECT_EQ(count, 3u * 64u);
     // Forged datagrams with the wrong session leave the link up.
     EXPECT_EQ(server.GetConnectionCount(), 1u);
     EXPECT_FALSE(client.ended);
 }
 
-TEST(NetworkKitPeer, ANewConnectionFromALinksAddressAndPortEndsTheOldOneAtOnce)
+TEST(NetworkKitPeer, ALinkEndedByADisconnectFromItsAddressIsToldOnceNamingItWhateverOrderTheSessionsCome)
+{
+    // A disconnect with the right session ends the link in ENet, forged or not; before it, as
+    // many with the wrong sessions as a forger guessing would send, or none.
+    for (bool wrongFirst : {false, true})
+    {
+        SCOPED_TRACE(wrongFirst ? "wrong sessions first" : "right session first");
+        PinnedClock clock;
+        Peer server;
+        ASSERT_TRUE(server.Startup(8, 0));
+        server.SetMaximumIncomingConnections(8);
+        BareClient client(PortOf(server));
+        ASSERT_TRUE(ServiceUntil(client, server, [&] { return client.connected; }));
+        client.Hello(42);
+        ASSERT_TRUE(ServiceUntil(client, server, [&] { return client.answer != 0; }));
+        ASSERT_EQ(client.answer, 'A');
+        server.TakeNotices();
+        const unsigned own = client.peer->outgoingSessionID;
+        std::vector<uint8_t> disconnect = {uint8_t(ENET_PROTOCOL_COMMAND_DISCONNECT), 0xFF, 0, 0};
+        Put32(disconnect, 0);
+        for (unsigned session = 0; session < 4 && wrongFirst; ++session)
+            if (session != own)
+                SendRaw(client, PortOf(server), session, disconnect);
+        SendRaw(client, PortOf(server), own, disconnect);
+        ENetAddress ownAddress{};
+        ASSERT_EQ(enet_socket_get_address(client.host->socket, &ownAddress), 0);
+        std::vector<PeerNotice> ended;
+        for (int i = 0; i < 1000 && server.GetConnectionCount() != 0; ++i)
+            SleepMs(2);
+        ASSERT_EQ(server.GetConnectionCount(), 0u);
+        for (int i = 0; i < 20; ++i)
+        {
+            Drop(server);
+            for (const PeerNotice& notice : server.TakeNotices())
+                if (notice.kind == kNoticeEndedByDatagram)
+                    ended.push_back(notice);
+            SleepMs(2);
+        }
+        ASSERT_EQ(ended.size(), 1u);
+        EXPECT_EQ(ended[0].count, 1u);
+        EXPECT_EQ(ended[0].text, "The connection of 127.0.0.1:" + std::to_string(ownAddress.port) +
+                                     " ended at a disconnect from its address and port");
+    }
+}
+
+TEST(NetworkKitPeer, AForgedConnectFromALiveLinksAddressAndPortLeavesTheLinkWhichAnswers)
+{
+    // A third party sends one connect from a player's address and port (its own connection id,
+    // no session to match), then acknowledges the server's answer to each of the lowest slots;
+    // the player, asked, answers and stays, and the forged connection goes. One line.
+    PinnedClock clock;
+    Peer server;
+    ASSERT_TRUE(server.Startup(8, 0));
+    server.SetMaximumIncomingConnections(8);
+    BareClient client(PortOf(server));
+    ASSERT_TRUE(ServiceUntil(client, server, [&] { return client.connected; }));
+    client.Hello(42);
+    ASSERT_TRUE(ServiceUntil(client, server, [&] { return client.answer != 0; }));
+    ASSERT_EQ(client.answer, 'A');
+    server.TakeNotices();
+    ENetAddress target{};
+    enet_address_set_host_ip(&target, "127.0.0.1");
+    target.port = PortOf(server);
+    auto send = [&](uint16_t peerID, const std::vector<uint8_t>& command) {
+        std::vector<uint8_t> datagram = {uint8_t(peerID >> 8), uint8_t(peerID)};
+        datagram.insert(datagram.end(), command.begin(), command.end());
+        ENetBuffer buffer{datagram.data(), datagram.size()};
+        enet_socket_send(client.host->socket, &target, &buffer, 1);
+    };
+    std::vector<uint8_t> connect = {uint8_t(unsigned(ENET_PROTOCOL_COMMAND_CONNECT) | unsigned(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE)), 0xFF, 0, 1};
+    Put16(connect, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+    connect.push_back(0xFF);
+    connect.push_back(0xFF);
+    for (uint32_t v : {1400u, 65536u, 2u, 0u, 0u, 5000u, 2u, 2u, 0x5EED1234u, 1u})
+        Put32(connect, v);
+    send(ENET_PROTOCOL_MAXIMUM_PEER_ID, connect);
+    SleepMs(20);
+    for (uint16_t slot = 1; slot < 4; ++slot)
+    {
+        std::vector<uint8_t> acknowledge = {uint8_t(ENET_PROTOCOL_COMMAND_ACKNOWLEDGE), 0xFF, 0, 0};
+        Put16(acknowledge, 1);
+        Put16(acknowledge, 0);
+        send(slot, acknowledge);
+    }
+    std::vector<PeerNotice> replaced;
+    for (int i = 0; i < 400 && replaced.empty(); ++i)
+    {
+        client.Service();
+        AdvanceTimeMs(10);
+        SleepMs(2);
+        for (const PeerNotice& notice : server.TakeNotices())
+            if (notice.kind == kNoticeReplaced)
+                replaced.push_back(notice);
+    }
+    ENetAddress own{};
+    ASSERT_EQ(enet_socket_get_address(client.host->socket, &own), 0);
+    ASSERT_EQ(replaced.size(), 1u);
+    EXPECT_EQ(replaced[0].text, "Refused a new connection from 127.0.0.1:" + std::to_string(own.port) +
+                                    ": the connection from there answered, so it was not its peer's");
+    for (int i = 0; i < 50; ++i)
+    {
+        client.Service();
+        SleepMs(2);
+    }
+    EXPECT_FALSE(client.ended);
+    EXPECT_EQ(server.GetConnectionCount(), 1u);
+    Packet lost;
+    EXPECT_FALSE(WaitForId(server, kIdConnectionLost, &lost, 100));
+}
+
+TEST(NetworkKitPeer, ANewConnectionFromALinksAddressAndPortEndsTheOldOneThatDoesNotAnswer)
 {
     // A client whose own ENet gave its link up starts again from the same port with the same
-    // GUID: the server, room for one player, takes it at once rather than after its own time-out.
+    // GUID: the server, room for one player, asks the old link, which cannot answer, and takes the
+    // new one a second later on its clock rather than after its own time-out.
     PinnedClock clock;
     Peer server;
     ASSERT_TRUE(server.Startup(1, 0));
@@ -1619,7 +1757,10 @@ TEST(NetworkKitPeer, ANewConnectionFromALinksAddressAndPortEndsTheOldOneAtOnce)
     ASSERT_NE(again.peer, nullptr);
     ASSERT_TRUE(ServiceUntil(again, server, [&] { return again.connected; }));
     again.Hello(42);
-    ASSERT_TRUE(ServiceUntil(again, server, [&] { return again.answer != 0; }));
+    ASSERT_TRUE(ServiceUntil(again, server, [&] {
+        AdvanceTimeMs(10);
+        return again.answer != 0;
+    }));
     EXPECT_EQ(again.answer, 'A') << "refused with " << again.code;
     EXPECT_EQ(server.GetConnectionCount(), 1u);
     size_t replaced = 0;
@@ -1627,7 +1768,7 @@ TEST(NetworkKitPeer, ANewConnectionFromALinksAddressAndPortEndsTheOldOneAtOnce)
         if (notice.kind == kNoticeReplaced)
         {
             EXPECT_EQ(notice.text, "Ended the connection of 127.0.0.1:" + std::to_string(own.port) +
-                                       ": a new connection came from its address and port");
+                                       ": a new connection came from its address and port and it did not answer");
             replaced += notice.count;
         }
     EXPECT_EQ(replaced, 1u);

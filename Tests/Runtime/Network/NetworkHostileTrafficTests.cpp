@@ -175,7 +175,7 @@ TEST_F(NetworkHostileTrafficTest, TheQueueIsHandledOverSeveralFramesInOrder)
         EXPECT_EQ(lines[i].rfind("Unhandled message " + std::to_string(200 + i) + " from", 0), 0u) << lines[i];
 }
 
-TEST_F(NetworkHostileTrafficTest, APeerPastWhatItMaySendUnaskedIsDisconnectedWithOneLineNamingIt)
+TEST_F(NetworkHostileTrafficTest, APeerPastWhatItMaySendUnaskedIsPolicedWithOneLineNamingItAndStays)
 {
     NetworkManager* server = StartServer();
     server->GetPeer().Settings().unaskedPacketBurst = 100;
@@ -185,17 +185,15 @@ TEST_F(NetworkHostileTrafficTest, APeerPastWhatItMaySendUnaskedIsDisconnectedWit
     for (int i = 0; i < 300 && bare->Peer().Send(Message({200}), NetworkKit::kReliableOrdered, AddressOf(server)); ++i)
     {
     }
-    // The server runs no frame while the flood comes in.
-    for (int i = 0; i < 2500 && bare->Received(NetworkKit::kIdConnectionLost).empty(); ++i)
-    {
-        bare->Drain();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_FALSE(bare->Received(NetworkKit::kIdConnectionLost).empty());
-    ASSERT_TRUE(PumpUntil([&] { return server->GetPlayers().empty(); }));
-    EXPECT_EQ(Count("Disconnected " + link.ToString() + ": it sent more than 100 packets at once or more than 10000 a second"), 1);
-    EXPECT_EQ(CountMessage("OnPlayerDisconnected", 1), 1);
-    EXPECT_EQ(Count("Unhandled message 200"), 0);
+    // What comes past the burst is dropped (anyone can send from the player's address and port),
+    // the link kept; the kit's clock stands still, so nothing more is let in.
+    const std::string line = "Dropped packets from " + link.ToString() + " past what it may send unasked: more than 100 at once or more than 10000 a second";
+    ASSERT_TRUE(PumpUntil([&] { return Count(line) == 1; }));
+    PumpUntil([] { return false; }, 50);
+    EXPECT_EQ(Count(line), 1);
+    EXPECT_TRUE(bare->Received(NetworkKit::kIdConnectionLost).empty());
+    EXPECT_EQ(server->GetPlayers().size(), 1u);
+    EXPECT_EQ(CountMessage("OnPlayerDisconnected", 1), 0);
 }
 
 TEST_F(NetworkHostileTrafficTest, RefusalsAreLoggedOncePerKindAndAddressThenOnceAMinuteWithTheCountOfAll)
@@ -404,7 +402,7 @@ TEST_F(NetworkHostileTrafficTest, AClientSendingItsViewsStatesAtItsSendRateStays
     {
         const char* what;
         float allowedPerView;
-        bool closed;
+        bool policed;
     } cases[] = {
         {"the views' allowance", 100.0f, false},
         {"no more than the server's own send rate a view, one a second", 0.0f, true},
@@ -419,7 +417,7 @@ TEST_F(NetworkHostileTrafficTest, AClientSendingItsViewsStatesAtItsSendRateStays
         NetworkManager* server = NewManager(0);
         ASSERT_EQ(server->InitializeServer(8, 0, false), 0);
         server->SetViewStatesPerSecondAllowed(c.allowedPerView);
-        if (c.closed)
+        if (c.policed)
             server->SetSendRate(1.0f);
         // Each frame takes all that came, however slow this build handles it: the kit's clock,
         // not the host's speed, runs the minute.
@@ -452,17 +450,14 @@ TEST_F(NetworkHostileTrafficTest, AClientSendingItsViewsStatesAtItsSendRateStays
             Frame(server);
         }
         PumpUntil([] { return false; }, 20);
-        EXPECT_EQ(client->IsClient(), !c.closed);
-        EXPECT_EQ(CountMessage("OnDisconnectedFromServer", NetworkKit::kIdConnectionLost), c.closed ? 1 : 0);
-        EXPECT_EQ(Count("The server closed the connection: this client sent more packets than the server's flood limit lets a player send"),
-                  c.closed ? 1 : 0);
+        // Past its allowance its states are dropped and said once; the link stays either way.
+        EXPECT_TRUE(client->IsClient());
+        EXPECT_EQ(CountMessage("OnDisconnectedFromServer", NetworkKit::kIdConnectionLost), 0);
+        EXPECT_EQ(Count("The server closed the connection: this client sent more packets than the server's flood limit lets a player send"), 0);
         EXPECT_EQ(Count("Most likely the server has shut down"), 0);
-        EXPECT_EQ(Count("Disconnected 127.0.0.1:"), c.closed ? 1 : 0);
-        if (!c.closed)
-        {
-            EXPECT_GE(passes, 3500u);
-            EXPECT_EQ(server->GetPlayers().size(), 1u);
-        }
+        EXPECT_EQ(Count("Dropped packets from 127.0.0.1:"), c.policed ? 1 : 0);
+        EXPECT_GE(passes, 3500u);
+        EXPECT_EQ(server->GetPlayers().size(), 1u);
         client->GetPeer().Shutdown(0);
         server->GetPeer().Shutdown(0);
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Behaviours/BehaviourManager.h"
@@ -191,8 +192,27 @@ bool NetworkPeersTest::PumpUntil(const std::function<bool()>& done, int rounds)
         if (done())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        WaitForServicePasses();
     }
     return false;
+}
+
+void NetworkPeersTest::WaitForServicePasses()
+{
+    // A round counts only once every started peer's service thread has had two passes since the
+    // frames (one may have been under way as they sent): on a loaded machine the rounds wait for
+    // the kit, so a case's verdict does not hang on how often its threads were scheduled.
+    std::vector<std::pair<const NetworkKit::Peer*, uint64_t>> peers;
+    for (NetworkManager* manager : m_Managers)
+        if (manager->GetPeer().IsActive())
+            peers.emplace_back(&manager->GetPeer(), manager->GetPeer().GetServicePasses());
+    for (auto& bare : m_BarePeers)
+        if (bare->Peer().IsActive())
+            peers.emplace_back(&bare->Peer(), bare->Peer().GetServicePasses());
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (const auto& [peer, before] : peers)
+        while (peer->GetServicePasses() < before + 2 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
 NetworkManager* NetworkPeersTest::StartServer()

@@ -52,6 +52,8 @@ protected:
     void Frame(NetworkManager* manager);
     // Frames of every manager and drains of every bare peer until the condition holds.
     bool PumpUntil(const std::function<bool()>& done, int rounds = 400);
+    // Waits until every started peer's service thread has had its passes since this call.
+    void WaitForServicePasses();
     // A started server and a client manager that completed the handshake with it.
     NetworkManager* StartServer();
     NetworkManager* ConnectClient(NetworkManager* server);
