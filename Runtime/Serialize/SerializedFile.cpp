@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/FileReadFailures.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/StoredFileNote.h"
 
 namespace
 {
@@ -380,7 +381,12 @@ void SerializedFile::ReadObject(int32_t pathID, int32_t instanceID, bool loading
         object->SerializeRead(transfer);
         transfer.SetFieldCheck(nullptr);
         if (fieldCheck != nullptr)
-            fieldCheck->Finish(object->GetInstanceID(), Object::ClassIDToName(entry->classID).c_str(), GetPathName());
+        {
+            // The file as the persistent manager names it: a level read from memory has no path of its own.
+            StoredFileNote file;
+            file.TakeWhileRead(object->GetInstanceID());
+            fieldCheck->Finish(object->GetInstanceID(), Object::ClassIDToName(entry->classID).c_str(), file.InFilePhrase());
+        }
         transfer.GetCachedReader().TakeBoundsReportInto(nullptr);
         const size_t end = transfer.GetCachedReader().EndRead();
         const int read = static_cast<int>(end - start);

@@ -27,7 +27,7 @@ constexpr int kFaultsSpelled = 6;
 struct PendingFaults
 {
     std::string className;
-    std::string filePath;
+    std::string inFile;
     std::string faults;
 };
 
@@ -182,7 +182,7 @@ void StoredFieldCheck::Note(const StoredFieldRange& rule, int restFrom, const st
                              fallback.c_str());
 }
 
-void StoredFieldCheck::Finish(int32_t instanceID, const char* className, const std::string& filePath)
+void StoredFieldCheck::Finish(int32_t instanceID, const char* className, const std::string& inFile)
 {
     if (m_FaultCount == 0)
         return;
@@ -193,7 +193,7 @@ void StoredFieldCheck::Finish(int32_t instanceID, const char* className, const s
     if (pending.faults.empty())
         gPendingCount.fetch_add(1);
     pending.className = className;
-    pending.filePath = filePath;
+    pending.inFile = inFile;
     pending.faults = std::move(m_Faults);
     m_Faults.clear();
     m_FaultCount = 0;
@@ -221,8 +221,8 @@ void TellStoredFieldFaults(Object& object)
         subject = FormatString("The %s '%s'", faults.className.c_str(), name);
     else
         subject = FormatString("A %s", faults.className.c_str());
-    const std::string in = faults.filePath.empty() ? std::string() : FormatString(" in '%s'", faults.filePath.c_str());
-    ErrorStringObject(FormatString("%s%s has stored values out of range, each put back to its default: %s.", subject.c_str(), in.c_str(),
+    ErrorStringObject(FormatString("%s%s has stored values out of range, each put back to its default: %s.", subject.c_str(),
+                                   faults.inFile.c_str(),
                                    faults.faults.c_str()),
                       object.GetInstanceID());
 }

@@ -149,8 +149,9 @@ public:
         Leave();
     }
 
-    // Keeps what was put back for the object's line when it wakes.
-    void Finish(int32_t instanceID, const char* className, const std::string& filePath);
+    // Keeps what was put back for the object's line when it wakes; `inFile` is " in '<file>'" or
+    // nothing.
+    void Finish(int32_t instanceID, const char* className, const std::string& inFile);
 
 private:
     bool CheckNumber(double& value, bool whole);
