@@ -15,6 +15,7 @@
 #include "Runtime/Core/TagManager/TagManager.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 
 namespace
@@ -147,6 +148,9 @@ void Renderer::AwakeAfterLoad(int awakeMode)
     Varav::GameObject* gameObject = GetGameObjectPtr();
     SetInRendererList(gameObject != nullptr && gameObject->IsActive());
     UpdateSortingKey();
+    for (const auto& reference : m_Materials)
+        if (Varav::Material* material = PPtr<Varav::Material>(reference.instanceID).Deref())
+            material->TellMissingShader(gameObject != nullptr ? gameObject->GetName() : "");
 }
 
 void Renderer::CheckConsistency()

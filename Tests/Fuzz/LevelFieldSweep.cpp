@@ -5,9 +5,11 @@
 // object's stored bytes; a level holding one of every registered component class is made here, and
 // the tour's level and the target's seed come from the target's own start.
 //
-//   LevelFieldSweep [--every N] [--strict] [level files...]
+//   LevelFieldSweep [--every N] [--only TEXT] [--verbose] [--strict] [level files...]
 //
-// --every N takes every Nth case only (the fixed sample the tests replay); --strict fails the run
+// --every N takes every Nth case only (the fixed sample the tests replay); --only TEXT the cases
+// whose name ("tour: Rigidbody2D (path ID 12) m_LinearDrag = nan") holds TEXT; --verbose prints
+// each case with the first of its new lines; --strict fails the run
 // on a case whose new lines do not name the damaged object's class and file. A crash is the
 // sanitizers' report; a case that takes more than 10 s fails the run with its name. The figures
 // (fields, cases, cases with a line, cases with unnamed lines, the slowest case) close the run.
@@ -311,6 +313,8 @@ int main(int argc, char** argv)
 {
     int every = 1;
     bool strict = false;
+    bool verbose = false;
+    std::string only;
     std::vector<fs::path> paths;
     for (int i = 1; i < argc; ++i)
     {
@@ -318,11 +322,15 @@ int main(int argc, char** argv)
             every = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--strict") == 0)
             strict = true;
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = argv[++i];
+        else if (std::strcmp(argv[i], "--verbose") == 0)
+            verbose = true;
         else if (fs::is_regular_file(argv[i]))
             paths.push_back(argv[i]);
         else
         {
-            std::fprintf(stderr, "usage: LevelFieldSweep [--every N] [--strict] [level files...]\n");
+            std::fprintf(stderr, "usage: LevelFieldSweep [--every N] [--only TEXT] [--verbose] [--strict] [level files...]\n");
             return 2;
         }
     }
@@ -382,6 +390,11 @@ int main(int argc, char** argv)
                 const std::string className = Object::ClassIDToName(field.classID);
                 std::snprintf(gCase, sizeof(gCase), "%s: %s (path ID %d) %s = %s", level.name.c_str(), className.c_str(), field.pathID,
                               field.path.c_str(), value.name);
+                if (!only.empty() && std::strstr(gCase, only.c_str()) == nullptr)
+                {
+                    --caseCount;
+                    continue;
+                }
                 std::memcpy(damaged.data() + field.offset, &value.bits, size_t(field.size));
                 const int64_t began = NowMilliseconds();
                 gCaseStarted.store(began);
@@ -395,7 +408,11 @@ int main(int argc, char** argv)
                     slowestCase = gCase;
                 }
                 std::vector<std::string> fresh;
-                if (NewLines(intact, lines, fresh) == 0)
+                NewLines(intact, lines, fresh);
+                if (verbose)
+                    std::printf("%s: %zu new line(s)%s%s\n", gCase, fresh.size(), fresh.empty() ? "" : ": ",
+                                fresh.empty() ? "" : fresh[0].substr(0, 400).c_str());
+                if (fresh.empty())
                 {
                     ++quiet;
                     continue;

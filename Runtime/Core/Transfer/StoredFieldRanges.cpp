@@ -139,11 +139,17 @@ bool StoredFieldCheck::CheckNumber(double& value, bool whole)
             case StoredFieldRule::kRange:
             case StoredFieldRule::kWhole:
                 good = std::isfinite(value) && value >= rule.low && value <= rule.high;
-                range = "from " + Number(rule.low, whole) + " to " + Number(rule.high, whole);
+                if (whole)
+                    range = "from " + Number(rule.low, true) + " to " + Number(rule.high, true);
+                else if (rule.high >= kStoredFloatLimit)
+                    range = rule.low <= -kStoredFloatLimit ? "finite" : "finite and at least " + Number(rule.low, false);
+                else
+                    range = "from " + Number(rule.low, false) + " to " + Number(rule.high, false);
                 break;
             case StoredFieldRule::kBetween:
                 good = std::isfinite(value) && value > rule.low && value < rule.high;
-                range = "above " + Number(rule.low, false) + " and below " + Number(rule.high, false);
+                range = rule.high >= kStoredFloatLimit ? "finite and above " + Number(rule.low, false)
+                                                       : "above " + Number(rule.low, false) + " and below " + Number(rule.high, false);
                 break;
             case StoredFieldRule::kAtLeastOrInfinite:
                 good = !std::isnan(value) && value >= rule.low;
@@ -164,8 +170,8 @@ void StoredFieldCheck::Note(const StoredFieldRange& rule, int restFrom, const st
 {
     if (m_FaultCount++ >= kFaultsSpelled)
         return;
-    std::string what;
-    for (const char* at = rule.path; *at != 0;)
+    std::string what = rule.what != nullptr ? rule.what : "";
+    for (const char* at = rule.what != nullptr ? "" : rule.path; *at != 0;)
     {
         const char* end = std::strchr(at, '.');
         const size_t n = end != nullptr ? size_t(end - at) : std::strlen(at);

@@ -44,11 +44,19 @@ struct StoredFieldRange
     double low;
     double high;
     double fallback;
+    // The field in the line's words; null for the words of its path ("m_LinearDrag": "linear drag").
+    const char* what = nullptr;
 };
 
-// A float that is a number: finite and within what a float of a level holds without overflowing
-// what is made of it (a square, a sum of a few).
-constexpr double kStoredFloatLimit = 1e18;
+// Any finite float.
+constexpr double kStoredFloatLimit = 3.4028234663852886e38;
+
+// The rule with the field named in the line by these words.
+constexpr StoredFieldRange StoredNamed(StoredFieldRange rule, const char* what)
+{
+    rule.what = what;
+    return rule;
+}
 
 constexpr StoredFieldRange StoredFinite(const char* path, double fallback, double limit = kStoredFloatLimit)
 {
