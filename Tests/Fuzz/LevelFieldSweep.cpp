@@ -5,11 +5,12 @@
 // object's stored bytes; a level holding one of every registered component class is made here, and
 // the tour's level and the target's seed come from the target's own start.
 //
-//   LevelFieldSweep [--every N] [--only TEXT] [--verbose] [--strict] [level files...]
+//   LevelFieldSweep [--every N] [--only TEXT] [--rows] [--verbose] [--strict] [level files...]
 //
 // --every N takes every Nth case only (the fixed sample the tests replay); --only TEXT the cases
 // whose name ("tour: Rigidbody2D (path ID 12) m_LinearDrag = nan") holds TEXT; --verbose prints
-// each case with the first of its new lines; --strict fails the run
+// each case with the first of its new lines; --rows runs only the cases of a table of known damaged
+// fields and fails on any whose lines lack the one it must give; --strict fails the run
 // on a case whose new lines do not name the damaged object's class and file. A crash is the
 // sanitizers' report; a case that takes more than 10 s fails the run with its name. The figures
 // (fields, cases, cases with a line, cases with unnamed lines, the slowest case) close the run.
@@ -71,6 +72,62 @@ struct Level
 {
     std::string name;
     std::vector<uint8_t> bytes;
+};
+
+// The damaged fields whose lines are known, and the line each must give (--rows): the sweep's
+// own run of them, each loaded and run one frame as every other case is.
+struct Row
+{
+    const char* object;  // "<level>: <class>"
+    const char* field;   // " <field path> = <value>"
+    const char* line;
+};
+const Row kRows[] = {
+    {"every-component: Rigidbody2D", " m_LinearDrag = nan",
+     "The Rigidbody2D of game object 'probe Rigidbody2D' in 'level0' has stored values out of range, each put back to its default: "
+     "its linear drag nan, not from 0 to 1e+06, becomes 0."},
+    {"every-component: Rigidbody2D", " m_AngularDrag = +inf", "its angular drag inf, not from 0 to 1e+06, becomes 0.05."},
+    {"every-component: Rigidbody2D", " m_LinearDrag = -1", "its linear drag -1, not from 0 to 1e+06, becomes 0."},
+    {"every-component: Rigidbody2D", " m_Mass = -1", "its mass -1, not from 0.0001 to 1e+06, becomes 1."},
+    {"every-component: Rigidbody2D", " m_GravityScale = nan", "its gravity scale nan, not from -1e+06 to 1e+06, becomes 1."},
+    {"every-component: InteractiveCloth", " m_ExternalAcceleration.x = nan",
+     "The InteractiveCloth of game object 'probe InteractiveCloth' in 'level0' has stored values out of range, each put back to its "
+     "default: its external acceleration x nan, not from -1e+06 to 1e+06, becomes 0."},
+    {"every-component: InteractiveCloth", " m_RandomAcceleration.y = nan", "its random acceleration y nan"},
+    {"every-component: InteractiveCloth", " m_BendingStiffness = nan", "its bending stiffness nan, not from 0 to 1, becomes 0."},
+    {"every-component: InteractiveCloth", " m_Thickness = -1", "its thickness -1"},
+    {"every-component: InteractiveCloth", " m_Density = nan", "its density nan"},
+    {"every-component: InteractiveCloth", " m_Friction = nan", "its friction nan"},
+    {"every-component: InteractiveCloth", " m_Pressure = nan", "its pressure nan"},
+    {"every-component: WindZone", " m_WindTurbulence = nan",
+     "The WindZone of game object 'probe WindZone' in 'level0' has stored values out of range, each put back to its default: its wind "
+     "turbulence nan, not from -1000 to 1000, becomes 1."},
+    {"every-component: WindZone", " m_WindMain = max", "its wind main 3.40282e+38, not from -1000 to 1000, becomes 1."},
+    {"every-component: WindZone", " m_Mode = max", "its mode 2147483647, not from 0 to 1, becomes 0."},
+    {"every-component: LODGroup", " m_Size = nan",
+     "The LODGroup of game object 'probe LODGroup' in 'level0' has stored values out of range, each put back to its default: its size "
+     "nan, not from 0 to 1e+06, becomes 1."},
+    {"every-component: LODGroup", " m_LocalReferencePoint.y = nan", "its local reference point y nan"},
+    {"every-component: LODGroup", " m_ScreenRelativeTransitionHeight = nan", "its screen relative transition height nan"},
+    {"tour: AnimationClip", " m_SampleRate = 0", "has stored values out of range, each put back to its default: its sample rate 0, not "
+                                                 "above 0 and below 100000, becomes 60."},
+    {"tour: Material", " m_Shader.m_PathID = max", "names a shader that is not there"},
+    {"every-component: BoxCollider2D", " m_Size.x = -1", "its size x -1"},
+    {"every-component: BoxCollider2D", " m_Center.y = nan", "its center y nan"},
+    {"every-component: CircleCollider2D", " m_Radius = nan", "its radius nan"},
+    {"every-component: HingeJoint2D", " m_Anchor.x = nan", "its anchor x nan"},
+    {"every-component: HingeJoint2D", " m_Motor.m_MotorSpeed = nan", "its motor motor speed nan"},
+    {"every-component: HingeJoint2D", " m_AngleLimits.m_LowerAngle = +inf", "its angle limits lower angle inf"},
+    {"every-component: DistanceJoint2D", " m_Distance = -1", "its distance -1"},
+    {"every-component: DistanceJoint2D", " m_Distance = nan", "its distance nan"},
+    {"every-component: AudioReverbZone", " m_DecayTime = nan", "its decay time nan"},
+    {"every-component: AudioReverbZone", " m_Room = max", "its room 2147483647"},
+    {"every-component: Animator", " m_CullingMode = max", "its culling mode 2147483647, not from 0 to 1, becomes 0."},
+    {"every-component: Animator", " m_UpdateMode = -1", "its update mode -1, not from 0 to 2, becomes 0."},
+    {"tour: Mesh", " m_SubMeshes.Array.data.topology = max", "its sub meshes topology 2147483647, not from 0 to 5, becomes 0."},
+    {"tour: Mesh", " m_BindPose.Array.data.e00 = nan", "its bind pose e00 nan, not finite, becomes 1."},
+    {"tour: Mesh", " m_BindPose.Array.data.e01 = +inf", "its bind pose e01 inf, not finite, becomes 0."},
+    {"tour: AudioSource", " m_Volume = nan", "its volume nan, not finite, becomes 1."},
 };
 
 std::vector<std::string> gLines;
@@ -314,6 +371,7 @@ int main(int argc, char** argv)
     int every = 1;
     bool strict = false;
     bool verbose = false;
+    bool rows = false;
     std::string only;
     std::vector<fs::path> paths;
     for (int i = 1; i < argc; ++i)
@@ -326,11 +384,13 @@ int main(int argc, char** argv)
             only = argv[++i];
         else if (std::strcmp(argv[i], "--verbose") == 0)
             verbose = true;
+        else if (std::strcmp(argv[i], "--rows") == 0)
+            rows = true;
         else if (fs::is_regular_file(argv[i]))
             paths.push_back(argv[i]);
         else
         {
-            std::fprintf(stderr, "usage: LevelFieldSweep [--every N] [--only TEXT] [--verbose] [--strict] [level files...]\n");
+            std::fprintf(stderr, "usage: LevelFieldSweep [--every N] [--only TEXT] [--rows] [--verbose] [--strict] [level files...]\n");
             return 2;
         }
     }
@@ -371,6 +431,8 @@ int main(int argc, char** argv)
     const int64_t start = NowMilliseconds();
     long fieldCount = 0, caseCount = 0, quiet = 0, named = 0, unnamed = 0, floods = 0, unwalkedObjects = 0;
     double slowest = 0.0;
+    long rowsFailed = 0;
+    std::vector<const Row*> rowsSeen;
     std::string slowestCase;
     long index = 0;
     for (const Level& level : levels)
@@ -395,6 +457,19 @@ int main(int argc, char** argv)
                     --caseCount;
                     continue;
                 }
+                const Row* row = nullptr;
+                for (const Row& candidate : kRows)
+                {
+                    const size_t end = std::strlen(gCase), tail = std::strlen(candidate.field);
+                    if (std::strncmp(gCase, candidate.object, std::strlen(candidate.object)) == 0 &&
+                        gCase[std::strlen(candidate.object)] == ' ' && end >= tail && std::strcmp(gCase + end - tail, candidate.field) == 0)
+                        row = &candidate;
+                }
+                if (rows && row == nullptr)
+                {
+                    --caseCount;
+                    continue;
+                }
                 std::memcpy(damaged.data() + field.offset, &value.bits, size_t(field.size));
                 const int64_t began = NowMilliseconds();
                 gCaseStarted.store(began);
@@ -409,6 +484,16 @@ int main(int argc, char** argv)
                 }
                 std::vector<std::string> fresh;
                 NewLines(intact, lines, fresh);
+                if (row != nullptr)
+                {
+                    rowsSeen.push_back(row);
+                    if (std::none_of(fresh.begin(), fresh.end(), [&](const std::string& line) { return line.find(row->line) != std::string::npos; }))
+                    {
+                        ++rowsFailed;
+                        std::printf("row failed: %s: wanted \"%s\", had %zu new line(s)%s%s\n", gCase, row->line, fresh.size(),
+                                    fresh.empty() ? "" : ": ", fresh.empty() ? "" : fresh[0].substr(0, 400).c_str());
+                    }
+                }
                 if (verbose)
                     std::printf("%s: %zu new line(s)%s%s\n", gCase, fresh.size(), fresh.empty() ? "" : ": ",
                                 fresh.empty() ? "" : fresh[0].substr(0, 400).c_str());
@@ -444,6 +529,18 @@ int main(int argc, char** argv)
                 "a line naming class and file, %ld with lines that do not, %ld with more than 3 lines; slowest %.2f s (%s); %.0f s in all\n",
                 levels.size(), fieldCount, unwalkedObjects, caseCount, every, quiet, named, unnamed, floods, slowest, slowestCase.c_str(),
                 total);
+    if (rows)
+    {
+        for (const Row& row : kRows)
+            if (std::find(rowsSeen.begin(), rowsSeen.end(), &row) == rowsSeen.end())
+            {
+                ++rowsFailed;
+                std::printf("row not found in the levels: %s ...%s\n", row.object, row.field);
+            }
+        std::printf("LevelFieldSweep: %zu rows, %ld failed\n", std::size(kRows), rowsFailed);
+        if (rowsFailed != 0)
+            return 1;
+    }
     if (caseCount == 0)
         return 1;
     return strict && unnamed != 0 ? 1 : 0;

@@ -233,10 +233,11 @@ void TellStoredFieldFaults(Object& object)
                       object.GetInstanceID());
 }
 
-bool HasStoredFieldFaults(int32_t instanceID)
+std::string PendingStoredFieldFaults(int32_t instanceID)
 {
     std::lock_guard<std::mutex> hold(gPendingLock);
-    return Pending().count(instanceID) != 0;
+    auto it = Pending().find(instanceID);
+    return it != Pending().end() ? it->second.faults : std::string();
 }
 
 void ForgetStoredFieldFaults(int32_t instanceID)

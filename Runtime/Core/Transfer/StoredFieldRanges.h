@@ -179,7 +179,7 @@ private:
 // Gives the line for what the reader put back in the object, once, as it wakes: the component's
 // game object names it, else its own name. Nothing when all was in range.
 void TellStoredFieldFaults(Object& object);
-// Whether the reader put anything back in the object that it has not told yet (tests).
-bool HasStoredFieldFaults(int32_t instanceID);
+// What the reader put back in the object that it has not told yet, in the line's words (tests).
+std::string PendingStoredFieldFaults(int32_t instanceID);
 // Forgets what was kept for an object that never woke.
 void ForgetStoredFieldFaults(int32_t instanceID);
