@@ -35,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/GameCode/GameManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -44,6 +45,7 @@
 #include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Shaders/Material.h"
 #include "Tests/Fuzz/FuzzMemoryBlocks.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -111,7 +113,9 @@ const Row kRows[] = {
     {"every-component: LODGroup", " m_ScreenRelativeTransitionHeight = nan", "its screen relative transition height nan"},
     {"tour: AnimationClip", " m_SampleRate = 0", "has stored values out of range, each put back to its default: its sample rate 0, not "
                                                  "above 0 and below 100000, becomes 60."},
-    {"tour: Material", " m_Shader.m_PathID = max", "names a shader that is not there"},
+    {"every-component: Material", " m_Shader.m_PathID = max",
+     "The material 'probe material' of game object 'probe MeshRenderer' in 'level0' names a shader that is not there (no object of the "
+     "loaded files); it is "},
     {"every-component: BoxCollider2D", " m_Size.x = -1", "its size x -1"},
     {"every-component: BoxCollider2D", " m_Center.y = nan", "its center y nan"},
     {"every-component: CircleCollider2D", " m_Radius = nan", "its radius nan"},
@@ -330,6 +334,18 @@ Level EveryComponentLevel()
         writer.AddObject(pathID++, *component);
         made.insert(made.end(), {component, transform, gameObject});
     }
+    // The renderers draw one material, whose shader reference (none) a case points elsewhere.
+    Varav::Material* material = static_cast<Varav::Material*>(
+        Object::CreateByClassID(Varav::Material::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    material->SetName("probe material");
+    writer.AddObject(pathID++, *material);
+    made.push_back(material);
+    for (Object* object : made)
+        if (Renderer* renderer = dynamic_cast<Renderer*>(object))
+        {
+            renderer->ResizeMaterialList(1);
+            renderer->SetMaterial(material->GetInstanceID(), 0);
+        }
     Level level{"every-component", writer.Build()};
     // Never woken, they go as the target deletes a level it did not wake: one object at a time.
     for (Object* object : made)
@@ -441,6 +457,9 @@ int main(int argc, char** argv)
         const std::vector<Field> fields = FieldsOf(level, unwalked);
         unwalkedObjects += unwalked;
         fieldCount += long(fields.size());
+        // The second intact run is the one the cases are weighed against: the first one's lines
+        // include those the engine gives once a process.
+        Run(level.bytes);
         const std::vector<std::string> intact = Run(level.bytes);
         std::vector<uint8_t> damaged = level.bytes;
         for (const Field& field : fields)
