@@ -31,6 +31,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -138,8 +139,12 @@ std::vector<std::string> gLines;
 char gCase[512] = "";
 std::atomic<int64_t> gCaseStarted{0};
 
+// Lines come from the loading thread too (what a read finds is said there).
+std::mutex gLinesLock;
+
 void Capture(const char* message, const char*, LogType)
 {
+    std::lock_guard<std::mutex> hold(gLinesLock);
     gLines.push_back(message != nullptr ? message : "");
 }
 
@@ -376,8 +381,12 @@ int NewLines(const std::vector<std::string>& intact, const std::vector<std::stri
 
 std::vector<std::string> Run(const std::vector<uint8_t>& bytes)
 {
-    gLines.clear();
+    {
+        std::lock_guard<std::mutex> hold(gLinesLock);
+        gLines.clear();
+    }
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    std::lock_guard<std::mutex> hold(gLinesLock);
     return gLines;
 }
 } // namespace
@@ -417,7 +426,7 @@ int main(int argc, char** argv)
     setenv("VARAV_FUZZ_SEED_DIR", seeds.c_str(), 1);
     LLVMFuzzerInitialize(&argc, &argv);
     unsetenv("VARAV_FUZZ_SEED_DIR");
-    SetLogMessageCallback(&Capture);
+    SetLogMessageCallback(&Capture, true);
 
     std::vector<Level> levels;
     levels.push_back(ReadLevel(seeds / "tour-level.assets"));

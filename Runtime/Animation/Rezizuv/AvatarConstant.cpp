@@ -36,11 +36,6 @@ bool PoseFits(const OffsetPtr<SkeletonPose>& pose, const OffsetPtr<Skeleton>& sk
     return pose.IsNull() || pose->m_Count == 0 || pose->m_Count == NodeCount(skeleton);
 }
 
-// In the human bones' order: hips, the legs and feet, spine, head, the arms and hands.
-constexpr bool kRequiredHumanBones[Human::kBoneCount] = {true,  true,  true,  true,  true,  true,  true,  true,
-                                                         false, false, true,  false, false, true,  true,  true,
-                                                         true,  true,  true,  false, false, false, false, false};
-
 bool CheckHuman(const Human& human)
 {
     const uint32_t nodes = NodeCount(human.m_Skeleton);
@@ -52,11 +47,10 @@ bool CheckHuman(const Human& human)
     {
         if (!IndexIn(human.m_HumanBoneIndex[i], nodes, true) || !IndexIn(human.m_ColliderIndex[i], human.m_ColliderCount, true))
             return false;
-        // The bones no human is built without (the hips, spine, head and limbs): the pose is
-        // placed from them with no test of their presence.
-        if (nodes != 0 && kRequiredHumanBones[i] && human.m_HumanBoneIndex[i] == -1)
-            return false;
     }
+    // The hips: the pose is placed from them with no test of their presence.
+    if (nodes != 0 && human.m_HumanBoneIndex[0] == -1)
+        return false;
     for (const OffsetPtr<Hand>* hand : {&human.m_LeftHand, &human.m_RightHand})
     {
         if (hand->IsNull())
