@@ -21,7 +21,8 @@ IMPLEMENT_OBJECT_SERIALIZE(AnimationClip)
 // A frame rate of 0 or no number froze every curve the clip plays at its first key.
 const StoredFieldRange kAnimationClipRanges[] = {
     StoredBetween("m_SampleRate", 0.0, 1e5, 60.0),
-    StoredChoice("m_WrapMode", 9, 0),
+    StoredWhole("m_WrapMode", 0, 8, 0),
+    StoredFinite("m_Bounds", 0.0, 1e6),
 };
 REGISTER_STORED_FIELD_RANGES(AnimationClip, kAnimationClipRanges)
 

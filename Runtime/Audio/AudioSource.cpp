@@ -190,6 +190,9 @@ const StoredFieldRange kAudioSourceRanges[] = {
     StoredFinite("MaxDistance", 500.0),
     StoredNamed(StoredFinite("Pan2D", 0.0), "pan"),
     StoredChoice("rolloffMode", 3, kRolloffLogarithmic),
+    StoredFinite("rolloffCustomCurve.m_Curve", 0.0),
+    StoredFinite("panLevelCustomCurve.m_Curve", 0.0),
+    StoredFinite("spreadCustomCurve.m_Curve", 0.0),
 };
 REGISTER_STORED_FIELD_RANGES(AudioSource, kAudioSourceRanges)
 

@@ -98,8 +98,10 @@ const StoredFieldRange* StoredFieldCheck::Match(const StoredFieldRange& rule, in
             ++i;
         if (i >= depth)
             return nullptr;
-        const size_t n = std::strlen(m_Path[i]);
-        if (std::strncmp(at, m_Path[i], n) != 0 || (at[n] != 0 && at[n] != '.'))
+        // "*" stands for any one name (the layers of a table named each by its own name).
+        const bool any = at[0] == '*' && (at[1] == 0 || at[1] == '.');
+        const size_t n = any ? 1 : std::strlen(m_Path[i]);
+        if (!any && (std::strncmp(at, m_Path[i], n) != 0 || (at[n] != 0 && at[n] != '.')))
             return nullptr;
         at += n;
         if (*at == '.')
@@ -171,16 +173,24 @@ void StoredFieldCheck::Note(const StoredFieldRange& rule, int restFrom, const st
     if (m_FaultCount++ >= kFaultsSpelled)
         return;
     std::string what = rule.what != nullptr ? rule.what : "";
+    int level = 0;
+    const int depth = m_Depth < kMaxDepth ? m_Depth : kMaxDepth;
     for (const char* at = rule.what != nullptr ? "" : rule.path; *at != 0;)
     {
         const char* end = std::strchr(at, '.');
         const size_t n = end != nullptr ? size_t(end - at) : std::strlen(at);
-        AppendWords(what, at, n);
+        while (level < depth && IsElementLevel(m_Path[level]))
+            ++level;
+        // A "*" is worded by the name it stood for.
+        if (n == 1 && at[0] == '*' && level < depth)
+            AppendWords(what, m_Path[level], std::strlen(m_Path[level]));
+        else
+            AppendWords(what, at, n);
+        ++level;
         at += n;
         if (*at == '.')
             ++at;
     }
-    const int depth = m_Depth < kMaxDepth ? m_Depth : kMaxDepth;
     for (int i = restFrom; i < depth; ++i)
         if (!IsElementLevel(m_Path[i]))
             AppendWords(what, m_Path[i], std::strlen(m_Path[i]));
