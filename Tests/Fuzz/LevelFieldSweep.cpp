@@ -52,7 +52,8 @@
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-extern "C" void __sanitizer_set_death_callback(void (*callback)());
+// From the sanitizers' runtime, when the build has one.
+extern "C" __attribute__((weak)) void __sanitizer_set_death_callback(void (*callback)());
 
 namespace
 {
@@ -419,7 +420,8 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    __sanitizer_set_death_callback(&TellCase);
+    if (__sanitizer_set_death_callback != nullptr)
+        __sanitizer_set_death_callback(&TellCase);
     // The target's start writes the tour's level (as the target wakes it) and its own seed here.
     const fs::path seeds = fs::temp_directory_path() / ("varav-field-sweep-" + std::to_string(::getpid()));
     fs::create_directories(seeds);
@@ -537,8 +539,10 @@ int main(int argc, char** argv)
                 }
                 // The class as a line words it: "AnimationClip" is "the animation clip".
                 const std::string classLetters = Letters(className);
+                // A file read from memory names itself 'none' in the reader's own lines, where the
+                // player's would name 'mainData'.
                 const bool naming = std::any_of(fresh.begin(), fresh.end(), [&](const std::string& line) {
-                    return line.find("'level0'") != std::string::npos &&
+                    return (line.find("'level0'") != std::string::npos || line.find("'none'") != std::string::npos) &&
                            (Letters(line).find(classLetters) != std::string::npos || line.find("game object '") != std::string::npos);
                 });
                 if (naming)
