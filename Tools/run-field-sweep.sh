@@ -2,7 +2,7 @@
 # The whole field sweep through the level-load fuzz target (Tests/Fuzz/LevelFieldSweep.cpp): every
 # stored field of every object of the tour's level, the target's seed, the demo's main data and a
 # level of one of every component class, set in turn to NaN, +-infinity, -1, 0 and its type's largest
-# value, each copy loaded, woken and run one frame in one process. The tests replay every 41st case;
+# value, each copy loaded, woken and run one frame in one process. The tests replay every 7th case;
 # this runs them all (a few minutes in the ci build) and ends with the figures.
 #
 #   Tools/run-field-sweep.sh [build folder, default build/ci] [more sweep switches...]

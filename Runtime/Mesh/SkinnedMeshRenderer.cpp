@@ -642,6 +642,16 @@ bool SkinnedMeshRenderer::PrepareSkinJob(uint32_t channelMask, int flags, Skinni
                                                                  highestBone, boneCount));
             return false;
         }
+        // One bone transform a bind pose: fewer leave bind poses without a bone (the skinning was
+        // dropped with nothing said), more name bones no vertex can be weighted to.
+        if (!m_Bones.empty() && int(m_Bones.size()) != boneCount)
+        {
+            TellMeshFault(kMeshFaultBoneCount, FormatString("it has %d bone(s) for the %d bind pose(s) of its mesh; %s", int(m_Bones.size()),
+                                                            boneCount,
+                                                            int(m_Bones.size()) < boneCount ? "it is not skinned" : "the first ones are used"));
+            if (int(m_Bones.size()) < boneCount)
+                return false;
+        }
         hasBones = !mesh->GetSkin().empty();
         usesBlendShapes = hasBones ? activeBlendCount > 0 : hasChannels;
     }
