@@ -11,9 +11,10 @@
 IMPLEMENT_OBJECT_CLASS(NavMeshLayers)
 IMPLEMENT_OBJECT_SERIALIZE(NavMeshLayers)
 
-// Each layer is stored under its own name; a cost of no number poisons every path through it.
+// The reader meets each layer's cost as a field of its own (the layers' names nest them only in the
+// type tree); a cost of no number poisons every path through the layer.
 const StoredFieldRange kNavMeshLayersRanges[] = {
-    StoredFromTo("*.cost", 0.0, 1e6, 1.0),
+    StoredFromTo("cost", 0.0, 1e6, 1.0),
 };
 REGISTER_STORED_FIELD_RANGES(NavMeshLayers, kNavMeshLayersRanges)
 

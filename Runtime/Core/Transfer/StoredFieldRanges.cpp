@@ -55,7 +55,8 @@ void AppendWords(std::string& out, const char* name, size_t length)
     for (size_t start = i; i < length; ++i)
     {
         const unsigned char c = static_cast<unsigned char>(name[i]);
-        if (std::isupper(c) && i > start && !std::isupper(static_cast<unsigned char>(name[i - 1])))
+        const unsigned char before = i > start ? static_cast<unsigned char>(name[i - 1]) : ' ';
+        if (std::isupper(c) && !std::isupper(before) && before != ' ')
             out += ' ';
         out += char(std::isupper(c) && !(i + 1 < length && std::isupper(static_cast<unsigned char>(name[i + 1]))) ? std::tolower(c) : c);
     }

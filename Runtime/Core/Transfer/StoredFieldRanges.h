@@ -10,7 +10,7 @@
 // A rule names a field by its dotted path in the class's stored form, without the elements'
 // "Array" and "data" levels; it covers every number under that path, so "m_BindPose" covers all
 // sixteen numbers of every bind pose and "m_Center" the x and y of a centre; a "*" level stands for
-// any one name ("*.cost": the cost of each layer, whatever its name).
+// any one name ("*.m_Weight": the weight under each of the fields, whatever its name).
 //
 //     const StoredFieldRange kRigidbody2DRanges[] = {
 //         StoredAtLeast("m_LinearDrag", 0.0f, kLimit2D, 0.0f),

@@ -27,6 +27,7 @@ const StoredFieldRange kProbeRanges[] = {
     StoredNamed(StoredFinite("Pan2D", 0.0), "pan"),
     StoredFinite("m_Pose.e00", 1.0),
     StoredFinite("m_Pose", 0.0),
+    StoredFromTo("*.m_Weight", 0.0, 1.0, 1.0),
 };
 const bool kRegistered = (RegisterStoredFieldRanges(kProbeClass, kProbeRanges, std::size(kProbeRanges)), true);
 
@@ -76,6 +77,9 @@ TEST(StoredFieldRanges, EachRuleKeepsWhatIsInRangeAndPutsBackWhatIsNot)
         // Every element of an array: the reader's "data" level is no part of the rule's path.
         {{"m_Pose", "data", "e00"}, nan, 1.0f, "its pose e00 nan, not finite, becomes 1"},
         {{"m_Pose", "data", "e01"}, nan, 0.0f, "its pose e01 nan, not finite, becomes 0"},
+        // "*" stands for any one name, and the line words it by that name.
+        {{"Left Hand", "m_Weight"}, 2.0f, 1.0f, "its left hand weight 2, not from 0 to 1, becomes 1"},
+        {{"m_Weight"}, 2.0f, 2.0f, ""},
         // A field the table does not name, and one whose name only begins like a named one.
         {{"m_Other"}, nan, nan, ""},
         {{"m_DragScale"}, nan, nan, ""},
