@@ -16,6 +16,7 @@
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/CacheBlockReader.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -33,6 +34,12 @@
 
 IMPLEMENT_OBJECT_CLASS(SkinnedMeshRenderer)
 IMPLEMENT_OBJECT_SERIALIZE(SkinnedMeshRenderer)
+
+// The stored bounds the renderer is culled by until its bones move.
+const StoredFieldRange kSkinnedMeshRendererRanges[] = {
+    StoredFinite("m_AABB", 0.0, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(SkinnedMeshRenderer, kSkinnedMeshRendererRanges)
 
 namespace
 {
