@@ -16,6 +16,7 @@
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/SerializedStateCopy.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Core/Scene/GameObject.h"
@@ -23,6 +24,12 @@
 
 IMPLEMENT_OBJECT_CLASS(Animation)
 IMPLEMENT_OBJECT_SERIALIZE(Animation)
+
+// The wrap modes are 0 (the clip's own), 1 once, 2 loop, 4 ping-pong and 8 clamp forever.
+const StoredFieldRange kAnimationRanges[] = {
+    StoredWhole("m_WrapMode", 0, 8, 0),
+};
+REGISTER_STORED_FIELD_RANGES(Animation, kAnimationRanges)
 
 namespace
 {

@@ -10,12 +10,21 @@
 #include "Runtime/Core/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
 #include "Runtime/Core/Transfer/ReferenceRemapTransfer.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transfer/TypeTreeTransfer.h"
 #include "Runtime/Mesh/CompressedAnimationCurve.h"
 #include "Runtime/Mono/MonoScript.h"
 
 IMPLEMENT_OBJECT_SERIALIZE(AnimationClip)
+
+// A frame rate of 0 or no number froze every curve the clip plays at its first key.
+const StoredFieldRange kAnimationClipRanges[] = {
+    StoredBetween("m_SampleRate", 0.0, 1e5, 60.0),
+    StoredWhole("m_WrapMode", 0, 8, 0),
+    StoredFinite("m_Bounds", 0.0, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(AnimationClip, kAnimationClipRanges)
 
 namespace ClipTransferDetail
 {

@@ -22,12 +22,19 @@
 #include "Runtime/Core/Events/EventManager.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
 IMPLEMENT_OBJECT_CLASS(Animator)
 IMPLEMENT_OBJECT_SERIALIZE(Animator)
+
+const StoredFieldRange kAnimatorRanges[] = {
+    StoredChoice("m_CullingMode", 2, Animator::kCullAlwaysAnimate),
+    StoredChoice("m_UpdateMode", 3, Animator::kUpdateNormal),
+};
+REGISTER_STORED_FIELD_RANGES(Animator, kAnimatorRanges)
 
 namespace animator_detail
 {

@@ -19,6 +19,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Misc/UserAuthorizationManager.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
@@ -163,6 +164,15 @@ void AudioSourcePlayback::Cleanup()
 
 IMPLEMENT_OBJECT_CLASS(AudioManager)
 IMPLEMENT_OBJECT_SERIALIZE(AudioManager)
+
+// The listener-wide settings the kit takes as they stand.
+const StoredFieldRange kAudioManagerRanges[] = {
+    StoredFromTo("m_Volume", 0.0, 1e3, 1.0),
+    StoredFromTo("Rolloff Scale", 0.0, 1e4, 1.0),
+    StoredFromTo("Doppler Factor", 0.0, 1e4, 1.0),
+    StoredBetween("m_SpeedOfSound", 0.0, 1e6, 347.0),
+};
+REGISTER_STORED_FIELD_RANGES(AudioManager, kAudioManagerRanges)
 
 AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_Volume(1.0f), m_CurrentVolume(1.0f), m_RolloffScale(1.0f), m_IsPaused(false),

@@ -3,6 +3,7 @@
 #include "Runtime/Audio/ReverbPresets.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 
@@ -17,6 +18,29 @@ T ClampZoneValue(T value, T low, T high)
     return value < low ? low : (value < high ? value : high);
 }
 } // namespace
+
+// The kit's own ranges for a zone's reverb; a value of no number passed the clamps as their upper end,
+// with nothing said.
+const StoredFieldRange kAudioReverbZoneRanges[] = {
+    StoredFromTo("m_MinDistance", 0.0, 1e6, 10.0),
+    StoredFromTo("m_MaxDistance", 0.0, 1e6, 15.0),
+    StoredWhole("m_ReverbPreset", 0, kReverbPresetCount - 1, 1),
+    StoredWhole("m_Room", -10000, 0, -1000),
+    StoredWhole("m_RoomHF", -10000, 0, -100),
+    StoredWhole("m_RoomLF", -10000, 0, 0),
+    StoredFromTo("m_DecayTime", 0.1, 20.0, 1.49),
+    StoredFromTo("m_DecayHFRatio", 0.1, 2.0, 0.83),
+    StoredWhole("m_Reflections", -10000, 1000, -2602),
+    StoredFromTo("m_ReflectionsDelay", 0.0, 0.3, 0.007),
+    StoredWhole("m_KitReverb", -10000, 2000, 200),
+    StoredFromTo("m_ReverbDelay", 0.0, 0.1, 0.011),
+    StoredFromTo("m_HFReference", 1000.0, 20000.0, 5000.0),
+    StoredFromTo("m_LFReference", 20.0, 1000.0, 250.0),
+    StoredFromTo("m_RoomRolloffFactor", 0.0, 10.0, 0.0),
+    StoredFromTo("m_Diffusion", 0.0, 100.0, 100.0),
+    StoredFromTo("m_Density", 0.0, 100.0, 100.0),
+};
+REGISTER_STORED_FIELD_RANGES(AudioReverbZone, kAudioReverbZoneRanges)
 
 AudioReverbZone::AudioReverbZone(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode)
 {

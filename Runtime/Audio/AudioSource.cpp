@@ -13,6 +13,7 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Modules/IPhysics.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Word.h"
@@ -181,23 +182,30 @@ bool AudioSource::IsHeldByGlobalPause() const
 
 // A volume or pitch that is no number passed the consistency step's clamps as it stands and reached
 // the channel (the pitch with a line naming nothing, at every wake).
+const StoredFieldRange kAudioSourceRanges[] = {
+    StoredFinite("m_Volume", 1.0),
+    StoredFinite("m_Pitch", 1.0),
+    StoredFinite("DopplerLevel", 1.0),
+    StoredFinite("MinDistance", 1.0),
+    StoredFinite("MaxDistance", 500.0),
+    StoredNamed(StoredFinite("Pan2D", 0.0), "pan"),
+    StoredChoice("rolloffMode", 3, kRolloffLogarithmic),
+    StoredFinite("rolloffCustomCurve.m_Curve", 0.0),
+    StoredFinite("panLevelCustomCurve.m_Curve", 0.0),
+    StoredFinite("spreadCustomCurve.m_Curve", 0.0),
+};
+REGISTER_STORED_FIELD_RANGES(AudioSource, kAudioSourceRanges)
+
+// The reader holds the stored values to the table above; the file is noted for the source's later
+// lines.
 void AudioSource::CheckStoredValues()
 {
-    m_StoredValues.Finite(m_Volume, "volume", 1.0f);
-    m_StoredValues.Finite(m_Pitch, "pitch", 1.0f);
-    m_StoredValues.Finite(m_DopplerLevel, "doppler level", 1.0f);
-    m_StoredValues.Finite(m_MinDistance, "min distance", 1.0f);
-    m_StoredValues.Finite(m_MaxDistance, "max distance", 500.0f);
-    m_StoredValues.Finite(m_Pan2D, "pan", 0.0f);
-    m_StoredValues.Choice(m_RolloffMode, "rolloff mode", 3, int(kRolloffLogarithmic));
     m_StoredValues.TakeWhileRead(GetInstanceID());
 }
 
 void AudioSource::AwakeAfterLoad(int awakeMode)
 {
     Varav::GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject != nullptr)
-        m_StoredValues.Report("AudioSource", gameObject->GetName(), GetInstanceID());
     const bool active = gameObject != nullptr && gameObject->IsActive();
     if (active)
         SetupGroups();

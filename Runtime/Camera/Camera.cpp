@@ -27,6 +27,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 
@@ -1045,6 +1046,14 @@ void Camera::CopyFrom(Camera& other)
 
 IMPLEMENT_OBJECT_CLASS(Camera)
 IMPLEMENT_OBJECT_SERIALIZE(Camera)
+
+// The fields the camera's own check (CheckStoredValues) leaves to the table.
+const StoredFieldRange kCameraRanges[] = {
+    StoredNamed(StoredFromTo("m_BackGroundColor", 0.0, 1e6, 0.0), "background colour"),
+    StoredFinite("m_StereoConvergence", 10.0),
+    StoredFinite("m_StereoSeparation", 0.022),
+};
+REGISTER_STORED_FIELD_RANGES(Camera, kCameraRanges)
 
 void RegisterCameraClass()
 {

@@ -11,6 +11,7 @@
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Word.h"
@@ -536,6 +537,15 @@ void LODGroup::Transfer(TransferFunction& transfer)
         transfer.Align();
     }
 }
+
+// A size, height or reference point of no number hid every renderer of the group.
+const StoredFieldRange kLODGroupRanges[] = {
+    StoredFinite("m_LocalReferencePoint", 0.0, 1e6),
+    StoredFromTo("m_Size", 0.0, 1e6, 1.0),
+    StoredFromTo("m_ScreenRelativeTransitionHeight", 0.0, 1.0, 0.0),
+    StoredFromTo("m_LODs.screenRelativeHeight", 0.0, 1.0, 0.0),
+};
+REGISTER_STORED_FIELD_RANGES(LODGroup, kLODGroupRanges)
 
 IMPLEMENT_OBJECT_CLASS(LODGroup)
 IMPLEMENT_OBJECT_SERIALIZE(LODGroup)

@@ -13,8 +13,10 @@
 #include "Runtime/Core/Geometry/AABB.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/TagManager/TagManager.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 
 namespace
@@ -147,6 +149,9 @@ void Renderer::AwakeAfterLoad(int awakeMode)
     Varav::GameObject* gameObject = GetGameObjectPtr();
     SetInRendererList(gameObject != nullptr && gameObject->IsActive());
     UpdateSortingKey();
+    for (const auto& reference : m_Materials)
+        if (Varav::Material* material = PPtr<Varav::Material>(reference.instanceID).Deref())
+            material->TellMissingShader(gameObject != nullptr ? gameObject->GetName() : "");
 }
 
 void Renderer::CheckConsistency()
@@ -572,6 +577,14 @@ void Renderer::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_CLASS(Renderer)
 IMPLEMENT_OBJECT_SERIALIZE(Renderer)
+
+// The lightmap's tiling (x, y) and offset (z, w) for every renderer.
+const StoredFieldRange kRendererRanges[] = {
+    StoredFinite("m_LightmapTilingOffset.x", 1.0, 1e6),
+    StoredFinite("m_LightmapTilingOffset.y", 1.0, 1e6),
+    StoredFinite("m_LightmapTilingOffset", 0.0, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(Renderer, kRendererRanges)
 IMPLEMENT_OBJECT_CLASS(Pipeline)
 IMPLEMENT_OBJECT_SERIALIZE(Pipeline)
 

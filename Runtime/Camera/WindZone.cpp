@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Player/Time/TimeManager.h"
@@ -97,6 +98,17 @@ void WindZone::ComputeWindForce(Vector4f& out, const WindZoneListNode& list, con
         out = Vector4f(out.x + f.x, out.y + f.y, out.z + f.z, out.w + f.w);
     }
 }
+
+// A turbulence of no number, or a main wind of 10^30, bent the trees it blows out of sight.
+const StoredFieldRange kWindZoneRanges[] = {
+    StoredChoice("m_Mode", 2, WindZone::kDirectional),
+    StoredFromTo("m_Radius", 0.0, 1e6, 20.0),
+    StoredFinite("m_WindMain", 1.0, 1e3),
+    StoredFinite("m_WindTurbulence", 1.0, 1e3),
+    StoredFinite("m_WindPulseMagnitude", 0.5, 1e3),
+    StoredFinite("m_WindPulseFrequency", 0.01f, 1e3),
+};
+REGISTER_STORED_FIELD_RANGES(WindZone, kWindZoneRanges)
 
 IMPLEMENT_OBJECT_CLASS(WindZone)
 IMPLEMENT_OBJECT_SERIALIZE(WindZone)

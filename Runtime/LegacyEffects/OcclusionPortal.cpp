@@ -3,12 +3,19 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 
 IMPLEMENT_OBJECT_CLASS(OcclusionArea)
 IMPLEMENT_OBJECT_SERIALIZE(OcclusionArea)
 IMPLEMENT_OBJECT_CLASS(OcclusionPortal)
 IMPLEMENT_OBJECT_SERIALIZE(OcclusionPortal)
+
+const StoredFieldRange kOcclusionPortalRanges[] = {
+    StoredFinite("m_Center", 0.0, 1e6),
+    StoredFromTo("m_Size", 0.0, 1e6, 1.0),
+};
+REGISTER_STORED_FIELD_RANGES(OcclusionPortal, kOcclusionPortalRanges)
 
 OcclusionArea::OcclusionArea(MemoryLabel label, ObjectCreationMode mode)
     : Varav::Component(label, mode), m_Size(0, 0, 0), m_Center(0, 0, 0), m_IsViewVolume(true)

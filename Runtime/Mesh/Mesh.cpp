@@ -13,6 +13,7 @@
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -21,6 +22,18 @@
 
 IMPLEMENT_OBJECT_CLASS(Mesh)
 IMPLEMENT_OBJECT_SERIALIZE(Mesh)
+
+// A bind pose of no number skins every vertex it weighs to no number; the diagonal falls back to the
+// identity's ones, the rest to its zeros.
+const StoredFieldRange kMeshRanges[] = {
+    StoredChoice("m_SubMeshes.topology", kPrimitiveTypeCount, kPrimitiveTriangles),
+    StoredFinite("m_BindPose.e00", 1.0),
+    StoredFinite("m_BindPose.e11", 1.0),
+    StoredFinite("m_BindPose.e22", 1.0),
+    StoredFinite("m_BindPose.e33", 1.0),
+    StoredFinite("m_BindPose", 0.0),
+};
+REGISTER_STORED_FIELD_RANGES(Mesh, kMeshRanges)
 
 namespace
 {

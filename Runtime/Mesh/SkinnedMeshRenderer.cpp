@@ -16,6 +16,7 @@
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/CacheBlockReader.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -33,6 +34,12 @@
 
 IMPLEMENT_OBJECT_CLASS(SkinnedMeshRenderer)
 IMPLEMENT_OBJECT_SERIALIZE(SkinnedMeshRenderer)
+
+// The stored bounds the renderer is culled by until its bones move.
+const StoredFieldRange kSkinnedMeshRendererRanges[] = {
+    StoredFinite("m_AABB", 0.0, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(SkinnedMeshRenderer, kSkinnedMeshRendererRanges)
 
 namespace
 {
@@ -641,6 +648,16 @@ bool SkinnedMeshRenderer::PrepareSkinJob(uint32_t channelMask, int flags, Skinni
             TellMeshFault(kMeshFaultBoneInfluences, FormatString("its vertices are weighted to bone %d, past its %d bind pose(s); it is not skinned",
                                                                  highestBone, boneCount));
             return false;
+        }
+        // One bone transform a bind pose: fewer leave bind poses without a bone (the skinning was
+        // dropped with nothing said), more name bones no vertex can be weighted to.
+        if (!m_Bones.empty() && int(m_Bones.size()) != boneCount)
+        {
+            TellMeshFault(kMeshFaultBoneCount, FormatString("it has %d bone(s) for the %d bind pose(s) of its mesh; %s", int(m_Bones.size()),
+                                                            boneCount,
+                                                            int(m_Bones.size()) < boneCount ? "it is not skinned" : "the first ones are used"));
+            if (int(m_Bones.size()) < boneCount)
+                return false;
         }
         hasBones = !mesh->GetSkin().empty();
         usesBlendShapes = hasBones ? activeBlendCount > 0 : hasChannels;

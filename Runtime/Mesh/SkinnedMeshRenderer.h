@@ -155,7 +155,8 @@ private:
     enum MeshFault : uint8_t
     {
         kMeshFaultNoSkin = 1,
-        kMeshFaultBoneInfluences = 2
+        kMeshFaultBoneInfluences = 2,
+        kMeshFaultBoneCount = 4
     };
     void TellMeshFault(MeshFault fault, const std::string& text);
 

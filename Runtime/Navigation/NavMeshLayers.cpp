@@ -4,11 +4,19 @@
 
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Navigation/NavMeshManager.h"
 
 IMPLEMENT_OBJECT_CLASS(NavMeshLayers)
 IMPLEMENT_OBJECT_SERIALIZE(NavMeshLayers)
+
+// The reader meets each layer's cost as a field of its own (the layers' names nest them only in the
+// type tree); a cost of no number poisons every path through the layer.
+const StoredFieldRange kNavMeshLayersRanges[] = {
+    StoredFromTo("cost", 0.0, 1e6, 1.0),
+};
+REGISTER_STORED_FIELD_RANGES(NavMeshLayers, kNavMeshLayersRanges)
 
 namespace
 {

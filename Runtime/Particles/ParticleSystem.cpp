@@ -13,6 +13,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Word.h"
@@ -21,6 +22,14 @@
 
 IMPLEMENT_OBJECT_CLASS(ParticleSystem)
 IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
+
+// A simulation speed of 10^38 is finite, yet no frame can take the steps it asks for.
+const StoredFieldRange kParticleSystemRanges[] = {
+    StoredFromTo("speed", 0.0, 100.0, 1.0),
+    StoredFromTo("lengthInSec", 0.0, 1e5, 5.0),
+    StoredFromTo("startDelay", 0.0, 1e5, 0.0),
+};
+REGISTER_STORED_FIELD_RANGES(ParticleSystem, kParticleSystemRanges)
 
 namespace
 {

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Modules/EngineCallbackLists.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics/MemoryStream.h"
@@ -158,6 +159,17 @@ void Cloth::Transfer(TransferFunction& transfer)
     TransferPhysicsVector3(transfer, m_ExternalAcceleration, "m_ExternalAcceleration", 0);
     TransferPhysicsVector3(transfer, m_RandomAcceleration, "m_RandomAcceleration", 0);
 }
+
+// What the cloth kit takes: an acceleration of no number stopped the whole scene's step.
+const StoredFieldRange kClothRanges[] = {
+    StoredFromTo("m_BendingStiffness", 0.0, 1.0, 0.0),
+    StoredFromTo("m_StretchingStiffness", 1e-6, 1.0, 1.0),
+    StoredFromTo("m_Damping", 0.0, 1.0, 0.0),
+    StoredFromTo("m_Thickness", 1e-6, 1e4, 0.2f),
+    StoredFinite("m_ExternalAcceleration", 0.0, 1e6),
+    StoredFinite("m_RandomAcceleration", 0.0, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(Cloth, kClothRanges)
 
 // The interactive cloth's transfer starts with this one, from its own file.
 template void Cloth::Transfer(BinaryReadTransfer&);

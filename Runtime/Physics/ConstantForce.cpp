@@ -2,12 +2,22 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 
 IMPLEMENT_OBJECT_CLASS(ConstantForce)
 IMPLEMENT_OBJECT_SERIALIZE(ConstantForce)
+
+// Forces the kit adds every fixed step: one of no number makes the body's position no number.
+const StoredFieldRange kConstantForceRanges[] = {
+    StoredFinite("m_Force", 0.0, 1e9),
+    StoredFinite("m_RelativeForce", 0.0, 1e9),
+    StoredFinite("m_Torque", 0.0, 1e9),
+    StoredFinite("m_RelativeTorque", 0.0, 1e9),
+};
+REGISTER_STORED_FIELD_RANGES(ConstantForce, kConstantForceRanges)
 
 namespace
 {

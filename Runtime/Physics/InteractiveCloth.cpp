@@ -2,11 +2,23 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 
 IMPLEMENT_OBJECT_CLASS(InteractiveCloth)
+
+const StoredFieldRange kInteractiveClothRanges[] = {
+    StoredFromTo("m_Friction", 0.0, 1.0, 0.5),
+    StoredFromTo("m_Density", 1e-6, 1e6, 1.0),
+    StoredFromTo("m_Pressure", 0.0, 1e6, 0.0),
+    StoredFromTo("m_CollisionResponse", 0.0, 1e6, 0.0),
+    StoredFromTo("m_AttachmentTearFactor", 0.0, 1e6, 0.5),
+    StoredFromTo("m_AttachmentResponse", 0.0, 1.0, 0.2f),
+    StoredFromTo("m_TearFactor", 0.0, 1e6, 0.0),
+};
+REGISTER_STORED_FIELD_RANGES(InteractiveCloth, kInteractiveClothRanges)
 IMPLEMENT_OBJECT_SERIALIZE(InteractiveCloth)
 
 template <class TransferFunction>

@@ -12,6 +12,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Modules/EngineCallbackLists.h"
 #include "Runtime/Core/Startup/ShellServices.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Mesh/Mesh.h"
@@ -400,6 +401,19 @@ template void TransferPhysicsVector3(ReferenceRemapTransfer&, Vector3f&, const c
 
 IMPLEMENT_OBJECT_CLASS(PhysicsManager)
 IMPLEMENT_OBJECT_SERIALIZE(PhysicsManager)
+
+// What the kit takes: a gravity of no number makes every body's position no number.
+const StoredFieldRange kPhysicsManagerRanges[] = {
+    StoredFinite("m_Gravity.y", -9.81f, 1e6),
+    StoredFinite("m_Gravity", 0.0, 1e6),
+    StoredFromTo("m_BounceThreshold", 0.0, 1e6, 2.0),
+    StoredFromTo("m_SleepVelocity", 0.0, 1e6, 0.15),
+    StoredFromTo("m_SleepAngularVelocity", 0.0, 1e6, 0.14),
+    StoredFromTo("m_MaxAngularVelocity", 0.0, 1e6, 7.0),
+    StoredFromTo("m_MinPenetrationForPenalty", 0.0, 1e6, 0.01),
+    StoredWhole("m_SolverIterationCount", 1, 255, 6),
+};
+REGISTER_STORED_FIELD_RANGES(PhysicsManager, kPhysicsManagerRanges)
 
 PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_Gravity(0, -9.81f, 0), m_RaycastsHitTriggers(true),

@@ -9,6 +9,7 @@
 #include <box2d/b2_polygon_shape.h>
 
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics2D/Box2DGuard.h"
 #include "Runtime/Physics2D/Physics2DTransfer.h"
@@ -95,6 +96,24 @@ void BoxCollider2D::ResetFromSurroundings()
         m_Center = Vector2f(0, 0);
     }
 }
+
+// Sizes and centres as Box2D takes them: a size of no number or of 0 fails its polygon's assertion.
+const StoredFieldRange kBoxCollider2DRanges[] = {
+    StoredFromTo("m_Size", kMinShapeSize2D, 1e6, 1.0),
+    StoredFinite("m_Center", 0.0, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(BoxCollider2D, kBoxCollider2DRanges)
+
+const StoredFieldRange kCircleCollider2DRanges[] = {
+    StoredFromTo("m_Radius", kMinShapeSize2D, kMaxRadius2D, 0.5),
+    StoredFinite("m_Center", 0.0, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(CircleCollider2D, kCircleCollider2DRanges)
+
+const StoredFieldRange kEdgeCollider2DRanges[] = {
+    StoredFinite("m_Points", 0.0, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(EdgeCollider2D, kEdgeCollider2DRanges)
 
 template <class TransferFunction>
 void BoxCollider2D::Transfer(TransferFunction& transfer)

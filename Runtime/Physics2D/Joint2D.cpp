@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics2D/Box2DGuard.h"
@@ -217,6 +218,13 @@ AnchoredJoint2D::AnchoredJoint2D(MemoryLabel label, ObjectCreationMode mode)
     : Joint2D(label, mode), m_Anchor(0, 0), m_ConnectedAnchor(0, 0)
 {
 }
+
+// Anchors Box2D takes as they stand: one of no number makes the joint's bodies no number.
+const StoredFieldRange kAnchoredJoint2DRanges[] = {
+    StoredFinite("m_Anchor", 0.0, 1e6),
+    StoredFinite("m_ConnectedAnchor", 0.0, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(AnchoredJoint2D, kAnchoredJoint2DRanges)
 
 template <class TransferFunction>
 void AnchoredJoint2D::Transfer(TransferFunction& transfer)

@@ -11,6 +11,7 @@
 #include <box2d/b2_revolute_joint.h>
 #include <box2d/b2_wheel_joint.h>
 
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -66,6 +67,45 @@ void MakeRigid(b2DistanceJoint& joint, float length)
 } // namespace joints2d_detail
 
 using namespace joints2d_detail;
+
+// The ranges the setters hold these fields to, and what a joint of each class starts with.
+const StoredFieldRange kDistanceJoint2DRanges[] = {
+    StoredFromTo("m_Distance", kMinDistance, kLimit, 1.0),
+};
+REGISTER_STORED_FIELD_RANGES(DistanceJoint2D, kDistanceJoint2DRanges)
+
+const StoredFieldRange kSpringJoint2DRanges[] = {
+    StoredFromTo("m_Distance", kMinDistance, kLimit, 1.0),
+    StoredFromTo("m_DampingRatio", 0.0, 1.0, 0.0),
+    StoredFromTo("m_Frequency", 0.0, kLimit, 1.0),
+};
+REGISTER_STORED_FIELD_RANGES(SpringJoint2D, kSpringJoint2DRanges)
+
+const StoredFieldRange kHingeJoint2DRanges[] = {
+    StoredFinite("m_Motor.m_MotorSpeed", 0.0, kLimit),
+    StoredFromTo("m_Motor.m_MaximumMotorForce", 0.0, kLimit, 10000.0),
+    StoredFinite("m_AngleLimits.m_LowerAngle", 0.0, kLimit),
+    StoredFinite("m_AngleLimits.m_UpperAngle", 359.0, kLimit),
+};
+REGISTER_STORED_FIELD_RANGES(HingeJoint2D, kHingeJoint2DRanges)
+
+const StoredFieldRange kSliderJoint2DRanges[] = {
+    StoredFinite("m_Angle", 0.0, kLimit),
+    StoredFinite("m_Motor.m_MotorSpeed", 0.0, kLimit),
+    StoredFromTo("m_Motor.m_MaximumMotorForce", 0.0, kLimit, 10000.0),
+    StoredFinite("m_TranslationLimits.m_LowerTranslation", 0.0, kLimit),
+    StoredFinite("m_TranslationLimits.m_UpperTranslation", 0.0, kLimit),
+};
+REGISTER_STORED_FIELD_RANGES(SliderJoint2D, kSliderJoint2DRanges)
+
+const StoredFieldRange kWheelJoint2DRanges[] = {
+    StoredFromTo("m_Suspension.m_DampingRatio", 0.0, 1.0, 0.7f),
+    StoredFromTo("m_Suspension.m_Frequency", 0.0, kLimit, 2.0),
+    StoredFinite("m_Suspension.m_Angle", 90.0, kLimit),
+    StoredFinite("m_Motor.m_MotorSpeed", 0.0, kLimit),
+    StoredFromTo("m_Motor.m_MaximumMotorForce", 0.0, kLimit, 10000.0),
+};
+REGISTER_STORED_FIELD_RANGES(WheelJoint2D, kWheelJoint2DRanges)
 
 template <class TransferFunction>
 void JointMotor2D::Transfer(TransferFunction& transfer)

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Physics2D/Box2DGuard.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DTransfer.h"
@@ -13,6 +14,25 @@
 
 IMPLEMENT_OBJECT_CLASS(Physics2DSettings)
 IMPLEMENT_OBJECT_SERIALIZE(Physics2DSettings)
+
+// Box2D's world settings, each back to the setting's default.
+const StoredFieldRange kPhysics2DSettingsRanges[] = {
+    StoredFinite("m_Gravity.y", -9.81f, 1e6),
+    StoredFinite("m_Gravity", 0.0, 1e6),
+    StoredWhole("m_VelocityIterations", 1, 1000, 8),
+    StoredWhole("m_PositionIterations", 1, 1000, 3),
+    StoredFromTo("m_VelocityThreshold", 0.0, 1e6, 1.0),
+    StoredFromTo("m_MaxLinearCorrection", 0.0, 1e6, 0.2f),
+    StoredFromTo("m_MaxAngularCorrection", 0.0, 1e6, 8.0),
+    StoredFromTo("m_MaxTranslationSpeed", 0.0, 1e6, 100.0),
+    StoredFromTo("m_MaxRotationSpeed", 0.0, 1e6, 360.0),
+    StoredFromTo("m_BaumgarteScale", 0.0, 1.0, 0.2f),
+    StoredFromTo("m_BaumgarteTimeOfImpactScale", 0.0, 1.0, 0.75),
+    StoredFromTo("m_TimeToSleep", 0.0, 1e6, 0.5),
+    StoredFromTo("m_LinearSleepTolerance", 0.0, 1e6, 0.01),
+    StoredFromTo("m_AngularSleepTolerance", 0.0, 1e6, 2.0),
+};
+REGISTER_STORED_FIELD_RANGES(Physics2DSettings, kPhysics2DSettingsRanges)
 
 namespace
 {

@@ -14,6 +14,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Misc/GameObjectQueries.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics2D/Box2DGuard.h"
@@ -119,6 +120,18 @@ void Rigidbody2D::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_CollisionDetection, "m_CollisionDetection");
     transfer.Align();
 }
+
+// A drag or mass of no number, infinite or negative fails Box2D's own assertion as the body is made.
+const StoredFieldRange kRigidbody2DRanges[] = {
+    StoredFromTo("m_Mass", kMinMass2D, kLimit2D, 1.0),
+    StoredFromTo("m_LinearDrag", 0.0, kLimit2D, 0.0),
+    StoredFromTo("m_AngularDrag", 0.0, kLimit2D, 0.05f),
+    StoredFromTo("m_GravityScale", -kLimit2D, kLimit2D, 1.0),
+    StoredChoice("m_Interpolate", 3, 0),
+    StoredChoice("m_SleepingMode", 3, Rigidbody2D::kStartAwake),
+    StoredChoice("m_CollisionDetection", 2, 0),
+};
+REGISTER_STORED_FIELD_RANGES(Rigidbody2D, kRigidbody2DRanges)
 
 void Rigidbody2D::CheckConsistency()
 {

@@ -13,6 +13,7 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/StoredFileNote.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 
 namespace
@@ -335,7 +336,10 @@ Object* PersistentManager::LoadObject(int32_t instanceID)
     stream->ReadObject(identifier.localIdentifierInFile, instanceID, false, true, object);
     PopActiveStream();
     if (object != nullptr)
+    {
+        TellStoredFieldFaults(*object);
         object->AwakeAfterLoad(1);
+    }
     return object;
 }
 
@@ -358,6 +362,7 @@ bool PersistentManager::ReloadObjectFromDisk(Object& object)
     PushActiveStream(identifier.serializedFileIndex);
     stream->ReadObject(identifier.localIdentifierInFile, object.GetInstanceID(), false, true, target);
     PopActiveStream();
+    TellStoredFieldFaults(object);
     object.AwakeAfterLoad(1);
     return true;
 }

@@ -9,11 +9,13 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Transfer/BinaryReadTransfer.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Utilities/BuildVersion.h"
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/FileReadFailures.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/StoredFileNote.h"
 
 namespace
 {
@@ -410,7 +412,19 @@ void SerializedFile::ReadObject(int32_t pathID, int32_t instanceID, bool loading
         // A read past the object's bytes is told below, once, with the object it was reading.
         std::string boundsReport;
         transfer.GetCachedReader().TakeBoundsReportInto(&boundsReport);
+        // Every number of the stored form is held to the range its class declares as it is read.
+        StoredFieldCheck fieldCheckStorage;
+        StoredFieldCheck* fieldCheck = StoredFieldCheck::Begin(fieldCheckStorage, entry->classID);
+        transfer.SetFieldCheck(fieldCheck);
         object->SerializeRead(transfer);
+        transfer.SetFieldCheck(nullptr);
+        if (fieldCheck != nullptr)
+        {
+            // The file as the persistent manager names it: a level read from memory has no path of its own.
+            StoredFileNote file;
+            file.TakeWhileRead(object->GetInstanceID());
+            fieldCheck->Finish(object->GetInstanceID(), Object::ClassIDToName(entry->classID).c_str(), file.InFilePhrase());
+        }
         transfer.GetCachedReader().TakeBoundsReportInto(nullptr);
         const size_t end = transfer.GetCachedReader().EndRead();
         const int read = static_cast<int>(end - start);

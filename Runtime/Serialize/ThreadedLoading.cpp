@@ -11,6 +11,7 @@
 #include "Runtime/Core/Startup/ShellServices.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Threads/ThreadUtility.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -286,6 +287,7 @@ void PersistentManager::IntegrateWithTimeLimit(double seconds)
         {
             Object::RegisterInstanceIDLocked(record.object);
             m_IntegrationMutex.Unlock();
+            TellStoredFieldFaults(*record.object);
             record.object->AwakeAfterLoad(3);
         }
         else
@@ -331,7 +333,10 @@ Object* PersistentManager::TakeThreadedObjectForMainThread(int32_t instanceID, b
         Object::RegisterInstanceIDLocked(object);
     m_IntegrationMutex.Unlock();
     if (object != nullptr)
+    {
+        TellStoredFieldFaults(*object);
         object->AwakeAfterLoad(3);
+    }
     return object;
 }
 

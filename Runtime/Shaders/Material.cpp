@@ -6,6 +6,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Shaders/ColorSpaceConversion.h"
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace Varav
 {
@@ -80,6 +82,24 @@ void Material::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_ShaderKeywords, "m_ShaderKeywords");
     transfer.Transfer(m_CustomRenderQueue, "m_CustomRenderQueue");
     transfer.Transfer(m_SavedProperties, "m_SavedProperties");
+    if constexpr (TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer() && !TransferFunction::IsTypeTreeTransfer())
+    {
+        m_StoredFile.TakeWhileRead(GetInstanceID());
+        m_MissingShaderTold = false;
+    }
+}
+
+void Material::TellMissingShader(const char* gameObjectName)
+{
+    if (m_MissingShaderTold || m_Shader.GetInstanceID() == 0 || m_Shader.Deref() != nullptr)
+        return;
+    m_MissingShaderTold = true;
+    Object* named = PPtr<Object>(m_Shader.GetInstanceID()).Deref();
+    const std::string what = named != nullptr ? "a " + Object::ClassIDToName(named->GetClassID()) : std::string("no object of the loaded files");
+    ErrorStringObject(FormatString("The material '%s' of game object '%s'%s names a shader that is not there (%s); %s.", GetName(),
+                                   gameObjectName != nullptr ? gameObjectName : "", m_StoredFile.InFilePhrase().c_str(), what.c_str(),
+                                   Shader::GetErrorShader() != nullptr ? "it is drawn with the error shader" : "it is not drawn"),
+                      GetInstanceID());
 }
 
 // Derived materials (the procedural one) transfer this part first.

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/NamedObject/NamedObject.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/Serialize/StoredFileNote.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/VaravPropertySheet.h"
 
@@ -56,6 +57,11 @@ public:
     Shader* GetShader() const;
     void SetShader(Shader* shader);
     const PPtr<Shader>& GetShaderReference() const { return m_Shader; }
+    // A stored shader reference to something that is no shader (an object in none of the loaded
+    // files, or one of another class) is drawn with the error shader; the first object that draws
+    // the material says so, once: "The material 'Bark' of game object 'Tree' in 'mainData' names a
+    // shader that is not there (a Texture2D); it is drawn with the error shader."
+    void TellMissingShader(const char* gameObjectName);
     int GetRenderQueue() const;
     int GetCustomRenderQueue() const { return m_CustomRenderQueue; }
     void SetCustomRenderQueue(int queue) { m_CustomRenderQueue = queue; }
@@ -132,6 +138,8 @@ private:
     uint32_t m_ShadowCollectorHash;
     uint32_t m_ShadowCasterHash;
     uint32_t m_StateHash;
+    StoredFileNote m_StoredFile;
+    bool m_MissingShaderTold = false;
 };
 }
 

@@ -6,12 +6,27 @@
 #include "Runtime/Core/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Serialize/StoredFileNote.h"
 
 IMPLEMENT_OBJECT_CLASS(TerrainData)
 IMPLEMENT_OBJECT_SERIALIZE(TerrainData)
+
+// The detail prototypes' sizes and colours and the grass tint: a size of no number hides the
+// grass, a colour of no number tints it black.
+const StoredFieldRange kTerrainDataRanges[] = {
+    StoredFromTo("m_DetailDatabase.WavingGrassTint", 0.0, 1e6, 1.0),
+    StoredFromTo("m_DetailDatabase.m_DetailPrototypes.healthyColor", 0.0, 1e6, 1.0),
+    StoredFromTo("m_DetailDatabase.m_DetailPrototypes.dryColor", 0.0, 1e6, 1.0),
+    StoredFromTo("m_DetailDatabase.m_DetailPrototypes.minWidth", 0.0, 1e6, 1.0),
+    StoredFromTo("m_DetailDatabase.m_DetailPrototypes.maxWidth", 0.0, 1e6, 2.0),
+    StoredFromTo("m_DetailDatabase.m_DetailPrototypes.minHeight", 0.0, 1e6, 1.0),
+    StoredFromTo("m_DetailDatabase.m_DetailPrototypes.maxHeight", 0.0, 1e6, 2.0),
+    StoredFinite("m_DetailDatabase.m_DetailPrototypes", 0.0, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(TerrainData, kTerrainDataRanges)
 
 TerrainData::TerrainData(MemoryLabel label, ObjectCreationMode mode)
     : NamedObject(label, mode),

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -21,6 +22,14 @@
 
 IMPLEMENT_OBJECT_CLASS(Texture2D)
 IMPLEMENT_OBJECT_SERIALIZE(Texture2D)
+
+// A side past any device's largest texture overflowed the device size it rounds up to; put back to
+// 0, the pixels that no longer match it are dropped with their own line.
+const StoredFieldRange kTexture2DRanges[] = {
+    StoredWhole("m_Width", 0, 1 << 15, 0),
+    StoredWhole("m_Height", 0, 1 << 15, 0),
+};
+REGISTER_STORED_FIELD_RANGES(Texture2D, kTexture2DRanges)
 
 namespace
 {

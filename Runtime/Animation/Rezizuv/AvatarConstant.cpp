@@ -48,6 +48,9 @@ bool CheckHuman(const Human& human)
         if (!IndexIn(human.m_HumanBoneIndex[i], nodes, true) || !IndexIn(human.m_ColliderIndex[i], human.m_ColliderCount, true))
             return false;
     }
+    // The hips: the pose is placed from them with no test of their presence.
+    if (nodes != 0 && human.m_HumanBoneIndex[0] == -1)
+        return false;
     for (const OffsetPtr<Hand>* hand : {&human.m_LeftHand, &human.m_RightHand})
     {
         if (hand->IsNull())

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Startup/StartupCallbacks.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/ThreadUtility.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 
 InstanceIDMap* Object::ms_IDToPointer = nullptr;
 
@@ -68,6 +69,8 @@ Object::Object(MemoryLabel label, ObjectCreationMode mode)
 
 Object::~Object()
 {
+    // What the reader put back in an object that never woke goes with it.
+    ForgetStoredFieldFaults(GetInstanceID());
     if (m_ManagedObject != nullptr)
         SetCachedScriptingObject(nullptr);
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Scene/Component.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Scene/SceneServices.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Word.h"
@@ -327,8 +328,10 @@ void LoadedObjectAwakeQueue::AwakeBucket(int bucket, int awakeMode)
     for (size_t i = 0; i < m_Buckets[bucket].Size(); ++i)
     {
         Object* object = PPtr<Object>(m_Buckets[bucket][i].instanceID).Deref();
-        if (object != nullptr)
-            object->AwakeAfterLoad(awakeMode);
+        if (object == nullptr)
+            continue;
+        TellStoredFieldFaults(*object);
+        object->AwakeAfterLoad(awakeMode);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/Core/BaseClasses/PersistentManagerHooks.h"
 #include "Runtime/Core/Transfer/CacheBlockReader.h"
 #include "Runtime/Core/Transfer/SerializeTraits.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 
 namespace rezizuv
 {
@@ -37,8 +38,21 @@ public:
     template <class T>
     void Transfer(T& data, const char* name, TransferMetaFlags metaFlags = 0)
     {
+        if (m_FieldCheck == nullptr)
+        {
+            SerializeTraits<T>::Transfer(data, *this);
+            return;
+        }
+        m_FieldCheck->Enter(name);
         SerializeTraits<T>::Transfer(data, *this);
+        if constexpr (SerializeTraits<T>::kIsBasicType)
+            m_FieldCheck->Check(data);
+        m_FieldCheck->Leave();
     }
+
+    // The ranges the object's class declares for its stored fields, applied to every number read
+    // until it is set back to null.
+    void SetFieldCheck(StoredFieldCheck* check) { m_FieldCheck = check; }
 
     template <class T>
     void TransferBasicData(T& data)
@@ -70,7 +84,11 @@ public:
         if constexpr (SerializeTraits<Element>::kIsBasicType)
         {
             if (count != 0)
+            {
                 m_Cache.Read(&data[0], static_cast<size_t>(count) * sizeof(Element));
+                if (m_FieldCheck != nullptr)
+                    m_FieldCheck->CheckEach(&data[0], static_cast<size_t>(count));
+            }
         }
         else
         {
@@ -109,4 +127,5 @@ private:
     uint32_t m_Reserved;
     CacheBlockReader m_Cache;
     rezizuv::memory::Allocator* m_Allocator = nullptr;
+    StoredFieldCheck* m_FieldCheck = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Startup/ShellServices.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 
 namespace
@@ -250,6 +251,14 @@ void TimeManager::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_CLASS(TimeManager)
 IMPLEMENT_OBJECT_SERIALIZE(TimeManager)
+
+// A fixed step of no number stops every fixed update; the consistency step mended these silently.
+const StoredFieldRange kTimeManagerRanges[] = {
+    StoredFromTo("Fixed Timestep", 1e-4, 10.0, TimeManager::kDefaultFixedStep),
+    StoredFromTo("Maximum Allowed Timestep", 1e-4, 10.0, TimeManager::kDefaultMaximumStep),
+    StoredFromTo("m_TimeScale", 0.0, 100.0, 1.0),
+};
+REGISTER_STORED_FIELD_RANGES(TimeManager, kTimeManagerRanges)
 
 TimeManager* GetTimeManagerPtr()
 {

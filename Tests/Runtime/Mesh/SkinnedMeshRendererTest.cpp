@@ -347,6 +347,46 @@ TEST_F(SkinnedMeshRendererTest, BlendShapeWeightsGrowToTheChannelsAndRefuseIndic
     ExpectNear(mesh->GetBounds().m_Center, renderer.GetStoredAABB().m_Center, "mesh-space bounds");
 }
 
+// One bone transform a bind pose: 1 or 5 bones for a mesh of 2 bind poses is told once, the first
+// not skinned, the second skinned with its first bones; 2 of 2 says nothing.
+TEST_F(SkinnedMeshRendererTest, BonesThatDisagreeWithTheBindPosesAreTold)
+{
+    const struct
+    {
+        int bones;
+        const char* line;
+    } cases[] = {
+        {1, "it has 1 bone(s) for the 2 bind pose(s) of its mesh; it is not skinned."},
+        {5, "it has 5 bone(s) for the 2 bind pose(s) of its mesh; the first ones are used."},
+        {2, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.bones);
+        LogCapture log;
+        Mesh* mesh = NewSkinnedMesh({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},
+                                    std::vector<BoneInfluence>(3, Influence(1, 1)), 2);
+        mesh->SetName("Figure Mesh");
+        SkinnedMeshRenderer& renderer = NewSkinnedRenderer(mesh);
+        std::vector<Transform*> bones;
+        for (int i = 0; i < c.bones; ++i)
+            bones.push_back(NewBone(Vector3f(float(i), 0, 0)));
+        SetBones(renderer, bones);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            m_Device->BeginFrame();
+            renderer.Render(0, Bindings(kShaderChannelMaskVertex));
+            m_Device->EndFrame();
+        }
+        const std::string lead = "Bone influences do not match bones: the SkinnedMeshRenderer of game object 'Skinned' draws mesh "
+                                 "'Figure Mesh', and ";
+        if (c.line != nullptr)
+            EXPECT_EQ(1, log.Count(lead + c.line));
+        else
+            EXPECT_EQ(0, log.Count("bone(s) for the"));
+    }
+}
+
 TEST_F(SkinnedMeshRendererTest, BadMeshesAreReportedWithTheirMessages)
 {
     LogCapture log;

@@ -1,0 +1,186 @@
+#pragma once
+// The range of each stored field, declared once by the class beside its transfer body and applied
+// by the reader to every object of the class (and of the classes derived from it) as the field is
+// read: a number outside its range is put back to the field's default, and what was wrong is kept
+// for the one line the object gives when it wakes, naming its class, its game object or name, its
+// file and the value ("The Rigidbody2D of game object 'probe' in 'mainData' has stored values out
+// of range, each put back to its default: its linear drag nan, not finite and at least 0,
+// becomes 0.").
+//
+// A rule names a field by its dotted path in the class's stored form, without the elements'
+// "Array" and "data" levels; it covers every number under that path, so "m_BindPose" covers all
+// sixteen numbers of every bind pose and "m_Center" the x and y of a centre; a "*" level stands for
+// any one name ("*.m_Weight": the weight under each of the fields, whatever its name).
+//
+//     const StoredFieldRange kRigidbody2DRanges[] = {
+//         StoredAtLeast("m_LinearDrag", 0.0f, kLimit2D, 0.0f),
+//         StoredChoice("m_Interpolate", 3, 0),
+//     };
+//     REGISTER_STORED_FIELD_RANGES(Rigidbody2D, kRigidbody2DRanges)
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <type_traits>
+
+class Object;
+
+enum class StoredFieldRule : uint8_t
+{
+    // A float from low to high, ends included; a number never.
+    kRange,
+    // A float above low and below high, ends excluded.
+    kBetween,
+    // A float at least low, or +infinity (a break force that never breaks).
+    kAtLeastOrInfinite,
+    // A whole number (an int, a byte) from low to high: an enumeration's values, a count, an index.
+    kWhole
+};
+
+struct StoredFieldRange
+{
+    const char* path;
+    StoredFieldRule rule;
+    double low;
+    double high;
+    double fallback;
+    // The field in the line's words; null for the words of its path ("m_LinearDrag": "linear drag").
+    const char* what = nullptr;
+};
+
+// Any finite float.
+constexpr double kStoredFloatLimit = 3.4028234663852886e38;
+
+// The rule with the field named in the line by these words.
+constexpr StoredFieldRange StoredNamed(StoredFieldRange rule, const char* what)
+{
+    rule.what = what;
+    return rule;
+}
+
+constexpr StoredFieldRange StoredFinite(const char* path, double fallback, double limit = kStoredFloatLimit)
+{
+    return {path, StoredFieldRule::kRange, -limit, limit, fallback};
+}
+constexpr StoredFieldRange StoredAtLeast(const char* path, double low, double high, double fallback)
+{
+    return {path, StoredFieldRule::kRange, low, high, fallback};
+}
+constexpr StoredFieldRange StoredFromTo(const char* path, double low, double high, double fallback)
+{
+    return {path, StoredFieldRule::kRange, low, high, fallback};
+}
+constexpr StoredFieldRange StoredBetween(const char* path, double low, double high, double fallback)
+{
+    return {path, StoredFieldRule::kBetween, low, high, fallback};
+}
+constexpr StoredFieldRange StoredAtLeastOrInfinite(const char* path, double low, double fallback)
+{
+    return {path, StoredFieldRule::kAtLeastOrInfinite, low, 0.0, fallback};
+}
+// An enumeration of `count` values from 0.
+constexpr StoredFieldRange StoredChoice(const char* path, int count, int fallback)
+{
+    return {path, StoredFieldRule::kWhole, 0.0, double(count - 1), double(fallback)};
+}
+constexpr StoredFieldRange StoredWhole(const char* path, int low, int high, int fallback)
+{
+    return {path, StoredFieldRule::kWhole, double(low), double(high), double(fallback)};
+}
+
+struct StoredFieldTable
+{
+    int classID;
+    const StoredFieldRange* rules;
+    size_t count;
+};
+
+// Declares the table for a class (and those derived from it); called from static registration.
+void RegisterStoredFieldRanges(int classID, const StoredFieldRange* rules, size_t count);
+
+template <size_t N>
+struct StoredFieldRangesRegistrar
+{
+    StoredFieldRangesRegistrar(int classID, const StoredFieldRange (&rules)[N]) { RegisterStoredFieldRanges(classID, rules, N); }
+};
+
+#define REGISTER_STORED_FIELD_RANGES(CLASS, TABLE) \
+    static const StoredFieldRangesRegistrar<std::size(TABLE)> g##CLASS##StoredFieldRanges(CLASS::GetClassIDStatic(), TABLE);
+
+// The rules met while one object's stored form is read: the reader keeps the field path and checks
+// every number against the rules of the object's class and its base classes.
+class StoredFieldCheck
+{
+public:
+    enum
+    {
+        kMaxDepth = 16,
+        kMaxTables = 6
+    };
+
+    // Null when no class of the object's line declares a table: the reader then checks nothing.
+    static StoredFieldCheck* Begin(StoredFieldCheck& storage, int classID);
+
+    void Enter(const char* name)
+    {
+        if (m_Depth < kMaxDepth)
+            m_Path[m_Depth] = name;
+        ++m_Depth;
+    }
+    void Leave() { --m_Depth; }
+
+    template <class T>
+    void Check(T& value)
+    {
+        if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>)
+        {
+            double number = double(value);
+            if (CheckNumber(number, false))
+                value = T(number);
+        }
+        else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool> && sizeof(T) <= 4)
+        {
+            double number = double(value);
+            if (CheckNumber(number, true))
+                value = T(number);
+        }
+    }
+    // Every element of an array of numbers read whole, as if each were read alone.
+    template <class T>
+    void CheckEach(T* values, size_t count)
+    {
+        if (!AnyRuleUnderPath())
+            return;
+        Enter("data");
+        for (size_t i = 0; i < count; ++i)
+            Check(values[i]);
+        Leave();
+    }
+
+    // Keeps what was put back for the object's line when it wakes; `inFile` is " in '<file>'" or
+    // nothing.
+    void Finish(int32_t instanceID, const char* className, const std::string& inFile);
+
+private:
+    bool CheckNumber(double& value, bool whole);
+    bool AnyRuleUnderPath() const;
+    const StoredFieldRange* Match(const StoredFieldRange& rule, int& restFrom) const;
+    void Note(const StoredFieldRange& rule, int restFrom, const std::string& value, const std::string& range,
+              const std::string& fallback);
+
+    const StoredFieldTable* m_Tables[kMaxTables];
+    int m_TableCount = 0;
+    const char* m_Path[kMaxDepth];
+    int m_Depth = 0;
+    std::string m_Faults;
+    int m_FaultCount = 0;
+};
+
+// Gives the line for what the reader put back in the object, once, as it wakes: the component's
+// game object names it, else its own name. Nothing when all was in range.
+void TellStoredFieldFaults(Object& object);
+// What the reader put back in the object that it has not told yet, in the line's words (tests).
+std::string PendingStoredFieldFaults(int32_t instanceID);
+// Forgets what was kept for an object that never woke.
+void ForgetStoredFieldFaults(int32_t instanceID);

@@ -1,0 +1,579 @@
+// The field sweep of the level-load fuzz target: every stored field of every object of a level,
+// one at a time, set to no number, plus and minus infinity, -1, 0 and the largest value of its type,
+// each copy loaded, woken and run one frame in process through the target (its player start, its
+// load, its frame and its teardown). The fields come from each class's type tree walked over the
+// object's stored bytes; a level holding one of every registered component class is made here, and
+// the tour's level and the target's seed come from the target's own start.
+//
+//   LevelFieldSweep [--every N] [--only TEXT] [--rows] [--verbose] [--strict] [level files...]
+//
+// --every N takes every Nth case only (the fixed sample the tests replay); --only TEXT the cases
+// whose name ("tour: Rigidbody2D (path ID 12) m_LinearDrag = nan") holds TEXT; --verbose prints
+// each case with the first of its new lines; --rows runs only the cases of a table of known damaged
+// fields and fails on any whose lines lack the one it must give; --strict fails the run
+// on a case whose new lines do not name the damaged object's class and file. A crash is the
+// sanitizers' report; a case that takes more than 10 s fails the run with its name. The figures
+// (fields, cases, cases with a line, cases with unnamed lines, the slowest case) close the run.
+
+#include <algorithm>
+#include <atomic>
+#include <cfloat>
+#include <chrono>
+#include <cctype>
+#include <cinttypes>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/GameCode/GameManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Scene/Component.h"
+#include "Runtime/Core/Scene/ComponentRequirements.h"
+#include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Shaders/Material.h"
+#include "Tests/Fuzz/FuzzMemoryBlocks.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// From the sanitizers' runtime, when the build has one.
+extern "C" __attribute__((weak)) void __sanitizer_set_death_callback(void (*callback)());
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr int kMonoBehaviourClass = 114;
+constexpr double kCaseSecondsLimit = 10.0;
+
+struct Field
+{
+    size_t offset;
+    int size;
+    std::string type;
+    std::string path;
+    int classID;
+    int32_t pathID;
+};
+
+struct Level
+{
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+
+// The damaged fields whose lines are known, and the line each must give (--rows): the sweep's
+// own run of them, each loaded and run one frame as every other case is.
+struct Row
+{
+    const char* object;  // "<level>: <class>"
+    const char* field;   // " <field path> = <value>"
+    const char* line;
+};
+const Row kRows[] = {
+    {"every-component: Rigidbody2D", " m_LinearDrag = nan",
+     "The Rigidbody2D of game object 'probe Rigidbody2D' in 'level0' has stored values out of range, each put back to its default: "
+     "its linear drag nan, not from 0 to 1e+06, becomes 0."},
+    {"every-component: Rigidbody2D", " m_AngularDrag = +inf", "its angular drag inf, not from 0 to 1e+06, becomes 0.05."},
+    {"every-component: Rigidbody2D", " m_LinearDrag = -1", "its linear drag -1, not from 0 to 1e+06, becomes 0."},
+    {"every-component: Rigidbody2D", " m_Mass = -1", "its mass -1, not from 0.0001 to 1e+06, becomes 1."},
+    {"every-component: Rigidbody2D", " m_GravityScale = nan", "its gravity scale nan, not from -1e+06 to 1e+06, becomes 1."},
+    {"every-component: InteractiveCloth", " m_ExternalAcceleration.x = nan",
+     "The InteractiveCloth of game object 'probe InteractiveCloth' in 'level0' has stored values out of range, each put back to its "
+     "default: its external acceleration x nan, not from -1e+06 to 1e+06, becomes 0."},
+    {"every-component: InteractiveCloth", " m_RandomAcceleration.y = nan", "its random acceleration y nan"},
+    {"every-component: InteractiveCloth", " m_BendingStiffness = nan", "its bending stiffness nan, not from 0 to 1, becomes 0."},
+    {"every-component: InteractiveCloth", " m_Thickness = -1", "its thickness -1"},
+    {"every-component: InteractiveCloth", " m_Density = nan", "its density nan"},
+    {"every-component: InteractiveCloth", " m_Friction = nan", "its friction nan"},
+    {"every-component: InteractiveCloth", " m_Pressure = nan", "its pressure nan"},
+    {"every-component: WindZone", " m_WindTurbulence = nan",
+     "The WindZone of game object 'probe WindZone' in 'level0' has stored values out of range, each put back to its default: its wind "
+     "turbulence nan, not from -1000 to 1000, becomes 1."},
+    {"every-component: WindZone", " m_WindMain = max", "its wind main 3.40282e+38, not from -1000 to 1000, becomes 1."},
+    {"every-component: WindZone", " m_Mode = max", "its mode 2147483647, not from 0 to 1, becomes 0."},
+    {"every-component: LODGroup", " m_Size = nan",
+     "The LODGroup of game object 'probe LODGroup' in 'level0' has stored values out of range, each put back to its default: its size "
+     "nan, not from 0 to 1e+06, becomes 1."},
+    {"every-component: LODGroup", " m_LocalReferencePoint.y = nan", "its local reference point y nan"},
+    {"every-component: LODGroup", " m_ScreenRelativeTransitionHeight = nan", "its screen relative transition height nan"},
+    {"tour: AnimationClip", " m_SampleRate = 0", "has stored values out of range, each put back to its default: its sample rate 0, not "
+                                                 "above 0 and below 100000, becomes 60."},
+    {"every-component: Material", " m_Shader.m_PathID = max",
+     "The material 'probe material' of game object 'probe MeshRenderer' in 'level0' names a shader that is not there (no object of the "
+     "loaded files); it is "},
+    {"every-component: BoxCollider2D", " m_Size.x = -1", "its size x -1"},
+    {"every-component: BoxCollider2D", " m_Center.y = nan", "its center y nan"},
+    {"every-component: CircleCollider2D", " m_Radius = nan", "its radius nan"},
+    {"every-component: HingeJoint2D", " m_Anchor.x = nan", "its anchor x nan"},
+    {"every-component: HingeJoint2D", " m_Motor.m_MotorSpeed = nan", "its motor motor speed nan"},
+    {"every-component: HingeJoint2D", " m_AngleLimits.m_LowerAngle = +inf", "its angle limits lower angle inf"},
+    {"every-component: DistanceJoint2D", " m_Distance = -1", "its distance -1"},
+    {"every-component: DistanceJoint2D", " m_Distance = nan", "its distance nan"},
+    {"every-component: AudioReverbZone", " m_DecayTime = nan", "its decay time nan"},
+    {"every-component: AudioReverbZone", " m_Room = max", "its room 2147483647"},
+    {"every-component: Animator", " m_CullingMode = max", "its culling mode 2147483647, not from 0 to 1, becomes 0."},
+    {"every-component: Animator", " m_UpdateMode = -1", "its update mode -1, not from 0 to 2, becomes 0."},
+    {"tour: Mesh", " m_SubMeshes.Array.data.topology = max", "its sub meshes topology 2147483647, not from 0 to 5, becomes 0."},
+    {"tour: Mesh", " m_BindPose.Array.data.e00 = nan", "its bind pose e00 nan, not finite, becomes 1."},
+    {"tour: Mesh", " m_BindPose.Array.data.e01 = +inf", "its bind pose e01 inf, not finite, becomes 0."},
+    {"tour: AudioSource", " m_Volume = nan", "its volume nan, not finite, becomes 1."},
+};
+
+std::vector<std::string> gLines;
+char gCase[512] = "";
+std::atomic<int64_t> gCaseStarted{0};
+
+// Lines come from the loading thread too (what a read finds is said there).
+std::mutex gLinesLock;
+
+void Capture(const char* message, const char*, LogType)
+{
+    std::lock_guard<std::mutex> hold(gLinesLock);
+    gLines.push_back(message != nullptr ? message : "");
+}
+
+void TellCase()
+{
+    std::fprintf(stderr, "LevelFieldSweep: the case that failed: %s\n", gCase);
+}
+
+int64_t NowMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Walks the stored bytes of one object along its type tree; fields of every array's first element
+// only (the array's count among them), so that a mesh of 10,000 vertices is ten fields, not 10,000.
+bool Walk(const TypeTree& node, const uint8_t* data, size_t size, size_t& at, const std::string& path, bool record,
+          std::vector<Field>& out, const Field& base)
+{
+    const std::string here = path.empty() ? std::string(node.m_Name.c_str()) : path + "." + node.m_Name.c_str();
+    if (node.m_IsArray != 0)
+    {
+        if (node.m_Children.size() != 2 || at + 4 > size)
+            return false;
+        int32_t count = 0;
+        std::memcpy(&count, data + at, 4);
+        // A string's characters, a blob's bytes: no field of their own.
+        const bool opaque = node.m_Type == "TypelessData" || (node.m_Father != nullptr && node.m_Father->m_Type == "string");
+        if (record && !opaque)
+            out.push_back(Field{base.offset + at, 4, "int", here + ".size", base.classID, base.pathID});
+        at += 4;
+        if (count < 0 || size_t(count) > size - at)
+            return false;
+        const TypeTree& element = *node.m_Children[1];
+        if (element.m_Children.empty() && element.m_ByteSize > 0)
+        {
+            if (record && !opaque && count > 0)
+                out.push_back(Field{base.offset + at, element.m_ByteSize, element.m_Type.c_str(), here + "[0]", base.classID, base.pathID});
+            const size_t bytes = size_t(count) * size_t(element.m_ByteSize);
+            if (bytes > size - at)
+                return false;
+            at += bytes;
+        }
+        else
+            for (int32_t i = 0; i < count; ++i)
+                if (!Walk(element, data, size, at, here, record && i == 0, out, base))
+                    return false;
+    }
+    else if (node.m_Children.empty())
+    {
+        if (node.m_ByteSize <= 0 || at + size_t(node.m_ByteSize) > size)
+            return false;
+        if (record)
+            out.push_back(Field{base.offset + at, node.m_ByteSize, node.m_Type.c_str(), here, base.classID, base.pathID});
+        at += size_t(node.m_ByteSize);
+    }
+    else
+        for (const TypeTree* child : node.m_Children)
+            if (!Walk(*child, data, size, at, node.m_Father == nullptr ? std::string() : here, record, out, base))
+                return false;
+    if ((node.m_MetaFlag & kAlignBytesMetaFlag) != 0)
+        at = (at + 3) & ~size_t(3);
+    return true;
+}
+
+// The fields of every object of the level whose bytes its class's type tree walks whole.
+std::vector<Field> FieldsOf(const Level& level, int& unwalked)
+{
+    std::vector<Field> fields;
+    FuzzMemoryBlocks input;
+    if (!input.Take(level.bytes.data(), level.bytes.size()))
+        return fields;
+    SerializedFile file;
+    if (!file.OpenMemory("sweep", input.blocks, level.bytes.size(), 0, 0))
+        return fields;
+    for (const SerializedObjectEntry& entry : file.GetObjects())
+    {
+        if (entry.classID == kMonoBehaviourClass || entry.byteSize == 0 || size_t(entry.byteStart) + entry.byteSize > level.bytes.size())
+        {
+            ++unwalked;
+            continue;
+        }
+        // A manager's type tree comes from the engine's own (a second one would take over the first's
+        // place); any other class's from an object of its own, made for it.
+        Object* object = nullptr;
+        bool made = false;
+        if (IsDerivedFromClassID(entry.classID, GameManager::GetClassIDStatic()))
+        {
+            std::vector<int32_t> live;
+            Object::FindAllDerivedObjects(entry.classID, &live, false);
+            object = live.empty() ? nullptr : Object::FindLoadedObject(live.front());
+        }
+        else if ((object = Object::CreateByClassID(entry.classID, 0, kMemBaseObject, kCreateObjectDefault)) != nullptr)
+            made = true;
+        if (object == nullptr)
+        {
+            ++unwalked;
+            continue;
+        }
+        TypeTree tree;
+        TypeTree::CopyFrom(*object, tree, kTransferFileRelativeReferences);
+        if (made)
+            DeleteObject(object);
+        std::vector<Field> found;
+        size_t at = 0;
+        const Field base{entry.byteStart, 0, "", "", entry.classID, entry.pathID};
+        if (Walk(tree, level.bytes.data() + entry.byteStart, entry.byteSize, at, "", true, found, base) && at == entry.byteSize)
+            fields.insert(fields.end(), found.begin(), found.end());
+        else
+            ++unwalked;
+    }
+    return fields;
+}
+
+struct Value
+{
+    const char* name;
+    uint64_t bits;
+};
+
+// The damaged values a field of this type is tried with.
+std::vector<Value> ValuesFor(const Field& field)
+{
+    const auto f = [](float v) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &v, 4);
+        return uint64_t(bits);
+    };
+    const auto d = [](double v) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &v, 8);
+        return bits;
+    };
+    if (field.type == "float")
+        return {{"nan", f(std::nanf(""))}, {"+inf", f(INFINITY)}, {"-inf", f(-INFINITY)}, {"-1", f(-1.0f)}, {"0", f(0.0f)}, {"max", f(FLT_MAX)}};
+    if (field.type == "double")
+        return {{"nan", d(std::nan(""))}, {"+inf", d(INFINITY)}, {"-inf", d(-INFINITY)}, {"-1", d(-1.0)}, {"0", d(0.0)}, {"max", d(DBL_MAX)}};
+    const bool isSigned = field.type.rfind("unsigned", 0) != 0 && field.type.rfind("UInt", 0) != 0 && field.type != "bool";
+    switch (field.size)
+    {
+    case 1:
+        return {{"-1", 0xFF}, {"0", 0}, {"max", isSigned ? 0x7Fu : 0xFFu}};
+    case 2:
+        return {{"-1", 0xFFFF}, {"0", 0}, {"max", isSigned ? 0x7FFFu : 0xFFFFu}};
+    case 4:
+        return {{"-1", 0xFFFFFFFFu}, {"0", 0}, {"max", isSigned ? 0x7FFFFFFFu : 0xFFFFFFFFu}};
+    case 8:
+        return {{"-1", ~uint64_t(0)}, {"0", 0}, {"max", isSigned ? uint64_t(INT64_MAX) : ~uint64_t(0)}};
+    default:
+        return {};
+    }
+}
+
+Level ReadLevel(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    Level level{path.filename().string(), {}};
+    level.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return level;
+}
+
+// One game object for every concrete component class the player registers, each with its class's
+// default state, as a level holding one of each.
+Level EveryComponentLevel()
+{
+    std::vector<int> classes;
+    Object::FindAllDerivedClasses(Varav::Component::GetClassIDStatic(), classes, true);
+    std::sort(classes.begin(), classes.end());
+    SerializedFileWriter writer("level0");
+    std::vector<Object*> made;
+    int32_t pathID = 1;
+    for (int classID : classes)
+    {
+        if (classID == Transform::GetClassIDStatic() || classID == kMonoBehaviourClass)
+            continue;
+        Object* object = Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateObjectDefault);
+        Varav::Component* component = dynamic_cast<Varav::Component*>(object);
+        if (component == nullptr)
+        {
+            DeleteObject(object);
+            continue;
+        }
+        component->ResetToDefaults();
+        Varav::GameObject* gameObject = Varav::GameObject::Allocate(0);
+        gameObject->SetName(("probe " + Object::ClassIDToName(classID)).c_str());
+        Transform* transform = static_cast<Transform*>(Object::CreateByClassID(Transform::GetClassIDStatic(), 0, kMemBaseObject,
+                                                                               kCreateObjectDefault));
+        transform->ResetToDefaults();
+        gameObject->AddComponentInternal(transform);
+        gameObject->AddComponentInternal(component);
+        writer.AddObject(pathID++, *gameObject);
+        writer.AddObject(pathID++, *transform);
+        writer.AddObject(pathID++, *component);
+        made.insert(made.end(), {component, transform, gameObject});
+    }
+    // The renderers draw one material, whose shader reference (none) a case points elsewhere.
+    Varav::Material* material = static_cast<Varav::Material*>(
+        Object::CreateByClassID(Varav::Material::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    material->SetName("probe material");
+    writer.AddObject(pathID++, *material);
+    made.push_back(material);
+    for (Object* object : made)
+        if (Renderer* renderer = dynamic_cast<Renderer*>(object))
+        {
+            renderer->ResizeMaterialList(1);
+            renderer->SetMaterial(material->GetInstanceID(), 0);
+        }
+    Level level{"every-component", writer.Build()};
+    // Never woken, they go as the target deletes a level it did not wake: one object at a time.
+    for (Object* object : made)
+        DeleteObject(object);
+    return level;
+}
+
+// Lower-case letters only.
+std::string Letters(const std::string& text)
+{
+    std::string letters;
+    for (const char c : text)
+        if (std::isalpha(static_cast<unsigned char>(c)))
+            letters += char(std::tolower(static_cast<unsigned char>(c)));
+    return letters;
+}
+
+int NewLines(const std::vector<std::string>& intact, const std::vector<std::string>& now, std::vector<std::string>& fresh)
+{
+    std::map<std::string, int> seen;
+    for (const std::string& line : intact)
+        ++seen[line];
+    for (const std::string& line : now)
+        if (seen[line]-- <= 0)
+            fresh.push_back(line);
+    return int(fresh.size());
+}
+
+std::vector<std::string> Run(const std::vector<uint8_t>& bytes)
+{
+    {
+        std::lock_guard<std::mutex> hold(gLinesLock);
+        gLines.clear();
+    }
+    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    std::lock_guard<std::mutex> hold(gLinesLock);
+    return gLines;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int every = 1;
+    bool strict = false;
+    bool verbose = false;
+    bool rows = false;
+    std::string only;
+    std::vector<fs::path> paths;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--every") == 0 && i + 1 < argc)
+            every = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--strict") == 0)
+            strict = true;
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = argv[++i];
+        else if (std::strcmp(argv[i], "--verbose") == 0)
+            verbose = true;
+        else if (std::strcmp(argv[i], "--rows") == 0)
+            rows = true;
+        else if (fs::is_regular_file(argv[i]))
+            paths.push_back(argv[i]);
+        else
+        {
+            std::fprintf(stderr, "usage: LevelFieldSweep [--every N] [--only TEXT] [--rows] [--verbose] [--strict] [level files...]\n");
+            return 2;
+        }
+    }
+    if (__sanitizer_set_death_callback != nullptr)
+        __sanitizer_set_death_callback(&TellCase);
+    // The target's start writes the tour's level (as the target wakes it) and its own seed here.
+    const fs::path seeds = fs::temp_directory_path() / ("varav-field-sweep-" + std::to_string(::getpid()));
+    fs::create_directories(seeds);
+    setenv("VARAV_FUZZ_SEED_DIR", seeds.c_str(), 1);
+    LLVMFuzzerInitialize(&argc, &argv);
+    unsetenv("VARAV_FUZZ_SEED_DIR");
+    SetLogMessageCallback(&Capture, true);
+
+    std::vector<Level> levels;
+    levels.push_back(ReadLevel(seeds / "tour-level.assets"));
+    levels.back().name = "tour";
+    levels.push_back(ReadLevel(seeds / "level.assets"));
+    levels.back().name = "seed";
+    fs::remove_all(seeds);
+    for (const fs::path& path : paths)
+        levels.push_back(ReadLevel(path));
+    levels.push_back(EveryComponentLevel());
+
+    // A watchdog: a case past its limit ends the run with its name.
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+        while (!done.load())
+        {
+            const int64_t started = gCaseStarted.load();
+            if (started != 0 && NowMilliseconds() - started > int64_t(kCaseSecondsLimit * 1000))
+            {
+                std::fprintf(stderr, "LevelFieldSweep: a case ran past %.0f s: %s\n", kCaseSecondsLimit, gCase);
+                std::_Exit(1);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+
+    const int64_t start = NowMilliseconds();
+    long fieldCount = 0, caseCount = 0, quiet = 0, named = 0, unnamed = 0, floods = 0, unwalkedObjects = 0;
+    double slowest = 0.0;
+    long rowsFailed = 0;
+    std::vector<const Row*> rowsSeen;
+    std::string slowestCase;
+    long index = 0;
+    for (const Level& level : levels)
+    {
+        int unwalked = 0;
+        const std::vector<Field> fields = FieldsOf(level, unwalked);
+        unwalkedObjects += unwalked;
+        fieldCount += long(fields.size());
+        // The second intact run is the one the cases are weighed against: the first one's lines
+        // include those the engine gives once a process.
+        Run(level.bytes);
+        const std::vector<std::string> intact = Run(level.bytes);
+        std::vector<uint8_t> damaged = level.bytes;
+        for (const Field& field : fields)
+            for (const Value& value : ValuesFor(field))
+            {
+                if (index++ % every != 0)
+                    continue;
+                ++caseCount;
+                const std::string className = Object::ClassIDToName(field.classID);
+                std::snprintf(gCase, sizeof(gCase), "%s: %s (path ID %d) %s = %s", level.name.c_str(), className.c_str(), field.pathID,
+                              field.path.c_str(), value.name);
+                if (!only.empty() && std::strstr(gCase, only.c_str()) == nullptr)
+                {
+                    --caseCount;
+                    continue;
+                }
+                const Row* row = nullptr;
+                for (const Row& candidate : kRows)
+                {
+                    const size_t end = std::strlen(gCase), tail = std::strlen(candidate.field);
+                    if (std::strncmp(gCase, candidate.object, std::strlen(candidate.object)) == 0 &&
+                        gCase[std::strlen(candidate.object)] == ' ' && end >= tail && std::strcmp(gCase + end - tail, candidate.field) == 0)
+                        row = &candidate;
+                }
+                if (rows && row == nullptr)
+                {
+                    --caseCount;
+                    continue;
+                }
+                std::memcpy(damaged.data() + field.offset, &value.bits, size_t(field.size));
+                const int64_t began = NowMilliseconds();
+                gCaseStarted.store(began);
+                const std::vector<std::string> lines = Run(damaged);
+                gCaseStarted.store(0);
+                const double seconds = double(NowMilliseconds() - began) / 1000.0;
+                std::memcpy(damaged.data() + field.offset, level.bytes.data() + field.offset, size_t(field.size));
+                if (seconds > slowest)
+                {
+                    slowest = seconds;
+                    slowestCase = gCase;
+                }
+                std::vector<std::string> fresh;
+                NewLines(intact, lines, fresh);
+                if (row != nullptr)
+                {
+                    rowsSeen.push_back(row);
+                    if (std::none_of(fresh.begin(), fresh.end(), [&](const std::string& line) { return line.find(row->line) != std::string::npos; }))
+                    {
+                        ++rowsFailed;
+                        std::printf("row failed: %s: wanted \"%s\", had %zu new line(s)%s%s\n", gCase, row->line, fresh.size(),
+                                    fresh.empty() ? "" : ": ", fresh.empty() ? "" : fresh[0].substr(0, 400).c_str());
+                    }
+                }
+                if (verbose)
+                    std::printf("%s: %zu new line(s)%s%s\n", gCase, fresh.size(), fresh.empty() ? "" : ": ",
+                                fresh.empty() ? "" : fresh[0].substr(0, 400).c_str());
+                if (fresh.empty())
+                {
+                    ++quiet;
+                    continue;
+                }
+                if (fresh.size() > 3)
+                {
+                    ++floods;
+                    std::printf("%zu lines: %s: %s\n", fresh.size(), gCase, fresh[0].substr(0, 300).c_str());
+                }
+                // The class as a line words it: "AnimationClip" is "the animation clip".
+                const std::string classLetters = Letters(className);
+                // A file read from memory names itself 'none' in the reader's own lines, where the
+                // player's would name 'mainData'.
+                const bool naming = std::any_of(fresh.begin(), fresh.end(), [&](const std::string& line) {
+                    return (line.find("'level0'") != std::string::npos || line.find("'none'") != std::string::npos) &&
+                           (Letters(line).find(classLetters) != std::string::npos || line.find("game object '") != std::string::npos);
+                });
+                if (naming)
+                    ++named;
+                else
+                {
+                    ++unnamed;
+                    std::printf("unnamed: %s: %s\n", gCase, fresh[0].substr(0, 300).c_str());
+                }
+            }
+    }
+    done.store(true);
+    watchdog.join();
+    const double total = double(NowMilliseconds() - start) / 1000.0;
+    std::printf("LevelFieldSweep: %zu levels, %ld fields (%ld objects not walked), %ld cases (every %d): %ld without a line, %ld with "
+                "a line naming class and file, %ld with lines that do not, %ld with more than 3 lines; slowest %.2f s (%s); %.0f s in all\n",
+                levels.size(), fieldCount, unwalkedObjects, caseCount, every, quiet, named, unnamed, floods, slowest, slowestCase.c_str(),
+                total);
+    if (rows)
+    {
+        for (const Row& row : kRows)
+            if (std::find(rowsSeen.begin(), rowsSeen.end(), &row) == rowsSeen.end())
+            {
+                ++rowsFailed;
+                std::printf("row not found in the levels: %s ...%s\n", row.object, row.field);
+            }
+        std::printf("LevelFieldSweep: %zu rows, %ld failed\n", std::size(kRows), rowsFailed);
+        if (rowsFailed != 0)
+            return 1;
+    }
+    if (caseCount == 0)
+        return 1;
+    return strict && unnamed != 0 ? 1 : 0;
+}

@@ -1,0 +1,134 @@
+// A class's table of stored ranges as the reader applies it: both sides of each kind of bound,
+// values that are no number, rules over every number under a path (a vector's x and y, every
+// element of an array) and the words of what was put back.
+
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A class ID of no registered class: the table is found by equality alone.
+constexpr int kProbeClass = 9001;
+constexpr int32_t kProbeObject = 424242;
+
+const StoredFieldRange kProbeRanges[] = {
+    StoredFromTo("m_Drag", 0.0, 10.0, 1.0),
+    StoredFinite("m_Offset", 0.0),
+    StoredBetween("m_Rate", 0.0, 100.0, 60.0),
+    StoredAtLeastOrInfinite("m_BreakForce", 0.0, 5.0),
+    StoredChoice("m_Mode", 3, 0),
+    StoredNamed(StoredFinite("Pan2D", 0.0), "pan"),
+    StoredFinite("m_Pose.e00", 1.0),
+    StoredFinite("m_Pose", 0.0),
+    StoredFromTo("*.m_Weight", 0.0, 1.0, 1.0),
+};
+const bool kRegistered = (RegisterStoredFieldRanges(kProbeClass, kProbeRanges, std::size(kProbeRanges)), true);
+
+// Reads one number at a path, as the reader's transfer does, and returns what the check left.
+template <class T>
+T ReadAt(StoredFieldCheck& check, const std::vector<const char*>& path, T value)
+{
+    for (const char* name : path)
+        check.Enter(name);
+    check.Check(value);
+    for (size_t i = 0; i < path.size(); ++i)
+        check.Leave();
+    return value;
+}
+
+std::string FaultsOf(StoredFieldCheck& check)
+{
+    check.Finish(kProbeObject, "Probe", " in 'level0'");
+    const std::string faults = PendingStoredFieldFaults(kProbeObject);
+    ForgetStoredFieldFaults(kProbeObject);
+    return faults;
+}
+} // namespace
+
+TEST(StoredFieldRanges, EachRuleKeepsWhatIsInRangeAndPutsBackWhatIsNot)
+{
+    ASSERT_TRUE(kRegistered);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        std::vector<const char*> path;
+        float value, expected;
+        const char* fault;
+    } cases[] = {
+        {{"m_Drag"}, 0.0f, 0.0f, ""},
+        {{"m_Drag"}, 10.0f, 10.0f, ""},
+        {{"m_Drag"}, -0.5f, 1.0f, "its drag -0.5, not from 0 to 10, becomes 1"},
+        {{"m_Drag"}, 10.5f, 1.0f, "its drag 10.5, not from 0 to 10, becomes 1"},
+        {{"m_Drag"}, nan, 1.0f, "its drag nan, not from 0 to 10, becomes 1"},
+        {{"m_Offset", "x"}, 3e38f, 3e38f, ""},
+        {{"m_Offset", "y"}, -inf, 0.0f, "its offset y -inf, not finite, becomes 0"},
+        {{"m_Rate"}, 0.0f, 60.0f, "its rate 0, not above 0 and below 100, becomes 60"},
+        {{"m_Rate"}, 1e-3f, 1e-3f, ""},
+        {{"m_BreakForce"}, inf, inf, ""},
+        {{"m_BreakForce"}, -1.0f, 5.0f, "its break force -1, not at least 0 or infinite, becomes 5"},
+        {{"Pan2D"}, nan, 0.0f, "its pan nan, not finite, becomes 0"},
+        // Every element of an array: the reader's "data" level is no part of the rule's path.
+        {{"m_Pose", "data", "e00"}, nan, 1.0f, "its pose e00 nan, not finite, becomes 1"},
+        {{"m_Pose", "data", "e01"}, nan, 0.0f, "its pose e01 nan, not finite, becomes 0"},
+        // "*" stands for any one name, and the line words it by that name.
+        {{"Left Hand", "m_Weight"}, 2.0f, 1.0f, "its left hand weight 2, not from 0 to 1, becomes 1"},
+        {{"m_Weight"}, 2.0f, 2.0f, ""},
+        // A field the table does not name, and one whose name only begins like a named one.
+        {{"m_Other"}, nan, nan, ""},
+        {{"m_DragScale"}, nan, nan, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.path[0]) + " " + std::to_string(c.value));
+        StoredFieldCheck storage;
+        StoredFieldCheck* check = StoredFieldCheck::Begin(storage, kProbeClass);
+        ASSERT_NE(check, nullptr);
+        const float left = ReadAt(*check, c.path, c.value);
+        if (std::isnan(c.expected))
+            EXPECT_TRUE(std::isnan(left));
+        else
+            EXPECT_EQ(left, c.expected);
+        EXPECT_EQ(FaultsOf(*check), c.fault);
+    }
+}
+
+TEST(StoredFieldRanges, WholeNumbersAreHeldToTheirValuesAndFloatRulesLeaveThemAlone)
+{
+    StoredFieldCheck storage;
+    StoredFieldCheck& check = *StoredFieldCheck::Begin(storage, kProbeClass);
+    EXPECT_EQ(ReadAt<int32_t>(check, {"m_Mode"}, 2), 2);
+    EXPECT_EQ(ReadAt<int32_t>(check, {"m_Mode"}, 3), 0);
+    EXPECT_EQ(ReadAt<uint8_t>(check, {"m_Mode"}, 255), 0);
+    EXPECT_EQ(ReadAt<int32_t>(check, {"m_Drag"}, -7), -7);
+    EXPECT_EQ(FaultsOf(check), "its mode 3, not from 0 to 2, becomes 0; its mode 255, not from 0 to 2, becomes 0");
+}
+
+TEST(StoredFieldRanges, AnObjectOfManyBadNumbersSpellsTheFirstAndCountsTheRest)
+{
+    StoredFieldCheck storage;
+    StoredFieldCheck& check = *StoredFieldCheck::Begin(storage, kProbeClass);
+    std::vector<float> poses(1000, std::numeric_limits<float>::quiet_NaN());
+    check.Enter("m_Pose");
+    check.CheckEach(poses.data(), poses.size());
+    check.Leave();
+    for (float value : poses)
+        ASSERT_EQ(value, 0.0f);
+    const std::string faults = FaultsOf(check);
+    EXPECT_EQ(faults.find("its pose nan, not finite, becomes 0"), 0u) << faults;
+    EXPECT_NE(faults.find("; and 994 more"), std::string::npos) << faults;
+    // Nothing is kept for an object read whole.
+    StoredFieldCheck clean;
+    StoredFieldCheck& quiet = *StoredFieldCheck::Begin(clean, kProbeClass);
+    ReadAt(quiet, {"m_Drag"}, 2.0f);
+    EXPECT_EQ(FaultsOf(quiet), "");
+    // A class without a table is read with no check at all.
+    StoredFieldCheck none;
+    EXPECT_EQ(StoredFieldCheck::Begin(none, kProbeClass + 1), nullptr);
+}
