@@ -206,7 +206,7 @@ def usage_checked(arguments):
     scriptusage.check(text, arguments, 1, missing="no mode given")
     # The words of each mode after the mode, and which of them are counts.
     shapes = {"elements": (5, [4]), "lean": (5, [4]), "areas": (6, [4, 5]), "own": (6, [4, 5]), "kind": (7, [4, 6]),
-              "names": (6, [4, 5]), "looks": (6, [4, 5])}
+              "names": (6, [4, 5]), "looks": (6, [4, 5]), "gauge": (5, [4]), "texts": (6, [4, 5]), "heavy": (6, [4, 5])}
     mode = arguments[0]
     if mode in ("frames", "spread"):
         length, counts = 3, [2]

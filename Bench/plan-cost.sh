@@ -27,7 +27,7 @@
 # selector110, 110 selectors of 32 looks whose state texts are of 256 characters; camera1650,
 # 1,650 cameras of one look;
 # heavy6, six areas of 107 weekly programs each (just under the bound on what an area builds),
-# the next five tabs tapped one after another. Their line gives the longest frame after
+# the next five tabs tapped one after another (areas are given back only at BOUNDS=default). Their line gives the longest frame after
 # the first and the p50 and p95 of the LATER frames at the end instead of the mean.
 #
 # And pictures in encodings the decoders take that a header reader of its own took otherwise

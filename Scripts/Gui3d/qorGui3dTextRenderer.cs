@@ -153,6 +153,17 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
         return false;
     }
 
+    /// <summary>Whether the mesh is one of the backing quads texts share.</summary>
+    public static bool IsSharedMesh(Mesh mesh)
+    {
+        if (mesh == null)
+            return false;
+        foreach (Mesh m in backingQuads.Values)
+            if (m == mesh)
+                return true;
+        return false;
+    }
+
     /// <summary>The material shared unclipped texts of the colour draw with, made on first use.</summary>
     public static Material SharedMaterial(Color colour)
     {
@@ -481,6 +492,11 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
             // draw with one material and go into the renderer's batches together.
             Material drawn = meshRenderer.sharedMaterial;
             meshRenderer.sharedMaterial = SharedMaterial(drawn != null ? drawn.GetColor(ColorName) : Color.White);
+            // The renderer's own copy of its material, made while the text was clipped, is held by
+            // nothing else once replaced: left, only the unused-asset sweep found it.
+            if (drawn != null && drawn != meshRenderer.sharedMaterial && drawn != unclippedLook && !IsSharedMaterial(drawn) &&
+                drawn.name.EndsWith(" (Instance)", System.StringComparison.Ordinal))
+                VaravEngine.Object.Destroy(drawn);
             assigned = null;
             return;
         }

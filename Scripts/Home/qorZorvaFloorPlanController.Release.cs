@@ -11,10 +11,16 @@ public partial class qorZorvaFloorPlanController
     // Tabs chosen since the plan showed: the areas' order of showing.
     long areasChosen;
     // The elements given back, destroyed a few a frame within the build's budget: the 107 weekly
-    // programs of one area took a frame of 1.4 s destroyed at once. What they held beside their
-    // objects (meshes, materials) is unloaded once they are all gone.
+    // programs of one area took a frame of 1.4 s destroyed at once. What each holds of its own beside
+    // its objects (its surfaces' meshes, its renderers' copies of a material) goes with it: a sweep
+    // of every unused asset once they were all gone took a frame of 0.25-0.9 s a tap. What surfaces
+    // share (looks, pictures, fonts, backing quads) stays. The little else an area leaves (a
+    // material or two) is swept once that many areas have been given back, not at every tap.
     readonly Queue<GameObject> releasing = new Queue<GameObject>();
-    bool unloadReleased;
+    readonly List<VaravEngine.Object> ownedByReleased = new List<VaravEngine.Object>();
+    public const int AreasGivenBackBetweenSweeps = 32;
+    int areasGivenBack;
+    bool sweepWhenReleased;
 
     /// <summary>
     /// Before the area is built for showing: the areas built or begun that were shown least
@@ -88,6 +94,11 @@ public partial class qorZorvaFloorPlanController
             boundElements.Remove(element);
             releasing.Enqueue(element);
         }
+        if (gone.Count > 0 && ++areasGivenBack >= AreasGivenBackBetweenSweeps)
+        {
+            areasGivenBack = 0;
+            sweepWhenReleased = true;
+        }
         area.Placed = new List<qorIGui3dButtonController>();
         area.Elements = null;
         area.Next = 0;
@@ -104,9 +115,9 @@ public partial class qorZorvaFloorPlanController
     {
         if (releasing.Count == 0)
         {
-            if (unloadReleased)
+            if (sweepWhenReleased)
             {
-                unloadReleased = false;
+                sweepWhenReleased = false;
                 Resources.UnloadUnusedAssets();
             }
             return false;
@@ -115,11 +126,45 @@ public partial class qorZorvaFloorPlanController
         do
         {
             GameObject element = releasing.Dequeue();
-            if (element)
-                VaravEngine.Object.DestroyImmediate(element);
+            if (!element)
+                continue;
+            ownedByReleased.Clear();
+            OwnedBy(element, ownedByReleased);
+            VaravEngine.Object.DestroyImmediate(element);
+            foreach (VaravEngine.Object owned in ownedByReleased)
+                if (owned)
+                    VaravEngine.Object.DestroyImmediate(owned);
         }
         while (releasing.Count > 0 && watch.ElapsedMilliseconds < qorZorvaFloorPlanLoadRoutine.BuildBudgetMilliseconds);
-        unloadReleased = releasing.Count == 0;
+        ownedByReleased.Clear();
         return true;
+    }
+
+    /// <summary>
+    /// The meshes and materials the element's surfaces hold as their own: every mesh its filters
+    /// draw (each surface builds its own, only texts share their backing quads) and the copy the
+    /// engine makes for a renderer that changes its material ("... (Instance)"). Nothing else hands
+    /// these on, so they go with the element; looks and other shared materials stay.
+    /// </summary>
+    static void OwnedBy(GameObject element, List<VaravEngine.Object> owned)
+    {
+        foreach (MeshFilter filter in element.GetComponentsDownwards<MeshFilter>(true))
+        {
+            Mesh mesh = filter.sharedMesh;
+            if (mesh == null)
+                continue;
+            if (!qorGui3dTextRenderer.IsSharedMesh(mesh))
+                AddOnce(owned, mesh);
+        }
+        foreach (Renderer renderer in element.GetComponentsDownwards<Renderer>(true))
+            foreach (Material material in renderer.sharedMaterials)
+                if (material != null && material.name.EndsWith(" (Instance)", System.StringComparison.Ordinal))
+                    AddOnce(owned, material);
+    }
+
+    static void AddOnce(List<VaravEngine.Object> owned, VaravEngine.Object asset)
+    {
+        if (!owned.Contains(asset))
+            owned.Add(asset);
     }
 }

@@ -337,9 +337,7 @@ public class qorZorvaHomeController : qorIZorvaHomeController
         // the handshake times out: the home they left shows at once, out of date until it answers.
         if (floorPlan != null || offlinePlanTried)
             return;
-        OpenOfflinePlan(WhileConnectingLog);
-        if (floorPlan != null)
-            MarkOutOfDate(qorZorvaClientConstants.StatusStillConnectingText);
+        OpenOfflinePlan(WhileConnectingLog, () => qorZorvaClientConstants.StatusStillConnectingText);
     }
 
     public void OnDisconnected(DriverUqam driver)
@@ -366,30 +364,39 @@ public class qorZorvaHomeController : qorIZorvaHomeController
         if (state == TcpClient.EState.Rejected && !reason.StartsWith(TcpClientUqam.RejectedText, StringComparison.Ordinal))
             reason = TcpClientUqam.RejectedText;
         if (floorPlan == null)
-            OpenOfflinePlan();
-        if (floorPlan != null)
+            OpenOfflinePlan(() => reason);
+        else
             MarkOutOfDate(reason);
     }
 
     // No session: the last good configuration on the device still shows the home; the plan is
     // opened again from the server's configuration once a session stands.
-    void OpenOfflinePlan()
+    // outOfDate, once the plan opens, gives the reason it is marked out of date, or null for none.
+    void OpenOfflinePlan(Func<string> outOfDate)
     {
-        OpenOfflinePlan(Driver.IsConnected ? StoredPlanLog : OfflinePlanLog);
+        OpenOfflinePlan(Driver.IsConnected ? StoredPlanLog : OfflinePlanLog, outOfDate);
     }
 
-    void OpenOfflinePlan(string log)
+    // The stored files are checked beside the frames (a large plan's check takes seconds); the plan
+    // opens once the verdict is in, unless another has opened meanwhile.
+    void OpenOfflinePlan(string log, Func<string> outOfDate)
     {
         if (offlinePlanTried)
             return;
         offlinePlanTried = true;
-        string digest, refused;
-        string path = DriverUqam.FindLastGoodConfiguration(qorAppContext.PersistentDataPath, out digest, out refused);
+        Driver.FindLastGoodConfiguration(qorAppContext.PersistentDataPath,
+                                         (path, digest, refused) => OfflinePlanFound(log, outOfDate, path, digest, refused));
+    }
+
+    void OfflinePlanFound(string log, Func<string> outOfDate, string path, string digest, string refused)
+    {
+        if (session == null)
+            return;
         // A file that no longer reads is damaged, said as such in the resident's words rather than in
         // the database library's; one that reads but is over a bound is refused with its reason.
         if (refused != null)
             session.ShowStoredPlanRefused(qorZorvaResidentWords.For(DriverUqam.StoredPlanRefusedText + refused));
-        if (path == null)
+        if (path == null || floorPlan != null)
             return;
         qorUtility.Log(log);
         string name, address, user, password;
@@ -401,6 +408,9 @@ public class qorZorvaHomeController : qorIZorvaHomeController
             return;
         offlinePlanPath = path;
         offlinePlanDigest = digest;
+        string reason = outOfDate != null ? outOfDate() : null;
+        if (floorPlan != null && reason != null)
+            MarkOutOfDate(reason);
     }
 
     // The values on the plan are what they were when the session was lost, or older; while no
@@ -433,10 +443,11 @@ public class qorZorvaHomeController : qorIZorvaHomeController
         qorUtility.LogRepeating(StatusLog + qorZorvaSession.LabelWords(download.Status));
         // The server's configuration could not be had: the last good one on the device shows the
         // home meanwhile, marked as out of date, until a download succeeds.
+        string status = download.Status;
         if (floorPlan == null)
-            OpenOfflinePlan();
-        if (floorPlan != null && (planOutOfDate || !driver.IsConfigurationReady))
-            MarkOutOfDate(download.Status);
+            OpenOfflinePlan(() => planOutOfDate || !driver.IsConfigurationReady ? status : null);
+        else if (planOutOfDate || !driver.IsConfigurationReady)
+            MarkOutOfDate(status);
     }
 
     public void OnConfigurationAvailable(DriverUqam driver, string path, string userName)
@@ -572,14 +583,27 @@ public class qorZorvaHomeController : qorIZorvaHomeController
             failedPath = path;
             failedDigest = qorFileUtility.FileDigest(path);
             Driver.ConfigurationFailed(path);
-            string lastGood = DriverUqam.LastGoodConfiguration(path);
-            if (lastGood != null)
+            // The kept file is checked beside the frames; meanwhile nothing is shown.
+            Driver.LastGoodConfiguration(path, lastGood =>
             {
-                qorUtility.Log(LastGoodLog);
-                OpenFloorPlan(lastGood, planName, true);
-                return;
-            }
+                if (session == null || floorPlan != null)
+                    return;
+                if (lastGood != null)
+                {
+                    qorUtility.Log(LastGoodLog);
+                    OpenFloorPlan(lastGood, planName, true);
+                    return;
+                }
+                ShowNoPlan();
+            });
+            return;
         }
+        ShowNoPlan();
+    }
+
+    // With none to show, the connection panel stands where the plan would have, and the label says why.
+    void ShowNoPlan()
+    {
         loginPanel.GetItem().SetActive(true);
         loginPanel.Arrange();
         ShowPlanNotice(qorZorvaResidentWords.NoPlanShownText, false);

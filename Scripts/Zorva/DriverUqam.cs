@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.IO;
 
 namespace qor.Zorva
@@ -519,42 +520,126 @@ namespace qor.Zorva
         /// </summary>
         public static string FindLastGoodConfiguration(string folder, out string digest, out string refused)
         {
-            digest = null;
-            refused = null;
-            try
+            StoredSearch search = StoredSearch.Begin(folder);
+            search.Check();
+            return search.Choose(out digest, out refused);
+        }
+
+        /// <summary>
+        /// As <see cref="FindLastGoodConfiguration(string, out string, out string)"/>, its checks beside
+        /// the frames: found is given the path (null when none), the digest and the refusal on the
+        /// pump's thread, and the driver's events wait for it as for any file's check.
+        /// </summary>
+        public void FindLastGoodConfiguration(string folder, Action<string, string, string> found)
+        {
+            StoredSearch search = StoredSearch.Begin(folder);
+            StartBeside(search.Check, () =>
             {
-                foreach (qorStoredFileRecord record in qorLocalDatabase.LoadStoredFiles())
+                string digest, refused;
+                string path = search.Choose(out digest, out refused);
+                found(path, digest, refused);
+            });
+        }
+
+        // The stored files found on the pump's thread, checked on another, and the first sound one
+        // chosen, with what failed set aside, on the pump's thread again: the local database, the
+        // files' renaming and the log stay on one thread.
+        sealed class StoredSearch
+        {
+            sealed class Candidate
+            {
+                public qorStoredFileRecord Record;
+                public string Path;
+                public bool Checked;
+                public bool Recorded;
+                public bool Sound;
+                public string Reason;
+            }
+
+            readonly List<Candidate> candidates = new List<Candidate>();
+            Exception failure;
+
+            public static StoredSearch Begin(string folder)
+            {
+                var search = new StoredSearch();
+                try
                 {
-                    if (!IsSafeConfigurationName(record.Name))
-                        continue;
-                    string path = folder + qorAppContext.DirectorySeparator + record.Name + ServerLinkConstants.ConfigurationFileSuffix;
-                    string reason;
-                    if (!qorFileUtility.FileExists(path))
-                        continue;
-                    // One that no longer matches its record is not opened; one that fails the
-                    // check is set aside whatever its record says, not left for a later start.
-                    bool recorded = string.Equals(record.Digest, qorFileUtility.FileDigest(path), StringComparison.OrdinalIgnoreCase);
-                    if (qorConfigurationCheck.Check(path, out reason))
+                    foreach (qorStoredFileRecord record in qorLocalDatabase.LoadStoredFiles())
                     {
-                        if (!recorded)
+                        if (!IsSafeConfigurationName(record.Name))
                             continue;
-                        digest = record.Digest;
-                        return path;
+                        string path = folder + qorAppContext.DirectorySeparator + record.Name + ServerLinkConstants.ConfigurationFileSuffix;
+                        if (qorFileUtility.FileExists(path))
+                            search.candidates.Add(new Candidate { Record = record, Path = path });
                     }
-                    string aside = qorConfigurationCheck.SetAside(path, DateTime.Now);
-                    qorLocalDatabase.DeleteStoredFile(record.Name);
-                    qorUtility.LogWarning(LogPrefix + (aside != null
-                        ? string.Format(System.Globalization.CultureInfo.InvariantCulture, StoredSetAsideText, reason, Path.GetFileName(aside))
-                        : string.Format(System.Globalization.CultureInfo.InvariantCulture, StoredNotSetAsideText, reason)));
-                    if (refused == null)
-                        refused = reason;
+                }
+                catch (Exception e)
+                {
+                    search.failure = e;
+                }
+                return search;
+            }
+
+            // Up to the first file that matches its record and passes the check.
+            public void Check()
+            {
+                if (failure != null)
+                    return;
+                try
+                {
+                    foreach (Candidate c in candidates)
+                    {
+                        // One that no longer matches its record is not opened; one that fails the
+                        // check is set aside whatever its record says, not left for a later start.
+                        c.Recorded = string.Equals(c.Record.Digest, qorFileUtility.FileDigest(c.Path), StringComparison.OrdinalIgnoreCase);
+                        string reason;
+                        c.Sound = qorConfigurationCheck.Check(c.Path, out reason);
+                        c.Reason = reason;
+                        c.Checked = true;
+                        if (c.Sound && c.Recorded)
+                            return;
+                    }
+                }
+                catch (Exception e)
+                {
+                    failure = e;
                 }
             }
-            catch (Exception e)
+
+            public string Choose(out string digest, out string refused)
             {
-                qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
+                digest = null;
+                refused = null;
+                try
+                {
+                    foreach (Candidate c in candidates)
+                    {
+                        if (!c.Checked)
+                            break;
+                        if (c.Sound)
+                        {
+                            if (!c.Recorded)
+                                continue;
+                            digest = c.Record.Digest;
+                            return c.Path;
+                        }
+                        string aside = qorConfigurationCheck.SetAside(c.Path, DateTime.Now);
+                        qorLocalDatabase.DeleteStoredFile(c.Record.Name);
+                        qorUtility.LogWarning(LogPrefix + (aside != null
+                            ? string.Format(System.Globalization.CultureInfo.InvariantCulture, StoredSetAsideText, c.Reason, Path.GetFileName(aside))
+                            : string.Format(System.Globalization.CultureInfo.InvariantCulture, StoredNotSetAsideText, c.Reason)));
+                        if (refused == null)
+                            refused = c.Reason;
+                    }
+                }
+                catch (Exception e)
+                {
+                    failure = failure ?? e;
+                }
+                if (failure != null)
+                    qorUtility.LogError(LogPrefix + qorUtility.Describe(failure));
+                return null;
             }
-            return null;
         }
 
         /// <summary>
@@ -596,24 +681,77 @@ namespace qor.Zorva
         /// </summary>
         public static string LastGoodConfiguration(string installedPath)
         {
-            if (string.IsNullOrEmpty(installedPath))
+            KeptCheck kept = KeptCheck.Begin(installedPath);
+            kept.Check();
+            return kept.Choose();
+        }
+
+        /// <summary>
+        /// As <see cref="LastGoodConfiguration(string)"/>, its check beside the frames: found is given
+        /// the path (null when none) on the pump's thread.
+        /// </summary>
+        public void LastGoodConfiguration(string installedPath, Action<string> found)
+        {
+            KeptCheck kept = KeptCheck.Begin(installedPath);
+            StartBeside(kept.Check, () => found(kept.Choose()));
+        }
+
+        sealed class KeptCheck
+        {
+            string path;
+            bool sound;
+            string reason;
+            Exception failure;
+
+            public static KeptCheck Begin(string installedPath)
+            {
+                var kept = new KeptCheck();
+                try
+                {
+                    if (!string.IsNullOrEmpty(installedPath) && qorFileUtility.FileExists(installedPath + LastGoodSuffix))
+                        kept.path = installedPath + LastGoodSuffix;
+                }
+                catch (Exception e)
+                {
+                    kept.failure = e;
+                }
+                return kept;
+            }
+
+            public void Check()
+            {
+                if (path == null)
+                    return;
+                try
+                {
+                    sound = qorConfigurationCheck.Check(path, out reason);
+                }
+                catch (Exception e)
+                {
+                    failure = e;
+                }
+            }
+
+            public string Choose()
+            {
+                try
+                {
+                    if (failure == null && path != null)
+                    {
+                        if (sound)
+                            return path;
+                        qorFileUtility.DeleteFile(path);
+                        qorUtility.LogWarning(LogPrefix + string.Format(System.Globalization.CultureInfo.InvariantCulture, LastGoodRefusedText, reason));
+                    }
+                }
+                catch (Exception e)
+                {
+                    failure = failure ?? e;
+                }
+                if (failure != null)
+                    qorUtility.LogError(LogPrefix + qorUtility.Describe(failure));
                 return null;
-            string kept = installedPath + LastGoodSuffix;
-            try
-            {
-                if (!qorFileUtility.FileExists(kept))
-                    return null;
-                string reason;
-                if (qorConfigurationCheck.Check(kept, out reason))
-                    return kept;
-                qorFileUtility.DeleteFile(kept);
-                qorUtility.LogWarning(LogPrefix + string.Format(System.Globalization.CultureInfo.InvariantCulture, LastGoodRefusedText, reason));
             }
-            catch (Exception e)
-            {
-                qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
-            }
-            return null;
         }
 
         // Nothing is deleted, written or requested under such a name; listeners learn of the
@@ -730,15 +868,13 @@ namespace qor.Zorva
         // alone; what follows it runs on the pump's thread once it is given.
         sealed class CheckRun
         {
-            public readonly string Path;
-            public readonly Action<bool, string> Then;
-            public bool Sound;
-            public string Reason = string.Empty;
+            readonly Action work;
+            public readonly Action Then;
             volatile bool done;
 
-            public CheckRun(string path, Action<bool, string> then)
+            public CheckRun(Action work, Action then)
             {
-                Path = path;
+                this.work = work;
                 Then = then;
             }
 
@@ -751,22 +887,21 @@ namespace qor.Zorva
             {
                 try
                 {
-                    string reason;
-                    Sound = qorConfigurationCheck.Check(Path, out reason);
-                    Reason = reason ?? string.Empty;
+                    work();
                 }
-                catch (Exception e)
+                finally
                 {
-                    Sound = false;
-                    Reason = qorConfigurationCheck.UnreadableText + e.Message;
+                    done = true;
                 }
-                done = true;
             }
         }
 
         const string CheckThreadName = "configuration check";
         const string CheckRunsText = "the configuration's check runs; the digest waits for it";
         CheckRun running;
+        // Checks asked for while one runs (a plan that failed to build while a download is checked),
+        // each started once the one before has given its verdict.
+        readonly Queue<CheckRun> waitingChecks = new Queue<CheckRun>();
 
         /// <summary>Whether a configuration file's check runs: the driver's events wait for its verdict.</summary>
         public bool IsChecking
@@ -776,7 +911,38 @@ namespace qor.Zorva
 
         void StartCheck(string path, Action<bool, string> then)
         {
-            var run = new CheckRun(path, then);
+            bool sound = false;
+            string reason = string.Empty;
+            StartBeside(() =>
+            {
+                try
+                {
+                    string why;
+                    sound = qorConfigurationCheck.Check(path, out why);
+                    reason = why ?? string.Empty;
+                }
+                catch (Exception e)
+                {
+                    sound = false;
+                    reason = qorConfigurationCheck.UnreadableText + e.Message;
+                }
+            }, () => then(sound, reason));
+        }
+
+        // The work on a thread of its own, what follows it on the pump's thread once it is done.
+        void StartBeside(Action work, Action then)
+        {
+            var run = new CheckRun(work, then);
+            if (running != null)
+            {
+                waitingChecks.Enqueue(run);
+                return;
+            }
+            Start(run);
+        }
+
+        void Start(CheckRun run)
+        {
             running = run;
             // A background thread: a player told to end does not wait for it.
             var thread = new System.Threading.Thread(run.Run);
@@ -794,7 +960,15 @@ namespace qor.Zorva
             if (!run.Done)
                 return false;
             running = null;
-            run.Then(run.Sound, run.Reason);
+            try
+            {
+                run.Then();
+            }
+            finally
+            {
+                if (running == null && waitingChecks.Count > 0)
+                    Start(waitingChecks.Dequeue());
+            }
             return running == null;
         }
 

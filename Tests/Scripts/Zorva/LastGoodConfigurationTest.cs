@@ -85,21 +85,86 @@ namespace VaravTests.Zorva
             }
         }
 
+        // The kept file's verdict asked for at once, or beside the frames through the driver: the
+        // same answers, the second given only by the pump (the build that failed is on that thread).
+        static string LastGood(DriverHarness h, string installed, bool beside)
+        {
+            if (!beside)
+                return DriverUqam.LastGoodConfiguration(installed);
+            bool given = false;
+            string found = "not given";
+            h.Driver.LastGoodConfiguration(installed, path =>
+            {
+                given = true;
+                found = path;
+            });
+            Assert.IsFalse(given, "the verdict waits for the pump");
+            Assert.IsTrue(h.PumpUntil(() => given), "the verdict is given");
+            return found;
+        }
+
         [Test]
         public void AKeptFileThatFailsTheCheckIsNotShownAndIsDeleted()
         {
-            using (var h = new DriverHarness())
-            using (new LogCapture())
-            {
-                string installed = h.ConfigurationPath("demo");
-                string kept = installed + DriverUqam.LastGoodSuffix;
-                Assert.IsNull(DriverUqam.LastGoodConfiguration(installed), "none kept");
-                File.WriteAllBytes(kept, ConfigurationFiles.RandomBytes(5000, 41));
-                Assert.IsNull(DriverUqam.LastGoodConfiguration(installed));
-                Assert.IsFalse(File.Exists(kept));
-                ConfigurationFiles.Write(kept, 43, 4);
-                Assert.AreEqual(kept, DriverUqam.LastGoodConfiguration(installed));
-            }
+            foreach (bool beside in new[] { false, true })
+                using (var h = new DriverHarness())
+                using (new LogCapture())
+                {
+                    string installed = h.ConfigurationPath("demo");
+                    string kept = installed + DriverUqam.LastGoodSuffix;
+                    Assert.IsNull(LastGood(h, installed, beside), "none kept");
+                    File.WriteAllBytes(kept, ConfigurationFiles.RandomBytes(5000, 41));
+                    Assert.IsNull(LastGood(h, installed, beside));
+                    Assert.IsFalse(File.Exists(kept));
+                    ConfigurationFiles.Write(kept, 43, 4);
+                    Assert.AreEqual(kept, LastGood(h, installed, beside));
+                }
+        }
+
+        // The stored plan for a start without a server, found at once or beside the frames: a file
+        // that fails the check is set aside and its record dropped, one that no longer matches its
+        // record is passed over, the next sound one is chosen.
+        [Test]
+        public void TheStoredPlanFoundBesideTheFramesIsTheOneFoundAtOnce()
+        {
+            foreach (bool beside in new[] { false, true })
+                using (var h = new DriverHarness())
+                using (new LogCapture())
+                {
+                    string damaged = h.ConfigurationPath("a");
+                    string changed = h.ConfigurationPath("b");
+                    string sound = h.ConfigurationPath("c");
+                    File.WriteAllBytes(damaged, ConfigurationFiles.RandomBytes(5000, 47));
+                    ConfigurationFiles.Write(changed, 53, 4);
+                    ConfigurationFiles.Write(sound, 59, 4);
+                    // The newest record is tried first.
+                    qorLocalDatabase.SaveStoredFile(new qorStoredFileRecord { Name = "c", Digest = Md5(sound) });
+                    qorLocalDatabase.SaveStoredFile(new qorStoredFileRecord { Name = "b", Digest = "0123456789abcdef0123456789abcdef" });
+                    qorLocalDatabase.SaveStoredFile(new qorStoredFileRecord { Name = "a", Digest = Md5(damaged) });
+                    string path = null, digest = null, refused = null;
+                    if (beside)
+                    {
+                        bool given = false;
+                        h.Driver.FindLastGoodConfiguration(h.DataFolder, (p, d, r) =>
+                        {
+                            given = true;
+                            path = p;
+                            digest = d;
+                            refused = r;
+                        });
+                        Assert.IsFalse(given, "the verdict waits for the pump");
+                        Assert.IsTrue(h.Driver.IsChecking, "the driver's events wait for it");
+                        Assert.IsTrue(h.PumpUntil(() => given), "the verdict is given");
+                    }
+                    else
+                        path = DriverUqam.FindLastGoodConfiguration(h.DataFolder, out digest, out refused);
+                    Assert.AreEqual(sound, path, "beside: " + beside);
+                    Assert.AreEqual(Md5(sound), digest);
+                    Assert.IsNotNull(refused, "the damaged one's reason");
+                    Assert.IsFalse(File.Exists(damaged), "set aside");
+                    Assert.IsNull(qorLocalDatabase.LoadStoredFile("a"), "its record dropped");
+                    Assert.IsTrue(File.Exists(changed), "one that no longer matches its record stays where it is");
+                }
         }
     }
 }
