@@ -53,6 +53,10 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
     // Each id's bindings as a frame is handed to them, made again once one is added: an id on
     // thousands of elements is answered once for each of them, and a copy per answer was garbage.
     readonly Dictionary<int, qorIZorvaParameterController[]> bindingsToHand = new Dictionary<int, qorIZorvaParameterController[]>();
+    // The ids whose last value was refused and asked for again: asked once until a value of theirs
+    // is taken, so that a server answering each question with what no element takes is not asked
+    // in a loop.
+    readonly HashSet<int> askedAgain = new HashSet<int>();
     readonly List<int> valueIds = new List<int>();
     readonly List<int> positionIds = new List<int>();
     string planDescription = "";
@@ -522,8 +526,10 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
                             if (taken == null)
                             {
                                 parameter.Refused();
+                                AskAgain(id);
                                 continue;
                             }
+                            askedAgain.Remove(id);
                         }
                         // A plan may show one parameter thousands of times, each entry asking for
                         // its value: the answers would redraw every element of the id as often.
@@ -566,6 +572,14 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         {
             qorUtility.LogError(LogPrefix + qorUtility.Describe(e));
         }
+    }
+
+    // A refused value leaves its element as it was; the server is asked once for the value it holds.
+    void AskAgain(int id)
+    {
+        DriverUqam driver = valuesAsked ? ConnectedDriver() : null;
+        if (driver != null && askedAgain.Add(id))
+            driver.SessionClient.QueryValue((uint)id);
     }
 
     /// <summary>
@@ -679,6 +693,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
             valuesAsked = true;
             valuesStale = false;
             lateBindings.Clear();
+            askedAgain.Clear();
             foreach (int id in valueIds.ToArray())
                 driver.SessionClient.QueryValue((uint)id);
         }
@@ -770,6 +785,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
             }
             bindingsById.Clear();
             bindingsToHand.Clear();
+            askedAgain.Clear();
             elementOfBinding.Clear();
             staleElements.Clear();
             unknownElements.Clear();

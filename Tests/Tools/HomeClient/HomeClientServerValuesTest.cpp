@@ -343,6 +343,29 @@ TEST_F(HomeClientServerValuesRun, OnlyWhatTheResidentTapsIsSentAndFromTheLastGoo
     EXPECT_EQ(wanted, sent);
 }
 
+// A refused value leaves its element as it was and the client asks the server once more for what
+// it holds; never again for that element until one of its values is taken, so a server answering
+// each question with what the element cannot show is not asked in a loop.
+TEST_F(HomeClientServerValuesRun, ARefusedValueIsAskedForAgainOnceNotInALoop)
+{
+    std::map<unsigned, int> queries;
+    for (const Recorded& r : run->record)
+        if (r.incoming && r.kind == 0)
+            ++queries[r.id];
+    for (const Element& e : Elements())
+    {
+        int refused = 0;
+        for (int c = 0; c < kCases; ++c)
+            refused += std::strlen(e.outcome[c]) > 0 ? 1 : 0;
+        if (refused == 0)
+            continue;
+        // The area's own question when it was built, then at most one for each value refused.
+        EXPECT_GE(queries[e.id], 2) << e.name << ": its refused value was not asked for again";
+        EXPECT_LE(queries[e.id], 2 + refused) << e.name << ": asked again past its refusals";
+        std::fprintf(stderr, "%s: %d questions, %d values refused\n", e.name, queries[e.id], refused);
+    }
+}
+
 TEST_F(HomeClientServerValuesRun, NoValueMakesAFrameOfScriptsOver50Milliseconds)
 {
     // From the frame the plan was ready at on: the pushes come after it.
