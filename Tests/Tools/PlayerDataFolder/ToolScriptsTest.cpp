@@ -40,8 +40,17 @@ std::vector<std::pair<pid_t, std::string>> ChildrenOf(pid_t parent)
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        // "pid (comm) state ppid ...": the name may hold spaces, the last ')' ends it.
-        const std::string stat = ToolScriptsFileText(entry.path() / "stat");
+        // "pid (comm) state ppid ...": the name may hold spaces, the last ')' ends it. A process
+        // that ends between the listing and the read fails the read (the stream throws for it).
+        std::string stat;
+        try
+        {
+            stat = ToolScriptsFileText(entry.path() / "stat");
+        }
+        catch (const std::ios_base::failure&)
+        {
+            continue;
+        }
         const size_t close = stat.rfind(')');
         if (close == std::string::npos)
             continue;
