@@ -193,6 +193,7 @@ public class qorZorvaHomeController : qorIZorvaHomeController
         if (session != null)
         {
             Driver.Disconnect();
+            Driver.EndChecks();
             DestroyObject(session.gameObject);
             session = null;
         }

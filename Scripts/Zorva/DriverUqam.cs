@@ -825,7 +825,12 @@ namespace qor.Zorva
             bool own = ours || !open;
             if (finished && own && download.State == (int)EDownloadState.NoError && Installable(download))
             {
-                StartCheck(download.LocalPath, (sound, reason) => DownloadEnded(download, true, Install(download, sound, reason)));
+                checkedDownload = download.LocalPath;
+                StartCheck(download.LocalPath, (sound, reason) =>
+                {
+                    checkedDownload = null;
+                    DownloadEnded(download, true, Install(download, sound, reason));
+                });
                 return;
             }
             DownloadEnded(download, finished && own, false);
@@ -902,6 +907,29 @@ namespace qor.Zorva
         // Checks asked for while one runs (a plan that failed to build while a download is checked),
         // each started once the one before has given its verdict.
         readonly Queue<CheckRun> waitingChecks = new Queue<CheckRun>();
+
+        // The finished download whose check runs: until its verdict the file is neither installed nor deleted.
+        string checkedDownload;
+
+        /// <summary>
+        /// The player ends: no verdict is waited for, and a downloaded file still being checked is
+        /// deleted, as a download under way deletes its partial file when its session closes.
+        /// </summary>
+        public void EndChecks()
+        {
+            try
+            {
+                waitingChecks.Clear();
+                running = null;
+                string path = checkedDownload;
+                checkedDownload = null;
+                DeleteTemporaryFile(path);
+            }
+            catch (Exception e)
+            {
+                qorUtility.LogWarning(LogPrefix + qorUtility.Describe(e));
+            }
+        }
 
         /// <summary>Whether a configuration file's check runs: the driver's events wait for its verdict.</summary>
         public bool IsChecking

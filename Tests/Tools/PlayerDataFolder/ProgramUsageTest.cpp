@@ -113,6 +113,7 @@ TEST(ProgramUsage, HelpPrintsTheUsageAndAnUnknownFlagIsRefused)
         {"run-tests.sh", tools + "run-tests.sh", {}},
         {"run-tsan-tests.sh", tools + "run-tsan-tests.sh", {}},
         {"test-resources.sh", tools + "test-resources.sh", {}},
+        {"run-field-sweep.sh", tools + "run-field-sweep.sh", {}},
         {"run-fuzz.sh", tools + "run-fuzz.sh", {}},
         {"install-deps.sh", tools + "install-deps.sh", {}},
     };
@@ -275,6 +276,9 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
         {"run-tests.sh", tools + "run-tests.sh 2 3", "unexpected argument 3"},
         {"run-tsan-tests.sh", tools + "run-tsan-tests.sh 0", "0: not a job count (1 or more)"},
         {"test-resources.sh", tools + "test-resources.sh " + dir + " none", "none: not a job count (1 or more)"},
+        {"run-field-sweep.sh", tools + "run-field-sweep.sh --every none", "--every needs a count (1 or more)"},
+        {"run-field-sweep.sh", tools + "run-field-sweep.sh " + missing, missing + ": not a build folder"},
+        {"run-field-sweep.sh", tools + "run-field-sweep.sh " + dir + " more", "unexpected argument more"},
         {"run-fuzz.sh", tools + "run-fuzz.sh soon", "soon: not a number of seconds (1 or more)"},
         {"run-fuzz.sh", tools + "run-fuzz.sh 60 2 none", "none: not a number of targets at a time (1 or more)"},
         {"install-deps.sh", tools + "install-deps.sh now", "unexpected argument now"},

@@ -167,12 +167,18 @@ TEST_F(Home, APlanWhoseBuildFailsIsClosedAndTheLabelSaysNoPlanCouldBeShown)
     Call("HomeCases", "Create");
     Call("HomeRig", "TakeLogs");
     Call("HomeCases", "Raise", "available anna");
-    Frames(1);
+    // The kept plan is looked for beside the frames: the label comes once that check ends.
+    const std::string label = "Home: status label: The home's plan could not be shown";
+    std::string logs;
+    for (int frame = 0; frame < 300 && !Has(logs, label); ++frame)
+    {
+        Frames(1);
+        logs += Call("HomeRig", "TakeLogs");
+    }
     EXPECT_EQ(" | none", Call("HomeCases", "Plans"));
     EXPECT_EQ("True False", Call("HomeCases", "Shown"));
-    const std::string logs = Call("HomeRig", "TakeLogs");
     EXPECT_TRUE(Has(logs, "floor plan: loading ends: ")) << logs;
-    EXPECT_TRUE(Has(logs, "Home: status label: The home's plan could not be shown")) << logs;
+    EXPECT_TRUE(Has(logs, label)) << logs;
 }
 
 TEST_F(Home, TheBootstrapMakesTheDatabaseInThePersistentFolderAndASecondStartFindsTheProfiles)
