@@ -206,9 +206,13 @@ TEST_F(NetworkRPCTest, ARunOfCallsAScriptCannotTakeIsOneLineEachKindAndAMinutesC
               1);
     EXPECT_EQ(ScriptingLogCapture::CountLogged("RPC call failed because the function 'Hello' does not exist in any script attached to'server'"), 1);
     EXPECT_EQ(ScriptingLogCapture::CountCallbacksContaining("count refused"), 1);
-    // Four lines for 9,001 calls (the exception's goes to the callbacks alone), then one for the
-    // rest once the minute is over.
-    EXPECT_EQ(ScriptingLogCapture::Entries().size(), 3u);
+    // Three lines for 9,001 calls (the exception's goes to the callbacks alone), then one for the
+    // rest once the minute is over. The client's view may send a state of its own meanwhile, as its
+    // send rate falls: its line is of another kind, not one of the calls'.
+    size_t callLines = 0;
+    for (const auto& entry : ScriptingLogCapture::Entries())
+        callLines += entry.message.find("Receiving state for") == std::string::npos ? 1 : 0;
+    EXPECT_EQ(callLines, 3u);
     NetworkKit::AdvanceTimeMs(NetworkRefusalLog::kRepeatIntervalMs);
     Settle();
     EXPECT_EQ(ScriptingLogCapture::CountLogged("... and " + std::to_string(3 * (each - 1)) + " more refusals from 1 address in the last minute"), 1);
