@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -151,10 +153,46 @@ inline size_t Count(const std::string& text, const std::string& part)
     return count;
 }
 
+// Whether a UDP port of 127.0.0.1 can be bound now.
+inline bool LoopbackPortFree(int port)
+{
+    const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (socket < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uint16_t(port));
+    const bool free = bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    close(socket);
+    return free;
+}
+
 // A UDP port of 127.0.0.1 that nothing held a moment ago, for the tour's server; 0 when none could
-// be had.
+// be had. It is taken below the kernel's range of ports for sockets bound to none: a port from that
+// range, freed again, can go to any other program's next socket (another test's peers, a browser)
+// before the player binds it, and on a machine running several test passes it did.
 inline int FreeLoopbackPort()
 {
+    int low = 32768;
+    if (FILE* range = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r"))
+    {
+        int high = 0;
+        if (std::fscanf(range, "%d %d", &low, &high) != 2)
+            low = 32768;
+        std::fclose(range);
+    }
+    const int first = 10000, count = low - first;
+    if (count > 0)
+    {
+        const unsigned seed = unsigned(getpid()) * 2654435761u ^ unsigned(std::chrono::steady_clock::now().time_since_epoch().count());
+        for (int attempt = 0; attempt < 64; ++attempt)
+        {
+            const int port = first + int((seed + unsigned(attempt) * 7919u) % unsigned(count));
+            if (LoopbackPortFree(port))
+                return port;
+        }
+    }
     const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
     if (socket < 0)
         return 0;
