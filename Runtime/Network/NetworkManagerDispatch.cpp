@@ -413,6 +413,11 @@ void NetworkManager::ReceiveStateUpdate(const Packet& packet)
                    ", who does not own it, was ignored.");
         return;
     }
+    else
+    {
+        // What its allowance follows: its own views' states, as its send rate makes them.
+        ++player->statesTaken;
+    }
     NetworkMessageInfo info;
     info.timestamp = stamped ? static_cast<double>(timestamp) / 1000.0 : -1.0;
     info.sender = sender;
