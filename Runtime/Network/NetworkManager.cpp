@@ -636,7 +636,7 @@ void NetworkManager::SetUnaskedAllowances()
     const double untilSeen = std::max(m_ViewStatesPerSecondAllowed, m_Sendrate);
     for (PlayerEntry& player : m_Players)
     {
-        const size_t taken = std::exchange(player.statesTaken, 0);
+        const size_t received = std::exchange(player.statesReceived, 0);
         if (player.relayed)
             continue;
         const auto it = owned.find(player.playerIndex);
@@ -645,7 +645,7 @@ void NetworkManager::SetUnaskedAllowances()
         {
             // A lull does not take the allowance away at once: a sender that goes quiet and floods
             // again gets no new burst, and one whose states came late keeps its rate.
-            const double seen = double(taken) / double(views) / seconds;
+            const double seen = double(received) / double(views) / seconds;
             if (seen >= player.statesPerViewSeen || now - player.statesPerViewSeenAt >= kStatesSeenHoldMs)
             {
                 player.statesPerViewSeen = seen;

@@ -90,9 +90,9 @@ struct PlayerEntry
     bool disconnected = false;
     bool relayed = false;
     std::string guid;
-    // On a server: the states of its own views taken from this player since its allowance was
+    // On a server: the states of its own views received from this player since its allowance was
     // last set, and the most states a second a view of its was seen sending lately, and when.
-    size_t statesTaken = 0;
+    size_t statesReceived = 0;
     double statesPerViewSeen = 0.0;
     uint64_t statesPerViewSeenAt = 0;
 };

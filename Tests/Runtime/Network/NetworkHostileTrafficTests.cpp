@@ -418,10 +418,13 @@ TEST_F(NetworkHostileTrafficTest, AClientSendingItsViewsStatesAtItsSendRateStays
         float largest;
         size_t plainRate;
         bool policed;
+        // The server takes no states of the views' group from the client (and drops them itself).
+        bool groupNotTaken = false;
     } cases[] = {
         {"400 views at send rate 60", 400, 60.0f, 17, 58, 60, 0, 0.0f, 0, false},
         {"100 views at send rate 300, far past the server's own", 100, 300.0f, 2, 250, 60, 0, 0.0f, 0, false},
         {"10 views at send rate 5000 and a frame a millisecond: the most passes there are", 10, 5000.0f, 1, 1000, 20, 0, 0.0f, 1000, false},
+        {"the same of a group the server does not take from it", 10, 5000.0f, 1, 1000, 20, 0, 0.0f, 1000, false, true},
         {"10 views sending five states a millisecond", 10, 5000.0f, 1, 1000, 10, 4, 0.0f, 1000, true},
         {"400 views at send rate 60 to a server letting a view one state a second", 400, 60.0f, 17, 58, 60, 0, 1.0f, 0, true},
     };
@@ -462,6 +465,8 @@ TEST_F(NetworkHostileTrafficTest, AClientSendingItsViewsStatesAtItsSendRateStays
         ASSERT_EQ(client->Connect("127.0.0.1", server->GetLocalPort(), 0, ""), 0);
         ASSERT_TRUE(PumpUntil([&] { return client->IsClient() && server->GetPlayers().size() == 1; }));
         client->SetSendRate(c.sendRate);
+        if (c.groupNotTaken)
+            server->SetReceivingEnabled(server->GetPlayers()[0].playerIndex, 0, false);
         std::vector<NetworkViewID> ids;
         for (int round = 0; round < 400 && ids.size() < c.views; ++round)
         {
