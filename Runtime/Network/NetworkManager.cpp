@@ -644,7 +644,8 @@ void NetworkManager::SetUnaskedAllowances()
         if (seconds > 0.0 && views > 0)
         {
             // A lull does not take the allowance away at once: a sender that goes quiet and floods
-            // again gets no new burst, and one whose states came late keeps its rate.
+            // again within the hold gets no new burst, and one whose states came late keeps its
+            // rate.
             const double seen = double(received) / double(views) / seconds;
             if (seen >= player.statesPerViewSeen || now - player.statesPerViewSeenAt >= kStatesSeenHoldMs)
             {
