@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
@@ -28,6 +30,11 @@ IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
 
 namespace
 {
+// How often the players' unasked allowances follow what their views send.
+constexpr uint64_t kAllowanceTurnMs = 500;
+// How long the most a player's views were seen sending holds: the seconds of the kit's burst.
+constexpr uint64_t kStatesSeenHoldMs = 10000;
+
 const MessageIdentifier* FindMessage(const char* name)
 {
     for (const MessageIdentifier* m : {&kOnServerInitialized, &kOnPlayerConnected, &kOnConnectedToServer, &kOnPlayerDisconnected,
@@ -414,6 +421,7 @@ void NetworkManager::Disconnect(int timeOutMs, bool fullReset)
     m_PlayerIndex = -1;
     m_HighestPlayerIndex = 0;
     m_LastSendTime = -1.0f;
+    m_LastSendMs = ~uint64_t(0);
     m_NatPingsPending = false;
     m_RPCBuffer.clear();
     m_ScopeSlotsInUse.clear();
@@ -618,18 +626,39 @@ std::map<int, size_t> NetworkManager::CountViewsByOwner() const
 void NetworkManager::SetUnaskedAllowances()
 {
     const uint64_t now = NetworkKit::GetTimeMs();
-    if (!IsServer() || m_Players.empty() || (now >= m_AllowancesSetAt && now - m_AllowancesSetAt < 500))
+    if (!IsServer() || m_Players.empty() || (now >= m_AllowancesSetAt && now - m_AllowancesSetAt < kAllowanceTurnMs))
         return;
+    // What came since the last turn; a clock set back measures nothing.
+    const double seconds = now > m_AllowancesSetAt ? double(now - m_AllowancesSetAt) / 1000.0 : 0.0;
     m_AllowancesSetAt = now;
     const std::map<int, size_t> owned = CountViewsByOwner();
-    const float perView = std::max(m_ViewStatesPerSecondAllowed, m_Sendrate);
-    for (const PlayerEntry& player : m_Players)
-        if (!player.relayed)
+    const double largest = std::max(0.0, double(m_LargestViewStatesPerSecond));
+    const double untilSeen = std::max(m_ViewStatesPerSecondAllowed, m_Sendrate);
+    for (PlayerEntry& player : m_Players)
+    {
+        const size_t received = std::exchange(player.statesReceived, 0);
+        if (player.relayed)
+            continue;
+        const auto it = owned.find(player.playerIndex);
+        const size_t views = it != owned.end() ? it->second : 0;
+        if (seconds > 0.0 && views > 0)
         {
-            const auto it = owned.find(player.playerIndex);
-            const size_t views = it != owned.end() ? it->second : 0;
-            m_Peer->SetUnaskedAllowance(player.address, static_cast<size_t>(double(views) * double(perView)));
+            // A lull does not take the allowance away at once: a sender that goes quiet and floods
+            // again within the hold gets no new burst, and one whose states came late keeps its
+            // rate.
+            const double seen = double(received) / double(views) / seconds;
+            if (seen >= player.statesPerViewSeen || now - player.statesPerViewSeenAt >= kStatesSeenHoldMs)
+            {
+                player.statesPerViewSeen = seen;
+                player.statesPerViewSeenAt = now;
+            }
         }
+        // Twice what was seen, so that a sender raising its rate is let in while it is measured;
+        // what was seen is only what was let in, so it climbs to the largest rate within a few
+        // turns, long before the kit's burst of seconds runs out.
+        const double perView = std::min(std::max(untilSeen, 2.0 * player.statesPerViewSeen), largest);
+        m_Peer->SetUnaskedAllowance(player.address, static_cast<size_t>(double(views) * perView));
+    }
 }
 
 void NetworkManager::NetworkFrameUpdate()
@@ -667,10 +696,13 @@ void NetworkManager::NetworkFrameUpdate()
     SetUnaskedAllowances();
     TimeManager* time = GetTimeManagerPtr();
     const float now = time != nullptr ? static_cast<float>(time->GetRealtimeSinceStartup()) : static_cast<float>(GetTime());
-    if (now > m_LastSendTime + 1.0f / m_Sendrate && !m_Players.empty())
+    // At most one pass a millisecond whatever the send rate, as a server allows no more.
+    const uint64_t nowMs = NetworkKit::GetTimeMs();
+    if (now > m_LastSendTime + 1.0f / m_Sendrate && nowMs != m_LastSendMs && !m_Players.empty())
     {
         SynchroniseViews();
         m_LastSendTime = now;
+        m_LastSendMs = nowMs;
     }
     NetworkKit::SleepMs(0);
 }

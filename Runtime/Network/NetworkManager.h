@@ -90,6 +90,11 @@ struct PlayerEntry
     bool disconnected = false;
     bool relayed = false;
     std::string guid;
+    // On a server: the states of its own views received from this player since its allowance was
+    // last set, and the most states a second a view of its was seen sending lately, and when.
+    size_t statesReceived = 0;
+    double statesPerViewSeen = 0.0;
+    uint64_t statesPerViewSeenAt = 0;
 };
 
 enum NetworkPeerType
@@ -319,10 +324,18 @@ public:
     // Limits on what one remote player may make the server keep.
     void SetMaximumBatchRequestsPerPlayer(int count) { m_MaxBatchRequestsPerPlayer = count; }
     void SetMaximumBufferedRPCsPerPlayer(int count) { m_MaxBufferedRPCsPerPlayer = count; }
+    // The most synchronisation passes a second this manager makes, whatever its send rate: one a
+    // millisecond of the kit's clock. A client's send rate is its own and the wire does not carry
+    // it, so a server can lift a player's allowance up to this and no further.
+    static constexpr float kLargestSendRate = 1000.0f;
     // The states a second a client may send for each view it owns on top of the kit's unasked
-    // bound (a client sends a view's state once a pass at its own send rate, at most once a frame):
-    // a client sending what its views are allowed is never closed as a flood.
+    // bound before the server has seen its views send (a client sends a view's state once a pass
+    // at its own send rate, at most once a frame). The server then lets each player twice the
+    // states a second a view of its was seen sending, held for a while, up to the largest rate:
+    // a client sending its views' states at whatever send rate it set keeps them all, and one
+    // sending more than any send rate makes has what is past it dropped.
     void SetViewStatesPerSecondAllowed(float rate) { m_ViewStatesPerSecondAllowed = rate; }
+    void SetLargestViewStatesPerSecond(float rate) { m_LargestViewStatesPerSecond = rate; }
     // The allocated view ids the views of this manager hold, by the player index that owns them:
     // what each player's allowance grows with.
     std::map<int, size_t> CountViewsByOwner() const;
@@ -415,6 +428,8 @@ private:
     bool m_MessageQueueRunning = true;
     float m_Sendrate = 15.0f;
     float m_LastSendTime = -1.0f;
+    // The kit's millisecond of the last synchronisation pass (see kLargestSendRate).
+    uint64_t m_LastSendMs = ~uint64_t(0);
     int32_t m_PeerType = kNetworkDisconnected;
     int32_t m_PlayerIndex = -1;
     int32_t m_HighestPlayerIndex = 0;
@@ -455,6 +470,7 @@ private:
     int32_t m_MaxBatchRequestsPerPlayer = 10000;
     int32_t m_MaxBufferedRPCsPerPlayer = 10000;
     float m_ViewStatesPerSecondAllowed = 100.0f;
+    float m_LargestViewStatesPerSecond = kLargestSendRate;
     // When the players' unasked allowances were last set (kit clock).
     uint64_t m_AllowancesSetAt = 0;
     std::map<int32_t, int32_t> m_BatchRequests;

@@ -380,6 +380,10 @@ void NetworkManager::ReceiveStateUpdate(const Packet& packet)
         return;
     }
     PlayerEntry* player = FindPlayer(sender);
+    // What its allowance follows: the states of its own views, as its send rate makes them, those
+    // of a group this server does not take from it included.
+    if (player != nullptr && IsServer() && GetViewIDOwner(viewID) == sender)
+        ++player->statesReceived;
     if (player == nullptr || (player->receivingGroups & NetworkGroupBit(static_cast<int>(view->GetGroup()))) == 0)
     {
         if (m_DebugLevel >= 1)

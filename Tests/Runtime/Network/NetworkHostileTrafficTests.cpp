@@ -6,12 +6,14 @@
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Platform/NetworkKit/NetworkKit.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkMessages.h"
@@ -395,58 +397,115 @@ TEST_F(NetworkHostileTrafficTest, TheMinutesFirstLinesAreSharedBySources)
 
 TEST_F(NetworkHostileTrafficTest, AClientSendingItsViewsStatesAtItsSendRateStaysAndOnePastItsAllowanceIsToldWhy)
 {
-    // 400 views of the client's own at send rate 60, one unreliable state each a pass: about
-    // 23,500 packets a second, more than the kit takes unasked from a peer without an allowance.
-    // The kit's clock runs the minute; the packets are real.
+    // A client's views send one unreliable state each a pass at the client's own send rate, which
+    // the server does not know: tens of thousands of packets a second, more than the kit takes
+    // unasked from a peer without an allowance. The kit's clock runs the seconds; the packets are
+    // real.
     struct Case
     {
         const char* what;
-        float allowedPerView;
+        size_t views;
+        float sendRate;
+        uint64_t frameMs;
+        // The passes a second its send rate makes at that frame (a pass once more than a send's
+        // time has passed).
+        int passesASecond;
+        int seconds;
+        // States a view sends by hand each frame besides its passes, as no send rate makes them.
+        int extraStates;
+        // The server's largest states a second a view (0: its default), and the kit's plain
+        // unasked rate (0: its default; its burst stays ten seconds of it).
+        float largest;
+        size_t plainRate;
         bool policed;
+        // The server takes no states of the views' group from the client (and drops them itself).
+        bool groupNotTaken = false;
     } cases[] = {
-        {"the views' allowance", 100.0f, false},
-        {"no more than the server's own send rate a view, one a second", 0.0f, true},
+        {"400 views at send rate 60", 400, 60.0f, 17, 58, 60, 0, 0.0f, 0, false},
+        {"100 views at send rate 300, far past the server's own", 100, 300.0f, 2, 250, 60, 0, 0.0f, 0, false},
+        {"10 views at send rate 5000 and a frame a millisecond: the most passes there are", 10, 5000.0f, 1, 1000, 20, 0, 0.0f, 1000, false},
+        {"the same of a group the server does not take from it", 10, 5000.0f, 1, 1000, 20, 0, 0.0f, 1000, false, true},
+        {"10 views sending five states a millisecond", 10, 5000.0f, 1, 1000, 10, 4, 0.0f, 1000, true},
+        {"400 views at send rate 60 to a server letting a view one state a second", 400, 60.0f, 17, 58, 60, 0, 1.0f, 0, true},
+    };
+    // The states the server's kit took in: what got past its bound.
+    struct StateCount : NetworkKit::Plugin
+    {
+        bool OnReceive(const NetworkKit::Packet& packet) override
+        {
+            const uint8_t id = packet.kitEvent ? 0 : NetworkKit::MessageIdOf(packet.data(), packet.length());
+            if (id == kMsgStateUpdate || id == kMsgStateInitial)
+                taken.fetch_add(1, std::memory_order_relaxed);
+            return false;
+        }
+        std::atomic<size_t> taken{0};
     };
     uint64_t start = 0;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        // Early on the clock, where its seconds as a float keep the 17 ms of a tick whole.
+        // Early on the clock, where its seconds as a float keep a frame's milliseconds whole.
         start += 100000;
         NetworkKit::SetTimeMs(start);
         NetworkManager* server = NewManager(0);
+        if (c.plainRate != 0)
+        {
+            server->GetPeer().Settings().unaskedPacketsPerSecond = c.plainRate;
+            server->GetPeer().Settings().unaskedPacketBurst = 10 * c.plainRate;
+        }
         ASSERT_EQ(server->InitializeServer(8, 0, false), 0);
-        server->SetViewStatesPerSecondAllowed(c.allowedPerView);
-        if (c.policed)
-            server->SetSendRate(1.0f);
+        if (c.largest != 0.0f)
+            server->SetLargestViewStatesPerSecond(c.largest);
+        StateCount states;
+        server->GetPeer().AttachPlugin(&states);
         // Each frame takes all that came, however slow this build handles it: the kit's clock,
-        // not the host's speed, runs the minute.
+        // not the host's speed, runs the seconds.
         server->SetReceiveBudgetMs(1000.0);
         NetworkManager* client = NewManager(0);
         ASSERT_EQ(client->Connect("127.0.0.1", server->GetLocalPort(), 0, ""), 0);
         ASSERT_TRUE(PumpUntil([&] { return client->IsClient() && server->GetPlayers().size() == 1; }));
-        client->SetSendRate(60.0f);
+        client->SetSendRate(c.sendRate);
+        if (c.groupNotTaken)
+            server->SetReceivingEnabled(server->GetPlayers()[0].playerIndex, 0, false);
         std::vector<NetworkViewID> ids;
-        for (int round = 0; round < 400 && ids.size() < 400; ++round)
+        for (int round = 0; round < 400 && ids.size() < c.views; ++round)
         {
             SetManagerAtIndex(kNetworkManager, client);
-            while (ids.size() < 400 && client->GetViewIDAllocator().CountFree() > 0)
+            while (ids.size() < c.views && client->GetViewIDAllocator().CountFree() > 0)
                 ids.push_back(client->AllocateViewID());
             SetManagerAtIndex(kNetworkManager, nullptr);
             PumpUntil([] { return false; }, 2);
         }
-        ASSERT_EQ(ids.size(), 400u);
+        ASSERT_EQ(ids.size(), c.views);
+        std::vector<NetworkView*> own;
         for (const NetworkViewID& id : ids)
             for (NetworkManager* manager : {client, server})
-                NewView(manager, id)->SetStateSynchronization(NetworkView::kSyncUnreliable);
+            {
+                NetworkView* view = NewView(manager, id);
+                view->SetStateSynchronization(NetworkView::kSyncUnreliable);
+                if (manager == client)
+                    own.push_back(view);
+            }
         NetworkTestEvents().clear();
-        size_t passes = 0;
-        for (int tick = 0; tick < 60 * 60 && client->IsClient(); ++tick)
+        states.taken = 0;
+        size_t passes = 0, sent = 0;
+        const NetworkKit::Address toServer = AddressOf(server);
+        for (uint64_t tick = 0; tick < uint64_t(c.seconds) * 1000 / c.frameMs && client->IsClient(); ++tick)
         {
-            NetworkKit::AdvanceTimeMs(17);
-            const float sent = client->GetLastSendTime();
+            NetworkKit::AdvanceTimeMs(c.frameMs);
+            const float last = client->GetLastSendTime();
             Frame(client);
-            passes += client->GetLastSendTime() != sent;
+            if (client->GetLastSendTime() != last)
+            {
+                ++passes;
+                sent += c.views;
+            }
+            SetManagerAtIndex(kNetworkManager, client);
+            for (int extra = 0; extra < c.extraStates; ++extra)
+                for (NetworkView* view : own)
+                    view->SendState(toServer, false);
+            SetManagerAtIndex(kNetworkManager, nullptr);
+            sent += size_t(c.extraStates) * c.views;
             Frame(server);
         }
         PumpUntil([] { return false; }, 20);
@@ -456,8 +515,20 @@ TEST_F(NetworkHostileTrafficTest, AClientSendingItsViewsStatesAtItsSendRateStays
         EXPECT_EQ(Count("The server closed the connection: this client sent more packets than the server's flood limit lets a player send"), 0);
         EXPECT_EQ(Count("Most likely the server has shut down"), 0);
         EXPECT_EQ(Count("Dropped packets from 127.0.0.1:"), c.policed ? 1 : 0);
-        EXPECT_GE(passes, 3500u);
         EXPECT_EQ(server->GetPlayers().size(), 1u);
+        // It did send at its rate.
+        EXPECT_GE(passes, size_t(c.passesASecond) * size_t(c.seconds) - 2);
+        // A sender within what it may send has its states taken in (unreliable ones, which the
+        // sender's own link may thin when it is slow); past it, no more than the most its views
+        // may send, with the burst of ten seconds of it.
+        const size_t taken = states.taken.load();
+        const float largest = c.largest != 0.0f ? c.largest : NetworkManager::kLargestSendRate;
+        const size_t most = (size_t(float(c.views) * largest) + server->GetPeer().Settings().unaskedPacketsPerSecond) * size_t(c.seconds + 10);
+        if (c.policed)
+            EXPECT_LE(taken, most) << taken << " of " << sent;
+        else
+            EXPECT_GE(taken, sent * 99 / 100) << taken << " of " << sent;
+        server->GetPeer().DetachPlugin(&states);
         client->GetPeer().Shutdown(0);
         server->GetPeer().Shutdown(0);
     }

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/NetworkKit/NetworkKit.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Behaviours/BehaviourManager.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
@@ -70,6 +71,77 @@ TEST(NetworkPlayerLoop, AServerInTheLoopAndAClientSeeTheirConnectionWithinTenFra
     EXPECT_TRUE(Logged("New connection established (")) << "server";
     EXPECT_TRUE(Logged(connected)) << "client";
 
+    SetLogMessageCallback(nullptr);
+    SetNetworkMessageSink(nullptr);
+    SetManagerAtIndex(kNetworkManager, nullptr);
+    DestroyBehaviourManagers();
+}
+
+TEST(NetworkPlayerLoop, AManagerMakesAtMostOneSynchronisationPassAMillisecondWhateverItsSendRate)
+{
+    // The player's frames run on its own clock, which may go well under a millisecond a frame; a
+    // server lets a player's views no more than a state a millisecond.
+    ManualClock clock;
+    PlayerTestScope scope;
+    NetworkManager::RegisterClass();
+    Object::InitializeClasses();
+    CreateBehaviourManagers();
+    scope.MakeAllPlayerManagers();
+    GetTimeManagerPtr()->ResetTime();
+    SetNetworkMessageSink(&IgnoreMessage);
+    SetLogMessageCallback(&RecordLoopLog);
+    NetworkKit::SetTimeMs(5000000);
+
+    auto* server = static_cast<NetworkManager*>(Object::CreateByClassID(NetworkManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* client = static_cast<NetworkManager*>(Object::CreateByClassID(NetworkManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_EQ(server->InitializeServer(4, 0, false), 0);
+    ASSERT_EQ(client->Connect("127.0.0.1", server->GetLocalPort(), 0, ""), 0);
+    for (int round = 0; round < 500 && !(client->IsClient() && server->GetPlayers().size() == 1); ++round)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (NetworkManager* manager : {server, client})
+        {
+            SetManagerAtIndex(kNetworkManager, manager);
+            manager->NetworkFrameUpdate();
+        }
+    }
+    ASSERT_EQ(server->GetPlayers().size(), 1u);
+    SetManagerAtIndex(kNetworkManager, server);
+    struct Case
+    {
+        const char* what;
+        float sendRate;
+        double frameSeconds;
+        uint64_t kitMsAFrame;
+        int frames;
+        int passes;
+    } cases[] = {
+        {"send rate 5000, frames of a tenth of a millisecond, one millisecond", 5000.0f, 0.0001, 0, 10, 1},
+        {"send rate 5000, a frame a millisecond", 5000.0f, 0.001, 1, 10, 10},
+        {"send rate 100, a frame each 3 ms", 100.0f, 0.003, 3, 100, 25},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        server->SetSendRate(c.sendRate);
+        // Past the last pass on both clocks.
+        clock.Advance(1.0);
+        NetworkKit::AdvanceTimeMs(1000);
+        int passes = 0;
+        for (int frame = 0; frame < c.frames; ++frame)
+        {
+            const float last = server->GetLastSendTime();
+            server->NetworkFrameUpdate();
+            passes += server->GetLastSendTime() != last;
+            clock.Advance(c.frameSeconds);
+            NetworkKit::AdvanceTimeMs(c.kitMsAFrame);
+        }
+        EXPECT_EQ(passes, c.passes);
+    }
+
+    client->GetPeer().Shutdown(0);
+    server->GetPeer().Shutdown(0);
+    NetworkKit::UseSystemClock();
     SetLogMessageCallback(nullptr);
     SetNetworkMessageSink(nullptr);
     SetManagerAtIndex(kNetworkManager, nullptr);
