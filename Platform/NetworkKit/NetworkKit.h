@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/NetworkKit/NetworkGuard.h"
+
 struct _ENetHost;
 struct _ENetPeer;
 struct _ENetEvent;
@@ -571,10 +573,18 @@ private:
     }
     bool CountNotice(const char* kind, const Address& address);
     void AddNotice(const char* kind, const Address& address, std::string text);
+    // The guard (NetworkGuard.cpp, its contract in NetworkGuard.h), on the service thread.
     // A datagram ENet will drop without a word: one that is not of its protocol, or for a slot
     // the host does not have.
     static bool IsStray(_ENetHost* host);
+    // Drops the strangers past their hello time or the room kept for them.
     void DropPendingPeers();
+    // Asks the links from the new connection's address and port whether they are still there:
+    // true when one must answer before the new connection's hello is taken.
+    bool AskPredecessors(_ENetPeer* successor);
+    // A connection of ours (not counted) or one whose hello was taken (counted against its
+    // unasked bound from now on).
+    void Trust(_ENetPeer* peer, bool counted);
     // Ends the links that did not answer when a new connection came from their address and port
     // and refuses the new ones of those that did.
     void AnswerPredecessors();
@@ -627,38 +637,7 @@ private:
     // When each stranger's ENet connection was first seen, by slot: its connect id and the time.
     std::vector<std::pair<uint32_t, uint64_t>> m_PendingSince;
     // What each slot's connection sent, weighed as its datagrams come in (by its connect id).
-    struct SlotTraffic
-    {
-        uint32_t connectID = 0;
-        // A connection of ours or one that said its hello: its packets count against its unasked
-        // bound (when counted) rather than the stranger's bytes.
-        bool trusted = false;
-        bool counted = false;
-        // Its bound dropped reliable packets: later ones wait for them (no gap is left behind).
-        bool policedGap = false;
-        // A disconnect with the connection's session came in.
-        bool disconnectSeen = false;
-        // Its link is held: its unreliable packets are dropped as they come.
-        bool held = false;
-        size_t strangerBytes = 0;
-        uint16_t lastFragmentStart = 0;
-        bool fragmentCounted = false;
-        double unasked = 0;
-        uint64_t refilledAt = 0;
-        size_t allowance = 0;
-        // By channel, the reliable sequence numbers already paid for within half their range
-        // behind the newest: a reliable packet sent again (its acknowledgement lost or late, or
-        // refused while its link was held) is counted once. Made at the channel's first one.
-        struct ReliableSeen
-        {
-            uint16_t newest = 0;
-            std::vector<uint64_t> counted;
-        };
-        std::vector<ReliableSeen> reliable;
-    };
     std::vector<SlotTraffic> m_Traffic;
-    // Whether the reliable sequence number is new to the slot; with mark, noted as paid for.
-    static bool FirstSightOfReliable(SlotTraffic& traffic, unsigned channels, uint8_t channel, uint16_t sequence, bool mark);
     // Every slot ENet was given; m_Host->peerCount is the part a pass walks.
     size_t m_AllSlots = 0;
     // Pings sent and not yet answered, by address (its port aside), for at most this many addresses.
