@@ -17,7 +17,97 @@
 
 namespace NetworkKit
 {
+namespace
+{
+size_t KeptBytes(const ENetIncomingCommand& command)
+{
+    size_t bytes = sizeof(ENetIncomingCommand);
+    if (command.packet != nullptr)
+        bytes += sizeof(ENetPacket) + command.packet->dataLength;
+    if (command.fragments != nullptr)
+        bytes += (size_t(command.fragmentCount) + 31) / 32 * 4;
+    return bytes;
+}
 
+size_t KeptBytes(const ENetList& list, size_t& commands)
+{
+    size_t bytes = 0;
+    for (const ENetListNode* node = list.sentinel.next; node != &list.sentinel; node = node->next)
+    {
+        bytes += KeptBytes(*reinterpret_cast<const ENetIncomingCommand*>(node));
+        ++commands;
+    }
+    return bytes;
+}
+
+// What ENet keeps of what a connection sent: its commands waiting to be handed over or kept out of
+// order (with their packets and fragments) and the acknowledgements it is owed.
+size_t HeldBytes(const ENetPeer& peer, size_t& commands)
+{
+    size_t bytes = KeptBytes(peer.dispatchedCommands, commands);
+    for (size_t c = 0; c < peer.channelCount; ++c)
+        bytes += KeptBytes(peer.channels[c].incomingReliableCommands, commands) + KeptBytes(peer.channels[c].incomingUnreliableCommands, commands);
+    for (const ENetListNode* node = peer.acknowledgements.sentinel.next; node != &peer.acknowledgements.sentinel; node = node->next)
+    {
+        bytes += sizeof(ENetAcknowledgement);
+        ++commands;
+    }
+    return bytes;
+}
+// What one command ENet keeps costs it besides its data: the command, its packet and the
+// acknowledgement it owes.
+constexpr size_t kKeptCommandBytes = sizeof(ENetIncomingCommand) + sizeof(ENetPacket) + sizeof(ENetAcknowledgement);
+
+// What a datagram's commands may make ENet keep: each command that carries a packet, and its data.
+size_t KeptCost(const uint8_t* data, size_t length)
+{
+    const unsigned word = (unsigned(data[0]) << 8) | data[1];
+    size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? 4 : 2, cost = 0;
+    while (at + sizeof(ENetProtocolCommandHeader) <= length)
+    {
+        const uint8_t command = data[at] & ENET_PROTOCOL_COMMAND_MASK;
+        const size_t size = enet_protocol_command_size(command);
+        if (size == 0 || at + size > length)
+            break;
+        size_t carried = 0;
+        switch (command)
+        {
+        case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+            carried = BigEndian16(data + at + 4);
+            break;
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+        case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+        case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
+            carried = BigEndian16(data + at + 6);
+            break;
+        default:
+            at += size;
+            continue;
+        }
+        cost += kKeptCommandBytes + carried;
+        at += size + carried;
+    }
+    return cost;
+}
+} // namespace
+
+size_t Peer::GetHeldBytes(const Address& source) const
+{
+    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
+    if (m_Host == nullptr)
+        return 0;
+    for (size_t i = 0; i < m_Host->peerCount; ++i)
+    {
+        const ENetPeer& peer = m_Host->peers[i];
+        if (peer.state != ENET_PEER_STATE_DISCONNECTED && FromEnet(peer.address) == source)
+        {
+            size_t commands = 0;
+            return HeldBytes(peer, commands);
+        }
+    }
+    return 0;
+}
 void Peer::SetUnaskedAllowance(const Address& address, size_t packetsPerSecond)
 {
     std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
@@ -487,18 +577,44 @@ bool Peer::WeighDatagram(ENetHost* host)
         traffic = SlotTraffic{};
         traffic.connectID = peer->connectID;
     }
-    const bool full = peer->totalWaitingData >= m_Settings.maximumPacketSize;
+    // What ENet keeps of the connection, its commands and acknowledgements besides the packets'
+    // bytes: the guard adds up what it lets in (ENet hands most of it over and frees it soon) and
+    // counts what ENet really keeps (a walk of its lists) only once that passes the bound. Found
+    // over it, it is not counted again in the same pass: a link kept full costs one walk a pass.
+    const uint64_t pass = m_ServicePasses.load(std::memory_order_relaxed);
+    if (traffic.keptEstimate >= m_Settings.maximumHeldBytes && traffic.recountedPass != pass + 1)
+    {
+        size_t commands = 0;
+        traffic.keptEstimate = HeldBytes(*peer, commands);
+        if (traffic.keptEstimate >= m_Settings.maximumHeldBytes)
+            traffic.recountedPass = pass + 1;
+    }
+    const bool full = peer->totalWaitingData >= m_Settings.maximumPacketSize || traffic.keptEstimate >= m_Settings.maximumHeldBytes;
     // Once its bound has dropped some of a link's reliable packets, the later ones wait for them
     // until ENet keeps nothing out of order.
     if (traffic.policedGap && !KeepsOutOfOrder(*peer))
         traffic.policedGap = false;
     if (traffic.held || full || traffic.policedGap)
+    {
+        const size_t before = length;
         length = host->receivedDataLength = DropWaitingCommands(host->receivedData, length, *peer, traffic.held, full, traffic.policedGap);
+        if (length != before && traffic.keptEstimate >= m_Settings.maximumHeldBytes)
+        {
+            const Address from = FromEnet(host->receivedAddress);
+            Notice(kNoticeHeldBytes, from, [&] {
+                return "Dropped packets from " + from.ToString() + " past what this host keeps for one connection: more than " +
+                       std::to_string(m_Settings.maximumHeldBytes) + " bytes";
+            });
+        }
+    }
     if (traffic.trusted && !traffic.counted)
+    {
+        traffic.keptEstimate += KeptCost(data, length);
         return true;
+    }
     // The packets (a fragmented one once) and the bytes it carries, as ENet will read them. The
     // fragmented packet it starts is remembered only if ENet gets to see the datagram.
-    size_t packets = 0, bytes = 0;
+    size_t packets = 0, bytes = 0, kept = 0;
     uint16_t fragmentStart = traffic.lastFragmentStart;
     bool fragmentSeen = traffic.fragmentCounted;
     bool disconnect = false;
@@ -512,6 +628,7 @@ bool Peer::WeighDatagram(ENetHost* host)
         traffic.lastFragmentStart = fragmentStart;
         traffic.fragmentCounted = fragmentSeen;
         traffic.disconnectSeen = traffic.disconnectSeen || disconnect;
+        traffic.keptEstimate += kept;
         return true;
     };
     size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? 4 : 2;
@@ -522,6 +639,22 @@ bool Peer::WeighDatagram(ENetHost* host)
         if (size == 0 || at + size > length)
             break;
         size_t carried = 0;
+        switch (command)
+        {
+        case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+        case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+        case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
+            // Each command ENet keeps costs it a command, a packet and an acknowledgement, whatever
+            // it carries: a stranger pays for them as for its bytes.
+            kept += kKeptCommandBytes;
+            if (!traffic.trusted)
+                bytes += kKeptCommandBytes;
+            break;
+        default:
+            break;
+        }
         switch (command)
         {
         case ENET_PROTOCOL_COMMAND_DISCONNECT:
@@ -569,6 +702,7 @@ bool Peer::WeighDatagram(ENetHost* host)
         default:
             break;
         }
+        kept += carried;
         at += size + carried;
     }
     if (!traffic.trusted)

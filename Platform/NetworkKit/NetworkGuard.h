@@ -5,14 +5,17 @@
 // What a source may hold and send:
 // - A stranger (an ENet connection that has not said its hello): maximumStrangerBytes of what
 //   its datagrams carry, a fragmented packet counted whole at its first fragment, within
-//   helloTimeoutMs; at most maximumPendingPeers strangers wait at once, maximumPendingPerAddress
+//   helloTimeoutMs, every command that makes ENet keep anything (a command, its packet and an
+//   acknowledgement) paid for besides its bytes; at most maximumPendingPeers strangers wait at once, maximumPendingPerAddress
 //   of them from one address before that address's oldest go first when room runs out.
 // - A player (a connection whose hello was taken): unaskedPacketBurst packets at once, refilled at
 //   unaskedPacketsPerSecond, plus its game's allowance (SetUnaskedAllowance); a reliable packet sent
 //   again is paid for once. What ENet keeps of it besides the kit's queue (packets waiting to be
-//   handed over and those ahead of one missing) is bounded at maximumPacketSize bytes; what waits
+//   handed over and those ahead of one missing) is bounded at maximumPacketSize bytes of packets and
+//   maximumHeldBytes with the commands and acknowledgements ENet keeps for them; what waits
 //   in the kit's queue is bounded by maximumQueuedPackets and maximumQueuedBytes.
-// - A connection this host opened (to its server) pays for nothing but what ENet keeps of it.
+// - A connection this host opened (to its server) pays for nothing but what ENet keeps of it,
+//   bounded as a player's.
 // - A live link's address and port: a new connection from there is let on only once the link
 //   was asked (a ping) and did not answer within predecessorAnswerMs.
 //
@@ -56,6 +59,11 @@ struct SlotTraffic
     double unasked = 0;
     uint64_t refilledAt = 0;
     size_t allowance = 0;
+    // What ENet keeps of the connection, in bytes: what it really kept when last counted and what
+    // was let in since; counted again once it reaches the connection's bound, but not in the pass
+    // (recountedPass is its number and one) that last found it over the bound.
+    size_t keptEstimate = 0;
+    uint64_t recountedPass = 0;
     // By channel, the reliable sequence numbers already paid for within half their range
     // behind the newest: a reliable packet sent again (its acknowledgement lost or late, or
     // refused while its link was held) is counted once. Made at the channel's first one.

@@ -53,6 +53,25 @@ void CountedFree(void* block)
     std::free(block);
 }
 
+// Once ENet has freed this much since the most it held, what it freed is given back to the system:
+// the C library keeps freed blocks for the process, and a hundred strangers' connections (8 MB each
+// before their commands were charged to them) left 1.7 GB resident after they had gone.
+constexpr int64_t kGiveBackBytes = 8 * 1024 * 1024;
+std::atomic<int64_t> gEnetMostBytes{0};
+
+void GiveBackFreedMemory()
+{
+    const int64_t held = gEnetBytes.load(std::memory_order_relaxed);
+    const int64_t most = gEnetMostBytes.load(std::memory_order_relaxed);
+    if (held > most)
+        gEnetMostBytes.store(held, std::memory_order_relaxed);
+    else if (most - held >= kGiveBackBytes)
+    {
+        gEnetMostBytes.store(held, std::memory_order_relaxed);
+        malloc_trim(0);
+    }
+}
+
 void InitializeEnetOnce()
 {
     static std::once_flag once;
@@ -129,6 +148,7 @@ const char* const kNoticeWrongSession = "wrong session";
 const char* const kNoticeReplaced = "replaced connection";
 const char* const kNoticeUnaskedPong = "unasked pong";
 const char* const kNoticeEndedByDatagram = "ended by a disconnect";
+const char* const kNoticeHeldBytes = "held bytes";
 const char* const kNoticeMore = "more notices";
 
 bool IsKitEventId(uint8_t id)
@@ -1208,6 +1228,7 @@ void Peer::ServiceLoop()
             received = ServiceLocked();
         }
         m_ServicePasses.fetch_add(1, std::memory_order_release);
+        GiveBackFreedMemory();
         // Under a flood the next pass would take the lock straight back: callers go first, but for
         // so long only, so that this thread's host is serviced well within ENet's time-outs
         // whatever its callers do.

@@ -432,10 +432,15 @@ struct PeerSettings
     size_t unaskedPacketsPerSecond = 10000;
     // Nothing larger is buffered or accepted from a peer.
     size_t maximumPacketSize = 256 * 1024;
-    // What a stranger may send before its hello is taken (the hello is 12 bytes and the password):
-    // past it, its datagrams are dropped before ENet keeps anything of them, fragments of a
-    // larger packet included.
+    // What a stranger may make ENet keep before its hello is taken (the hello is 12 bytes and the
+    // password), its bytes and every command that carries them (ENet keeps a command, a packet and
+    // an acknowledgement for each, empty or not): past it, its datagrams are dropped before ENet
+    // keeps anything of them, fragments of a larger packet included.
     size_t maximumStrangerBytes = 4096;
+    // What ENet may keep for a connection besides the kit's queue, its commands and acknowledgements
+    // with the packets' bytes (those bytes alone are bounded at maximumPacketSize): past it, only
+    // reliable packets that fill what ENet keeps come in, the rest are dropped unacknowledged.
+    size_t maximumHeldBytes = 4 * 1024 * 1024;
     // How long a link has to answer (its ENet acknowledging a ping) when a new connection comes
     // from its address and port: answered, it stays and the new one is refused; otherwise it ends
     // and the new one goes on.
@@ -466,6 +471,7 @@ extern const char* const kNoticeWrongSession;
 extern const char* const kNoticeReplaced;
 extern const char* const kNoticeUnaskedPong;
 extern const char* const kNoticeEndedByDatagram;
+extern const char* const kNoticeHeldBytes;
 // Notices past the most one call gathers, counted together (the address is unassigned).
 extern const char* const kNoticeMore;
 
@@ -522,6 +528,10 @@ public:
     // (its burst grows by as many seconds' worth as unaskedPacketBurst holds): what its game
     // allows it, such as the states of the views it owns at their send rate.
     void SetUnaskedAllowance(const Address& address, size_t packetsPerSecond);
+    // What ENet keeps of what the source (an address and port) sent this host, in bytes: its
+    // commands and packets waiting or kept out of order, fragments and acknowledgements not yet
+    // sent; 0 for a source without a connection. The guard charges the source with it.
+    size_t GetHeldBytes(const Address& source) const;
     // Passes the service thread has ended since the peer was made: a test waits on the kit's own
     // progress with it rather than on the wall's.
     uint64_t GetServicePasses() const { return m_ServicePasses.load(std::memory_order_acquire); }
