@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/NetworkKit/NetworkGuard.h"
+
 struct _ENetHost;
 struct _ENetPeer;
 struct _ENetEvent;
@@ -430,10 +432,15 @@ struct PeerSettings
     size_t unaskedPacketsPerSecond = 10000;
     // Nothing larger is buffered or accepted from a peer.
     size_t maximumPacketSize = 256 * 1024;
-    // What a stranger may send before its hello is taken (the hello is 12 bytes and the password):
-    // past it, its datagrams are dropped before ENet keeps anything of them, fragments of a
-    // larger packet included.
+    // What a stranger may make ENet keep before its hello is taken (the hello is 12 bytes and the
+    // password), its bytes and every command that carries them (ENet keeps a command, a packet and
+    // an acknowledgement for each, empty or not): past it, its datagrams are dropped before ENet
+    // keeps anything of them, fragments of a larger packet included.
     size_t maximumStrangerBytes = 4096;
+    // What ENet may keep for a connection besides the kit's queue, its commands and acknowledgements
+    // with the packets' bytes (those bytes alone are bounded at maximumPacketSize): past it, only
+    // reliable packets that fill what ENet keeps come in, the rest are dropped unacknowledged.
+    size_t maximumHeldBytes = 4 * 1024 * 1024;
     // How long a link has to answer (its ENet acknowledging a ping) when a new connection comes
     // from its address and port: answered, it stays and the new one is refused; otherwise it ends
     // and the new one goes on.
@@ -464,6 +471,7 @@ extern const char* const kNoticeWrongSession;
 extern const char* const kNoticeReplaced;
 extern const char* const kNoticeUnaskedPong;
 extern const char* const kNoticeEndedByDatagram;
+extern const char* const kNoticeHeldBytes;
 // Notices past the most one call gathers, counted together (the address is unassigned).
 extern const char* const kNoticeMore;
 
@@ -520,6 +528,10 @@ public:
     // (its burst grows by as many seconds' worth as unaskedPacketBurst holds): what its game
     // allows it, such as the states of the views it owns at their send rate.
     void SetUnaskedAllowance(const Address& address, size_t packetsPerSecond);
+    // What ENet keeps of what the source (an address and port) sent this host, in bytes: its
+    // commands and packets waiting or kept out of order, fragments and acknowledgements not yet
+    // sent; 0 for a source without a connection. The guard charges the source with it.
+    size_t GetHeldBytes(const Address& source) const;
     // Passes the service thread has ended since the peer was made: a test waits on the kit's own
     // progress with it rather than on the wall's.
     uint64_t GetServicePasses() const { return m_ServicePasses.load(std::memory_order_acquire); }
@@ -571,10 +583,18 @@ private:
     }
     bool CountNotice(const char* kind, const Address& address);
     void AddNotice(const char* kind, const Address& address, std::string text);
+    // The guard (NetworkGuard.cpp, its contract in NetworkGuard.h), on the service thread.
     // A datagram ENet will drop without a word: one that is not of its protocol, or for a slot
     // the host does not have.
     static bool IsStray(_ENetHost* host);
+    // Drops the strangers past their hello time or the room kept for them.
     void DropPendingPeers();
+    // Asks the links from the new connection's address and port whether they are still there:
+    // true when one must answer before the new connection's hello is taken.
+    bool AskPredecessors(_ENetPeer* successor);
+    // A connection of ours (not counted) or one whose hello was taken (counted against its
+    // unasked bound from now on).
+    void Trust(_ENetPeer* peer, bool counted);
     // Ends the links that did not answer when a new connection came from their address and port
     // and refuses the new ones of those that did.
     void AnswerPredecessors();
@@ -627,38 +647,7 @@ private:
     // When each stranger's ENet connection was first seen, by slot: its connect id and the time.
     std::vector<std::pair<uint32_t, uint64_t>> m_PendingSince;
     // What each slot's connection sent, weighed as its datagrams come in (by its connect id).
-    struct SlotTraffic
-    {
-        uint32_t connectID = 0;
-        // A connection of ours or one that said its hello: its packets count against its unasked
-        // bound (when counted) rather than the stranger's bytes.
-        bool trusted = false;
-        bool counted = false;
-        // Its bound dropped reliable packets: later ones wait for them (no gap is left behind).
-        bool policedGap = false;
-        // A disconnect with the connection's session came in.
-        bool disconnectSeen = false;
-        // Its link is held: its unreliable packets are dropped as they come.
-        bool held = false;
-        size_t strangerBytes = 0;
-        uint16_t lastFragmentStart = 0;
-        bool fragmentCounted = false;
-        double unasked = 0;
-        uint64_t refilledAt = 0;
-        size_t allowance = 0;
-        // By channel, the reliable sequence numbers already paid for within half their range
-        // behind the newest: a reliable packet sent again (its acknowledgement lost or late, or
-        // refused while its link was held) is counted once. Made at the channel's first one.
-        struct ReliableSeen
-        {
-            uint16_t newest = 0;
-            std::vector<uint64_t> counted;
-        };
-        std::vector<ReliableSeen> reliable;
-    };
     std::vector<SlotTraffic> m_Traffic;
-    // Whether the reliable sequence number is new to the slot; with mark, noted as paid for.
-    static bool FirstSightOfReliable(SlotTraffic& traffic, unsigned channels, uint8_t channel, uint16_t sequence, bool mark);
     // Every slot ENet was given; m_Host->peerCount is the part a pass walks.
     size_t m_AllSlots = 0;
     // Pings sent and not yet answered, by address (its port aside), for at most this many addresses.

@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -1264,12 +1265,16 @@ namespace
 {
 // One datagram from the bare client's own socket, in its connection's slot with the session given:
 // the commands as ENet lays them out.
-void SendRaw(BareClient& client, uint16_t port, unsigned session, const std::vector<uint8_t>& commands)
+// With sentTime the header carries a sent time, without which ENet reads no command to acknowledge.
+void SendRaw(BareClient& client, uint16_t port, unsigned session, const std::vector<uint8_t>& commands, bool sentTime = false)
 {
     std::vector<uint8_t> datagram(2);
-    const uint16_t word = uint16_t(client.peer->outgoingPeerID | (session << ENET_PROTOCOL_HEADER_SESSION_SHIFT));
+    const uint16_t word = uint16_t(client.peer->outgoingPeerID | (session << ENET_PROTOCOL_HEADER_SESSION_SHIFT) |
+                                   (sentTime ? unsigned(ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) : 0u));
     datagram[0] = uint8_t(word >> 8);
     datagram[1] = uint8_t(word);
+    if (sentTime)
+        datagram.insert(datagram.end(), {0x12, 0x34});
     datagram.insert(datagram.end(), commands.begin(), commands.end());
     ENetAddress target{};
     enet_address_set_host_ip(&target, "127.0.0.1");
@@ -1393,6 +1398,198 @@ TEST(NetworkKitPeer, StrangersHoldAFewKilobytesAtMostBeforeTheirHelloAndGiveThem
     ASSERT_TRUE(client.Startup(1, 0));
     ASSERT_TRUE(client.Connect("127.0.0.1", PortOf(server), password));
     EXPECT_TRUE(WaitForId(client, kIdConnectionRequestAccepted));
+}
+
+namespace
+{
+// This process's resident memory, in bytes.
+int64_t ResidentBytes()
+{
+    long pages = 0, resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr)
+        return 0;
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+        resident = 0;
+    std::fclose(statm);
+    return int64_t(resident) * 4096;
+}
+
+// Empty reliable packets (no data byte) on the channel, of the sequence numbers from first to last.
+std::vector<uint8_t> EmptyReliables(uint8_t channel, unsigned first, unsigned last)
+{
+    std::vector<uint8_t> commands;
+    for (unsigned sequence = first; sequence <= last; ++sequence)
+    {
+        commands.push_back(uint8_t(unsigned(ENET_PROTOCOL_COMMAND_SEND_RELIABLE) | unsigned(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE)));
+        commands.push_back(channel);
+        Put16(commands, sequence);
+        Put16(commands, 0);
+    }
+    return commands;
+}
+
+// Waits until the peer's service thread has ended two more passes, so that what was sent to it
+// has been read.
+void WaitForTwoPasses(const Peer& peer)
+{
+    const uint64_t from = peer.GetServicePasses();
+    for (int i = 0; i < 5000 && peer.GetServicePasses() < from + 2; ++i)
+        SleepMs(1);
+}
+} // namespace
+
+TEST(NetworkKitPeer, StrangersSendingEmptyReliablesFarOutOfOrderAreChargedForWhatENetKeepsAndGiveItBackWhenTheyGo)
+{
+    // A hundred strangers that never say hello send reliable packets of no data byte on both
+    // channels, every sequence number ENet's window takes but the first, so ENet would keep each
+    // one, waiting for the first.
+    PinnedClock clock;
+    Peer server;
+    ASSERT_TRUE(server.Startup(4, 0));
+    server.SetMaximumIncomingConnections(4);
+    const int strangers = 100;
+    std::vector<std::unique_ptr<BareClient>> clients;
+    for (int i = 0; i < strangers; ++i)
+        clients.push_back(std::make_unique<BareClient>(PortOf(server)));
+    for (auto& client : clients)
+        ASSERT_TRUE(ServiceUntil(*client, server, [&] { return client->connected; }));
+    Drop(server);
+    WaitForTwoPasses(server);
+    Drop(server);
+    const int64_t connected = GetEnetHeldBytes();
+    const int64_t residentBefore = ResidentBytes();
+    const unsigned perDatagram = 200;
+    for (auto& client : clients)
+        for (uint8_t channel : {uint8_t(0), uint8_t(1)})
+            for (unsigned first = 2; first <= 28671; first += perDatagram)
+            {
+                SendRaw(*client, PortOf(server), client->peer->outgoingSessionID, EmptyReliables(channel, first, std::min(first + perDatagram - 1, 28671u)), true);
+                // Paced so that the server's socket never overflows: each datagram is weighed. The
+                // strangers answer the server's pings meanwhile, so that ENet keeps their connections.
+                if ((first / perDatagram) % 16 == 0)
+                {
+                    for (auto& each : clients)
+                        each->Service();
+                    WaitForTwoPasses(server);
+                }
+            }
+    for (auto& each : clients)
+        each->Service();
+    WaitForTwoPasses(server);
+    Drop(server);
+
+    size_t mostHeld = 0;
+    for (auto& client : clients)
+    {
+        ENetAddress own{};
+        enet_socket_get_address(client->host->socket, &own);
+        Address source;
+        source.SetHost("127.0.0.1");
+        source.port = own.port;
+        mostHeld = std::max(mostHeld, server.GetHeldBytes(source));
+    }
+    EXPECT_LT(mostHeld, 8192u) << "the most ENet keeps for one stranger, by the kit's accounting";
+    EXPECT_LT((GetEnetHeldBytes() - connected) / strangers, 8192) << "what ENet holds for each stranger";
+    size_t dropped = 0, lines = 0;
+    for (const PeerNotice& notice : server.TakeNotices())
+        if (notice.kind == kNoticeStrangerData)
+        {
+            EXPECT_EQ(notice.text, "Dropped datagrams from 127.0.0.1 carrying more than 4096 bytes before a hello");
+            dropped += notice.count;
+            ++lines;
+        }
+    EXPECT_EQ(lines, 1u) << "one line for the strangers' address";
+    EXPECT_GT(dropped, size_t(strangers));
+
+    // Past their hello time-out they go, and what ENet held for them with them, to the system too.
+    AdvanceTimeMs(server.Settings().helloTimeoutMs);
+    for (int i = 0; i < 1000 && server.GetConnectionCount() > 0; ++i)
+    {
+        Drop(server);
+        SleepMs(2);
+    }
+    clients.clear();
+    WaitForTwoPasses(server);
+    Drop(server);
+    EXPECT_EQ(server.GetConnectionCount(), 0u);
+    EXPECT_LT(GetEnetHeldBytes(), connected) << "the strangers' connections are given back";
+    EXPECT_LT(ResidentBytes() - residentBefore, 32 * 1024 * 1024) << "the process's resident memory after the strangers went";
+
+    // A client's hello with the longest password a client sends is still taken.
+    const std::string password(2048, 'p');
+    server.SetIncomingPassword(password);
+    Peer client;
+    ASSERT_TRUE(client.Startup(1, 0));
+    ASSERT_TRUE(client.Connect("127.0.0.1", PortOf(server), password));
+    EXPECT_TRUE(WaitForId(client, kIdConnectionRequestAccepted));
+}
+
+TEST(NetworkKitPeer, APlayersEmptyReliablesFarOutOfOrderAreBoundedAtItsShareWithOneLineAndTheLinkKept)
+{
+    // A player sends empty reliable packets far out of order on both channels (the first one of each
+    // never comes). ENet keeps what the bound lets in, no more, and the link stays: anyone can send
+    // from its address and port. Then the missing ones come and everything kept is handed over.
+    PinnedClock clock;
+    Peer server;
+    ASSERT_TRUE(server.Startup(1, 0));
+    server.SetMaximumIncomingConnections(1);
+    BareClient client(PortOf(server));
+    ASSERT_TRUE(ServiceUntil(client, server, [&] { return client.connected; }));
+    client.Hello(42);
+    ASSERT_TRUE(ServiceUntil(client, server, [&] { return client.answer != 0; }));
+    ASSERT_EQ(client.answer, 'A');
+    server.TakeNotices();
+    ENetAddress own{};
+    enet_socket_get_address(client.host->socket, &own);
+    Address source;
+    source.SetHost("127.0.0.1");
+    source.port = own.port;
+    const unsigned perDatagram = 200;
+    // The hello took the control channel's first sequence number.
+    const struct
+    {
+        uint8_t channel;
+        unsigned first;
+    } channels[] = {{0, 2}, {1, 3}};
+    for (const auto& c : channels)
+        for (unsigned first = c.first; first <= 28671; first += perDatagram)
+        {
+            SendRaw(client, PortOf(server), client.peer->outgoingSessionID, EmptyReliables(c.channel, first, std::min(first + perDatagram - 1, 28671u)), true);
+            if ((first / perDatagram) % 16 == 0)
+            {
+                client.Service();
+                WaitForTwoPasses(server);
+            }
+        }
+    client.Service();
+    WaitForTwoPasses(server);
+    const size_t bound = server.Settings().maximumHeldBytes;
+    const size_t held = server.GetHeldBytes(source);
+    EXPECT_GT(held, bound / 2) << "a player keeps its share";
+    EXPECT_LT(held, bound + bound / 4) << "and not more than that";
+    size_t lines = 0;
+    for (const PeerNotice& notice : server.TakeNotices())
+        if (notice.kind == kNoticeHeldBytes)
+        {
+            EXPECT_EQ(notice.text, "Dropped packets from " + source.ToString() + " past what this host keeps for one connection: more than 4194304 bytes");
+            ++lines;
+        }
+        else
+            ADD_FAILURE() << notice.text;
+    EXPECT_EQ(lines, 1u);
+    EXPECT_EQ(server.GetConnectionCount(), 1u);
+
+    // The missing ones come: what ENet kept is handed over, and the player's next packet comes in.
+    SendRaw(client, PortOf(server), client.peer->outgoingSessionID, EmptyReliables(0, 1, 1), true);
+    SendRaw(client, PortOf(server), client.peer->outgoingSessionID, EmptyReliables(1, 2, 2), true);
+    for (int i = 0; i < 100 && server.GetHeldBytes(source) > bound / 4; ++i)
+    {
+        client.Service();
+        WaitForTwoPasses(server);
+    }
+    EXPECT_LT(server.GetHeldBytes(source), bound / 4);
+    EXPECT_EQ(server.GetConnectionCount(), 1u);
 }
 
 TEST(NetworkKitPeer, AHeldLinksPacketsCountAgainstItsBoundAndPastItAreDroppedWithTheLinkKept)
