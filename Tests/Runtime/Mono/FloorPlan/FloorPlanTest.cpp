@@ -254,10 +254,12 @@ TEST_F(FloorPlan, ABuildWhoseBudgetIsSpentGoesOnInTheNextCallsWhereItStands)
                                                                       Element("C", "8", 200, 0)) +
                                                           "," + Area("Hall")));
     Call("FloorPlanCases", "Budget", "0");
-    // Five steps; the sixth and seventh decode the two images the styles name, one a call; from the
-    // seventh the level, the kitchen's tab and page, its three elements and its end, the hall's tab
-    // and the level's end, one a call; and the finish.
-    EXPECT_EQ("15 layout ready cell False 0 0", Load(json));
+    // Five steps; the sixth to eighth make the textures of the two images the styles name and of
+    // the atlas the elements' looks show, one a call (each decoded beside the calls; a call that
+    // finds its picture still decoding is not counted); from the eighth the level, the kitchen's tab
+    // and page, its three elements and its end, the hall's tab and the level's end, one a call; and
+    // the finish.
+    EXPECT_EQ("16 layout ready cell False 0 0", Load(json));
     EXPECT_EQ("1", F("Progress"));
     const std::string slow = F("State") + " " + F("Description") + " " + F("VisibleTabLists");
     Call("FloorPlanCases", "Create");
