@@ -267,6 +267,18 @@ TEST_F(FloorPlan, ABuildWhoseBudgetIsSpentGoesOnInTheNextCallsWhereItStands)
     EXPECT_EQ(F("State") + " " + F("Description") + " " + F("VisibleTabLists"), slow);
 }
 
+// The plan's pictures are decoded on a thread beside the calls: with no budget, a call that finds
+// a large picture still decoding makes nothing and returns, so no call waits for a decoding; the
+// build's pieces are still one a call, and the picture shows at its shown size once decoded.
+TEST_F(FloorPlan, NoCallWaitsForAPictureToDecodeAndThePictureShowsOnceDecoded)
+{
+    roomPicture = Png(2000, 1000, {255, 0, 255});
+    Call("FloorPlanCases", "Budget", "0");
+    EXPECT_EQ("11 layout ready cell False 0 0", Load(Document(Level("G", Area("K")))));
+    EXPECT_NE("0", F("PictureWaits"));
+    EXPECT_EQ("340x170 of 2000x1000", F("TextureSize", "K picture"));
+}
+
 // A state's picture far larger than the screen is kept as the part of it its states show, not as
 // stored: of a 1024 x 1024 picture, an element shows the 32 x 32 part at (64, 32), and the texture
 // holds that part with a pixel around it, placed so that the element still shows its part. The

@@ -62,8 +62,14 @@ namespace InteractionCases
                     System.Threading.Thread.Sleep(1);
                 }
             }
+            lastWaits = waits;
             return (calls - waits) + " " + Events();
         }
+
+        static int lastWaits;
+
+        // The calls of the last Load that found a picture still decoding and made nothing.
+        public static string PictureWaits() { return lastWaits.ToString(CultureInfo.InvariantCulture); }
 
         // Only the first call: the loading runs on with the engine's frames.
         public static string Begin(string spec)
