@@ -349,7 +349,6 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
                         // Kept: the look that shows it fails with it as it is built.
                     }
                 }
-                decoding.Works[imagesDecoded] = null;
                 made = true;
             }
             else if (imagesDecoded < imagesNeeded)
