@@ -40,6 +40,11 @@ namespace InteractionCases
             return null;
         }
 
+        static int lastWaits;
+
+        // The calls of the last Load that found a picture still decoding and made nothing.
+        public static string PictureWaits() { return lastWaits.ToString(CultureInfo.InvariantCulture); }
+
         // "database path|plan name|session": session 1 loads with the session component's
         // controller; the number of calls loading took (Load's own included) and the events. The
         // pictures decode beside the calls: a call that found its picture still decoding and made
@@ -65,11 +70,6 @@ namespace InteractionCases
             lastWaits = waits;
             return (calls - waits) + " " + Events();
         }
-
-        static int lastWaits;
-
-        // The calls of the last Load that found a picture still decoding and made nothing.
-        public static string PictureWaits() { return lastWaits.ToString(CultureInfo.InvariantCulture); }
 
         // Only the first call: the loading runs on with the engine's frames.
         public static string Begin(string spec)
