@@ -9,11 +9,14 @@ using VaravEngine;
 
 /// <summary>
 /// Builds a floor plan one step per call: the description, the plan, the resource table, the
-/// definitions and the layout, then the images of every level's and area's style and the areas'
-/// pictures, then the levels, their areas and their elements, one level a call or less where a
-/// level takes longer than the time budget of a call (<see cref="BuildBudgetMilliseconds"/>), and
-/// the finish: a plan of L small levels takes L + 6 calls, a large one as many as its build needs,
-/// so that no frame waits for the whole plan. Of the areas, as many tabs as a bar shows at once are
+/// definitions and the layout, then the images of every level's and area's style, the areas'
+/// pictures and the looks' pictures, then the levels, their areas and their elements, one level a
+/// call or less where a level takes longer than the time budget of a call
+/// (<see cref="BuildBudgetMilliseconds"/>), and the finish: a plan of L small levels takes L + 6
+/// calls, a large one as many as its build needs, so that no frame waits for the whole plan. The
+/// pictures (the plan's own one too) are decoded on a thread beside the calls, which make only
+/// their textures: a call waits for a picture no longer than its budget, and one that made nothing
+/// for it is not one of the build's (<see cref="PictureWaits"/>). Of the areas, as many tabs as a bar shows at once are
 /// made with their levels (the others as the bar is scrolled near them, or a cell needs them), and
 /// the frame, picture and elements of the first level's first area only, the one shown first: the
 /// plan is shown (<c>PlanReady</c>) as soon as it is built, the other levels made in the calls after.
