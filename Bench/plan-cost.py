@@ -19,6 +19,8 @@
 #   plan-cost.py make <demo.config.db> <out.config.db> texts <N> <length>    N texts named with that many characters
 #   plan-cost.py make <demo.config.db> <out.config.db> heavy <N> <per area>  N areas on the first level, each of that
 #                                                           many weekly programs of one look
+#   plan-cost.py make <demo.config.db> <out.config.db> picture <side>    the demo, its first area's picture a side x side
+#                                                           PNG whose every row is Paeth-filtered (a few KB stored)
 #   plan-cost.py frames <stage times> <later frames>      longest frame, mean of the last frames (ms)
 #   plan-cost.py spread <stage times> <later frames>      longest frame after the first, p50 and p95 of the last frames (ms)
 import copy, json, os, shutil, sqlite3, statistics, struct, sys, zlib
@@ -64,6 +66,16 @@ NODE_BOUND = 200000
 def png(side, rgb):
     # One colour, 8-bit RGB, compressed: a few kilobytes stored, side x side x 4 bytes decoded whole.
     row = b"\0" + bytes(rgb) * side
+    body = zlib.compress(row * side, 9)
+    chunk = lambda t, d: struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xFFFFFFFF)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", body) + chunk(b"IEND", b""))
+
+
+def paeth_png(side):
+    # Black, every row Paeth-filtered: the decoder undoes the filter byte by byte, row after row,
+    # while the stored file compresses to almost nothing.
+    row = b"\4" + b"\0" * (side * 3)
     body = zlib.compress(row * side, 9)
     chunk = lambda t, d: struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xFFFFFFFF)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 2, 0, 0, 0)) +
@@ -120,6 +132,11 @@ def make(source, target, kind, count, per_area=0, extra=None):
         first["elements"] = tile([model], count, plan["plan size"])
     elif kind == "gauge":
         definition_of(description, "gauge")["segments"] = count
+    elif kind == "picture":
+        # The area's picture is stored under its name without the two-character prefix.
+        stored = first["area image"][2:]
+        picture = paeth_png(count)
+        db.execute("UPDATE image SET data = ? WHERE name = ?", (picture, stored))
     elif kind == "texts":
         d = definition_of(description, "text")
         model = copy.deepcopy(next(e for e in every if e["definition"] == d["id"]))
@@ -168,6 +185,9 @@ def make(source, target, kind, count, per_area=0, extra=None):
     if kind == "gauge":
         print("a gauge of %d segments, %d bytes" % (count, len(text.encode())))
         return
+    if kind == "picture":
+        print("a %d x %d Paeth area picture, %d bytes" % (count, count, len(picture)))
+        return
     if kind == "heavy":
         print("%d areas of %d weekly programs, %d nodes" % (count, per_area, nodes(description)))
         return
@@ -206,7 +226,8 @@ def usage_checked(arguments):
     scriptusage.check(text, arguments, 1, missing="no mode given")
     # The words of each mode after the mode, and which of them are counts.
     shapes = {"elements": (5, [4]), "lean": (5, [4]), "areas": (6, [4, 5]), "own": (6, [4, 5]), "kind": (7, [4, 6]),
-              "names": (6, [4, 5]), "looks": (6, [4, 5]), "gauge": (5, [4]), "texts": (6, [4, 5]), "heavy": (6, [4, 5])}
+              "names": (6, [4, 5]), "looks": (6, [4, 5]), "gauge": (5, [4]), "texts": (6, [4, 5]), "heavy": (6, [4, 5]),
+              "picture": (5, [4])}
     mode = arguments[0]
     if mode in ("frames", "spread"):
         length, counts = 3, [2]

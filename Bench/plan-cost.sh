@@ -35,6 +35,9 @@
 # as the shapes above: own-interlaced16, sixteen interlaced 4096 x 4096 PNGs; own-markers16, sixteen
 # 4096 x 4096 JPEGs with a restart marker before the frame header or a stray byte before it;
 # own-progressive1, one progressive JPEG of 10000 x 10000 (refused at the check where the decoders weigh it).
+#
+# paeth<side>, the demo with its first area's picture a side x side PNG whose every row is
+# Paeth-filtered (the slowest rows to decode; a few KB stored), e.g. paeth5000.
 set -euo pipefail
 # shellcheck source=../Tools/script-usage.sh
 source "$(dirname "$0")/../Tools/script-usage.sh"
@@ -115,6 +118,7 @@ for c in $cases; do
     gauge*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" gauge "${c#gauge}") ;;
     texts*) n=${c#texts} && size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" texts "${n%-*}" "${n#*-}") ;;
     heavy*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" heavy "${c#heavy}" 107) ;;
+    paeth*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" picture "${c#paeth}") ;;
   esac
   # The heavy areas' run taps the next five tabs, each once the one before is built.
   input=$out/input.txt
@@ -146,7 +150,7 @@ for c in $cases; do
   longest=frozen at=- mean=-
   [[ -s $out/times.txt ]] && read -r longest at mean < <(python3 "$here/Bench/plan-cost.py" frames "$out/times.txt" "$later")
   case $c in
-    own* | weekly* | switch* | names* | gauge* | texts* | heavy* | selector* | camera*)
+    own* | weekly* | switch* | names* | gauge* | texts* | heavy* | selector* | camera* | paeth*)
       after=- p50=- p95=-
       [[ -s $out/times.txt ]] && read -r after p50 p95 < <(python3 "$here/Bench/plan-cost.py" spread "$out/times.txt" "$later")
       printf '%-10s %-36s ready %s s, built %s s, longest after the first %s ms, later p50 %s ms p95 %s ms, peak %s MB\n' \

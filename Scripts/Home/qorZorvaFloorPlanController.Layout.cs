@@ -65,68 +65,18 @@ public partial class qorZorvaFloorPlanController
         return TextureNamed(storedName, true);
     }
 
+    // A picture the build's image step did not decode beside the frames is decoded here, on the frame.
     Texture2D TextureNamed(string storedName, bool asShown)
     {
         Texture2D texture;
         if (storedName != null && textureCache.TryGetValue(storedName, out texture))
             return texture;
-        if (string.IsNullOrEmpty(storedName))
-            throw new qorZorvaException(CodeLoading, MissingImageStart + MissingImageEnd);
-        byte[] bytes = qorConfigurationReader.ReadRows(databasePath, storedName, true);
-        if (bytes == null || bytes.Length == 0)
-            throw new qorZorvaException(CodeLoading, MissingImageStart + storedName + MissingImageEnd);
-        // The size it is kept at, as the plan's check weighed it: an area's picture as the screen
-        // shows it, a picture the styles show parts of as the part they show and as large as it
-        // is shown.
-        int width = 0, height = 0, keptWidth = 0, keptHeight = 0, pixelBytes;
-        int partX = 0, partY = 0, partWidth = 0, partHeight = 0;
-        qorPlanPictures.StyleUse use;
-        // Weighed by the decoders, as the check weighed it: what they would not decode is not shown.
-        if (!qorPlanPictures.StoredSize(bytes, out width, out height, out pixelBytes))
-            throw new qorZorvaException(CodeLoading, MissingImageStart + storedName + MissingImageEnd);
-        if (asShown)
-        {
-            float pixelsPerUnit = Mathf.Max(Screen.width, Screen.height) / 2f;
-            keptWidth = Mathf.CeilToInt(contentSize.x * pixelsPerUnit);
-            keptHeight = Mathf.CeilToInt(contentSize.y * pixelsPerUnit);
-        }
-        else if (styleShares.TryGetValue(storedName, out use))
-        {
-            qorPlanPictures.StyleImageKept(width, height, use, out partX, out partY, out partWidth, out partHeight, out keptWidth, out keptHeight);
-            if (partWidth >= width && partHeight >= height && keptWidth >= width && keptHeight >= height)
-                partWidth = partHeight = 0;
-        }
-        string content;
-        using (var md5 = System.Security.Cryptography.MD5.Create())
-            content = Convert.ToBase64String(md5.ComputeHash(bytes)) + "|" + partX + "," + partY + "," + partWidth + "," + partHeight + "|" +
-                      keptWidth + "x" + keptHeight;
-        if (textureOfContent.TryGetValue(content, out texture) && texture != null)
-        {
-            textureCache[storedName] = texture;
-            return texture;
-        }
-        texture = null;
-        // A picture the reducing decoder does not take (damaged past its header) is not shown:
-        // decoded as it stands it would take what the check weighed it not to.
-        if (partWidth > 0 && partHeight > 0)
-        {
-            texture = qorImageUtility.TextureOfRegion(bytes, partX, partY, partWidth, partHeight, keptWidth, keptHeight);
-            if (texture != null)
-                partOfTexture[texture] = new[] { partX, partY, partWidth, partHeight };
-        }
-        else if (asShown)
-            texture = qorImageUtility.TextureFromBytes(bytes, keptWidth, keptHeight, out width, out height);
-        else
-            texture = qorImageUtility.TextureFromBytes(bytes);
-        if (texture == null || texture.width <= 0 || texture.height <= 0)
-            throw new qorZorvaException(CodeLoading, MissingImageStart + storedName + MissingImageEnd);
-        textureCache[storedName] = texture;
-        textureOfContent[content] = texture;
-        if ((asShown || partWidth > 0) && (width != texture.width || height != texture.height))
-            decodedSizes[texture] = new Vector2(width, height);
-        if (qorImageUtility.IsOpaqueImage(bytes))
-            opaqueTextures.Add(texture);
-        return texture;
+        Exception failed;
+        if (storedName != null && failedPictures.TryGetValue(storedName, out failed))
+            throw failed;
+        PictureWork work = PictureToDecode(storedName, asShown);
+        work.Decode(null);
+        return Uploaded(work);
     }
 
     /// <summary>

@@ -811,6 +811,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
                 if (texture != null)
                     DestroyEngineObject(texture);
             }
+            StopDecoding();
             textureCache.Clear();
             textureOfContent.Clear();
             styleShares = new Dictionary<string, qorPlanPictures.StyleUse>();

@@ -9,11 +9,14 @@ using VaravEngine;
 
 /// <summary>
 /// Builds a floor plan one step per call: the description, the plan, the resource table, the
-/// definitions and the layout, then the images of every level's and area's style and the areas'
-/// pictures, then the levels, their areas and their elements, one level a call or less where a
-/// level takes longer than the time budget of a call (<see cref="BuildBudgetMilliseconds"/>), and
-/// the finish: a plan of L small levels takes L + 6 calls, a large one as many as its build needs,
-/// so that no frame waits for the whole plan. Of the areas, as many tabs as a bar shows at once are
+/// definitions and the layout, then the images of every level's and area's style, the areas'
+/// pictures and the looks' pictures, then the levels, their areas and their elements, one level a
+/// call or less where a level takes longer than the time budget of a call
+/// (<see cref="BuildBudgetMilliseconds"/>), and the finish: a plan of L small levels takes L + 6
+/// calls, a large one as many as its build needs, so that no frame waits for the whole plan. The
+/// pictures (the plan's own one too) are decoded on a thread beside the calls, which make only
+/// their textures: a call waits for a picture no longer than its budget, and one that made nothing
+/// for it is not one of the build's (<see cref="PictureWaits"/>). Of the areas, as many tabs as a bar shows at once are
 /// made with their levels (the others as the bar is scrolled near them, or a cell needs them), and
 /// the frame, picture and elements of the first level's first area only, the one shown first: the
 /// plan is shown (<c>PlanReady</c>) as soon as it is built, the other levels made in the calls after.
@@ -57,6 +60,15 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
     // at its shown size, any other image as stored), and how many of them are decoded.
     readonly List<KeyValuePair<string, bool>> images = new List<KeyValuePair<string, bool>>();
     int imagesDecoded = -1;
+    // Of the images, those a style of a level, an area or the plan button or an area names (the
+    // first); the others are the looks' pictures.
+    int imagesNeeded;
+    // The plan's own picture and the images, decoded beside the frames.
+    qorZorvaFloorPlanController.PictureDecoding planPicture;
+    qorZorvaFloorPlanController.PictureDecoding decoding;
+    Vector2 planSize;
+    string planImage;
+    int pictureWaits;
     bool shown;
 
     // More tabs than any bar shows at once, each at least as wide as the bar is high: the tabs a
@@ -161,7 +173,8 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
                 CollectDefinitions();
                 break;
             case 5:
-                LayOut();
+                if (!LayOut())
+                    return true;
                 break;
             case 6:
                 if (!DecodeImagesForAWhile())
@@ -235,32 +248,55 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         }
     }
 
-    void LayOut()
+    // The plan's size and its own picture, decoded beside the frames: true once the layout is set
+    // up, false while the picture is still decoding when the call's budget is spent.
+    bool LayOut()
     {
-        // Before any picture is decoded: each is kept at the size the plan's check weighed it at.
-        qorPlanPictures.ScreenSide = Mathf.Max(Screen.width, Screen.height);
-        controller.KeepStylePicturesAt(qorPlanPictures.StyleShares(root, plan, resourceTable));
-        JSONNode size = qorZorvaPlanReading.Member(plan, ServerLinkConstants.PlanKeyPlanSize);
-        int width = qorZorvaPlanReading.Integer(size, ServerLinkConstants.PlanKeyWidth);
-        int height = qorZorvaPlanReading.Integer(size, ServerLinkConstants.PlanKeyHeight);
-        // Every position and size on the plan is divided by these.
-        if (width <= 0 || height <= 0)
-            throw Failure(BadPlanSizeText + Quote + controller.PlanName + Quote);
-        string image = qorZorvaPlanReading.Text(plan, ServerLinkConstants.PlanKeyPlanImage);
-        if (image.Length > 0)
-            image = image.Replace(qorZorvaFloorPlanController.PlanImageOld, qorZorvaFloorPlanController.PlanImageNew);
-        Texture2D texture = image.Length > 0 ? controller.TextureNamed(image) : qorGui3dFactory.BackgroundTexture;
-        controller.SetupLayout(new Vector2(width, height), texture);
+        if (planPicture == null)
+        {
+            // Before any picture is decoded: each is kept at the size the plan's check weighed it at.
+            qorPlanPictures.ScreenSide = Mathf.Max(Screen.width, Screen.height);
+            controller.KeepStylePicturesAt(qorPlanPictures.StyleShares(root, plan, resourceTable));
+            JSONNode size = qorZorvaPlanReading.Member(plan, ServerLinkConstants.PlanKeyPlanSize);
+            int width = qorZorvaPlanReading.Integer(size, ServerLinkConstants.PlanKeyWidth);
+            int height = qorZorvaPlanReading.Integer(size, ServerLinkConstants.PlanKeyHeight);
+            // Every position and size on the plan is divided by these.
+            if (width <= 0 || height <= 0)
+                throw Failure(BadPlanSizeText + Quote + controller.PlanName + Quote);
+            planSize = new Vector2(width, height);
+            planImage = qorZorvaPlanReading.Text(plan, ServerLinkConstants.PlanKeyPlanImage);
+            if (planImage.Length > 0)
+                planImage = planImage.Replace(qorZorvaFloorPlanController.PlanImageOld, qorZorvaFloorPlanController.PlanImageNew);
+            var works = new List<qorZorvaFloorPlanController.PictureWork>();
+            if (planImage.Length > 0 && !controller.HasTexture(planImage))
+                works.Add(controller.PictureToDecode(planImage, false));
+            planPicture = controller.DecodeBeside(works);
+        }
+        Texture2D texture = qorGui3dFactory.BackgroundTexture;
+        if (planImage.Length > 0)
+        {
+            if (planPicture.Works.Count > 0 && !planPicture.WaitFor(0, buildBudgetMilliseconds))
+            {
+                pictureWaits++;
+                return false;
+            }
+            texture = planPicture.Works.Count > 0 ? controller.Uploaded(planPicture.Works[0]) : controller.TextureNamed(planImage);
+        }
+        controller.SetupLayout(planSize, texture);
         planButtonStyle = qorZorvaPlanReading.Member(plan, ServerLinkConstants.PlanKeyPlanButton);
         JSONNode levelsNode = qorZorvaPlanReading.Member(plan, ServerLinkConstants.PlanKeyLevels);
         if (levelsNode != null && !(levelsNode is JSONListNode))
             throw Failure(LevelsNotListText + Quote + controller.PlanName + Quote);
         levels = qorZorvaPlanReading.Entries(levelsNode);
+        return true;
     }
 
     // The images every level's and area's style names and the areas' pictures, each once, in the
-    // order the build takes them; then as many decoded as the budget allows, at least one. True once
-    // every one is. A name no resource holds ends loading here, before anything is built.
+    // order the build takes them, then every other picture a style shows (the elements' looks):
+    // decoded beside the frames, in that order, and as many of their textures made as the budget
+    // allows, the call waiting for the next picture within it. True once every one is. A name no
+    // resource holds, or a picture of the first kind that does not decode, ends loading here,
+    // before anything is built; a look's picture that does not decode fails the look as it is built.
     bool DecodeImagesForAWhile()
     {
         if (imagesDecoded < 0)
@@ -280,21 +316,61 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
             }
             if (planButtonStyle != null)
                 Want(seen, StoredName(qorZorvaFloorPlanStyle.Read(planButtonStyle).Image), false);
+            imagesNeeded = images.Count;
+            foreach (string stored in controller.StylePictureNames)
+                Want(seen, stored, false);
+            var works = new List<qorZorvaFloorPlanController.PictureWork>();
+            foreach (KeyValuePair<string, bool> image in images)
+                works.Add(controller.HasTexture(image.Key) ? null : controller.PictureToDecode(image.Key, image.Value));
+            decoding = controller.DecodeBeside(works);
             imagesDecoded = 0;
         }
         Stopwatch watch = Stopwatch.StartNew();
+        bool made = false;
         while (imagesDecoded < images.Count)
         {
-            KeyValuePair<string, bool> image = images[imagesDecoded++];
-            if (image.Value)
-                controller.AreaPictureNamed(image.Key);
-            else
-                controller.TextureNamed(image.Key);
-            if (watch.ElapsedMilliseconds >= buildBudgetMilliseconds)
+            qorZorvaFloorPlanController.PictureWork work = decoding.Works[imagesDecoded];
+            if (work != null)
+            {
+                long left = Math.Max(0L, buildBudgetMilliseconds - watch.ElapsedMilliseconds);
+                if (!decoding.WaitFor(imagesDecoded, (int)Math.Min(int.MaxValue, left)))
+                {
+                    if (!made)
+                        pictureWaits++;
+                    return false;
+                }
+                if (imagesDecoded < imagesNeeded)
+                    controller.Uploaded(work);
+                else
+                {
+                    try
+                    {
+                        controller.Uploaded(work);
+                    }
+                    catch (Exception)
+                    {
+                        // Kept: the look that shows it fails with it as it is built.
+                    }
+                }
+                made = true;
+            }
+            else if (imagesDecoded < imagesNeeded)
+            {
+                controller.TextureNamed(images[imagesDecoded].Key);
+                made = true;
+            }
+            imagesDecoded++;
+            if (made && watch.ElapsedMilliseconds >= buildBudgetMilliseconds)
                 break;
         }
         return imagesDecoded >= images.Count;
     }
+
+    /// <summary>
+    /// The calls that found the plan's next picture still being decoded and made nothing: a build's
+    /// calls are its pieces and these.
+    /// </summary>
+    public int PictureWaits { get { return pictureWaits; } }
 
     static string StyleImage(JSONNode node)
     {

@@ -91,6 +91,61 @@ public static class qorImageUtility
         return texture;
     }
 
+    /// <summary>
+    /// The pixels of the PNG or JPEG picture, rows from the bottom up as a texture takes them:
+    /// reduced as <see cref="TextureFromBytes(byte[], int, int, out int, out int)"/> reduces it to
+    /// a shown size, or at its own size for a shown size of 0. Null for a picture the decoders do
+    /// not weigh or do not decode to its last row. Only the picture decoders run, no engine object
+    /// is made: it runs on any thread, and the frame only makes the texture of what it gives.
+    /// </summary>
+    public static byte[] PixelsOfPicture(byte[] bytes, int shownWidth, int shownHeight, out int width, out int height, out int pixelBytes)
+    {
+        int storedWidth, storedHeight;
+        width = height = pixelBytes = 0;
+        if (bytes == null || bytes.Length == 0 || !qorPictureInfo(bytes, bytes.Length, out storedWidth, out storedHeight, out pixelBytes))
+            return null;
+        int w, h;
+        if (shownWidth <= 0 || shownHeight <= 0 || !ReducedSize(storedWidth, storedHeight, shownWidth, shownHeight, out w, out h))
+        {
+            w = storedWidth;
+            h = storedHeight;
+        }
+        byte[] pixels = new byte[(long)w * h * pixelBytes];
+        if (!qorDecodePictureReduced(bytes, bytes.Length, w, h, pixels))
+            return null;
+        width = w;
+        height = h;
+        return pixels;
+    }
+
+    /// <summary>As <see cref="TextureOfRegion"/>, the pixels only (keptWidth x keptHeight): on any thread.</summary>
+    public static byte[] PixelsOfRegion(byte[] bytes, int x, int y, int width, int height, int keptWidth, int keptHeight, out int pixelBytes)
+    {
+        int storedWidth, storedHeight;
+        pixelBytes = 0;
+        if (bytes == null || bytes.Length == 0 || !qorPictureInfo(bytes, bytes.Length, out storedWidth, out storedHeight, out pixelBytes))
+            return null;
+        byte[] pixels = new byte[(long)keptWidth * keptHeight * pixelBytes];
+        if (!qorDecodePictureRegion(bytes, bytes.Length, x, y, width, height, keptWidth, keptHeight, pixels))
+            return null;
+        return pixels;
+    }
+
+    /// <summary>
+    /// A texture of decoded pixels (<see cref="PixelsOfPicture"/>, <see cref="PixelsOfRegion"/>),
+    /// uploaded and keeping no copy of its own; null for no pixels or pixels of another size.
+    /// </summary>
+    public static Texture2D TextureOfPixels(byte[] pixels, int width, int height, int pixelBytes)
+    {
+        if (pixels == null || width <= 0 || height <= 0 || (pixelBytes != 3 && pixelBytes != 4) ||
+            (long)width * height * pixelBytes != pixels.LongLength)
+            return null;
+        Texture2D texture = new Texture2D(width, height, pixelBytes == 3 ? TextureFormat.RGB24 : TextureFormat.RGBA32, false);
+        texture.LoadRawTextureData(pixels);
+        texture.Apply(false, true);
+        return texture;
+    }
+
     [DllImport("__Internal")]
     [return: MarshalAs(UnmanagedType.I1)]
     static extern bool qorDecodePictureRegion(byte[] bytes, int length, int x, int y, int regionWidth, int regionHeight, int width,

@@ -54,7 +54,21 @@ public static class qorConfigurationReader
 
     public static byte[] ReadRows(string path, string key, bool selector)
     {
+        Exception failure;
+        byte[] result = ReadRows(path, key, selector, out failure);
+        if (failure != null)
+            qorUtility.LogError(qorUtility.Describe(failure));
+        return result;
+    }
+
+    /// <summary>
+    /// As <see cref="ReadRows(string, string, bool)"/>, the failure handed back instead of logged:
+    /// for a thread beside the frames, whose caller logs it on the frame.
+    /// </summary>
+    public static byte[] ReadRows(string path, string key, bool selector, out Exception failure)
+    {
         byte[] result = null;
+        failure = null;
         try
         {
             using (qorConfigurationDatabase.Guarded db = qorConfigurationDatabase.Open(path, qorConfigurationDatabase.MaxValueBytes))
@@ -81,7 +95,7 @@ public static class qorConfigurationReader
         }
         catch (Exception e)
         {
-            qorUtility.LogError(qorUtility.Describe(e));
+            failure = e;
         }
         return result;
     }

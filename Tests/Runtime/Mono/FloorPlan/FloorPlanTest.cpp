@@ -254,15 +254,29 @@ TEST_F(FloorPlan, ABuildWhoseBudgetIsSpentGoesOnInTheNextCallsWhereItStands)
                                                                       Element("C", "8", 200, 0)) +
                                                           "," + Area("Hall")));
     Call("FloorPlanCases", "Budget", "0");
-    // Five steps; the sixth and seventh decode the two images the styles name, one a call; from the
-    // seventh the level, the kitchen's tab and page, its three elements and its end, the hall's tab
-    // and the level's end, one a call; and the finish.
-    EXPECT_EQ("15 layout ready cell False 0 0", Load(json));
+    // Five steps; the sixth to eighth make the textures of the two images the styles name and of
+    // the atlas the elements' looks show, one a call (each decoded beside the calls; a call that
+    // finds its picture still decoding is not counted); from the eighth the level, the kitchen's tab
+    // and page, its three elements and its end, the hall's tab and the level's end, one a call; and
+    // the finish.
+    EXPECT_EQ("16 layout ready cell False 0 0", Load(json));
     EXPECT_EQ("1", F("Progress"));
     const std::string slow = F("State") + " " + F("Description") + " " + F("VisibleTabLists");
     Call("FloorPlanCases", "Create");
     EXPECT_EQ("7 layout ready cell False 0 0", Load(json));
     EXPECT_EQ(F("State") + " " + F("Description") + " " + F("VisibleTabLists"), slow);
+}
+
+// The plan's pictures are decoded on a thread beside the calls: with no budget, a call that finds
+// a large picture still decoding makes nothing and returns, so no call waits for a decoding; the
+// build's pieces are still one a call, and the picture shows at its shown size once decoded.
+TEST_F(FloorPlan, NoCallWaitsForAPictureToDecodeAndThePictureShowsOnceDecoded)
+{
+    roomPicture = Png(2000, 1000, {255, 0, 255});
+    Call("FloorPlanCases", "Budget", "0");
+    EXPECT_EQ("11 layout ready cell False 0 0", Load(Document(Level("G", Area("K")))));
+    EXPECT_NE("0", F("PictureWaits"));
+    EXPECT_EQ("340x170 of 2000x1000", F("TextureSize", "K picture"));
 }
 
 // A state's picture far larger than the screen is kept as the part of it its states show, not as

@@ -40,20 +40,35 @@ namespace InteractionCases
             return null;
         }
 
+        static int lastWaits;
+
+        // The calls of the last Load that found a picture still decoding and made nothing.
+        public static string PictureWaits() { return lastWaits.ToString(CultureInfo.InvariantCulture); }
+
         // "database path|plan name|session": session 1 loads with the session component's
-        // controller; the number of calls loading took (Load's own included) and the events.
+        // controller; the number of calls loading took (Load's own included) and the events. The
+        // pictures decode beside the calls: a call that found its picture still decoding and made
+        // nothing is not one of the build's, and the next comes a moment later.
         public static string Load(string spec)
         {
             string[] f = spec.Split('|');
             qorIZorvaSessionController session = f.Length > 2 && f[2] == "1" ? SessionCases.Session.Controller : null;
             Plan.Load(session, f[0], f[1]);
+            qorZorvaFloorPlanLoadRoutine routine = Plan.LoadRoutine;
             int calls = 1;
+            int waits = 0;
             while (Plan.LoadRoutine != null && calls < 10000)
             {
                 Plan.Step();
                 calls++;
+                if (routine != null && routine.PictureWaits > waits)
+                {
+                    waits = routine.PictureWaits;
+                    System.Threading.Thread.Sleep(1);
+                }
             }
-            return calls + " " + Events();
+            lastWaits = waits;
+            return (calls - waits) + " " + Events();
         }
 
         // Only the first call: the loading runs on with the engine's frames.
