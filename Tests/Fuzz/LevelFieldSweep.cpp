@@ -148,8 +148,25 @@ std::atomic<int64_t> gCaseStarted{0};
 // Lines come from the loading thread too (what a read finds is said there).
 std::mutex gLinesLock;
 
+// The scripts' own lines (their Debug.Log) tell what a script saw at its own moment of the frame, the
+// tour's "the clip played its first sample" in one run and not the next: not the reader's reply to a
+// damaged value, they are left out of what a case is weighed by. The entry's mode reaches the log's
+// preprocess hook only, which runs just before the callback on the same thread.
+constexpr int kScriptLogMode = 0x4000;
+thread_local bool tScriptLine = false;
+
+void NoteScriptLine(const std::string&, std::string&, std::string&, int, std::string&, int*, int mode, int)
+{
+    tScriptLine = (mode & kScriptLogMode) != 0;
+}
+
 void Capture(const char* message, const char*, LogType)
 {
+    // Entries written past the preprocess hook (a script's exception among them) count.
+    const bool script = tScriptLine;
+    tScriptLine = false;
+    if (script)
+        return;
     std::lock_guard<std::mutex> hold(gLinesLock);
     gLines.push_back(message != nullptr ? message : "");
 }
@@ -395,6 +412,8 @@ Level TourWithBody2D(const Level& tour)
     transform->ResetToDefaults();
     gameObject->AddComponentInternal(transform);
     gameObject->AddComponentInternal(static_cast<Varav::Component*>(body));
+    // Stored active, so that the body wakes into the 2D world as the tour's own would.
+    gameObject->SetActiveFlagRecursively(true);
     writer.AddObject(++pathID, *gameObject);
     writer.AddObject(++pathID, *transform);
     writer.AddObject(++pathID, *body);
@@ -565,6 +584,7 @@ int main(int argc, char** argv)
     LLVMFuzzerInitialize(&argc, &argv);
     unsetenv("VARAV_FUZZ_SEED_DIR");
     SetLogMessageCallback(&Capture, true);
+    SetLogPreprocessHook(&NoteScriptLine);
 
     std::vector<Level> levels;
     levels.push_back(ReadLevel(seeds / "tour-level.assets"));

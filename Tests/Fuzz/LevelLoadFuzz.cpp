@@ -443,9 +443,9 @@ extern "C" const char* __lsan_default_suppressions()
            // The scripts' runtime keeps its own tables (through its own allocation calls, which
            // nothing else calls) for as long as the process runs, as in the player.
            "leak:monoeg_malloc\nleak:monoeg_g_calloc\nleak:monoeg_realloc\nleak:monoeg_malloc0\n"
-           // A script's curve keeps its keys natively until the collector finalizes it, which no
-           // collection at exit does.
-           "leak:AnimationCurve_Init\n";
+           // What a script's object owns natively goes when the collector finalizes the object,
+           // which no collection at exit does: a curve's keys, a started coroutine's record.
+           "leak:AnimationCurve_Init\nleak:MonoBehaviour::StartCoroutineFromEnumerator\n";
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
