@@ -5,10 +5,12 @@
 // object's stored bytes; a level holding one of every registered component class is made here, and
 // the tour's level and the target's seed come from the target's own start.
 //
-//   LevelFieldSweep [--every N] [--only TEXT] [--rows] [--scripts [--keep FOLDER]] [--verbose] [--strict] [level files...]
+//   LevelFieldSweep [--every N] [--only TEXT] [--skip TEXT]... [--rows] [--scripts [--keep FOLDER]] [--verbose] [--strict]
+//                   [level files...]
 //
 // --every N takes every Nth case only (the fixed sample the tests replay); --only TEXT the cases
-// whose name ("tour: Rigidbody2D (path ID 12) m_LinearDrag = nan") holds TEXT; --verbose prints
+// whose name ("tour: Rigidbody2D (path ID 12) m_LinearDrag = nan") holds TEXT; --skip TEXT leaves
+// out those that hold it (a known crash, to see past it); --verbose prints
 // each case with the first of its new lines; --rows runs only the cases of a table of known damaged
 // fields and fails on any whose lines lack the one it must give; --strict fails the run
 // on a case whose new lines do not name the damaged object's class and file; --scripts runs the
@@ -549,6 +551,7 @@ int main(int argc, char** argv)
     bool scripts = false;
     fs::path keep;
     std::string only;
+    std::vector<std::string> skips;
     std::vector<fs::path> paths;
     for (int i = 1; i < argc; ++i)
     {
@@ -558,6 +561,8 @@ int main(int argc, char** argv)
             strict = true;
         else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
             only = argv[++i];
+        else if (std::strcmp(argv[i], "--skip") == 0 && i + 1 < argc)
+            skips.push_back(argv[++i]);
         else if (std::strcmp(argv[i], "--verbose") == 0)
             verbose = true;
         else if (std::strcmp(argv[i], "--rows") == 0)
@@ -570,8 +575,8 @@ int main(int argc, char** argv)
             paths.push_back(argv[i]);
         else
         {
-            std::fprintf(stderr, "usage: LevelFieldSweep [--every N] [--only TEXT] [--rows] [--scripts [--keep FOLDER]] [--verbose] [--strict] "
-                                 "[level files...]\n");
+            std::fprintf(stderr, "usage: LevelFieldSweep [--every N] [--only TEXT] [--skip TEXT]... [--rows] [--scripts [--keep FOLDER]] "
+                                 "[--verbose] [--strict] [level files...]\n");
             return 2;
         }
     }
@@ -647,7 +652,8 @@ int main(int argc, char** argv)
                 const std::string className = Object::ClassIDToName(field.classID);
                 std::snprintf(gCase, sizeof(gCase), "%s: %s (path ID %d) %s = %s", level.name.c_str(), className.c_str(), field.pathID,
                               field.path.c_str(), value.name);
-                if (!only.empty() && std::strstr(gCase, only.c_str()) == nullptr)
+                if ((!only.empty() && std::strstr(gCase, only.c_str()) == nullptr) ||
+                    std::any_of(skips.begin(), skips.end(), [](const std::string& skip) { return std::strstr(gCase, skip.c_str()) != nullptr; }))
                 {
                     --caseCount;
                     continue;
