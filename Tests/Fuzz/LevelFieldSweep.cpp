@@ -16,7 +16,8 @@
 // on a case whose new lines do not name the damaged object's class and file; --scripts runs the
 // tour's level as the player has it, intact and with a 2D body grafted on whose drag is damaged, and
 // fails unless each reads and wakes with every one of its script behaviours (their stored fields
-// read) and the damaged one gives its line (--keep writes each case's level there). A crash is the
+// read) and the damaged one gives its line (--keep writes each case's level there); level files
+// named with it are each held to the same, a player's main data among them. A crash is the
 // sanitizers' report; a case that takes more than 10 s fails the run with its name. The figures
 // (fields, cases, cases with a line, cases with unnamed lines, the slowest case) close the run.
 
@@ -477,9 +478,31 @@ std::vector<std::string> Run(const std::vector<uint8_t>& bytes)
 }
 const char* const kLayoutLine = "A script behaviour has a different serialization layout";
 
-// The tour's scripted cases (--scripts): 0 when each read and woke with its script behaviours and
-// gave the line it must.
-long RunScripted(const Level& tour, const fs::path& keep)
+// Whether the last run woke with every script behaviour of its level read with its script's
+// object, without the reader's layout line, and with `line` among its new lines; said in one line.
+int TellScripted(const std::vector<std::string>& lines, const std::vector<std::string>& fresh, const char* line)
+{
+    const LevelFuzzRun& run = LastLevelFuzzRun();
+    const auto layout = std::find_if(lines.begin(), lines.end(), [](const std::string& said) { return said.find(kLayoutLine) != std::string::npos; });
+    std::string fault;
+    if (!run.woken)
+        fault = "not woken";
+    else if (run.scriptBehaviours == 0 || run.scriptBehavioursWithObject != run.scriptBehaviours)
+        fault = std::to_string(run.scriptBehavioursWithObject) + " of " + std::to_string(run.scriptBehaviours) +
+                " script behaviours read with their script's object";
+    else if (layout != lines.end())
+        fault = "\"" + layout->substr(0, 300) + "\"";
+    else if (line != nullptr && std::none_of(fresh.begin(), fresh.end(), [&](const std::string& said) { return said.find(line) != std::string::npos; }))
+        fault = std::string("no line \"") + line + "\"";
+    std::printf("scripts %s: %s: woken %s, %d of %d script behaviours with their object, %zu new line(s)%s%s\n",
+                fault.empty() ? "passed" : "failed", gCase, run.woken ? "yes" : "no", run.scriptBehavioursWithObject, run.scriptBehaviours,
+                fresh.size(), fault.empty() ? "" : ": ", fault.c_str());
+    return fault.empty() ? 0 : 1;
+}
+
+// The tour's scripted cases (--scripts), then each level file named: 0 when each read and woke with
+// its script behaviours and gave the line it must.
+long RunScripted(const Level& tour, const std::vector<Level>& others, const fs::path& keep)
 {
     const Level grafted = TourWithBody2D(tour);
     int unwalked = 0;
@@ -517,26 +540,17 @@ long RunScripted(const Level& tour, const fs::path& keep)
         gCaseStarted.store(NowMilliseconds());
         const std::vector<std::string> lines = Run(bytes);
         gCaseStarted.store(0);
-        const LevelFuzzRun& run = LastLevelFuzzRun();
         std::vector<std::string> fresh;
         NewLines(intact, lines, fresh);
-        const auto layout = std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.find(kLayoutLine) != std::string::npos; });
-        std::string fault;
-        if (!run.woken)
-            fault = "not woken";
-        else if (run.scriptBehaviours == 0 || run.scriptBehavioursWithObject != run.scriptBehaviours)
-            fault = std::to_string(run.scriptBehavioursWithObject) + " of " + std::to_string(run.scriptBehaviours) +
-                    " script behaviours read with their script's object";
-        else if (layout != lines.end())
-            fault = "\"" + layout->substr(0, 300) + "\"";
-        else if (scripted.line != nullptr &&
-                 std::none_of(fresh.begin(), fresh.end(), [&](const std::string& line) { return line.find(scripted.line) != std::string::npos; }))
-            fault = std::string("no line \"") + scripted.line + "\"";
-        if (!fault.empty())
-            ++failed;
-        std::printf("scripts %s: %s: woken %s, %d of %d script behaviours with their object, %zu new line(s)%s%s\n",
-                    fault.empty() ? "passed" : "failed", gCase, run.woken ? "yes" : "no", run.scriptBehavioursWithObject, run.scriptBehaviours,
-                    fresh.size(), fault.empty() ? "" : ": ", fault.c_str());
+        failed += TellScripted(lines, fresh, scripted.line);
+    }
+    for (const Level& level : others)
+    {
+        std::snprintf(gCase, sizeof(gCase), "%s", level.name.c_str());
+        gCaseStarted.store(NowMilliseconds());
+        const std::vector<std::string> lines = Run(level.bytes);
+        gCaseStarted.store(0);
+        failed += TellScripted(lines, lines, nullptr);
     }
     return failed;
 }
@@ -618,10 +632,10 @@ int main(int argc, char** argv)
 
     if (scripts)
     {
-        const long failed = RunScripted(levels.front(), keep);
+        const long failed = RunScripted(levels.front(), std::vector<Level>(levels.begin() + 2, levels.end() - 1), keep);
         done.store(true);
         watchdog.join();
-        std::printf("LevelFieldSweep: %zu scripted cases, %ld failed\n", std::size(kScriptedCases), failed);
+        std::printf("LevelFieldSweep: %zu scripted cases, %ld failed\n", std::size(kScriptedCases) + levels.size() - 3, failed);
         return failed == 0 ? 0 : 1;
     }
 
