@@ -4,9 +4,10 @@
 # level of one of every component class, set in turn to NaN, +-infinity, -1, 0 and its type's largest
 # value, each copy loaded, woken and run one frame in one process. The tests replay every 7th case;
 # this runs them all (a few minutes in the ci build) and ends with the figures. A case's words
-# (--only TEXT: the fields whose path holds TEXT) or every Nth case (--every N) narrow it.
+# (--only TEXT: the fields whose path holds TEXT) or every Nth case (--every N) narrow it; --skip TEXT
+# leaves out the cases whose name holds TEXT (a known crash, to see past it).
 #
-#   Tools/run-field-sweep.sh [build folder, default build/ci] [--every N] [--only TEXT]
+#   Tools/run-field-sweep.sh [build folder, default build/ci] [--every N] [--only TEXT] [--skip TEXT]...
 set -euo pipefail
 here=$(dirname "$0")
 # shellcheck source=script-usage.sh
@@ -16,17 +17,20 @@ switches=()
 rest=()
 while (($# > 0)); do
   case $1 in
-    -h | --help) script_usage 0 "[build folder] [--every N] [--only TEXT]" --help ;;
+    -h | --help) script_usage 0 "[build folder] [--every N] [--only TEXT] [--skip TEXT]..." --help ;;
     --every)
-      (($# > 1)) && [[ $2 =~ ^[1-9][0-9]{0,6}$ ]] || { script_usage 0 "[build folder] [--every N] [--only TEXT]"; script_usage_fail "--every needs a count (1 or more)"; }
+      (($# > 1)) && [[ $2 =~ ^[1-9][0-9]{0,6}$ ]] || { script_usage 0 "[build folder] [--every N] [--only TEXT] [--skip TEXT]..."; script_usage_fail "--every needs a count (1 or more)"; }
       switches+=("$1" "$2"); shift 2 ;;
     --only)
-      (($# > 1)) || { script_usage 0 "[build folder] [--every N] [--only TEXT]"; script_usage_fail "--only needs a text"; }
+      (($# > 1)) || { script_usage 0 "[build folder] [--every N] [--only TEXT] [--skip TEXT]..."; script_usage_fail "--only needs a text"; }
+      switches+=("$1" "$2"); shift 2 ;;
+    --skip)
+      (($# > 1)) || { script_usage 0 "[build folder] [--every N] [--only TEXT] [--skip TEXT]..."; script_usage_fail "--skip needs a text"; }
       switches+=("$1" "$2"); shift 2 ;;
     *) rest+=("$1"); shift ;;
   esac
 done
-script_usage 0 "[build folder] [--every N] [--only TEXT]" "${rest[@]+"${rest[@]}"}"
+script_usage 0 "[build folder] [--every N] [--only TEXT] [--skip TEXT]..." "${rest[@]+"${rest[@]}"}"
 script_usage_most 1 "${rest[@]+"${rest[@]}"}"
 build=${rest[0]:-build/ci}
 cd "$here/.."

@@ -5,13 +5,19 @@
 // object's stored bytes; a level holding one of every registered component class is made here, and
 // the tour's level and the target's seed come from the target's own start.
 //
-//   LevelFieldSweep [--every N] [--only TEXT] [--rows] [--verbose] [--strict] [level files...]
+//   LevelFieldSweep [--every N] [--only TEXT] [--skip TEXT]... [--rows] [--scripts [--keep FOLDER]] [--verbose] [--strict]
+//                   [level files...]
 //
 // --every N takes every Nth case only (the fixed sample the tests replay); --only TEXT the cases
-// whose name ("tour: Rigidbody2D (path ID 12) m_LinearDrag = nan") holds TEXT; --verbose prints
+// whose name ("tour: Rigidbody2D (path ID 12) m_LinearDrag = nan") holds TEXT; --skip TEXT leaves
+// out those that hold it (a known crash, to see past it); --verbose prints
 // each case with the first of its new lines; --rows runs only the cases of a table of known damaged
 // fields and fails on any whose lines lack the one it must give; --strict fails the run
-// on a case whose new lines do not name the damaged object's class and file. A crash is the
+// on a case whose new lines do not name the damaged object's class and file; --scripts runs the
+// tour's level as the player has it, intact and with a 2D body grafted on whose drag is damaged, and
+// fails unless each reads and wakes with every one of its script behaviours (their stored fields
+// read) and the damaged one gives its line (--keep writes each case's level there); level files
+// named with it are each held to the same, a player's main data among them. A crash is the
 // sanitizers' report; a case that takes more than 10 s fails the run with its name. The figures
 // (fields, cases, cases with a line, cases with unnamed lines, the slowest case) close the run.
 
@@ -45,9 +51,11 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Fuzz/FuzzMemoryBlocks.h"
+#include "Tests/Fuzz/LevelLoadFuzz.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
@@ -143,8 +151,25 @@ std::atomic<int64_t> gCaseStarted{0};
 // Lines come from the loading thread too (what a read finds is said there).
 std::mutex gLinesLock;
 
+// The scripts' own lines (their Debug.Log) tell what a script saw at its own moment of the frame, the
+// tour's "the clip played its first sample" in one run and not the next: not the reader's reply to a
+// damaged value, they are left out of what a case is weighed by. The entry's mode reaches the log's
+// preprocess hook only, which runs just before the callback on the same thread.
+constexpr int kScriptLogMode = 0x4000;
+thread_local bool tScriptLine = false;
+
+void NoteScriptLine(const std::string&, std::string&, std::string&, int, std::string&, int*, int mode, int)
+{
+    tScriptLine = (mode & kScriptLogMode) != 0;
+}
+
 void Capture(const char* message, const char*, LogType)
 {
+    // Entries written past the preprocess hook (a script's exception among them) count.
+    const bool script = tScriptLine;
+    tScriptLine = false;
+    if (script)
+        return;
     std::lock_guard<std::mutex> hold(gLinesLock);
     gLines.push_back(message != nullptr ? message : "");
 }
@@ -359,6 +384,67 @@ Level EveryComponentLevel()
     return level;
 }
 
+// The tour's level with a game object carrying a 2D body grafted on, the tour lacking one: the
+// tour's objects copied as stored, the graft's written through the body's own stored form.
+Level TourWithBody2D(const Level& tour)
+{
+    Level level{"tour-2d", {}};
+    FuzzMemoryBlocks input;
+    if (!input.Take(tour.bytes.data(), tour.bytes.size()))
+        return level;
+    SerializedFile file;
+    if (!file.OpenMemory("sweep", input.blocks, tour.bytes.size(), 0, 0))
+        return level;
+    SerializedFileWriter writer("level0");
+    int32_t pathID = 0;
+    for (const SerializedObjectEntry& entry : file.GetObjects())
+    {
+        const uint8_t* at = tour.bytes.data() + entry.byteStart;
+        writer.AddObjectData(entry.pathID, entry.classID, std::vector<uint8_t>(at, at + entry.byteSize), entry.typeID,
+                             entry.isDestroyed != 0);
+        pathID = std::max(pathID, entry.pathID);
+    }
+    for (const SerializedFileExternal& external : file.GetExternals())
+        writer.AddExternal(external.pathName);
+    Object* body = Object::CreateByClassID(Rigidbody2D::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault);
+    body->ResetToDefaults();
+    Varav::GameObject* gameObject = Varav::GameObject::Allocate(0);
+    gameObject->SetName("probe Rigidbody2D");
+    Transform* transform =
+        static_cast<Transform*>(Object::CreateByClassID(Transform::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    transform->ResetToDefaults();
+    gameObject->AddComponentInternal(transform);
+    gameObject->AddComponentInternal(static_cast<Varav::Component*>(body));
+    // Stored active, so that the body wakes into the 2D world as the tour's own would.
+    gameObject->SetActiveFlagRecursively(true);
+    writer.AddObject(++pathID, *gameObject);
+    writer.AddObject(++pathID, *transform);
+    writer.AddObject(++pathID, *body);
+    level.bytes = writer.Build();
+    DeleteObject(body);
+    DeleteObject(transform);
+    DeleteObject(gameObject);
+    return level;
+}
+
+// The tour's level as the player has it, through the target: intact, then the grafted body's drag
+// damaged as a damaged data folder would have it (Box2D's assertion took the player down on each).
+struct ScriptedCase
+{
+    const char* field;  // nullptr: the tour intact
+    const char* value;
+    const char* line;
+};
+const ScriptedCase kScriptedCases[] = {
+    {nullptr, nullptr, nullptr},
+    {"m_LinearDrag", "nan",
+     "The Rigidbody2D of game object 'probe Rigidbody2D' in 'level0' has stored values out of range, each put back to its default: "
+     "its linear drag nan, not from 0 to 1e+06, becomes 0."},
+    {"m_LinearDrag", "+inf", "its linear drag inf, not from 0 to 1e+06, becomes 0."},
+    {"m_AngularDrag", "nan", "its angular drag nan, not from 0 to 1e+06, becomes 0.05."},
+    {"m_AngularDrag", "-1", "its angular drag -1, not from 0 to 1e+06, becomes 0.05."},
+};
+
 // Lower-case letters only.
 std::string Letters(const std::string& text)
 {
@@ -390,6 +476,84 @@ std::vector<std::string> Run(const std::vector<uint8_t>& bytes)
     std::lock_guard<std::mutex> hold(gLinesLock);
     return gLines;
 }
+const char* const kLayoutLine = "A script behaviour has a different serialization layout";
+
+// Whether the last run woke with every script behaviour of its level read with its script's
+// object, without the reader's layout line, and with `line` among its new lines; said in one line.
+int TellScripted(const std::vector<std::string>& lines, const std::vector<std::string>& fresh, const char* line)
+{
+    const LevelFuzzRun& run = LastLevelFuzzRun();
+    const auto layout = std::find_if(lines.begin(), lines.end(), [](const std::string& said) { return said.find(kLayoutLine) != std::string::npos; });
+    std::string fault;
+    if (!run.woken)
+        fault = "not woken";
+    else if (run.scriptBehaviours == 0 || run.scriptBehavioursWithObject != run.scriptBehaviours)
+        fault = std::to_string(run.scriptBehavioursWithObject) + " of " + std::to_string(run.scriptBehaviours) +
+                " script behaviours read with their script's object";
+    else if (layout != lines.end())
+        fault = "\"" + layout->substr(0, 300) + "\"";
+    else if (line != nullptr && std::none_of(fresh.begin(), fresh.end(), [&](const std::string& said) { return said.find(line) != std::string::npos; }))
+        fault = std::string("no line \"") + line + "\"";
+    std::printf("scripts %s: %s: woken %s, %d of %d script behaviours with their object, %zu new line(s)%s%s\n",
+                fault.empty() ? "passed" : "failed", gCase, run.woken ? "yes" : "no", run.scriptBehavioursWithObject, run.scriptBehaviours,
+                fresh.size(), fault.empty() ? "" : ": ", fault.c_str());
+    return fault.empty() ? 0 : 1;
+}
+
+// The tour's scripted cases (--scripts), then each level file named: 0 when each read and woke with
+// its script behaviours and gave the line it must.
+long RunScripted(const Level& tour, const std::vector<Level>& others, const fs::path& keep)
+{
+    const Level grafted = TourWithBody2D(tour);
+    int unwalked = 0;
+    const std::vector<Field> fields = FieldsOf(grafted, unwalked);
+    long failed = 0;
+    Run(tour.bytes);
+    const std::vector<std::string> intact = Run(tour.bytes);
+    for (const ScriptedCase& scripted : kScriptedCases)
+    {
+        std::vector<uint8_t> bytes = scripted.field == nullptr ? tour.bytes : grafted.bytes;
+        std::snprintf(gCase, sizeof(gCase), "%s%s%s%s%s", scripted.field == nullptr ? "tour" : "tour-2d: Rigidbody2D ",
+                      scripted.field == nullptr ? "" : scripted.field, scripted.field == nullptr ? "" : " = ",
+                      scripted.value == nullptr ? "" : scripted.value, "");
+        if (scripted.field != nullptr)
+        {
+            const auto found = std::find_if(fields.begin(), fields.end(), [&](const Field& field) {
+                return field.classID == Rigidbody2D::GetClassIDStatic() && field.path == scripted.field;
+            });
+            const std::vector<Value> values = found == fields.end() ? std::vector<Value>() : ValuesFor(*found);
+            const auto value = std::find_if(values.begin(), values.end(), [&](const Value& v) { return std::strcmp(v.name, scripted.value) == 0; });
+            if (value == values.end())
+            {
+                ++failed;
+                std::printf("scripts failed: %s: no such field in the grafted level\n", gCase);
+                continue;
+            }
+            std::memcpy(bytes.data() + found->offset, &value->bits, size_t(found->size));
+        }
+        if (!keep.empty())
+        {
+            std::string name = gCase;
+            std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)) && c != '-'; }, '_');
+            std::ofstream(keep / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
+        gCaseStarted.store(NowMilliseconds());
+        const std::vector<std::string> lines = Run(bytes);
+        gCaseStarted.store(0);
+        std::vector<std::string> fresh;
+        NewLines(intact, lines, fresh);
+        failed += TellScripted(lines, fresh, scripted.line);
+    }
+    for (const Level& level : others)
+    {
+        std::snprintf(gCase, sizeof(gCase), "%s", level.name.c_str());
+        gCaseStarted.store(NowMilliseconds());
+        const std::vector<std::string> lines = Run(level.bytes);
+        gCaseStarted.store(0);
+        failed += TellScripted(lines, lines, nullptr);
+    }
+    return failed;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -398,7 +562,10 @@ int main(int argc, char** argv)
     bool strict = false;
     bool verbose = false;
     bool rows = false;
+    bool scripts = false;
+    fs::path keep;
     std::string only;
+    std::vector<std::string> skips;
     std::vector<fs::path> paths;
     for (int i = 1; i < argc; ++i)
     {
@@ -408,15 +575,22 @@ int main(int argc, char** argv)
             strict = true;
         else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
             only = argv[++i];
+        else if (std::strcmp(argv[i], "--skip") == 0 && i + 1 < argc)
+            skips.push_back(argv[++i]);
         else if (std::strcmp(argv[i], "--verbose") == 0)
             verbose = true;
         else if (std::strcmp(argv[i], "--rows") == 0)
             rows = true;
+        else if (std::strcmp(argv[i], "--scripts") == 0)
+            scripts = true;
+        else if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc)
+            keep = argv[++i];
         else if (fs::is_regular_file(argv[i]))
             paths.push_back(argv[i]);
         else
         {
-            std::fprintf(stderr, "usage: LevelFieldSweep [--every N] [--only TEXT] [--rows] [--verbose] [--strict] [level files...]\n");
+            std::fprintf(stderr, "usage: LevelFieldSweep [--every N] [--only TEXT] [--skip TEXT]... [--rows] [--scripts [--keep FOLDER]] "
+                                 "[--verbose] [--strict] [level files...]\n");
             return 2;
         }
     }
@@ -429,6 +603,7 @@ int main(int argc, char** argv)
     LLVMFuzzerInitialize(&argc, &argv);
     unsetenv("VARAV_FUZZ_SEED_DIR");
     SetLogMessageCallback(&Capture, true);
+    SetLogPreprocessHook(&NoteScriptLine);
 
     std::vector<Level> levels;
     levels.push_back(ReadLevel(seeds / "tour-level.assets"));
@@ -454,6 +629,15 @@ int main(int argc, char** argv)
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     });
+
+    if (scripts)
+    {
+        const long failed = RunScripted(levels.front(), std::vector<Level>(levels.begin() + 2, levels.end() - 1), keep);
+        done.store(true);
+        watchdog.join();
+        std::printf("LevelFieldSweep: %zu scripted cases, %ld failed\n", std::size(kScriptedCases) + levels.size() - 3, failed);
+        return failed == 0 ? 0 : 1;
+    }
 
     const int64_t start = NowMilliseconds();
     long fieldCount = 0, caseCount = 0, quiet = 0, named = 0, unnamed = 0, floods = 0, unwalkedObjects = 0;
@@ -482,7 +666,8 @@ int main(int argc, char** argv)
                 const std::string className = Object::ClassIDToName(field.classID);
                 std::snprintf(gCase, sizeof(gCase), "%s: %s (path ID %d) %s = %s", level.name.c_str(), className.c_str(), field.pathID,
                               field.path.c_str(), value.name);
-                if (!only.empty() && std::strstr(gCase, only.c_str()) == nullptr)
+                if ((!only.empty() && std::strstr(gCase, only.c_str()) == nullptr) ||
+                    std::any_of(skips.begin(), skips.end(), [](const std::string& skip) { return std::strstr(gCase, skip.c_str()) != nullptr; }))
                 {
                     --caseCount;
                     continue;

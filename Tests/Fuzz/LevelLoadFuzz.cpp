@@ -10,7 +10,11 @@
 // loaded mesh and skinned mesh renderer, the script-facing reads of each terrain data run, and the
 // level is destroyed. A file whose objects do not read as stored is not woken: the player stops its
 // start on one. A damaged level must be refused or mended with logged errors, never crash, leak or
-// read outside its bytes; what crashes the player on a level crashes here.
+// read outside its bytes; what crashes the player on a level crashes here. The scripts' runtime is
+// started as the player starts it, over the scripting manager's assemblies copied from the build into
+// the data folder's Managed folder as the player's data folder has them, and the loading thread is
+// attached to it: script behaviours read their stored fields and wake, and the scripts run their
+// frame, as in the player.
 //
 // Seeds: run once with VARAV_FUZZ_SEED_DIR=<folder> set to write a small level of terrain, physics,
 // navigation and network classes there; the saved corpus adds the tour's and the demo's main data
@@ -23,8 +27,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "Classes/PlayerModules.h"
@@ -44,6 +51,7 @@
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/VBO.h"
@@ -51,6 +59,10 @@
 #include "Runtime/Mesh/MeshFilter.h"
 #include "Runtime/Mesh/MeshRenderer.h"
 #include "Runtime/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingThreadAttachment.h"
 #include "Runtime/Navigation/NavMesh.h"
 #include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshLayers.h"
@@ -79,6 +91,7 @@
 #include "Runtime/Terrain/Tree.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Fuzz/FuzzMemoryBlocks.h"
+#include "Tests/Fuzz/LevelLoadFuzz.h"
 #include "Tests/Runtime/GfxDevice/Shared/RecordingGfxDevice.h"
 #include "Tools/NavMeshTileWriter/NavMeshTileWriter.h"
 #include "Tools/PlayerDataFolder/PlayerDataFolder.h"
@@ -137,6 +150,7 @@ T& AddLevelComponent(Varav::GameObject& gameObject)
 }
 
 Camera* gCamera = nullptr;
+LevelFuzzRun gLastRun;
 
 // The recording device compiles nothing: a shader's programs stand as supported programs of no
 // kind, so that every pass the level's materials name is drawn.
@@ -337,6 +351,53 @@ void DrawOneFrame(const std::vector<int32_t>& made)
     }
 }
 
+// The player's data folder holds a copy of the build's Managed folder; the target's holds the same.
+#ifndef VARAV_LEVEL_FUZZ_MANAGED_DIR
+#error "VARAV_LEVEL_FUZZ_MANAGED_DIR names the build's Managed folder"
+#endif
+bool CopyBuildAssemblies(const std::string& folder, const std::vector<std::string>& names)
+{
+    const std::filesystem::path from = VARAV_LEVEL_FUZZ_MANAGED_DIR;
+    const std::filesystem::path to = std::filesystem::path(folder) / "Managed";
+    std::error_code error;
+    std::filesystem::create_directories(to, error);
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(from, error))
+        if (entry.is_regular_file(error))
+            std::filesystem::copy_file(entry.path(), to / entry.path().filename(), std::filesystem::copy_options::overwrite_existing, error);
+    // Every assembly the scripting manager names but the reserved slot: a missing one would leave
+    // its behaviours unread, and the target would not run what the player runs.
+    for (const std::string& name : names)
+        if (name != "Reserved.dll" && !std::filesystem::is_regular_file(to / name, error))
+            return false;
+    return true;
+}
+
+std::string gManagedFolder;
+
+bool StartScriptsRuntime()
+{
+    return InitializeMonoRuntime({gManagedFolder}, gManagedFolder);
+}
+
+// The tour's director opens a server of legacy networking on the port VARAV_TOUR_PORT names: one
+// the kernel gives out just now, not the fixed default another process's run may hold.
+void TakeTourPort()
+{
+    if (std::getenv("VARAV_TOUR_PORT") != nullptr)
+        return;
+    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    if (probe < 0)
+        return;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        setenv("VARAV_TOUR_PORT", std::to_string(ntohs(address.sin_port)).c_str(), 1);
+    close(probe);
+}
+
 std::vector<int32_t> LiveObjects()
 {
     std::vector<int32_t> ids;
@@ -364,13 +425,27 @@ void DeleteObjectsSince(const std::vector<int32_t>& before, bool woken)
 }
 } // namespace
 
-// What the engine's start makes (its built-in textures, managers and caches) lives as long as the
-// process, as in the player, which never checks its memory at exit; what an input makes must go
-// with it, and stays checked. The fuzzer's own record of the code it saw goes through the engine's
-// allocator too, which the player's statics close at exit before that record is freed.
+// The scripts' runtime turns SIGSEGV into NullReferenceException: the signal stays the runtime's, as
+// in the player.
+extern "C" const char* __asan_default_options()
+{
+    return "handle_segv=0:allow_user_segv_handler=1:handle_sigbus=0";
+}
+
+// What the engine's start makes (its built-in textures, managers and caches, the scripts' runtime)
+// lives as long as the process, as in the player, which never checks its memory at exit; what an
+// input makes must go with it, and stays checked. The fuzzer's own record of the code it saw goes
+// through the engine's allocator too, which the player's statics close at exit before that record
+// is freed.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:LLVMFuzzerInitialize\nleak:fuzzer::TracePC::UpdateObservedPCs\n";
+    return "leak:LLVMFuzzerInitialize\nleak:fuzzer::TracePC::UpdateObservedPCs\n"
+           // The scripts' runtime keeps its own tables (through its own allocation calls, which
+           // nothing else calls) for as long as the process runs, as in the player.
+           "leak:monoeg_malloc\nleak:monoeg_g_calloc\nleak:monoeg_realloc\nleak:monoeg_malloc0\n"
+           // What a script's object owns natively goes when the collector finalizes the object,
+           // which no collection at exit does: a curve's keys, a started coroutine's record.
+           "leak:AnimationCurve_Init\nleak:MonoBehaviour::StartCoroutineFromEnumerator\n";
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -390,19 +465,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     const std::string folder = pattern;
     InitializeEngine();
     GetMessageRegistry().Initialize();
-    // The tour's level without its scripts: its managers start the engine, and its main data is a
-    // seed, of which the saved inputs that crashed the player are damaged copies.
-    PlayerDataFolderOptions options = TourDataFolderOptions();
-    options.demoScriptClass.clear();
-    options.navigationAgentScriptClass.clear();
-    options.agentNetworkView = false;
-    options.assemblyNames.clear();
-    // Its terrain is a behaviour whose stored fields only the scripts' runtime reads; the other
-    // seed brings terrain data.
-    options.terrainName.clear();
-    const bool written = WritePlayerDataFolder(folder, options);
+    // The tour's level as the player has it, its scripts, terrain and network view with it: its
+    // managers start the engine, and its main data is a seed, of which the saved inputs that
+    // crashed the player are damaged copies.
+    const PlayerDataFolderOptions options = TourDataFolderOptions();
+    const bool written = WritePlayerDataFolder(folder, options) && CopyBuildAssemblies(folder, options.assemblyNames);
     CleanupEngine();
-    if (!written || !PlayerInitEngineNoGraphics(folder, folder) || !PlayerInitEngineGraphics())
+    // The runtime starts inside the engine's start, before the scripting manager that loads the
+    // assemblies is read, as the player's start has it.
+    gManagedFolder = JoinPath(folder, "Managed");
+    GetPlayerServices().startManagedRuntime = &StartScriptsRuntime;
+    TakeTourPort();
+    if (!written || !PlayerInitEngineNoGraphics(folder, folder) || !PlayerInitEngineGraphics() || !IsMonoRuntimeInitialized())
         std::abort();
     const char* seeds = std::getenv("VARAV_FUZZ_SEED_DIR");
     if (seeds != nullptr)
@@ -426,6 +500,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    gLastRun = LevelFuzzRun();
     FuzzMemoryBlocks input;
     if (!input.Take(data, size))
         return 0;
@@ -440,7 +515,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // On a thread of its own, as the player's loading thread reads a level: objects that the load
     // reaches through references while it runs are then read as the player reads them.
     bool notOpened = true;
-    std::thread loading([&] { notOpened = manager.LoadFileCompletelyThreaded("level0", nullptr, nullptr, -1, true, nullptr); });
+    // The thread is attached to the scripts' domain while it reads, as the player's loading thread
+    // is: script behaviours make their managed objects and read their stored fields there.
+    MonoDomain* domain = mono_domain_get();
+    std::thread loading([&] {
+        AttachThreadToScripting(domain);
+        notOpened = manager.LoadFileCompletelyThreaded("level0", nullptr, nullptr, -1, true, nullptr);
+        DetachThreadFromScripting();
+    });
     loading.join();
     if (!notOpened)
     {
@@ -448,11 +530,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         manager.ExtractObjectsToIntegrate(queue);
         queue.RegisterAll();
         manager.UnloadFile("level0");
+        // The level's own script behaviours, as read, before any script adds more.
+        {
+            std::vector<int32_t> read;
+            const std::vector<int32_t> now = LiveObjects();
+            std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(read));
+            for (MonoBehaviour* behaviour : LoadedOf<MonoBehaviour>(read))
+            {
+                ++gLastRun.scriptBehaviours;
+                if (behaviour->GetInstance() != nullptr)
+                    ++gLastRun.scriptBehavioursWithObject;
+            }
+        }
         // A file whose objects do not read as stored stops the player's start before any of them
         // runs a frame; the rest is the player's level: woken, stepped and, at the end, destroyed.
         woken = !AnyFileReadFailure();
+        gLastRun.woken = woken;
         if (woken)
         {
+            // The player reads its scripting manager once, from its main data as the start does here,
+            // and never wakes a second: one would load the assemblies again over the running
+            // scripts. A level's copy is read, its stored values held to their ranges, and goes.
+            for (size_t i = 0; i < queue.GetBucketSize(0); ++i)
+                if (MonoManager* copy = dynamic_cast<MonoManager*>(Object::FindLoadedObject(queue.GetItem(0, i).instanceID)))
+                    if (copy != GetMonoManagerIfExists())
+                        DeleteObject(copy);
             queue.SetFilePath("level0");
             queue.AwakeForLoad();
             PlayerLoop();
@@ -469,4 +571,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DeleteObjectsSince(before, woken);
     manager.ForgetFileObjects("level0");
     return 0;
+}
+
+const LevelFuzzRun& LastLevelFuzzRun()
+{
+    return gLastRun;
 }

@@ -277,6 +277,7 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
         {"run-tsan-tests.sh", tools + "run-tsan-tests.sh 0", "0: not a job count (1 or more)"},
         {"test-resources.sh", tools + "test-resources.sh " + dir + " none", "none: not a job count (1 or more)"},
         {"run-field-sweep.sh", tools + "run-field-sweep.sh --every none", "--every needs a count (1 or more)"},
+        {"run-field-sweep.sh", tools + "run-field-sweep.sh --skip", "--skip needs a text"},
         {"run-field-sweep.sh", tools + "run-field-sweep.sh " + missing, missing + ": not a build folder"},
         {"run-field-sweep.sh", tools + "run-field-sweep.sh " + dir + " more", "unexpected argument more"},
         {"run-fuzz.sh", tools + "run-fuzz.sh soon", "soon: not a number of seconds (1 or more)"},
