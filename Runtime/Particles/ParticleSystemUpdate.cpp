@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -405,7 +406,8 @@ void ParticleSystem::PreUpdate(float dt, bool fixedStep)
     const int subEmitterSystems = steps.setupSubEmitters != nullptr && m_SubModule->GetEnabled() ? steps.setupSubEmitters(*this) : 0;
     if (runtime.threadedUpdate)
     {
-        const int capacity = std::min(subEmitterSystems * EstimateQueuedSubEmissions(dt, fixedStep), kMaxQueuedSubEmissions);
+        const int capacity = int(std::min(int64_t(subEmitterSystems) * EstimateQueuedSubEmissions(dt, fixedStep),
+                                          int64_t(kMaxQueuedSubEmissions)));
         if (capacity > runtime.queuedSubEmissionCapacity)
         {
             delete[] runtime.queuedSubEmissions;
@@ -423,7 +425,9 @@ void ParticleSystem::PreUpdate(float dt, bool fixedStep)
 int ParticleSystem::EstimateQueuedSubEmissions(float dt, bool fixedStep)
 {
     const float step = GetStepLength(dt, fixedStep);
-    int count = int(m_Store.GetParticleCount());
+    // Only the queue's size follows from this, and the queue never grows past its bound, so the
+    // sums stop there: a stored rate near the largest float would overflow them otherwise.
+    int count = std::min(int(m_Store.GetParticleCount()), kMaxQueuedSubEmissions);
     if (step > dt)
         return count + 5;
     const EmissionState saved = m_Runtime->emissionState;
@@ -443,8 +447,9 @@ int ParticleSystem::EstimateQueuedSubEmissions(float dt, bool fixedStep)
             span = t1 - t0;
         }
         int timed = 0;
-        count += CalculateEmissionCount(velocity, t0, t1, span, timed);
-        sum += count;
+        count = std::min(count + std::min(CalculateEmissionCount(velocity, t0, t1, span, timed), kMaxQueuedSubEmissions),
+                         kMaxQueuedSubEmissions);
+        sum = std::min(sum + count, kMaxQueuedSubEmissions);
         t0 = t1;
     }
     m_Runtime->emissionState = saved;

@@ -68,8 +68,13 @@ Shader* FindDetailShader(const char* name)
 }
 
 // floor(value) as the patch walk rounds: toward zero, one step down below zero.
+// Far past any patch count, and small enough that a patch index plus a reach stays an int: a camera
+// or terrain stored at the largest float lands here.
+const float kPatchIndexBound = 16777216.0f;
+
 int FloorForPatches(float value)
 {
+    value = std::isnan(value) ? 0.0f : std::min(std::max(value, -kPatchIndexBound), kPatchIndexBound);
     if (value < 0.0f)
         value += -0.99999994f;
     return int(value);
@@ -179,7 +184,8 @@ void DetailRenderer::ReloadDirtyDetails()
 
 int DetailRenderer::PatchReach(int patchCount, float detailDistance, float size)
 {
-    return int(std::ceil(float(patchCount) * detailDistance / size) + 1.0f);
+    const float reach = std::ceil(float(patchCount) * detailDistance / size) + 1.0f;
+    return std::isnan(reach) ? 1 : int(std::min(std::max(reach, 0.0f), kPatchIndexBound));
 }
 
 void DetailRenderer::CameraPatchRange(int patchCount, const Vector3f& localCamera, const Vector3f& terrainSize,

@@ -512,6 +512,11 @@ TEST_F(TerrainInstanceTest, TheDetailReachCoversThePatchesWithinTheDistance)
         // Outside the terrain the range keeps the edge row and column nearest the camera.
         {Vector3f(-5000.0f, 0, 500.0f), 80.0f, 0, 0, 25, 39},
         {Vector3f(5000.0f, 0, 5000.0f), 80.0f, 63, 63, 63, 63},
+        // A camera or terrain stored at the largest float, or a reach past any patch count, is
+        // still a range of this terrain's patches.
+        {Vector3f(FLT_MAX, 0, -FLT_MAX), 80.0f, 63, 63, 0, 0},
+        {Vector3f(500.0f, 0, 500.0f), FLT_MAX, 0, 63, 0, 63},
+        {Vector3f(NAN, 0, 500.0f), 80.0f, 0, 7, 25, 39},
     };
     for (const auto& c : cases)
     {
