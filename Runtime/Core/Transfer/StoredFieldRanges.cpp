@@ -154,6 +154,10 @@ bool StoredFieldCheck::CheckNumber(double& value, bool whole)
                 range = rule.high >= kStoredFloatLimit ? "finite and above " + Number(rule.low, false)
                                                        : "above " + Number(rule.low, false) + " and below " + Number(rule.high, false);
                 break;
+            case StoredFieldRule::kNumber:
+                good = !std::isnan(value);
+                range = "a number";
+                break;
             case StoredFieldRule::kAtLeastOrInfinite:
                 good = !std::isnan(value) && value >= rule.low;
                 range = "at least " + Number(rule.low, false) + " or infinite";

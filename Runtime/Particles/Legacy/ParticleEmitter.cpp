@@ -11,6 +11,7 @@
 #include "Runtime/Core/Modules/EngineCallbackLists.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -178,6 +179,22 @@ void ParticleEmitter::Transfer(TransferFunction& transfer)
     if constexpr (IsStoredFormRead<TransferFunction>())
         CheckStoredEmission();
 }
+
+// Sizes and velocities past a million metres overflow the particles' positions within a frame; the
+// energy and emission keep their own check below, with its words.
+constexpr double kLegacyParticleLimit = 1e6;
+const StoredFieldRange kParticleEmitterRanges[] = {
+    StoredFromTo("minSize", 0.0, kLegacyParticleLimit, 0.1),
+    StoredFromTo("maxSize", 0.0, kLegacyParticleLimit, 0.1),
+    StoredFinite("worldVelocity", 0.0, kLegacyParticleLimit),
+    StoredFinite("localVelocity", 0.0, kLegacyParticleLimit),
+    StoredFinite("rndVelocity", 0.0, kLegacyParticleLimit),
+    StoredFinite("emitterVelocityScale", 0.05, kLegacyParticleLimit),
+    StoredFinite("tangentVelocity", 0.0, kLegacyParticleLimit),
+    StoredFinite("angularVelocity", 0.0, kLegacyParticleLimit),
+    StoredFinite("rndAngularVelocity", 0.0, kLegacyParticleLimit),
+};
+REGISTER_STORED_FIELD_RANGES(ParticleEmitter, kParticleEmitterRanges)
 
 // A stored emission of 10^9 filled the array's 16,250 particles, 54 ms of the main thread a frame on
 // the software rasteriser; the count alive is weighed by what it costs, as the particle system's is.
