@@ -18,6 +18,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Serialize/FileReadFailures.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
 IMPLEMENT_OBJECT_CLASS(ParticleSystem)
@@ -189,8 +190,18 @@ void ParticleSystem::RegisterCallbacks()
     RegisterClassCallbacks(kClassID, &ParticleSystem::RegisterClass, &ParticleSystem::InitializeClass, nullptr, nullptr);
 }
 
+namespace
+{
+void DropDamagedSystem(Object& system, const std::string& what)
+{
+    static_cast<ParticleSystem&>(system).DropDamagedStoredForm(what);
+}
+} // namespace
+
 void ParticleSystem::InitializeClass()
 {
+    // One system whose curve's key count lies refused its whole level as corrupted.
+    SetDamagedObjectDrop(kClassID, &DropDamagedSystem);
     // Each with the parameter its message declares.
     RegisterMessageCallback(kClassID, kOnDidModifyMeshDelete, &HandleMeshDeleted, kOnDidModifyMeshDelete.parameterClassID);
     RegisterMessageCallback(kClassID, kOnDidModifyMesh, &HandleMeshModified, kOnDidModifyMesh.parameterClassID);
@@ -261,11 +272,29 @@ bool ParticleSystem::ComputeSupportsProcedural() const
     return true;
 }
 
+void ParticleSystem::DropDamagedStoredForm(const std::string& what)
+{
+    m_DamagedStoredForm = what.empty() ? std::string("it does not read as stored") : what;
+    m_Settings->playOnAwake = false;
+    m_InitialModule.maxNumParticles = 0;
+    m_EmissionModule.m_BurstCount = 0;
+}
+
 void ParticleSystem::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
     if (Varav::GameObject* owner = GetGameObjectPtr())
+    {
         m_StoredValues.Report("ParticleSystem", owner->GetName(), GetInstanceID());
+        if (!m_DamagedStoredForm.empty())
+        {
+            WarningStringObject(FormatString("The ParticleSystem of game object '%s'%s does not read as stored (%s); it is left "
+                                             "stopped and emits nothing",
+                                             owner->GetName(), m_StoredValues.InFilePhrase().c_str(), m_DamagedStoredForm.c_str()),
+                                GetInstanceID());
+            m_DamagedStoredForm.clear();
+        }
+    }
     m_InitialModule.Reseed(*m_Settings);
     m_ShapeModule.Bind(this, *m_Settings);
     Varav::GameObject* gameObject = GetGameObjectPtr();

@@ -58,7 +58,11 @@ void AppendWords(std::string& out, const char* name, size_t length)
         const unsigned char before = i > start ? static_cast<unsigned char>(name[i - 1]) : ' ';
         if (std::isupper(c) && !std::isupper(before) && before != ' ')
             out += ' ';
-        out += char(std::isupper(c) && !(i + 1 < length && std::isupper(static_cast<unsigned char>(name[i + 1]))) ? std::tolower(c) : c);
+        // A capital starts a word and is lowered; one of a run of capitals ("AABB") is kept.
+        const bool nextUpper = i + 1 < length && std::isupper(static_cast<unsigned char>(name[i + 1]));
+        const bool nextLower = i + 1 < length && std::islower(static_cast<unsigned char>(name[i + 1]));
+        const bool runOfCapitals = nextUpper || (std::isupper(before) && !nextLower);
+        out += char(std::isupper(c) && !runOfCapitals ? std::tolower(c) : c);
     }
 }
 

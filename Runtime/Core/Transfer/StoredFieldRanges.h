@@ -192,6 +192,34 @@ private:
     int m_FaultCount = 0;
 };
 
+// A level of the field path that a transfer body opens without a transfer of its own (a stored
+// vector read field by field under a name only the type tree records), so that the table's rules
+// name it: "m_Bounds.m_Center" holds the x, y and z read inside the two scopes.
+template <class TransferFunction>
+class StoredFieldScope
+{
+public:
+    StoredFieldScope(TransferFunction& transfer, const char* name)
+    {
+        if constexpr (requires { transfer.GetFieldCheck(); })
+        {
+            m_Check = transfer.GetFieldCheck();
+            if (m_Check != nullptr)
+                m_Check->Enter(name);
+        }
+    }
+    ~StoredFieldScope()
+    {
+        if (m_Check != nullptr)
+            m_Check->Leave();
+    }
+    StoredFieldScope(const StoredFieldScope&) = delete;
+    StoredFieldScope& operator=(const StoredFieldScope&) = delete;
+
+private:
+    StoredFieldCheck* m_Check = nullptr;
+};
+
 // Gives the line for what the reader put back in the object, once, as it wakes: the component's
 // game object names it, else its own name. Nothing when all was in range.
 void TellStoredFieldFaults(Object& object);
