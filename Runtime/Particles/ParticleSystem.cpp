@@ -76,8 +76,8 @@ const StoredFieldRange kParticleSystemRanges[] = {
     StoredFinite("CollisionModule.energyLossOnCollision", 0.0, kModuleLimit),
     StoredFinite("CollisionModule.minKillSpeed", 0.0, kModuleLimit),
     StoredFinite("CollisionModule.particleRadius", 0.01, kModuleLimit),
-    // The world's collision cells: a size below the least one asks for more cells than memory holds.
-    StoredFromTo("CollisionModule.voxelSize", CollisionModule::kMinVoxelSize, kModuleLimit, 0.5),
+    // The world's collision cells; a size below the least one is raised to it where it is used.
+    StoredFinite("CollisionModule.voxelSize", 0.5, kModuleLimit),
 };
 REGISTER_STORED_FIELD_RANGES(ParticleSystem, kParticleSystemRanges)
 
@@ -275,6 +275,9 @@ bool ParticleSystem::ComputeSupportsProcedural() const
 void ParticleSystem::DropDamagedStoredForm(const std::string& what)
 {
     m_DamagedStoredForm = what.empty() ? std::string("it does not read as stored") : what;
+    // What its checks found past the lie was read from other fields' bytes: only the drop is told.
+    m_DamagedInFile = m_StoredValues.InFilePhrase();
+    m_StoredValues = StoredValueCheck();
     m_Settings->playOnAwake = false;
     m_InitialModule.maxNumParticles = 0;
     m_EmissionModule.m_BurstCount = 0;
@@ -290,7 +293,7 @@ void ParticleSystem::AwakeAfterLoad(int awakeMode)
         {
             WarningStringObject(FormatString("The ParticleSystem of game object '%s'%s does not read as stored (%s); it is left "
                                              "stopped and emits nothing",
-                                             owner->GetName(), m_StoredValues.InFilePhrase().c_str(), m_DamagedStoredForm.c_str()),
+                                             owner->GetName(), m_DamagedInFile.c_str(), m_DamagedStoredForm.c_str()),
                                 GetInstanceID());
             m_DamagedStoredForm.clear();
         }

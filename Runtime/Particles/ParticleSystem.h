@@ -207,8 +207,9 @@ private:
     ParticleStore m_StagingStore;
     // What the stored form held out of range, told of once the system wakes.
     StoredValueCheck m_StoredValues;
-    // Why the stored form was dropped, until the system wakes and tells it.
+    // Why the stored form was dropped, and the file's phrase, until the system wakes and tells it.
     std::string m_DamagedStoredForm;
+    std::string m_DamagedInFile;
     ParticleSystemSettings* m_Settings;
     ParticleSystemRuntime* m_Runtime;
     InitialModule m_InitialModule;
