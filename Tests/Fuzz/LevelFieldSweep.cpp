@@ -134,6 +134,9 @@ const Row kRows[] = {
     {"tour: Mesh", " m_BindPose.Array.data.e00 = nan", "its bind pose e00 nan, not finite, becomes 1."},
     {"tour: Mesh", " m_BindPose.Array.data.e01 = +inf", "its bind pose e01 inf, not finite, becomes 0."},
     {"tour: AudioSource", " m_Volume = nan", "its volume nan, not finite, becomes 1."},
+    {"every-component: HingeJoint2D", " m_ConnectedRigidBody.m_PathID = max",
+     "The HingeJoint2D of game object 'probe HingeJoint2D' in 'level0' connects to a body that is not there (no object of the loaded "
+     "files); it is connected to the world."},
     {"tour: ParticleSystem", " InitialModule.startLifetime.scalar = nan", "its start lifetime nan, not finite, becomes 1."},
     {"tour: ParticleSystem", " InitialModule.startLifetime.maxCurve.m_Curve.Array.data.value = nan",
      "its initial module start lifetime max curve curve value nan, not finite, becomes 0."},

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -184,6 +185,31 @@ double DifferentShare(const ReadImage& a, const ReadImage& b)
         for (int x = 0; x < a.width; ++x)
             different += std::memcmp(a.At(x, y), b.At(x, y), 3) != 0;
     return double(different) / double(size_t(a.width) * size_t(a.height));
+}
+// One row of the table of runs: the damage, the frames run and the exit status, the first line
+// the damage gives (the one it must give, or any of the player's error lines the intact run does
+// not give), the tour's own lines against the intact run's and the pixels of the last frame that
+// differ from its.
+void PrintTableRow(const std::string& what, const std::string& line, const TourRun& run, const TourRun& reference, int frames)
+{
+    std::string said = "none";
+    std::istringstream in(run.output);
+    for (std::string text; std::getline(in, text);)
+        if ((!line.empty() && text.find(line) != std::string::npos) ||
+            (line.empty() && text.find(" in 'mainData'") != std::string::npos && reference.output.find(text) == std::string::npos))
+        {
+            said = text.size() > 160 ? text.substr(0, 160) + "..." : text;
+            break;
+        }
+    const std::vector<std::string> lines = TourLines(run.output, {}), intactLines = TourLines(reference.output, {});
+    size_t same = 0;
+    for (const std::string& tourLine : intactLines)
+        same += std::count(lines.begin(), lines.end(), tourLine) != 0;
+    const bool framed = run.frame.ok && reference.frame.ok;
+    const double pixels = framed ? DifferentShare(run.frame, reference.frame) * double(run.frame.width) * double(run.frame.height) : -1.0;
+    const bool ran = Count(run.output, "Ran " + std::to_string(frames) + " frames") == 1;
+    std::printf("| %s | %d %s | %d | %s | %zu of %zu | %s |\n", what.c_str(), frames, ran ? "run" : "not run", run.status, said.c_str(), same,
+                intactLines.size(), framed ? std::to_string(long(pixels)).c_str() : "no frame");
 }
 } // namespace damaged_values_player
 
@@ -404,6 +430,10 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
         // Told of once a frame, naming nothing.
         {"light type 99", light([](LightValues& v) { v.type = 99; }), lightLine + "type 99, not from 0 to 3, becomes 2."},
     };
+    // Tools/run-damaged-levels.sh asks for the runs as a table, one row a damage.
+    const bool printTable = std::getenv("VARAV_DAMAGED_TABLE") != nullptr;
+    if (printTable)
+        std::printf("| damage | frames | exit | the line | tour lines | pixels unlike the intact run |\n|---|---|---|---|---|---|\n");
     // The intact tour, for as many frames as each row runs.
     std::map<int, TourRun> intactRuns;
     for (const auto& c : cases)
@@ -440,5 +470,7 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
         {
             EXPECT_LT(DifferentShare(run.frame, reference.frame), 0.01) << run.output;
         }
+        if (printTable)
+            PrintTableRow(c.what, c.line, run, reference, c.frames);
     }
 }
