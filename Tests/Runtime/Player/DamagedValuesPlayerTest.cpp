@@ -45,6 +45,7 @@ enum : uint16_t
     kEllipsoidParticleEmitter = 15,
     kAnimationClip = 74,
     kTerrainData = 156,
+    kMaterial = 21,
 };
 
 const TableEntry* GameObjectNamed(const Bytes& file, const Table& table, const std::string& name)
@@ -259,6 +260,23 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
             denseClip = at;
     ASSERT_NE(denseClip, 0u) << "no dense clip in the stride";
     const int32_t strideCurves = Get<int32_t>(intact, denseClip + 4);
+    // Its rate follows its six curve lists, all empty (a muscle clip's curves are in its dense
+    // clip), and comes before its wrap mode.
+    size_t strideRate = 0;
+    for (size_t at = stride.offset + 8; at + 32 <= stride.offset + stride.size && strideRate == 0; at += 4)
+    {
+        bool empty = true;
+        for (size_t list = 0; list < 6; ++list)
+            empty = empty && Get<int32_t>(intact, at + 4 * list) == 0;
+        const float rate = Get<float>(intact, at + 24);
+        const int32_t wrap = Get<int32_t>(intact, at + 28);
+        if (empty && rate > 0.0f && rate <= 1000.0f && wrap >= 0 && wrap <= 8)
+            strideRate = at + 24;
+    }
+    ASSERT_NE(strideRate, 0u) << "no frame rate in the stride";
+    // The staff's material names its shader right after its name: file ID, then path ID.
+    const TableEntry staffMaterial = AssetNamed(intact, table, kMaterial, "Walker Staff");
+    const size_t staffShader = staffMaterial.offset + 4 + ((Get<uint32_t>(intact, staffMaterial.offset) + 3) & ~3u) + 4;
     // The floor's tile set follows its name and byte count: its 40-byte head, the first record's
     // reference and size, then the tile, whose bounds' least corner lies 76 bytes in.
     const TableEntry floor = AssetNamed(intact, table, kNavMesh, "Floor NavMesh");
@@ -392,6 +410,16 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
          "The animation clip 'Stride' in 'mainData' does not read as stored (a stored count or length runs past its " +
              std::to_string(stride.size) + " bytes); it is left empty and moves nothing"},
         // The walker passed 0.04 m from the obstacle's centre (0.91 on the intact floor).
+        // At a frame rate of 0 the walker's stride stood still (its foot 0.00 m from where it
+        // started, intact 0.99) with nothing said.
+        {"stride's frame rate 0", [&](Bytes& f) { Put(f, strideRate, 0.0f); },
+         "The AnimationClip 'Stride' in 'mainData' has stored values out of range, each put back to its default: its sample rate 0, "
+         "not above 0 and below 100000, becomes 60.",
+         300},
+        // A material whose shader is not there drew nothing, with nothing said.
+        {"staff's material naming a shader that is not there", [&](Bytes& f) { Put<int32_t>(f, staffShader, 0x7FFFFFFF); },
+         "The material 'Walker Staff' of game object 'Walker Staff' in 'mainData' names a shader that is not there (no object of the "
+         "loaded files); it is "},
         {"floor tile's bounds NaN", [&](Bytes& f) { Put(f, tileBounds, nan); },
          "NavMesh 'Floor NavMesh' in 'mainData' has 1 damaged tile(s), tile 0 (at 0, 0) is left out for its bounds (nan, -0.5, -2) to "
          "(2, 0.5, 2), where a tile holds finite numbers and its bounds' least before their greatest; agents find no mesh in this level.",
