@@ -46,6 +46,8 @@ enum : uint16_t
     kAnimationClip = 74,
     kTerrainData = 156,
     kMaterial = 21,
+    kRigidbody2D = 50,
+    kWindZone = 182,
 };
 
 const TableEntry* GameObjectNamed(const Bytes& file, const Table& table, const std::string& name)
@@ -111,8 +113,52 @@ Bytes LightBytes(int32_t gameObject, const LightValues& v)
     return bytes;
 }
 
-// The file rebuilt with a light of those values added to the game object of that name.
-Bytes WithLight(const Bytes& file, const std::string& gameObject, const LightValues& values)
+// A 2D body's stored form: its game object, mass, linear and angular drag, gravity scale, then its
+// fixed-angle and kinematic flags and its interpolation, sleeping and collision modes (a byte each).
+struct Body2DValues
+{
+    float mass = 1, linearDrag = 0, angularDrag = 0.05f, gravityScale = 1;
+};
+
+Bytes Body2DBytes(int32_t gameObject, const Body2DValues& v)
+{
+    Bytes bytes;
+    const auto put = [&bytes](const auto& value) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), p, p + sizeof value);
+    };
+    put(int32_t(0)), put(gameObject);
+    put(v.mass), put(v.linearDrag), put(v.angularDrag), put(v.gravityScale);
+    // Kinematic, so that it holds the camera where it is.
+    put(uint8_t(0)), put(uint8_t(1)), put(uint8_t(0)), put(uint8_t(1)), put(uint8_t(0));
+    put(uint8_t(0)), put(uint16_t(0)); // aligned
+    return bytes;
+}
+
+// A wind zone's stored form: its game object, enabled, then its mode, radius, main wind,
+// turbulence and pulse's magnitude and frequency.
+struct WindValues
+{
+    int32_t mode = 0;
+    float radius = 20, main = 1, turbulence = 1, pulseMagnitude = 0.5f, pulseFrequency = 0.01f;
+};
+
+Bytes WindBytes(int32_t gameObject, const WindValues& v)
+{
+    Bytes bytes;
+    const auto put = [&bytes](const auto& value) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), p, p + sizeof value);
+    };
+    put(int32_t(0)), put(gameObject);
+    put(uint8_t(1)), put(uint8_t(0)), put(uint16_t(0)); // enabled, aligned
+    put(v.mode), put(v.radius), put(v.main), put(v.turbulence), put(v.pulseMagnitude), put(v.pulseFrequency);
+    return bytes;
+}
+
+// The file rebuilt with a component of that class added to the game object of that name, its stored
+// form made for that game object's path ID.
+Bytes WithComponent(const Bytes& file, const std::string& gameObject, uint16_t classID, const std::function<Bytes(int32_t)>& make)
 {
     const Table table = ReadTable(file);
     SerializedFileWriter writer("mainData");
@@ -123,7 +169,7 @@ Bytes WithLight(const Bytes& file, const std::string& gameObject, const LightVal
     int32_t highest = 0;
     for (const TableEntry& entry : table.entries)
         highest = std::max(highest, entry.pathID);
-    const int32_t light = highest + 1;
+    const int32_t component = highest + 1;
     for (const TableEntry& entry : table.entries)
     {
         Bytes bytes(file.begin() + long(entry.offset), file.begin() + long(entry.offset + entry.size));
@@ -132,16 +178,22 @@ Bytes WithLight(const Bytes& file, const std::string& gameObject, const LightVal
             // One more component after the others: its class, file ID 0 and path ID.
             const int32_t count = Get<int32_t>(bytes, 0);
             Put<int32_t>(bytes, 0, count + 1);
-            const int32_t added[3] = {kLight, 0, light};
+            const int32_t added[3] = {classID, 0, component};
             const uint8_t* p = reinterpret_cast<const uint8_t*>(added);
             bytes.insert(bytes.begin() + 4 + 12 * long(count), p, p + sizeof added);
         }
         writer.AddObjectData(entry.pathID, entry.classID, bytes, entry.typeID, entry.destroyed);
     }
-    writer.AddObjectData(light, kLight, LightBytes(owner != nullptr ? owner->pathID : 0, values), kLight);
+    writer.AddObjectData(component, classID, make(owner != nullptr ? owner->pathID : 0), classID);
     for (const std::string& external : table.externals)
         writer.AddExternal(external);
     return writer.Build();
+}
+
+// The file rebuilt with a light of those values added to the game object of that name.
+Bytes WithLight(const Bytes& file, const std::string& gameObject, const LightValues& values)
+{
+    return WithComponent(file, gameObject, kLight, [&values](int32_t owner) { return LightBytes(owner, values); });
 }
 
 struct TourRun : PlayerRun
@@ -191,7 +243,8 @@ double DifferentShare(const ReadImage& a, const ReadImage& b)
 // the damage gives (the one it must give, or any of the player's error lines the intact run does
 // not give), the tour's own lines against the intact run's and the pixels of the last frame that
 // differ from its.
-void PrintTableRow(const std::string& what, const std::string& line, const TourRun& run, const TourRun& reference, int frames)
+void PrintTableRow(const std::string& what, const std::string& line, const TourRun& run, const TourRun& reference, int frames,
+                   const char* against)
 {
     std::string said = "none";
     std::istringstream in(run.output);
@@ -199,7 +252,7 @@ void PrintTableRow(const std::string& what, const std::string& line, const TourR
         if ((!line.empty() && text.find(line) != std::string::npos) ||
             (line.empty() && text.find(" in 'mainData'") != std::string::npos && reference.output.find(text) == std::string::npos))
         {
-            said = text.size() > 160 ? text.substr(0, 160) + "..." : text;
+            said = text.size() > 220 ? text.substr(0, 220) + "..." : text;
             break;
         }
     const std::vector<std::string> lines = TourLines(run.output, {}), intactLines = TourLines(reference.output, {});
@@ -209,8 +262,8 @@ void PrintTableRow(const std::string& what, const std::string& line, const TourR
     const bool framed = run.frame.ok && reference.frame.ok;
     const double pixels = framed ? DifferentShare(run.frame, reference.frame) * double(run.frame.width) * double(run.frame.height) : -1.0;
     const bool ran = Count(run.output, "Ran " + std::to_string(frames) + " frames") == 1;
-    std::printf("| %s | %d %s | %d | %s | %zu of %zu | %s |\n", what.c_str(), frames, ran ? "run" : "not run", run.status, said.c_str(), same,
-                intactLines.size(), framed ? std::to_string(long(pixels)).c_str() : "no frame");
+    std::printf("| %s | %d %s | %d | %s | %zu of %zu | %s against %s |\n", what.c_str(), frames, ran ? "run" : "not run", run.status, said.c_str(), same,
+                intactLines.size(), framed ? std::to_string(long(pixels)).c_str() : "no frame", against);
 }
 } // namespace damaged_values_player
 
@@ -325,6 +378,24 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
     // What the walker and the crossing agent tell of their walks, which a floor without its tile
     // stands in the way of.
     const std::vector<std::string> walks = {"Tour: the walker", "Tour: over its walk", "Tour: the crossing agent"};
+    const std::string body2DLine = "The Rigidbody2D of game object 'Main Camera' in 'mainData' has stored values out of range, each put "
+                                   "back to its default: its ";
+    const std::string windLine = "The WindZone of game object 'Main Camera' in 'mainData' has stored values out of range, each put back "
+                                 "to its default: its ";
+    const auto body2D = [&](std::function<void(Body2DValues&)> change) {
+        return [&intact, change](Bytes& f) {
+            Body2DValues values;
+            change(values);
+            f = WithComponent(intact, "Main Camera", kRigidbody2D, [&values](int32_t owner) { return Body2DBytes(owner, values); });
+        };
+    };
+    const auto wind = [&](std::function<void(WindValues&)> change) {
+        return [&intact, change](Bytes& f) {
+            WindValues values;
+            change(values);
+            f = WithComponent(intact, "Main Camera", kWindZone, [&values](int32_t owner) { return WindBytes(owner, values); });
+        };
+    };
     const auto light = [&](std::function<void(LightValues&)> change) {
         return [&intact, change](Bytes& f) {
             LightValues values;
@@ -342,6 +413,8 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
         // The frame is the intact tour's, as the view is put back to its default.
         bool intactFrame = false;
         std::vector<std::string> touched = {};
+        // The earlier case whose last frame this one's must equal (a component added as it is).
+        const char* like = nullptr;
     } cases[] = {
         // A view that draws nothing left 305,747 of the 307,200 pixels black with nothing said.
         {"field of view NaN", [&](Bytes& f) { Put(f, fieldOfView, nan); },
@@ -448,6 +521,22 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
         {"particle system's layer -1", [&](Bytes& f) { Put<int32_t>(f, systemLayer, -1); },
          "The game object 'Particle System' in 'mainData' has a stored layer of -1, where a layer is 0 to 31; it is put in layer 0.", 30,
          true},
+        // A 2D body of a NaN, infinite or negative drag ended the player in Box2D's assertion (exit
+        // 134) before any line.
+        {"a 2D body as it is", body2D([](Body2DValues&) {}), "", 30, true},
+        {"2D body's linear drag NaN", body2D([&](Body2DValues& v) { v.linearDrag = nan; }),
+         body2DLine + "linear drag nan, not from 0 to 1e+06, becomes 0.", 30, true},
+        {"2D body's angular drag +inf", body2D([](Body2DValues& v) { v.angularDrag = std::numeric_limits<float>::infinity(); }),
+         body2DLine + "angular drag inf, not from 0 to 1e+06, becomes 0.05.", 30, true},
+        {"2D body's linear drag -1", body2D([](Body2DValues& v) { v.linearDrag = -1; }),
+         body2DLine + "linear drag -1, not from 0 to 1e+06, becomes 0.", 30, true},
+        // A wind zone's turbulence of NaN or main wind of 10^30 took the terrain's three trees away
+        // (4,674 pixels) with nothing said.
+        {"a wind zone as it is", wind([](WindValues&) {}), ""},
+        {"wind zone's turbulence NaN", wind([&](WindValues& v) { v.turbulence = nan; }),
+         windLine + "wind turbulence nan, not from -1000 to 1000, becomes 1.", 30, false, {}, "a wind zone as it is"},
+        {"wind zone's main wind 10^30", wind([](WindValues& v) { v.main = 1e30f; }),
+         windLine + "wind main 1e+30, not from -1000 to 1000, becomes 1.", 30, false, {}, "a wind zone as it is"},
         {"a light as it is", light([](LightValues&) {}), ""},
         {"light range NaN", light([&](LightValues& v) { v.range = nan; }), lightLine + "range nan, not finite and at least 0, becomes 10."},
         {"light range -1", light([](LightValues& v) { v.range = -1; }), lightLine + "range -1, not finite and at least 0, becomes 10."},
@@ -461,9 +550,10 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
     // Tools/run-damaged-levels.sh asks for the runs as a table, one row a damage.
     const bool printTable = std::getenv("VARAV_DAMAGED_TABLE") != nullptr;
     if (printTable)
-        std::printf("| damage | frames | exit | the line | tour lines | pixels unlike the intact run |\n|---|---|---|---|---|---|\n");
-    // The intact tour, for as many frames as each row runs.
+        std::printf("| damage | frames | exit | the line | tour lines | pixels of the last frame unlike |\n|---|---|---|---|---|---|\n");
+    // The intact tour, for as many frames as each row runs, and each case's run by its words.
     std::map<int, TourRun> intactRuns;
+    std::map<std::string, TourRun> framesOf;
     for (const auto& c : cases)
         if (intactRuns.count(c.frames) == 0)
         {
@@ -498,7 +588,15 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
         {
             EXPECT_LT(DifferentShare(run.frame, reference.frame), 0.01) << run.output;
         }
+        const TourRun* like = nullptr;
+        if (c.like != nullptr)
+        {
+            ASSERT_EQ(framesOf.count(c.like), 1u) << c.like;
+            like = &framesOf[c.like];
+            EXPECT_LT(DifferentShare(run.frame, like->frame), 0.01) << c.like << "\n" << run.output;
+        }
         if (printTable)
-            PrintTableRow(c.what, c.line, run, reference, c.frames);
+            PrintTableRow(c.what, c.line, run, like != nullptr ? *like : reference, c.frames, like != nullptr ? c.like : "the tour");
+        framesOf[c.what] = run;
     }
 }
