@@ -61,7 +61,9 @@ void AppendWords(std::string& out, const char* name, size_t length)
         // A capital starts a word and is lowered; one of a run of capitals ("AABB") is kept.
         const bool nextUpper = i + 1 < length && std::isupper(static_cast<unsigned char>(name[i + 1]));
         const bool nextLower = i + 1 < length && std::islower(static_cast<unsigned char>(name[i + 1]));
-        const bool runOfCapitals = nextUpper || (std::isupper(before) && !nextLower);
+        // "LODs": a run's plural s is no new word.
+        const bool plural = nextLower && name[i + 1] == 's' && (i + 2 >= length || !std::islower(static_cast<unsigned char>(name[i + 2])));
+        const bool runOfCapitals = nextUpper || (std::isupper(before) && (!nextLower || plural));
         out += char(std::isupper(c) && !runOfCapitals ? std::tolower(c) : c);
     }
 }

@@ -48,6 +48,8 @@ enum : uint16_t
     kMaterial = 21,
     kRigidbody2D = 50,
     kWindZone = 182,
+    kLODGroup = 205,
+    kSkinnedMeshRenderer = 137,
 };
 
 const TableEntry* GameObjectNamed(const Bytes& file, const Table& table, const std::string& name)
@@ -153,6 +155,28 @@ Bytes WindBytes(int32_t gameObject, const WindValues& v)
     put(int32_t(0)), put(gameObject);
     put(uint8_t(1)), put(uint8_t(0)), put(uint16_t(0)); // enabled, aligned
     put(v.mode), put(v.radius), put(v.main), put(v.turbulence), put(v.pulseMagnitude), put(v.pulseFrequency);
+    return bytes;
+}
+
+// An LOD group's stored form: its game object, reference point, size and transition height, then one
+// LOD of that screen height drawing one renderer, and its enabled flag.
+struct LODValues
+{
+    float point[3] = {0, 0, 0};
+    float size = 1, transitionHeight = 0, screenHeight = 0.01f;
+};
+
+Bytes LODBytes(int32_t gameObject, int32_t renderer, const LODValues& v)
+{
+    Bytes bytes;
+    const auto put = [&bytes](const auto& value) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), p, p + sizeof value);
+    };
+    put(int32_t(0)), put(gameObject);
+    put(v.point), put(v.size), put(v.transitionHeight);
+    put(int32_t(1)), put(v.screenHeight), put(int32_t(1)), put(int32_t(0)), put(renderer);
+    put(uint8_t(1)), put(uint8_t(0)), put(uint16_t(0)); // enabled, aligned
     return bytes;
 }
 
@@ -389,6 +413,17 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
             f = WithComponent(intact, "Main Camera", kRigidbody2D, [&values](int32_t owner) { return Body2DBytes(owner, values); });
         };
     };
+    const std::string lodLine = "The LODGroup of game object 'Walker Figure' in 'mainData' has stored values out of range, each put back "
+                                "to its default: its ";
+    const TableEntry figureRenderer = ComponentOf(intact, table, "Walker Figure", kSkinnedMeshRenderer);
+    const auto lod = [&](std::function<void(LODValues&)> change) {
+        return [&intact, &figureRenderer, change](Bytes& f) {
+            LODValues values;
+            change(values);
+            f = WithComponent(intact, "Walker Figure", kLODGroup,
+                              [&](int32_t owner) { return LODBytes(owner, figureRenderer.pathID, values); });
+        };
+    };
     const auto wind = [&](std::function<void(WindValues&)> change) {
         return [&intact, change](Bytes& f) {
             WindValues values;
@@ -537,6 +572,17 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
          windLine + "wind turbulence nan, not from -1000 to 1000, becomes 1.", 30, false, {}, "a wind zone as it is"},
         {"wind zone's main wind 10^30", wind([](WindValues& v) { v.main = 1e30f; }),
          windLine + "wind main 1e+30, not from -1000 to 1000, becomes 1.", 30, false, {}, "a wind zone as it is"},
+        // An LOD group's size, height or reference point of NaN hid the walker's figure (713 pixels)
+        // with nothing said.
+        {"an LOD group as it is", lod([](LODValues&) {}), ""},
+        {"LOD group's size NaN", lod([&](LODValues& v) { v.size = nan; }), lodLine + "size nan, not from 0 to 1e+06, becomes 1.", 30,
+         false, {}, "an LOD group as it is"},
+        {"LOD group's reference point NaN", lod([&](LODValues& v) { v.point[1] = nan; }),
+         lodLine + "local reference point y nan", 30, false, {}, "an LOD group as it is"},
+        {"LOD group's transition height NaN", lod([&](LODValues& v) { v.transitionHeight = nan; }),
+         lodLine + "screen relative transition height nan", 30, false, {}, "an LOD group as it is"},
+        {"LOD's screen height NaN", lod([&](LODValues& v) { v.screenHeight = nan; }),
+         lodLine + "LODs screen relative height nan", 30, false, {}, "an LOD group as it is"},
         {"a light as it is", light([](LightValues&) {}), ""},
         {"light range NaN", light([&](LightValues& v) { v.range = nan; }), lightLine + "range nan, not finite and at least 0, becomes 10."},
         {"light range -1", light([](LightValues& v) { v.range = -1; }), lightLine + "range -1, not finite and at least 0, becomes 10."},
