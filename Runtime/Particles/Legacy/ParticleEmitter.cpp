@@ -1,7 +1,6 @@
 #include "Runtime/Particles/Legacy/ParticleEmitter.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <string>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
@@ -180,10 +179,14 @@ void ParticleEmitter::Transfer(TransferFunction& transfer)
         CheckStoredEmission();
 }
 
-// Sizes and velocities past a million metres overflow the particles' positions within a frame; the
-// energy and emission keep their own check below, with its words.
+// Sizes and velocities past a million metres overflow the particles' positions within a frame; what
+// an emission keeps alive, against its energy, is bounded where the stored form has been read.
 constexpr double kLegacyParticleLimit = 1e6;
 const StoredFieldRange kParticleEmitterRanges[] = {
+    StoredNamed(StoredAtLeast("minEnergy", 0.0, kStoredFloatLimit, ParticleEmitter::kDefaultEnergy), "least energy"),
+    StoredNamed(StoredAtLeast("maxEnergy", 0.0, kStoredFloatLimit, ParticleEmitter::kDefaultEnergy), "greatest energy"),
+    StoredNamed(StoredAtLeast("minEmission", 0.0, kStoredFloatLimit, ParticleEmitter::kDefaultEmission), "least emission"),
+    StoredNamed(StoredAtLeast("maxEmission", 0.0, kStoredFloatLimit, ParticleEmitter::kDefaultEmission), "greatest emission"),
     StoredFromTo("minSize", 0.0, kLegacyParticleLimit, 0.1),
     StoredFromTo("maxSize", 0.0, kLegacyParticleLimit, 0.1),
     StoredFinite("worldVelocity", 0.0, kLegacyParticleLimit),
@@ -200,11 +203,8 @@ REGISTER_STORED_FIELD_RANGES(ParticleEmitter, kParticleEmitterRanges)
 // the software rasteriser; the count alive is weighed by what it costs, as the particle system's is.
 void ParticleEmitter::CheckStoredEmission()
 {
-    m_StoredValues.Range(minEnergy, "least energy", 0.0f, FLT_MAX, kDefaultEnergy);
-    m_StoredValues.Range(maxEnergy, "greatest energy", 0.0f, FLT_MAX, kDefaultEnergy);
-    m_StoredValues.Range(minEmission, "least emission", 0.0f, FLT_MAX, kDefaultEmission);
-    m_StoredValues.Range(maxEmission, "greatest emission", 0.0f, FLT_MAX, kDefaultEmission);
-    // The most the emission keeps alive: a one-shot's one burst, or a second's emission for as long
+    // The energies and emissions are each held to the table of stored ranges as they are read. The
+    // most the emission keeps alive: a one-shot's one burst, or a second's emission for as long
     // as a particle lives.
     const float alive = oneShot ? maxEmission : maxEmission * maxEnergy;
     if (alive > kMaxStoredLegacyParticles)
