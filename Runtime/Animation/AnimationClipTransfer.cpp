@@ -23,6 +23,9 @@ const StoredFieldRange kAnimationClipRanges[] = {
     StoredBetween("m_SampleRate", 0.0, 1e5, 60.0),
     StoredWhole("m_WrapMode", 0, 8, 0),
     StoredFinite("m_Bounds", 0.0, 1e6),
+    // The dense samples' frame is (time - begin) * rate; a clip without dense curves may store 0.
+    StoredFinite("m_MuscleClip.m_Clip.m_DenseClip.m_BeginTime", 0.0, 1e6),
+    StoredFromTo("m_MuscleClip.m_Clip.m_DenseClip.m_SampleRate", 0.0, 1e5, 60.0),
 };
 REGISTER_STORED_FIELD_RANGES(AnimationClip, kAnimationClipRanges)
 
@@ -44,6 +47,7 @@ void TransferStoredVector3(TransferFunction& transfer, Vector3f& value, const ch
 {
     if constexpr (TransferFunction::IsTypeTreeTransfer())
         transfer.BeginField(name, "Vector3f", &value, kFlattenedVectorFlag);
+    const StoredFieldScope<TransferFunction> level(transfer, name);
     transfer.Transfer(value.x, "x");
     transfer.Transfer(value.y, "y");
     transfer.Transfer(value.z, "z");
@@ -60,6 +64,7 @@ void TransferStoredBounds(TransferFunction& transfer, AABB& bounds, const char* 
     {
         if constexpr (TransferFunction::IsTypeTreeTransfer())
             transfer.BeginField(name, "AABB", &bounds, 0);
+        const StoredFieldScope<TransferFunction> level(transfer, name);
         TransferStoredVector3(transfer, bounds.m_Center, "m_Center");
         TransferStoredVector3(transfer, bounds.m_Extent, "m_Extent");
         if constexpr (TransferFunction::IsTypeTreeTransfer())

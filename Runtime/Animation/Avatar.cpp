@@ -7,11 +7,33 @@
 #include "Runtime/Animation/Rezizuv/ControllerConstant.h"
 #include "Runtime/Animation/Rezizuv/Skeleton.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Serialize/Blobification/RelocatableBlobWriter.h"
 
 IMPLEMENT_OBJECT_CLASS(Avatar)
 IMPLEMENT_OBJECT_SERIALIZE(Avatar)
+
+// A pose, limit or proportion of no number poses every bone below it as none. A transform's rotation
+// and scale go back to the identity's (w and scale 1), every other number to 0; an index out of its
+// arrays refuses the whole constant below.
+const StoredFieldRange kAvatarRanges[] = {
+    StoredFinite("m_Avatar.*.m_X.q.w", 1.0),
+    StoredFinite("m_Avatar.*.m_X.s", 1.0),
+    StoredFinite("m_Avatar.*.*.m_X.q.w", 1.0),
+    StoredFinite("m_Avatar.*.*.m_X.s", 1.0),
+    StoredFinite("m_Avatar.*.m_RootX.q.w", 1.0),
+    StoredFinite("m_Avatar.*.m_RootX.s", 1.0),
+    StoredFinite("m_Avatar.m_RootMotionBoneX.q.w", 1.0),
+    StoredFinite("m_Avatar.m_RootMotionBoneX.s", 1.0),
+    StoredFinite("m_Avatar.m_Human.m_Scale", 1.0, 1e6),
+    StoredFinite("m_Avatar.*.m_Skeleton.m_AxesArray.m_PreQ.w", 1.0),
+    StoredFinite("m_Avatar.*.m_Skeleton.m_AxesArray.m_PostQ.w", 1.0),
+    StoredFinite("m_Avatar.*.m_Skeleton.m_AxesArray.m_Sgn", 1.0),
+    StoredFinite("m_Avatar.*.m_Skeleton.m_AxesArray.m_Length", 1.0, 1e6),
+    StoredFinite("m_Avatar", 0.0),
+};
+REGISTER_STORED_FIELD_RANGES(Avatar, kAvatarRanges)
 
 namespace avatar_detail
 {

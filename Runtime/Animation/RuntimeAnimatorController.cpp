@@ -3,12 +3,22 @@
 #include "Runtime/Animation/Rezizuv/ControllerConstant.h"
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 
 IMPLEMENT_OBJECT_CLASS(RuntimeAnimatorController)
 IMPLEMENT_OBJECT_SERIALIZE(RuntimeAnimatorController)
 IMPLEMENT_OBJECT_CLASS(AnimatorController)
 IMPLEMENT_OBJECT_SERIALIZE(AnimatorController)
+
+// A state's speed or a transition's time of no number leaves the layer's weights and times as none.
+const StoredFieldRange kAnimatorControllerRanges[] = {
+    StoredFinite("m_Controller.m_LayerArray.m_DefaultWeight", 1.0, 1e6),
+    StoredFinite("m_Controller.m_StateMachineArray.m_StateConstantArray.m_Speed", 1.0, 1e6),
+    StoredFinite("m_Controller.m_StateMachineArray.m_StateConstantArray.m_BlendTreeConstantArray.m_NodeArray.m_Duration", 1.0, 1e6),
+    StoredFinite("m_Controller", 0.0),
+};
+REGISTER_STORED_FIELD_RANGES(AnimatorController, kAnimatorControllerRanges)
 
 namespace controller_detail
 {

@@ -3,6 +3,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/ReverbPresets.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 
 IMPLEMENT_OBJECT_CLASS(AudioFilter)
@@ -19,6 +20,42 @@ IMPLEMENT_OBJECT_CLASS(AudioLowPassFilter)
 IMPLEMENT_OBJECT_SERIALIZE(AudioLowPassFilter)
 IMPLEMENT_OBJECT_CLASS(AudioReverbFilter)
 IMPLEMENT_OBJECT_SERIALIZE(AudioReverbFilter)
+
+// The filters' consistency steps clamp each value to what the mixer takes, and a clamp keeps NaN:
+// the tables put what is no number back to the filter's default; finite values are clamped as
+// before.
+const StoredFieldRange kAudioChorusFilterRanges[] = {
+    StoredFinite("m_DryMix", 0.5),  StoredFinite("m_WetMix1", 0.5), StoredFinite("m_WetMix2", 0.5), StoredFinite("m_WetMix3", 0.5),
+    StoredFinite("m_Delay", 40.0), StoredFinite("m_Rate", 0.8),    StoredFinite("m_Depth", 0.03),
+};
+REGISTER_STORED_FIELD_RANGES(AudioChorusFilter, kAudioChorusFilterRanges)
+const StoredFieldRange kAudioDistortionFilterRanges[] = {StoredFinite("m_DistortionLevel", 0.5)};
+REGISTER_STORED_FIELD_RANGES(AudioDistortionFilter, kAudioDistortionFilterRanges)
+const StoredFieldRange kAudioEchoFilterRanges[] = {
+    StoredFinite("m_DecayRatio", 0.5),
+    StoredFinite("m_WetMix", 1.0),
+    StoredFinite("m_DryMix", 1.0),
+};
+REGISTER_STORED_FIELD_RANGES(AudioEchoFilter, kAudioEchoFilterRanges)
+const StoredFieldRange kAudioHighPassFilterRanges[] = {
+    StoredFinite("m_CutoffFrequency", 5000.0),
+    StoredFinite("m_HighpassResonanceQ", 1.0),
+};
+REGISTER_STORED_FIELD_RANGES(AudioHighPassFilter, kAudioHighPassFilterRanges)
+const StoredFieldRange kAudioLowPassFilterRanges[] = {
+    StoredFinite("m_CutoffFrequency", 5000.0),
+    StoredFinite("m_LowpassResonanceQ", 1.0),
+    StoredFinite("lowpassLevelCustomCurve.m_Curve", 0.0),
+};
+REGISTER_STORED_FIELD_RANGES(AudioLowPassFilter, kAudioLowPassFilterRanges)
+const StoredFieldRange kAudioReverbFilterRanges[] = {
+    StoredFinite("m_DryLevel", 0.0),        StoredFinite("m_Room", 0.0),           StoredFinite("m_RoomHF", 0.0),
+    StoredFinite("m_RoomRolloff", 10.0),    StoredFinite("m_DecayTime", 1.0),      StoredFinite("m_DecayHFRatio", 0.5),
+    StoredFinite("m_ReflectionsLevel", -10000.0), StoredFinite("m_ReverbLevel", 0.0), StoredFinite("m_ReverbDelay", 0.04),
+    StoredFinite("m_Diffusion", 100.0),     StoredFinite("m_Density", 100.0),      StoredFinite("m_HFReference", 5000.0),
+    StoredFinite("m_RoomLF", 0.0),          StoredFinite("m_LFReference", 250.0), StoredFinite("m_ReflectionsDelay", 0.0),
+};
+REGISTER_STORED_FIELD_RANGES(AudioReverbFilter, kAudioReverbFilterRanges)
 
 AudioFilter::~AudioFilter()
 {

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -16,6 +17,13 @@
 
 IMPLEMENT_OBJECT_CLASS(GUIText)
 IMPLEMENT_OBJECT_SERIALIZE(GUIText)
+
+const StoredFieldRange kGUITextRanges[] = {
+    StoredFinite("m_PixelOffset", 0.0, 1e6),
+    StoredFinite("m_LineSpacing", 1.0, 1e6),
+    StoredFinite("m_TabSize", 4.0, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(GUIText, kGUITextRanges)
 
 namespace
 {

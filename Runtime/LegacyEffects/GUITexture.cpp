@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Serialize/BuiltinResourceTable.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -22,6 +23,12 @@
 
 IMPLEMENT_OBJECT_CLASS(GUITexture)
 IMPLEMENT_OBJECT_SERIALIZE(GUITexture)
+
+const StoredFieldRange kGUITextureRanges[] = {
+    StoredFinite("m_Color", 0.5),
+    StoredFinite("m_PixelInset", 0.0, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(GUITexture, kGUITextureRanges)
 
 const uint16_t kGUITextureSlicedIndices[54] = {0,  4,  1, 1,  4, 5,  1,  5,  2, 2,  5, 6,  2,  6,  3,  3,  6,  7,
                                                 4,  8,  5, 5,  8, 9,  5,  9,  6, 6,  9, 10, 6,  10, 7,  7,  10, 11,

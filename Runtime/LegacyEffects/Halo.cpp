@@ -11,6 +11,7 @@
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -23,6 +24,11 @@ IMPLEMENT_OBJECT_CLASS(HaloManager)
 IMPLEMENT_OBJECT_SERIALIZE(HaloManager)
 IMPLEMENT_OBJECT_CLASS(Halo)
 IMPLEMENT_OBJECT_SERIALIZE(Halo)
+
+const StoredFieldRange kHaloRanges[] = {
+    StoredFinite("m_Size", 5.0, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(Halo, kHaloRanges)
 IMPLEMENT_OBJECT_CLASS(HaloLayer)
 IMPLEMENT_OBJECT_SERIALIZE(HaloLayer)
 

@@ -5,12 +5,23 @@
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/LegacyEffects/FlareManager.h"
 
 IMPLEMENT_OBJECT_CLASS(LensFlare)
 IMPLEMENT_OBJECT_SERIALIZE(LensFlare)
+
+const StoredFieldRange kLensFlareRanges[] = {
+    StoredFinite("m_Color.r", 1.0),
+    StoredFinite("m_Color.g", 1.0),
+    StoredFinite("m_Color.b", 1.0),
+    StoredFinite("m_Color.a", 0.0),
+    StoredFinite("m_Brightness", 1.0, 1e6),
+    StoredFinite("m_FadeSpeed", 3.0, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(LensFlare, kLensFlareRanges)
 IMPLEMENT_OBJECT_CLASS(FlareLayer)
 IMPLEMENT_OBJECT_SERIALIZE(FlareLayer)
 

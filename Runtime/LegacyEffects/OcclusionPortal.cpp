@@ -17,6 +17,12 @@ const StoredFieldRange kOcclusionPortalRanges[] = {
 };
 REGISTER_STORED_FIELD_RANGES(OcclusionPortal, kOcclusionPortalRanges)
 
+const StoredFieldRange kOcclusionAreaRanges[] = {
+    StoredFinite("m_Center", 0.0, 1e6),
+    StoredFromTo("m_Size", 0.0, 1e6, 0.0),
+};
+REGISTER_STORED_FIELD_RANGES(OcclusionArea, kOcclusionAreaRanges)
+
 OcclusionArea::OcclusionArea(MemoryLabel label, ObjectCreationMode mode)
     : Varav::Component(label, mode), m_Size(0, 0, 0), m_Center(0, 0, 0), m_IsViewVolume(true)
 {

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Geometry/Intersection.h"
 #include "Runtime/Core/Geometry/Plane.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -20,6 +21,16 @@
 
 IMPLEMENT_OBJECT_CLASS(Projector)
 IMPLEMENT_OBJECT_SERIALIZE(Projector)
+
+// The projection is built from these; one of no number projects onto nothing.
+const StoredFieldRange kProjectorRanges[] = {
+    StoredFinite("m_NearClipPlane", 0.1, 1e6),
+    StoredFinite("m_FarClipPlane", 100.0, 1e6),
+    StoredFinite("m_FieldOfView", 60.0, 1e6),
+    StoredFinite("m_AspectRatio", 1.0, 1e6),
+    StoredFinite("m_OrthographicSize", 10.0, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(Projector, kProjectorRanges)
 
 namespace
 {

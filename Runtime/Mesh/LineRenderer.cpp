@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CameraListManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -17,6 +18,13 @@
 
 IMPLEMENT_OBJECT_CLASS(LineRenderer)
 IMPLEMENT_OBJECT_SERIALIZE(LineRenderer)
+
+const StoredFieldRange kLineRendererRanges[] = {
+    StoredFinite("m_Parameters.startWidth", 1.0, 1e6),
+    StoredFinite("m_Parameters.endWidth", 1.0, 1e6),
+    StoredFinite("m_Positions", 0.0, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(LineRenderer, kLineRendererRanges)
 
 namespace
 {

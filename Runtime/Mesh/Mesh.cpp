@@ -32,6 +32,14 @@ const StoredFieldRange kMeshRanges[] = {
     StoredFinite("m_BindPose.e22", 1.0),
     StoredFinite("m_BindPose.e33", 1.0),
     StoredFinite("m_BindPose", 0.0),
+    // A bound of no number culls the mesh from every view; the drawing computes none of its own.
+    StoredFinite("m_LocalAABB", 0.0),
+    StoredFinite("m_SubMeshes.localAABB", 0.0),
+    // A bone's weight blends its matrix into the vertex; weights of a vertex sum to 1.
+    StoredFromTo("m_Skin.*", 0.0, 1.0, 0.0),
+    // A packed channel decodes as start + range * bits: no number unpacks every vertex as none.
+    StoredFinite("m_CompressedMesh.*.m_Range", 0.0),
+    StoredFinite("m_CompressedMesh.*.m_Start", 0.0),
 };
 REGISTER_STORED_FIELD_RANGES(Mesh, kMeshRanges)
 

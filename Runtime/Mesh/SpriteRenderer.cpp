@@ -10,6 +10,7 @@
 #include "Runtime/Core/Modules/ActiveColorSpace.h"
 #include "Runtime/Core/Modules/EngineCallbackLists.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -21,6 +22,11 @@
 
 IMPLEMENT_OBJECT_CLASS(SpriteRenderer)
 IMPLEMENT_OBJECT_SERIALIZE(SpriteRenderer)
+
+const StoredFieldRange kSpriteRendererRanges[] = {
+    StoredFinite("m_Color", 1.0),
+};
+REGISTER_STORED_FIELD_RANGES(SpriteRenderer, kSpriteRendererRanges)
 
 namespace
 {

@@ -8,12 +8,21 @@
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
 IMPLEMENT_OBJECT_CLASS(TrailRenderer)
 IMPLEMENT_OBJECT_SERIALIZE(TrailRenderer)
+
+const StoredFieldRange kTrailRendererRanges[] = {
+    StoredFinite("m_Time", 0.0, 1e6),
+    StoredFinite("m_StartWidth", 1.0, 1e6),
+    StoredFinite("m_EndWidth", 1.0, 1e6),
+    StoredFinite("m_MinVertexDistance", 0.0, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(TrailRenderer, kTrailRendererRanges)
 
 namespace
 {

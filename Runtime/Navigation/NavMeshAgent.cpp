@@ -1,7 +1,6 @@
 #include "Runtime/Navigation/NavMeshAgent.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -11,6 +10,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Word.h"
@@ -109,19 +109,25 @@ void NavMeshAgent::Transfer(TransferFunction& transfer)
     }
 }
 
-// A radius or height that is no number or not above 0 made the consistency step's least cylinder
-// of it, an agent that slips through what it should walk round, with nothing said.
+// The reader holds the stored values to the table below; the file is noted for the agent's later
+// lines.
 void NavMeshAgent::CheckStoredValues()
 {
-    m_StoredValues.Between(m_Radius, "radius", 0.0f, FLT_MAX, 0.5f);
-    m_StoredValues.Between(m_Height, "height", 0.0f, FLT_MAX, 2.0f);
-    m_StoredValues.Finite(m_Speed, "speed", 3.5f);
-    m_StoredValues.Finite(m_Acceleration, "acceleration", 8.0f);
-    m_StoredValues.Finite(m_AngularSpeed, "angular speed", 120.0f);
-    m_StoredValues.Finite(m_StoppingDistance, "stopping distance", 0.0f);
-    m_StoredValues.Finite(m_BaseOffset, "base offset", 0.0f);
     m_StoredValues.TakeWhileRead(GetInstanceID());
 }
+
+// A radius or height that is no number or not above 0 made the consistency step's least cylinder
+// of it, an agent that slips through what it should walk round, with nothing said.
+const StoredFieldRange kNavMeshAgentRanges[] = {
+    StoredBetween("m_Radius", 0.0, kStoredFloatLimit, 0.5),
+    StoredFinite("m_Speed", 3.5),
+    StoredFinite("m_Acceleration", 8.0),
+    StoredFinite("m_AngularSpeed", 120.0),
+    StoredFinite("m_StoppingDistance", 0.0),
+    StoredBetween("m_Height", 0.0, kStoredFloatLimit, 2.0),
+    StoredFinite("m_BaseOffset", 0.0),
+};
+REGISTER_STORED_FIELD_RANGES(NavMeshAgent, kNavMeshAgentRanges)
 
 std::string NavMeshAgent::Naming()
 {

@@ -153,8 +153,8 @@ public:
     void SetUpdateRotation(bool update);
 
 private:
-    // Puts a stored size or speed that is no number (or a size not above 0) back to its default,
-    // for the line the agent gives when it wakes.
+    // Notes the file for the agent's lines; its stored sizes and speeds are held to its table of
+    // stored ranges (NavMeshAgent.cpp) as they are read.
     void CheckStoredValues();
     // " (the NavMeshAgent of game object '<name>' in '<file>')", for the lines that name the agent.
     std::string Naming();

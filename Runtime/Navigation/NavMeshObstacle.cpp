@@ -9,6 +9,7 @@
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Geometry/AABB.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Navigation/Crowd/NavMeshCrowd.h"
@@ -18,6 +19,13 @@
 
 IMPLEMENT_OBJECT_CLASS(NavMeshObstacle)
 IMPLEMENT_OBJECT_SERIALIZE(NavMeshObstacle)
+
+const StoredFieldRange kNavMeshObstacleRanges[] = {
+    StoredFinite("m_Radius", 0.5, 1e6),
+    StoredFinite("m_Height", 2.0, 1e6),
+    StoredFinite("m_MoveThreshold", 0.0, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(NavMeshObstacle, kNavMeshObstacleRanges)
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include "Runtime/Navigation/OffMeshLink.h"
 
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Navigation/Crowd/NavMeshCrowd.h"
@@ -10,6 +11,12 @@
 
 IMPLEMENT_OBJECT_CLASS(OffMeshLink)
 IMPLEMENT_OBJECT_SERIALIZE(OffMeshLink)
+
+// Below 0 the area's own cost is used.
+const StoredFieldRange kOffMeshLinkRanges[] = {
+    StoredFinite("m_CostOverride", -1.0, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(OffMeshLink, kOffMeshLinkRanges)
 
 namespace
 {

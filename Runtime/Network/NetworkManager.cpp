@@ -16,6 +16,7 @@
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Network/MasterServer/MasterServerInterface.h"
 #include "Runtime/Network/NetworkView.h"
@@ -27,6 +28,12 @@
 
 IMPLEMENT_OBJECT_CLASS(NetworkManager)
 IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
+
+// The send interval is one over the rate: a rate below 0 or of no number sends every frame.
+const StoredFieldRange kNetworkManagerRanges[] = {
+    StoredFromTo("m_Sendrate", 0.0, 1e6, 15.0),
+};
+REGISTER_STORED_FIELD_RANGES(NetworkManager, kNetworkManagerRanges)
 
 namespace
 {

@@ -18,16 +18,66 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Serialize/FileReadFailures.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
 IMPLEMENT_OBJECT_CLASS(ParticleSystem)
 IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
 
-// A simulation speed of 10^38 is finite, yet no frame can take the steps it asks for.
+// A simulation speed of 10^38 is finite, yet no frame can take the steps it asks for. Values below a
+// module's range are clamped by its consistency step; what is no number is not, so each module's
+// numbers are held finite here, its curves' scalars put back to a curve's default of 1. A curve's
+// keys are read whole (Runtime/Particles/StoredCurve.h) and held to the same table: a time or value
+// that is no number goes back to 0; a slope may be infinite (a stepped key), never NaN.
+constexpr double kModuleLimit = 1e6;
 const StoredFieldRange kParticleSystemRanges[] = {
-    StoredFromTo("speed", 0.0, 100.0, 1.0),
-    StoredFromTo("lengthInSec", 0.0, 1e5, 5.0),
-    StoredFromTo("startDelay", 0.0, 1e5, 0.0),
+    StoredNamed(StoredFromTo("speed", 0.0, 100.0, 1.0), "simulation speed"),
+    StoredNamed(StoredFromTo("lengthInSec", 0.0, 1e5, 5.0), "duration"),
+    StoredNamed(StoredFromTo("startDelay", 0.0, 1e5, 0.0), "start delay"),
+    StoredNamed(StoredFinite("InitialModule.gravityModifier", 0.0), "gravity modifier"),
+    StoredNamed(StoredFinite("InitialModule.inheritVelocity", 0.0), "inherited velocity"),
+    StoredNamed(StoredFinite("InitialModule.startLifetime.scalar", 1.0), "start lifetime"),
+    StoredNamed(StoredFinite("InitialModule.startSize.scalar", 1.0), "start size"),
+    StoredNamed(StoredFinite("InitialModule.startSpeed.scalar", 1.0), "start speed"),
+    StoredNamed(StoredFinite("InitialModule.startRotation.scalar", 1.0), "start rotation"),
+    StoredNamed(StoredFinite("EmissionModule.rate.scalar", 1.0), "emission rate"),
+    StoredNamed(StoredChoice("EmissionModule.m_Type", 2, 0), "emission type"),
+    StoredNamed(StoredWhole("EmissionModule.m_BurstCount", 0, EmissionModule::kMaxBursts, EmissionModule::kMaxBursts), "burst count"),
+    StoredNamed(StoredFinite("EmissionModule.time0", 0.0, 1e5), "burst time"),
+    StoredNamed(StoredFinite("EmissionModule.time1", 0.0, 1e5), "burst time"),
+    StoredNamed(StoredFinite("EmissionModule.time2", 0.0, 1e5), "burst time"),
+    StoredNamed(StoredFinite("EmissionModule.time3", 0.0, 1e5), "burst time"),
+    StoredFinite("*.*.scalar", 1.0, kModuleLimit),
+    StoredFinite("*.*.maxCurve.m_Curve.time", 0.0),
+    StoredFinite("*.*.maxCurve.m_Curve.value", 0.0),
+    StoredNumber("*.*.maxCurve.m_Curve.inSlope", 0.0),
+    StoredNumber("*.*.maxCurve.m_Curve.outSlope", 0.0),
+    StoredFinite("*.*.minCurve.m_Curve.time", 0.0),
+    StoredFinite("*.*.minCurve.m_Curve.value", 0.0),
+    StoredNumber("*.*.minCurve.m_Curve.inSlope", 0.0),
+    StoredNumber("*.*.minCurve.m_Curve.outSlope", 0.0),
+    StoredFinite("ShapeModule.radius", 1.0, kModuleLimit),
+    StoredFinite("ShapeModule.angle", 25.0, kModuleLimit),
+    StoredFinite("ShapeModule.length", 5.0, kModuleLimit),
+    StoredFinite("ShapeModule.boxX", 1.0, kModuleLimit),
+    StoredFinite("ShapeModule.boxY", 1.0, kModuleLimit),
+    StoredFinite("ShapeModule.boxZ", 1.0, kModuleLimit),
+    StoredFinite("UVModule.cycles", 1.0, kModuleLimit),
+    StoredFinite("ExternalForcesModule.multiplier", 1.0, kModuleLimit),
+    StoredFinite("ClampVelocityModule.dampen", 1.0, kModuleLimit),
+    StoredFinite("SizeBySpeedModule.range.x", 0.0, kModuleLimit),
+    StoredFinite("SizeBySpeedModule.range.y", 1.0, kModuleLimit),
+    StoredFinite("RotationBySpeedModule.range.x", 0.0, kModuleLimit),
+    StoredFinite("RotationBySpeedModule.range.y", 1.0, kModuleLimit),
+    StoredFinite("ColorBySpeedModule.range.x", 0.0, kModuleLimit),
+    StoredFinite("ColorBySpeedModule.range.y", 1.0, kModuleLimit),
+    StoredFinite("CollisionModule.dampen", 0.0, kModuleLimit),
+    StoredFinite("CollisionModule.bounce", 1.0, kModuleLimit),
+    StoredFinite("CollisionModule.energyLossOnCollision", 0.0, kModuleLimit),
+    StoredFinite("CollisionModule.minKillSpeed", 0.0, kModuleLimit),
+    StoredFinite("CollisionModule.particleRadius", 0.01, kModuleLimit),
+    // The world's collision cells; a size below the least one is raised to it where it is used.
+    StoredFinite("CollisionModule.voxelSize", 0.5, kModuleLimit),
 };
 REGISTER_STORED_FIELD_RANGES(ParticleSystem, kParticleSystemRanges)
 
@@ -140,8 +190,18 @@ void ParticleSystem::RegisterCallbacks()
     RegisterClassCallbacks(kClassID, &ParticleSystem::RegisterClass, &ParticleSystem::InitializeClass, nullptr, nullptr);
 }
 
+namespace
+{
+void DropDamagedSystem(Object& system, const std::string& what)
+{
+    static_cast<ParticleSystem&>(system).DropDamagedStoredForm(what);
+}
+} // namespace
+
 void ParticleSystem::InitializeClass()
 {
+    // One system whose curve's key count lies refused its whole level as corrupted.
+    SetDamagedObjectDrop(kClassID, &DropDamagedSystem);
     // Each with the parameter its message declares.
     RegisterMessageCallback(kClassID, kOnDidModifyMeshDelete, &HandleMeshDeleted, kOnDidModifyMeshDelete.parameterClassID);
     RegisterMessageCallback(kClassID, kOnDidModifyMesh, &HandleMeshModified, kOnDidModifyMesh.parameterClassID);
@@ -161,22 +221,12 @@ void ParticleSystem::CheckModulesConsistency()
     m_CollisionModule->CheckConsistency();
 }
 
-namespace
-{
-// A curve's scalar that is no number; one below its range is clamped by the consistency step.
-void CheckCurveScalar(StoredValueCheck& check, MinMaxCurve& curve, const char* what, float fallback)
-{
-    float scalar = curve.GetScalar();
-    check.Finite(scalar, what, fallback);
-    if (scalar != curve.GetScalar())
-        curve.SetScalar(scalar);
-}
-} // namespace
-
 // A stored limit of 10^9 let four bursts of 65,535 fill the store with a quarter of a million
 // particles a cycle (more than a second a frame, a gigabyte), and one of 100,000 still more than half
 // a second a frame; one below 0 is no limit anyone set and
 // goes back to the module's default, which the line names (it was 0, and the particles were gone).
+// The limit has two bounds a table's one default cannot give; the other stored values are held by
+// the table above.
 void ParticleSystem::CheckStoredValues()
 {
     // What a system holds before anything is stored in it: the values a fault is put back to.
@@ -189,26 +239,6 @@ void ParticleSystem::CheckStoredValues()
                             std::to_string(bounded));
         limit = bounded;
     }
-    m_StoredValues.Finite(m_Settings->lengthInSec, "duration", 5.0f);
-    // Values below their range are clamped by the consistency step; what is no number is not.
-    m_StoredValues.Finite(m_Settings->startDelay, "start delay", 0.0f);
-    m_StoredValues.Finite(m_Settings->speed, "simulation speed", 1.0f);
-    m_StoredValues.Finite(m_InitialModule.gravityModifier, "gravity modifier", initialDefaults.gravityModifier);
-    m_StoredValues.Finite(m_InitialModule.inheritVelocity, "inherited velocity", initialDefaults.inheritVelocity);
-    CheckCurveScalar(m_StoredValues, m_InitialModule.startLifetime, "start lifetime", initialDefaults.startLifetime.GetScalar());
-    CheckCurveScalar(m_StoredValues, m_InitialModule.startSize, "start size", initialDefaults.startSize.GetScalar());
-    CheckCurveScalar(m_StoredValues, m_InitialModule.startSpeed, "start speed", initialDefaults.startSpeed.GetScalar());
-    CheckCurveScalar(m_StoredValues, m_InitialModule.startRotation, "start rotation", initialDefaults.startRotation.GetScalar());
-    CheckCurveScalar(m_StoredValues, m_EmissionModule.rate, "emission rate", 1.0f);
-    m_StoredValues.Choice(m_EmissionModule.m_Type, "emission type", 2, int32_t(0));
-    if (m_EmissionModule.m_BurstCount > EmissionModule::kMaxBursts)
-    {
-        m_StoredValues.Note("burst count", std::to_string(m_EmissionModule.m_BurstCount),
-                            FormatString("from 0 to %d", int(EmissionModule::kMaxBursts)), std::to_string(int(EmissionModule::kMaxBursts)));
-        m_EmissionModule.m_BurstCount = EmissionModule::kMaxBursts;
-    }
-    for (int i = 0; i < m_EmissionModule.m_BurstCount; ++i)
-        m_StoredValues.Finite(m_EmissionModule.burstTimes[i], "burst time", 0.0f);
     m_StoredValues.TakeWhileRead(GetInstanceID());
 }
 
@@ -242,11 +272,32 @@ bool ParticleSystem::ComputeSupportsProcedural() const
     return true;
 }
 
+void ParticleSystem::DropDamagedStoredForm(const std::string& what)
+{
+    m_DamagedStoredForm = what.empty() ? std::string("it does not read as stored") : what;
+    // What its checks found past the lie was read from other fields' bytes: only the drop is told.
+    m_DamagedInFile = m_StoredValues.InFilePhrase();
+    m_StoredValues = StoredValueCheck();
+    m_Settings->playOnAwake = false;
+    m_InitialModule.maxNumParticles = 0;
+    m_EmissionModule.m_BurstCount = 0;
+}
+
 void ParticleSystem::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
     if (Varav::GameObject* owner = GetGameObjectPtr())
+    {
         m_StoredValues.Report("ParticleSystem", owner->GetName(), GetInstanceID());
+        if (!m_DamagedStoredForm.empty())
+        {
+            WarningStringObject(FormatString("The ParticleSystem of game object '%s'%s does not read as stored (%s); it is left "
+                                             "stopped and emits nothing",
+                                             owner->GetName(), m_DamagedInFile.c_str(), m_DamagedStoredForm.c_str()),
+                                GetInstanceID());
+            m_DamagedStoredForm.clear();
+        }
+    }
     m_InitialModule.Reseed(*m_Settings);
     m_ShapeModule.Bind(this, *m_Settings);
     Varav::GameObject* gameObject = GetGameObjectPtr();

@@ -5,6 +5,7 @@
 // job body runs on the main thread after the system's pending update has been synchronised.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Scene/Component.h"
@@ -48,6 +49,11 @@ public:
 
     void Play(bool autoPrewarm = true);
     void Stop();
+    // A stored form that does not read as stored (a curve's key count larger than its keys, read
+    // from the bytes after them): the fields after the lie are not the system's, so it is left
+    // stopped with no particles, and says so once when it wakes. Not awake yet, perhaps on the
+    // loading thread.
+    void DropDamagedStoredForm(const std::string& what);
     void Pause();
     void Clear(bool updateBounds = true);
     // Fast-forwards by t seconds and leaves the system paused.
@@ -201,6 +207,9 @@ private:
     ParticleStore m_StagingStore;
     // What the stored form held out of range, told of once the system wakes.
     StoredValueCheck m_StoredValues;
+    // Why the stored form was dropped, and the file's phrase, until the system wakes and tells it.
+    std::string m_DamagedStoredForm;
+    std::string m_DamagedInFile;
     ParticleSystemSettings* m_Settings;
     ParticleSystemRuntime* m_Runtime;
     InitialModule m_InitialModule;

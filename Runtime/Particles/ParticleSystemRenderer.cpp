@@ -7,6 +7,7 @@
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/MeshUtility/TriangleStrips.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -15,6 +16,17 @@
 
 IMPLEMENT_OBJECT_CLASS(ParticleSystemRenderer)
 IMPLEMENT_OBJECT_SERIALIZE(ParticleSystemRenderer)
+
+// Checked before the consistency step clamps them: a clamp keeps NaN.
+const StoredFieldRange kParticleSystemRendererRanges[] = {
+    StoredFromTo("m_MaxParticleSize", 0.0, 1e6, 0.5),
+    StoredFinite("m_CameraVelocityScale", 0.0, 1e6),
+    StoredFinite("m_VelocityScale", 0.0, 1e6),
+    StoredFinite("m_LengthScale", 2.0, 1e6),
+    StoredFinite("m_SortingFudge", 0.0, 1e6),
+    StoredFromTo("m_NormalDirection", 0.0, 1.0, 1.0),
+};
+REGISTER_STORED_FIELD_RANGES(ParticleSystemRenderer, kParticleSystemRendererRanges)
 
 using namespace ParticleModuleDetail;
 

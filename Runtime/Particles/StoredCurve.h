@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/Core/Math/AnimationCurve.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 
 namespace StoredCurveDetail
 {
@@ -51,6 +52,25 @@ void TransferStoredCurve(TransferFunction& transfer, AnimationCurve& curve, cons
         std::vector<Keyframe> keys(static_cast<size_t>(count));
         if (count > 0)
             cache.Read(keys.data(), keys.size() * sizeof(Keyframe));
+        // The owner's table holds the keys as if each number were read alone, before the keys out
+        // of order are dropped.
+        if constexpr (requires { transfer.GetFieldCheck(); })
+            if (StoredFieldCheck* check = transfer.GetFieldCheck(); check != nullptr && count > 0)
+            {
+                check->Enter(name);
+                check->Enter("m_Curve");
+                check->Enter("data");
+                for (Keyframe& key : keys)
+                {
+                    check->CheckField(key.time, "time");
+                    check->CheckField(key.value, "value");
+                    check->CheckField(key.inSlope, "inSlope");
+                    check->CheckField(key.outSlope, "outSlope");
+                }
+                check->Leave();
+                check->Leave();
+                check->Leave();
+            }
         StoredCurveDetail::AssignReadKeys(curve, keys);
         int32_t preInfinity = kInternalClamp;
         int32_t postInfinity = kInternalClamp;

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Behaviours/BehaviourManager.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Mesh/SkinnedMeshRenderer.h"
@@ -14,6 +15,12 @@
 
 IMPLEMENT_OBJECT_CLASS(SkinnedCloth)
 IMPLEMENT_OBJECT_SERIALIZE(SkinnedCloth)
+
+const StoredFieldRange kSkinnedClothRanges[] = {
+    StoredFinite("m_WorldVelocityScale", 0.5, 1e6),
+    StoredFinite("m_WorldAccelerationScale", 1.0, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(SkinnedCloth, kSkinnedClothRanges)
 
 namespace SkinnedClothDetail
 {

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Physics2D/Box2DGuard.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DTransfer.h"
@@ -79,6 +80,9 @@ void Joint2D::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_CollideConnected, "m_CollideConnected");
     transfer.Align();
     transfer.Transfer(m_ConnectedRigidBody, "m_ConnectedRigidBody");
+    // The level's file forgets its objects once loaded: the joint's later lines name it from here.
+    if constexpr (TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer() && !TransferFunction::IsTypeTreeTransfer())
+        m_StoredFile.TakeWhileRead(GetInstanceID());
 }
 
 template void Joint2D::Transfer(BinaryReadTransfer&);
@@ -91,8 +95,27 @@ template void Joint2D::Transfer(TypeTreeTransfer&);
 void Joint2D::AwakeAfterLoad(int awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
+    TellMissingConnectedBody();
     if (awakeMode == 0 || m_Joint == nullptr)
         ReCreateJoint();
+}
+
+// A stored reference to an object that is not loaded, or to one that is no 2D body (a mesh), reads
+// as no body, and the joint holds to the world as one without a body does: said once, naming what
+// the reference names, and the reference let go so that the joint is what it says.
+void Joint2D::TellMissingConnectedBody()
+{
+    const int32_t stored = m_ConnectedRigidBody.GetInstanceID();
+    if (stored == 0 || m_ConnectedRigidBody.Deref() != nullptr)
+        return;
+    Object* named = PPtr<Object>(stored).Deref();
+    const std::string what = named != nullptr ? "a " + Object::ClassIDToName(named->GetClassID()) : std::string("no object of the loaded files");
+    Varav::GameObject* gameObject = GetGameObjectPtr();
+    WarningStringObject(FormatString("The %s of game object '%s'%s connects to a body that is not there (%s); it is connected to the world.",
+                                     GetClassName().c_str(), gameObject != nullptr ? gameObject->GetName() : "",
+                                     m_StoredFile.InFilePhrase().c_str(), what.c_str()),
+                        GetInstanceID());
+    m_ConnectedRigidBody = PPtr<Rigidbody2D>();
 }
 
 void Joint2D::Reset()

@@ -13,6 +13,7 @@
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Math/Vector2f.h"
+#include "Runtime/Serialize/StoredFileNote.h"
 
 class Rigidbody2D;
 class b2DistanceJoint;
@@ -98,6 +99,8 @@ protected:
     // The connected body's component when it resolves; inactive tells one whose object is not
     // active (no joint then).
     Rigidbody2D* ResolveConnectedBody(bool& inactive);
+    // Tells once, as the joint wakes, of a stored connected body that reads as none.
+    void TellMissingConnectedBody();
     // The own and the other Box2D body, each made when missing; false without an own body.
     bool FindJointBodies(b2Body*& own, b2Body*& other);
     // Bodies, the collide flag and the user data, then the joint; the self-connection warning.
@@ -111,6 +114,8 @@ private:
     b2Joint* m_Joint;
     bool m_CollideConnected;
     PPtr<Rigidbody2D> m_ConnectedRigidBody;
+    // The file the joint was read from, for its lines.
+    StoredFileNote m_StoredFile;
 };
 
 class AnchoredJoint2D : public Joint2D

@@ -11,6 +11,7 @@
 #include "Platform/Tess2/Tess2.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Physics2D/Collider2DShapes.h"
 #include "Runtime/Physics2D/Physics2DTransfer.h"
 
@@ -18,6 +19,11 @@ IMPLEMENT_OBJECT_CLASS(PolygonColliderBase2D)
 IMPLEMENT_OBJECT_SERIALIZE(PolygonColliderBase2D)
 IMPLEMENT_OBJECT_CLASS(PolygonCollider2D)
 IMPLEMENT_OBJECT_SERIALIZE(PolygonCollider2D)
+
+const StoredFieldRange kPolygonCollider2DRanges[] = {
+    StoredFinite("m_Poly.m_Paths", 0.0, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(PolygonCollider2D, kPolygonCollider2DRanges)
 
 namespace polygon2d_detail
 {

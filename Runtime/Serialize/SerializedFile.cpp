@@ -446,6 +446,9 @@ void SerializedFile::ReadObject(int32_t pathID, int32_t instanceID, bool loading
         const DamagedObjectDrop drop = reason.empty() || expected == 0 ? nullptr : FindDamagedObjectDrop(entry->classID);
         if (drop != nullptr)
         {
+            // The ranges' faults past the damage were read from other fields' bytes: the drop's one
+            // line tells of the object instead.
+            ForgetStoredFieldFaults(object->GetInstanceID());
             drop(*object, readPastItsBytes ? FormatString("a stored count or length runs past its %d bytes", expected)
                                            : FormatString("it reads as %d bytes where %d are stored", read, expected));
             reason.clear();

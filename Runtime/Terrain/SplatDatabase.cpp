@@ -269,7 +269,24 @@ void SplatDatabase::AwakeAfterLoad(int awakeMode)
 {
     if ((awakeMode & 2) != 0)
         return;
-    const size_t wanted = std::min(m_AlphaTextures.size(), (m_Splats.size() + 3) / 4);
+    // Each alphamap holds the weights of four layers. A stored count that disagrees with the layers
+    // left the last layers without weights (each read told of the missing texture again) or kept
+    // textures no layer reads: told once, the missing made blank, the extra ones let go of.
+    const size_t needed = (m_Splats.size() + 3) / 4;
+    if (m_AlphaTextures.size() != needed)
+    {
+        ErrorStringObject(FormatString("Terrain data '%s'%s has %zu alphamap texture(s) for its %zu splat layer(s), which need %zu; %s.",
+                                       m_TerrainData != nullptr ? m_TerrainData->GetName() : "",
+                                       m_TerrainData != nullptr ? InStoredFilePhrase(m_TerrainData->GetInstanceID()).c_str() : "",
+                                       m_AlphaTextures.size(), m_Splats.size(), needed,
+                                       m_AlphaTextures.size() < needed ? "the missing ones are made blank" : "the extra ones are not used"),
+                          m_TerrainData != nullptr ? m_TerrainData->GetInstanceID() : 0);
+        if (m_AlphaTextures.size() > needed)
+            m_AlphaTextures.resize(needed);
+        while (m_AlphaTextures.size() < needed)
+            m_AlphaTextures.push_back(PPtr<Texture2D>());
+    }
+    const size_t wanted = m_AlphaTextures.size();
     for (size_t t = 0; t < wanted; ++t)
         if (m_AlphaTextures[t].Deref() == nullptr)
             m_AlphaTextures[t] = PPtr<Texture2D>(AllocateAlphamap(InitialAlphamapColor(t == 0)));

@@ -25,6 +25,15 @@ const StoredFieldRange kTerrainDataRanges[] = {
     StoredFromTo("m_DetailDatabase.m_DetailPrototypes.minHeight", 0.0, 1e6, 1.0),
     StoredFromTo("m_DetailDatabase.m_DetailPrototypes.maxHeight", 0.0, 1e6, 2.0),
     StoredFinite("m_DetailDatabase.m_DetailPrototypes", 0.0, 1e6),
+    StoredFinite("m_DetailDatabase.m_TreePrototypes.bendFactor", 1.0, 1e6),
+    StoredFinite("m_DetailDatabase.m_WavingGrassStrength", 0.5, 1e6),
+    StoredFinite("m_DetailDatabase.m_WavingGrassAmount", 0.5, 1e6),
+    StoredFinite("m_DetailDatabase.m_WavingGrassSpeed", 0.5, 1e6),
+    // A patch's bounds and its heights' least and greatest cull and pick its detail of level; no
+    // number hides the patch from every view.
+    StoredFinite("m_DetailDatabase.m_Patches.bounds", 0.0, 1e6),
+    StoredFinite("m_Heightmap.m_MinMaxPatchHeights", 0.0),
+    StoredFinite("m_Heightmap.m_PrecomputedError", 0.0),
 };
 REGISTER_STORED_FIELD_RANGES(TerrainData, kTerrainDataRanges)
 

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/MeshRenderer.h"
@@ -17,6 +18,14 @@
 
 IMPLEMENT_OBJECT_CLASS(TextMesh)
 IMPLEMENT_OBJECT_SERIALIZE(TextMesh)
+
+const StoredFieldRange kTextMeshRanges[] = {
+    StoredFinite("m_OffsetZ", 0.0, 1e6),
+    StoredFinite("m_CharacterSize", 1.0, 1e6),
+    StoredFinite("m_LineSpacing", 1.0, 1e6),
+    StoredFinite("m_TabSize", 4.0, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(TextMesh, kTextMeshRanges)
 
 namespace
 {

@@ -28,6 +28,7 @@ IMPLEMENT_OBJECT_SERIALIZE(Texture2D)
 const StoredFieldRange kTexture2DRanges[] = {
     StoredWhole("m_Width", 0, 1 << 15, 0),
     StoredWhole("m_Height", 0, 1 << 15, 0),
+    StoredFinite("m_TextureSettings.m_MipBias", 0.0, 1e6),
 };
 REGISTER_STORED_FIELD_RANGES(Texture2D, kTexture2DRanges)
 

@@ -9,6 +9,7 @@
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Misc/GameObjectQueries.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Player/ModuleHookTable.h"
@@ -19,6 +20,12 @@ namespace UI
 {
 IMPLEMENT_OBJECT_CLASS(Canvas)
 IMPLEMENT_OBJECT_SERIALIZE(Canvas)
+
+// A clamp keeps NaN.
+const StoredFieldRange kCanvasRanges[] = {
+    StoredFinite("m_Alpha", 1.0),
+};
+REGISTER_STORED_FIELD_RANGES(Canvas, kCanvasRanges)
 
 namespace
 {

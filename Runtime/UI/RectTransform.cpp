@@ -6,6 +6,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Scene/SceneServices.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mesh/SpriteRenderer.h"
@@ -15,6 +16,16 @@ namespace UI
 {
 IMPLEMENT_OBJECT_CLASS(RectTransform)
 IMPLEMENT_OBJECT_SERIALIZE(RectTransform)
+
+// A rectangle of no number lays out every child under it as no number.
+const StoredFieldRange kRectTransformRanges[] = {
+    StoredFinite("m_AnchorMin", 0.5, 1e6),
+    StoredFinite("m_AnchorMax", 0.5, 1e6),
+    StoredFinite("m_Position", 0.0, 1e6),
+    StoredFinite("m_SizeDelta", 100.0, 1e6),
+    StoredFinite("m_Pivot", 0.5, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(RectTransform, kRectTransformRanges)
 
 namespace
 {

@@ -142,6 +142,21 @@ const Row kRows[] = {
     {"tour: Mesh", " m_BindPose.Array.data.e00 = nan", "its bind pose e00 nan, not finite, becomes 1."},
     {"tour: Mesh", " m_BindPose.Array.data.e01 = +inf", "its bind pose e01 inf, not finite, becomes 0."},
     {"tour: AudioSource", " m_Volume = nan", "its volume nan, not finite, becomes 1."},
+    {"every-component: HingeJoint2D", " m_ConnectedRigidBody.m_PathID = max",
+     "The HingeJoint2D of game object 'probe HingeJoint2D' in 'level0' connects to a body that is not there (no object of the loaded "
+     "files); it is connected to the world."},
+    {"tour: ParticleSystem", " InitialModule.startLifetime.scalar = nan", "its start lifetime nan, not finite, becomes 1."},
+    {"tour: ParticleSystem", " InitialModule.startLifetime.maxCurve.m_Curve.Array.data.value = nan",
+     "its initial module start lifetime max curve curve value nan, not finite, becomes 0."},
+    {"tour: ParticleSystem", " InitialModule.startLifetime.maxCurve.m_Curve.Array.size = max",
+     "The ParticleSystem of game object 'Particle System' in 'level0' does not read as stored (it reads as "},
+    {"tour: EllipsoidParticleEmitter", " m_Ellipsoid.x = nan", "its ellipsoid x nan, not from -1e+06 to 1e+06, becomes 1."},
+    {"every-component: AudioReverbFilter", " m_DecayTime = nan", "its decay time nan, not finite, becomes 1."},
+    {"every-component: RectTransform", " m_SizeDelta.x = nan", "its size delta x nan, not from -1e+06 to 1e+06, becomes 100."},
+    {"tour: Mesh", " m_LocalAABB.m_Center.x = nan", "its local AABB center x nan, not finite, becomes 0."},
+    {"tour: Avatar", " m_Avatar.m_Human.data.m_Scale = nan", "its avatar human scale nan, not from -1e+06 to 1e+06, becomes 1."},
+    {"tour: AnimatorController", " m_Controller.m_StateMachineArray.Array.data.data.m_StateConstantArray.Array.data.data.m_Speed = nan",
+     "state constant array speed nan, not from -1e+06 to 1e+06, becomes 1."},
 };
 
 std::vector<std::string> gLines;

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "Runtime/Animation/Rezizuv/Allocator.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFlags.h"
 #include "Runtime/Serialize/Blobification/OffsetPtr.h"
 #include "Runtime/Serialize/Blobification/RelocatableBlobWriter.h"
@@ -76,6 +77,8 @@ void TransferStaticArray(TransferFunction& transfer, T (&data)[N], const char* n
         (void)data;
     else if constexpr (TransferFunction::IsReading())
     {
+        // The stored fields' ranges name the elements under the array's name, as its type tree does.
+        const StoredFieldScope<TransferFunction> level(transfer, name);
         int32_t stored = 0;
         transfer.Transfer(stored, "size");
         if (!transfer.CountFits(stored, sizeof(T)))
@@ -151,6 +154,8 @@ void TransferBlobArray(TransferFunction& transfer, uint32_t& count, OffsetPtr<T>
     }
     else if constexpr (TransferFunction::IsReading())
     {
+        // The stored fields' ranges name the elements under the array's name, as its type tree does.
+        const StoredFieldScope<TransferFunction> level(transfer, name);
         int32_t stored = 0;
         transfer.Transfer(stored, "size");
         count = 0;
@@ -213,6 +218,7 @@ void TransferBlobPointer(TransferFunction& transfer, OffsetPtr<T>& data, const c
     }
     else if constexpr (TransferFunction::IsReading())
     {
+        const StoredFieldScope<TransferFunction> level(transfer, name);
         memory::Allocator* allocator = transfer.GetAllocator();
         T* record = data.Get();
         if (record == nullptr && allocator != nullptr)

@@ -53,6 +53,8 @@ public:
     // The ranges the object's class declares for its stored fields, applied to every number read
     // until it is set back to null.
     void SetFieldCheck(StoredFieldCheck* check) { m_FieldCheck = check; }
+    // Null while no table applies: readers that take numbers from the bytes whole check them here.
+    StoredFieldCheck* GetFieldCheck() const { return m_FieldCheck; }
 
     template <class T>
     void TransferBasicData(T& data)

@@ -58,7 +58,13 @@ void AppendWords(std::string& out, const char* name, size_t length)
         const unsigned char before = i > start ? static_cast<unsigned char>(name[i - 1]) : ' ';
         if (std::isupper(c) && !std::isupper(before) && before != ' ')
             out += ' ';
-        out += char(std::isupper(c) && !(i + 1 < length && std::isupper(static_cast<unsigned char>(name[i + 1]))) ? std::tolower(c) : c);
+        // A capital starts a word and is lowered; one of a run of capitals ("AABB") is kept.
+        const bool nextUpper = i + 1 < length && std::isupper(static_cast<unsigned char>(name[i + 1]));
+        const bool nextLower = i + 1 < length && std::islower(static_cast<unsigned char>(name[i + 1]));
+        // "LODs": a run's plural s is no new word.
+        const bool plural = nextLower && name[i + 1] == 's' && (i + 2 >= length || !std::islower(static_cast<unsigned char>(name[i + 2])));
+        const bool runOfCapitals = nextUpper || (std::isupper(before) && (!nextLower || plural));
+        out += char(std::isupper(c) && !runOfCapitals ? std::tolower(c) : c);
     }
 }
 
@@ -153,6 +159,10 @@ bool StoredFieldCheck::CheckNumber(double& value, bool whole)
                 good = std::isfinite(value) && value > rule.low && value < rule.high;
                 range = rule.high >= kStoredFloatLimit ? "finite and above " + Number(rule.low, false)
                                                        : "above " + Number(rule.low, false) + " and below " + Number(rule.high, false);
+                break;
+            case StoredFieldRule::kNumber:
+                good = !std::isnan(value);
+                range = "a number";
                 break;
             case StoredFieldRule::kAtLeastOrInfinite:
                 good = !std::isnan(value) && value >= rule.low;

@@ -35,7 +35,9 @@ enum class StoredFieldRule : uint8_t
     // A float at least low, or +infinity (a break force that never breaks).
     kAtLeastOrInfinite,
     // A whole number (an int, a byte) from low to high: an enumeration's values, a count, an index.
-    kWhole
+    kWhole,
+    // Any float but NaN, infinities included (a curve's slope at a stepped key).
+    kNumber
 };
 
 struct StoredFieldRange
@@ -78,6 +80,10 @@ constexpr StoredFieldRange StoredBetween(const char* path, double low, double hi
 constexpr StoredFieldRange StoredAtLeastOrInfinite(const char* path, double low, double fallback)
 {
     return {path, StoredFieldRule::kAtLeastOrInfinite, low, 0.0, fallback};
+}
+constexpr StoredFieldRange StoredNumber(const char* path, double fallback)
+{
+    return {path, StoredFieldRule::kNumber, 0.0, 0.0, fallback};
 }
 // An enumeration of `count` values from 0.
 constexpr StoredFieldRange StoredChoice(const char* path, int count, int fallback)
@@ -129,6 +135,15 @@ public:
         ++m_Depth;
     }
     void Leave() { --m_Depth; }
+    // A number the class's own reader took from the bytes without a transfer of its own (a curve's
+    // keys read whole), checked under the field `name` of the current path.
+    template <class T>
+    void CheckField(T& value, const char* name)
+    {
+        Enter(name);
+        Check(value);
+        Leave();
+    }
 
     template <class T>
     void Check(T& value)
@@ -175,6 +190,34 @@ private:
     int m_Depth = 0;
     std::string m_Faults;
     int m_FaultCount = 0;
+};
+
+// A level of the field path that a transfer body opens without a transfer of its own (a stored
+// vector read field by field under a name only the type tree records), so that the table's rules
+// name it: "m_Bounds.m_Center" holds the x, y and z read inside the two scopes.
+template <class TransferFunction>
+class StoredFieldScope
+{
+public:
+    StoredFieldScope(TransferFunction& transfer, const char* name)
+    {
+        if constexpr (requires { transfer.GetFieldCheck(); })
+        {
+            m_Check = transfer.GetFieldCheck();
+            if (m_Check != nullptr)
+                m_Check->Enter(name);
+        }
+    }
+    ~StoredFieldScope()
+    {
+        if (m_Check != nullptr)
+            m_Check->Leave();
+    }
+    StoredFieldScope(const StoredFieldScope&) = delete;
+    StoredFieldScope& operator=(const StoredFieldScope&) = delete;
+
+private:
+    StoredFieldCheck* m_Check = nullptr;
 };
 
 // Gives the line for what the reader put back in the object, once, as it wakes: the component's

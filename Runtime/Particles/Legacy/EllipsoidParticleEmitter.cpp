@@ -1,6 +1,7 @@
 #include "Runtime/Particles/Legacy/EllipsoidParticleEmitter.h"
 
 #include "Runtime/Core/Modules/EngineCallbackLists.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Mesh/MeshTypes.h"
 #include "Runtime/Particles/Legacy/LegacyEmission.h"
@@ -45,6 +46,13 @@ void EllipsoidParticleEmitter::Transfer(TransferFunction& transfer)
     transfer.Transfer(stored, "m_Ellipsoid", 0x800 | 0x200000);
     transfer.Transfer(minEmitterRange, "m_MinEmitterRange", 0);
 }
+
+// 0 fills the ellipsoid, 1 emits on its surface only.
+const StoredFieldRange kEllipsoidParticleEmitterRanges[] = {
+    StoredFinite("m_Ellipsoid", 1.0, 1e6),
+    StoredFromTo("m_MinEmitterRange", 0.0, 1.0, 0.0),
+};
+REGISTER_STORED_FIELD_RANGES(EllipsoidParticleEmitter, kEllipsoidParticleEmitterRanges)
 
 void EllipsoidParticleEmitter::InitParticles(ParticleArray& particles, const Vector3f& velocity, const Matrix3x3f& rotation,
                                              uint32_t first)

@@ -1,6 +1,7 @@
 #include "Runtime/Particles/Legacy/MeshParticleEmitter.h"
 
 #include "Runtime/Core/Modules/EngineCallbackLists.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mesh/MeshFilter.h"
@@ -136,6 +137,12 @@ void MeshParticleEmitter::Transfer(TransferFunction& transfer)
     transfer.Transfer(maxNormalVelocity, "m_MaxNormalVelocity", 0);
     transfer.Transfer(m_Mesh, "m_Mesh", 0);
 }
+
+const StoredFieldRange kMeshParticleEmitterRanges[] = {
+    StoredFinite("m_MinNormalVelocity", 0.0, 1e6),
+    StoredFinite("m_MaxNormalVelocity", 0.0, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(MeshParticleEmitter, kMeshParticleEmitterRanges)
 
 void MeshParticleEmitter::InitParticles(ParticleArray& particles, const Vector3f& velocity, const Matrix3x3f& rotation,
                                         uint32_t first)

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Core/Modules/EngineCallbackLists.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mesh/MeshTypes.h"
@@ -14,6 +15,17 @@
 
 IMPLEMENT_OBJECT_CLASS(ParticleAnimator)
 IMPLEMENT_OBJECT_SERIALIZE(ParticleAnimator)
+
+// A damping of NaN survives the clamp its transfer gives it and empties every particle's velocity.
+const StoredFieldRange kParticleAnimatorRanges[] = {
+    StoredFinite("worldRotationAxis", 0.0, 1e6),
+    StoredFinite("localRotationAxis", 0.0, 1e6),
+    StoredFinite("sizeGrow", 0.0, 1e6),
+    StoredFinite("rndForce", 0.0, 1e6),
+    StoredFinite("force", 0.0, 1e6),
+    StoredFromTo("damping", 0.0, 1.0, 1.0),
+};
+REGISTER_STORED_FIELD_RANGES(ParticleAnimator, kParticleAnimatorRanges)
 
 namespace
 {

@@ -1,7 +1,6 @@
 #include "Runtime/Particles/Legacy/ParticleEmitter.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <string>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
@@ -11,6 +10,7 @@
 #include "Runtime/Core/Modules/EngineCallbackLists.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -179,15 +179,32 @@ void ParticleEmitter::Transfer(TransferFunction& transfer)
         CheckStoredEmission();
 }
 
+// Sizes and velocities past a million metres overflow the particles' positions within a frame; what
+// an emission keeps alive, against its energy, is bounded where the stored form has been read.
+constexpr double kLegacyParticleLimit = 1e6;
+const StoredFieldRange kParticleEmitterRanges[] = {
+    StoredNamed(StoredAtLeast("minEnergy", 0.0, kStoredFloatLimit, ParticleEmitter::kDefaultEnergy), "least energy"),
+    StoredNamed(StoredAtLeast("maxEnergy", 0.0, kStoredFloatLimit, ParticleEmitter::kDefaultEnergy), "greatest energy"),
+    StoredNamed(StoredAtLeast("minEmission", 0.0, kStoredFloatLimit, ParticleEmitter::kDefaultEmission), "least emission"),
+    StoredNamed(StoredAtLeast("maxEmission", 0.0, kStoredFloatLimit, ParticleEmitter::kDefaultEmission), "greatest emission"),
+    StoredFromTo("minSize", 0.0, kLegacyParticleLimit, 0.1),
+    StoredFromTo("maxSize", 0.0, kLegacyParticleLimit, 0.1),
+    StoredFinite("worldVelocity", 0.0, kLegacyParticleLimit),
+    StoredFinite("localVelocity", 0.0, kLegacyParticleLimit),
+    StoredFinite("rndVelocity", 0.0, kLegacyParticleLimit),
+    StoredFinite("emitterVelocityScale", 0.05, kLegacyParticleLimit),
+    StoredFinite("tangentVelocity", 0.0, kLegacyParticleLimit),
+    StoredFinite("angularVelocity", 0.0, kLegacyParticleLimit),
+    StoredFinite("rndAngularVelocity", 0.0, kLegacyParticleLimit),
+};
+REGISTER_STORED_FIELD_RANGES(ParticleEmitter, kParticleEmitterRanges)
+
 // A stored emission of 10^9 filled the array's 16,250 particles, 54 ms of the main thread a frame on
 // the software rasteriser; the count alive is weighed by what it costs, as the particle system's is.
 void ParticleEmitter::CheckStoredEmission()
 {
-    m_StoredValues.Range(minEnergy, "least energy", 0.0f, FLT_MAX, kDefaultEnergy);
-    m_StoredValues.Range(maxEnergy, "greatest energy", 0.0f, FLT_MAX, kDefaultEnergy);
-    m_StoredValues.Range(minEmission, "least emission", 0.0f, FLT_MAX, kDefaultEmission);
-    m_StoredValues.Range(maxEmission, "greatest emission", 0.0f, FLT_MAX, kDefaultEmission);
-    // The most the emission keeps alive: a one-shot's one burst, or a second's emission for as long
+    // The energies and emissions are each held to the table of stored ranges as they are read. The
+    // most the emission keeps alive: a one-shot's one burst, or a second's emission for as long
     // as a particle lives.
     const float alive = oneShot ? maxEmission : maxEmission * maxEnergy;
     if (alive > kMaxStoredLegacyParticles)

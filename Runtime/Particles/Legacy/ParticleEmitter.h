@@ -130,8 +130,8 @@ protected:
     ParticleEmitterInfo m_Info;
 
 private:
-    // Puts stored energies and emissions that are no number or below 0 back to their defaults and
-    // bounds the particles the emission keeps alive, for the line the emitter gives when it wakes.
+    // Bounds the particles the emission keeps alive, for the line the emitter gives when it wakes;
+    // energies and emissions of no number or below 0 are put back by the table of stored ranges.
     void CheckStoredEmission();
     StoredValueCheck m_StoredValues;
     // Room for count particles, grown as an append needs it.

@@ -14,6 +14,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -22,6 +23,16 @@
 
 IMPLEMENT_OBJECT_CLASS(ParticleRenderer)
 IMPLEMENT_OBJECT_SERIALIZE(ParticleRenderer)
+
+// The billboards' stretch and size scale each vertex; past a million they leave the view's range.
+const StoredFieldRange kParticleRendererRanges[] = {
+    StoredFinite("m_CameraVelocityScale", 0.0, 1e6),
+    StoredFinite("m_LengthScale", 2.0, 1e6),
+    StoredFinite("m_VelocityScale", 0.0, 1e6),
+    StoredFromTo("m_MaxParticleSize", 0.0, 1e6, 0.25),
+    StoredNamed(StoredFinite("UV Animation.cycles", 1.0, 1e6), "uv animation cycles"),
+};
+REGISTER_STORED_FIELD_RANGES(ParticleRenderer, kParticleRendererRanges)
 
 namespace LegacyRendererDetail
 {

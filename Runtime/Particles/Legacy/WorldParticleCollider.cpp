@@ -8,12 +8,20 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Modules/IRaycast.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Particles/Legacy/ParticleEmitter.h"
 
 IMPLEMENT_OBJECT_CLASS(WorldParticleCollider)
 IMPLEMENT_OBJECT_SERIALIZE(WorldParticleCollider)
+
+const StoredFieldRange kWorldParticleColliderRanges[] = {
+    StoredFinite("m_BounceFactor", 0.5, 1e6),
+    StoredFinite("m_CollisionEnergyLoss", 0.0, 1e6),
+    StoredFinite("m_MinKillVelocity", 0.0, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(WorldParticleCollider, kWorldParticleColliderRanges)
 
 namespace
 {

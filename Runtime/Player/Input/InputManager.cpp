@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 
 namespace
@@ -230,6 +231,14 @@ void InputManager::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_CLASS(InputManager)
 IMPLEMENT_OBJECT_SERIALIZE(InputManager)
+
+// An axis of no number moves every control that reads it by no number.
+const StoredFieldRange kInputManagerRanges[] = {
+    StoredFinite("m_Axes.gravity", 0.0, 1e6),
+    StoredFinite("m_Axes.dead", 0.001, 1e6),
+    StoredFinite("m_Axes.sensitivity", 0.1, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(InputManager, kInputManagerRanges)
 
 InputManager* GetInputManagerPtr()
 {

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 
@@ -250,6 +251,11 @@ void PlayerSettings::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_CLASS(PlayerSettings)
 IMPLEMENT_OBJECT_SERIALIZE(PlayerSettings)
+
+const StoredFieldRange kPlayerSettingsRanges[] = {
+    StoredFinite("cursorHotspot", 0.0, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(PlayerSettings, kPlayerSettingsRanges)
 
 PlayerSettings* GetPlayerSettingsIfLoaded()
 {

@@ -4,6 +4,7 @@
 
 #include "Platform/Shell/PlayerPrefs.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 
@@ -319,6 +320,12 @@ void QualitySettings::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_CLASS(QualitySettings)
 IMPLEMENT_OBJECT_SERIALIZE(QualitySettings)
+
+const StoredFieldRange kQualitySettingsRanges[] = {
+    StoredFinite("m_QualitySettings.shadowDistance", 15.0, 1e6),
+    StoredFinite("m_QualitySettings.lodBias", 0.3, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(QualitySettings, kQualitySettingsRanges)
 
 QualitySettings* GetQualitySettingsIfLoaded()
 {

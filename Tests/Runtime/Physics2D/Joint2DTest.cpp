@@ -81,6 +81,44 @@ TEST(Joint2DBase, ConnectingTheOwnBodyWarnsWithTheObjectsNameAndBuildsNothing)
     EXPECT_EQ(0, GetPhysics2DWorld()->GetJointCount());
 }
 
+// A stored connected body that reads as none (its object is not there, or is no 2D body) is told
+// once as the joint wakes, and the joint holds to the world as one without a body does.
+TEST(Joint2DBase, AConnectedBodyThatIsNotThereIsToldAndTheJointHoldsToTheWorld)
+{
+    Physics2DTestScope scope;
+    Rigidbody2D& other = JointBody2D("Other", Vector3f(3, 0, 0));
+    const struct
+    {
+        const char* what;
+        int32_t named;
+        const char* line;
+    } cases[] = {
+        {"a transform", TransformOf2D(other.GetGameObject()).GetInstanceID(),
+         "The HingeJoint2D of game object 'Hinged' connects to a body that is not there (a Transform); it is connected to the world."},
+        {"no object", 987654321,
+         "The HingeJoint2D of game object 'Hinged' connects to a body that is not there (no object of the loaded files); it is connected "
+         "to the world."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Rigidbody2D& body = JointBody2D("Hinged");
+        scope.ClearLog();
+        HingeJoint2D& hinge = JointOn2D<HingeJoint2D>(body, [&](HingeJoint2D& j) { j.SetConnectedBody(PPtr<Rigidbody2D>(c.named)); });
+        ASSERT_EQ(1u, scope.Log().size());
+        EXPECT_EQ(c.line, scope.Log()[0]);
+        EXPECT_EQ(0, hinge.GetConnectedBody().GetInstanceID());
+        ASSERT_NE(nullptr, hinge.GetBox2DJoint());
+        EXPECT_EQ(GetPhysics2DGroundBody(), hinge.GetBox2DJoint()->GetBodyB());
+    }
+    // A body that is there says nothing.
+    Rigidbody2D& body = JointBody2D("Hinged");
+    scope.ClearLog();
+    HingeJoint2D& hinge = JointOn2D<HingeJoint2D>(body, [&](HingeJoint2D& j) { j.SetConnectedBody(PPtr<Rigidbody2D>(&other)); });
+    EXPECT_TRUE(scope.Log().empty()) << scope.Log()[0];
+    EXPECT_EQ(other.GetInstanceID(), hinge.GetConnectedBody().GetInstanceID());
+}
+
 TEST(Joint2DBase, AnchorsTakeTheLossyScalesAndTheWorldAnchorStaysUnscaled)
 {
     Physics2DTestScope scope;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -44,6 +45,11 @@ enum : uint16_t
     kEllipsoidParticleEmitter = 15,
     kAnimationClip = 74,
     kTerrainData = 156,
+    kMaterial = 21,
+    kRigidbody2D = 50,
+    kWindZone = 182,
+    kLODGroup = 205,
+    kSkinnedMeshRenderer = 137,
 };
 
 const TableEntry* GameObjectNamed(const Bytes& file, const Table& table, const std::string& name)
@@ -109,8 +115,74 @@ Bytes LightBytes(int32_t gameObject, const LightValues& v)
     return bytes;
 }
 
-// The file rebuilt with a light of those values added to the game object of that name.
-Bytes WithLight(const Bytes& file, const std::string& gameObject, const LightValues& values)
+// A 2D body's stored form: its game object, mass, linear and angular drag, gravity scale, then its
+// fixed-angle and kinematic flags and its interpolation, sleeping and collision modes (a byte each).
+struct Body2DValues
+{
+    float mass = 1, linearDrag = 0, angularDrag = 0.05f, gravityScale = 1;
+};
+
+Bytes Body2DBytes(int32_t gameObject, const Body2DValues& v)
+{
+    Bytes bytes;
+    const auto put = [&bytes](const auto& value) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), p, p + sizeof value);
+    };
+    put(int32_t(0)), put(gameObject);
+    put(v.mass), put(v.linearDrag), put(v.angularDrag), put(v.gravityScale);
+    // Kinematic, so that it holds the camera where it is.
+    put(uint8_t(0)), put(uint8_t(1)), put(uint8_t(0)), put(uint8_t(1)), put(uint8_t(0));
+    put(uint8_t(0)), put(uint16_t(0)); // aligned
+    return bytes;
+}
+
+// A wind zone's stored form: its game object, enabled, then its mode, radius, main wind,
+// turbulence and pulse's magnitude and frequency.
+struct WindValues
+{
+    int32_t mode = 0;
+    float radius = 20, main = 1, turbulence = 1, pulseMagnitude = 0.5f, pulseFrequency = 0.01f;
+};
+
+Bytes WindBytes(int32_t gameObject, const WindValues& v)
+{
+    Bytes bytes;
+    const auto put = [&bytes](const auto& value) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), p, p + sizeof value);
+    };
+    put(int32_t(0)), put(gameObject);
+    put(uint8_t(1)), put(uint8_t(0)), put(uint16_t(0)); // enabled, aligned
+    put(v.mode), put(v.radius), put(v.main), put(v.turbulence), put(v.pulseMagnitude), put(v.pulseFrequency);
+    return bytes;
+}
+
+// An LOD group's stored form: its game object, reference point, size and transition height, then one
+// LOD of that screen height drawing one renderer, and its enabled flag.
+struct LODValues
+{
+    float point[3] = {0, 0, 0};
+    float size = 1, transitionHeight = 0, screenHeight = 0.01f;
+};
+
+Bytes LODBytes(int32_t gameObject, int32_t renderer, const LODValues& v)
+{
+    Bytes bytes;
+    const auto put = [&bytes](const auto& value) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), p, p + sizeof value);
+    };
+    put(int32_t(0)), put(gameObject);
+    put(v.point), put(v.size), put(v.transitionHeight);
+    put(int32_t(1)), put(v.screenHeight), put(int32_t(1)), put(int32_t(0)), put(renderer);
+    put(uint8_t(1)), put(uint8_t(0)), put(uint16_t(0)); // enabled, aligned
+    return bytes;
+}
+
+// The file rebuilt with a component of that class added to the game object of that name, its stored
+// form made for that game object's path ID.
+Bytes WithComponent(const Bytes& file, const std::string& gameObject, uint16_t classID, const std::function<Bytes(int32_t)>& make)
 {
     const Table table = ReadTable(file);
     SerializedFileWriter writer("mainData");
@@ -121,7 +193,7 @@ Bytes WithLight(const Bytes& file, const std::string& gameObject, const LightVal
     int32_t highest = 0;
     for (const TableEntry& entry : table.entries)
         highest = std::max(highest, entry.pathID);
-    const int32_t light = highest + 1;
+    const int32_t component = highest + 1;
     for (const TableEntry& entry : table.entries)
     {
         Bytes bytes(file.begin() + long(entry.offset), file.begin() + long(entry.offset + entry.size));
@@ -130,16 +202,22 @@ Bytes WithLight(const Bytes& file, const std::string& gameObject, const LightVal
             // One more component after the others: its class, file ID 0 and path ID.
             const int32_t count = Get<int32_t>(bytes, 0);
             Put<int32_t>(bytes, 0, count + 1);
-            const int32_t added[3] = {kLight, 0, light};
+            const int32_t added[3] = {classID, 0, component};
             const uint8_t* p = reinterpret_cast<const uint8_t*>(added);
             bytes.insert(bytes.begin() + 4 + 12 * long(count), p, p + sizeof added);
         }
         writer.AddObjectData(entry.pathID, entry.classID, bytes, entry.typeID, entry.destroyed);
     }
-    writer.AddObjectData(light, kLight, LightBytes(owner != nullptr ? owner->pathID : 0, values), kLight);
+    writer.AddObjectData(component, classID, make(owner != nullptr ? owner->pathID : 0), classID);
     for (const std::string& external : table.externals)
         writer.AddExternal(external);
     return writer.Build();
+}
+
+// The file rebuilt with a light of those values added to the game object of that name.
+Bytes WithLight(const Bytes& file, const std::string& gameObject, const LightValues& values)
+{
+    return WithComponent(file, gameObject, kLight, [&values](int32_t owner) { return LightBytes(owner, values); });
 }
 
 struct TourRun : PlayerRun
@@ -184,6 +262,32 @@ double DifferentShare(const ReadImage& a, const ReadImage& b)
         for (int x = 0; x < a.width; ++x)
             different += std::memcmp(a.At(x, y), b.At(x, y), 3) != 0;
     return double(different) / double(size_t(a.width) * size_t(a.height));
+}
+// One row of the table of runs: the damage, the frames run and the exit status, the first line
+// the damage gives (the one it must give, or any of the player's error lines the intact run does
+// not give), the tour's own lines against the intact run's and the pixels of the last frame that
+// differ from its.
+void PrintTableRow(const std::string& what, const std::string& line, const TourRun& run, const TourRun& reference, int frames,
+                   const char* against)
+{
+    std::string said = "none";
+    std::istringstream in(run.output);
+    for (std::string text; std::getline(in, text);)
+        if ((!line.empty() && text.find(line) != std::string::npos) ||
+            (line.empty() && text.find(" in 'mainData'") != std::string::npos && reference.output.find(text) == std::string::npos))
+        {
+            said = text.size() > 220 ? text.substr(0, 220) + "..." : text;
+            break;
+        }
+    const std::vector<std::string> lines = TourLines(run.output, {}), intactLines = TourLines(reference.output, {});
+    size_t same = 0;
+    for (const std::string& tourLine : intactLines)
+        same += std::count(lines.begin(), lines.end(), tourLine) != 0;
+    const bool framed = run.frame.ok && reference.frame.ok;
+    const double pixels = framed ? DifferentShare(run.frame, reference.frame) * double(run.frame.width) * double(run.frame.height) : -1.0;
+    const bool ran = Count(run.output, "Ran " + std::to_string(frames) + " frames") == 1;
+    std::printf("| %s | %d %s | %d | %s | %zu of %zu | %s against %s |\n", what.c_str(), frames, ran ? "run" : "not run", run.status, said.c_str(), same,
+                intactLines.size(), framed ? std::to_string(long(pixels)).c_str() : "no frame", against);
 }
 } // namespace damaged_values_player
 
@@ -233,6 +337,23 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
             denseClip = at;
     ASSERT_NE(denseClip, 0u) << "no dense clip in the stride";
     const int32_t strideCurves = Get<int32_t>(intact, denseClip + 4);
+    // Its rate follows its six curve lists, all empty (a muscle clip's curves are in its dense
+    // clip), and comes before its wrap mode.
+    size_t strideRate = 0;
+    for (size_t at = stride.offset + 8; at + 32 <= stride.offset + stride.size && strideRate == 0; at += 4)
+    {
+        bool empty = true;
+        for (size_t list = 0; list < 6; ++list)
+            empty = empty && Get<int32_t>(intact, at + 4 * list) == 0;
+        const float rate = Get<float>(intact, at + 24);
+        const int32_t wrap = Get<int32_t>(intact, at + 28);
+        if (empty && rate > 0.0f && rate <= 1000.0f && wrap >= 0 && wrap <= 8)
+            strideRate = at + 24;
+    }
+    ASSERT_NE(strideRate, 0u) << "no frame rate in the stride";
+    // The staff's material names its shader right after its name: file ID, then path ID.
+    const TableEntry staffMaterial = AssetNamed(intact, table, kMaterial, "Walker Staff");
+    const size_t staffShader = staffMaterial.offset + 4 + ((Get<uint32_t>(intact, staffMaterial.offset) + 3) & ~3u) + 4;
     // The floor's tile set follows its name and byte count: its 40-byte head, the first record's
     // reference and size, then the tile, whose bounds' least corner lies 76 bytes in.
     const TableEntry floor = AssetNamed(intact, table, kNavMesh, "Floor NavMesh");
@@ -281,6 +402,35 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
     // What the walker and the crossing agent tell of their walks, which a floor without its tile
     // stands in the way of.
     const std::vector<std::string> walks = {"Tour: the walker", "Tour: over its walk", "Tour: the crossing agent"};
+    const std::string body2DLine = "The Rigidbody2D of game object 'Main Camera' in 'mainData' has stored values out of range, each put "
+                                   "back to its default: its ";
+    const std::string windLine = "The WindZone of game object 'Main Camera' in 'mainData' has stored values out of range, each put back "
+                                 "to its default: its ";
+    const auto body2D = [&](std::function<void(Body2DValues&)> change) {
+        return [&intact, change](Bytes& f) {
+            Body2DValues values;
+            change(values);
+            f = WithComponent(intact, "Main Camera", kRigidbody2D, [&values](int32_t owner) { return Body2DBytes(owner, values); });
+        };
+    };
+    const std::string lodLine = "The LODGroup of game object 'Walker Figure' in 'mainData' has stored values out of range, each put back "
+                                "to its default: its ";
+    const TableEntry figureRenderer = ComponentOf(intact, table, "Walker Figure", kSkinnedMeshRenderer);
+    const auto lod = [&](std::function<void(LODValues&)> change) {
+        return [&intact, &figureRenderer, change](Bytes& f) {
+            LODValues values;
+            change(values);
+            f = WithComponent(intact, "Walker Figure", kLODGroup,
+                              [&](int32_t owner) { return LODBytes(owner, figureRenderer.pathID, values); });
+        };
+    };
+    const auto wind = [&](std::function<void(WindValues&)> change) {
+        return [&intact, change](Bytes& f) {
+            WindValues values;
+            change(values);
+            f = WithComponent(intact, "Main Camera", kWindZone, [&values](int32_t owner) { return WindBytes(owner, values); });
+        };
+    };
     const auto light = [&](std::function<void(LightValues&)> change) {
         return [&intact, change](Bytes& f) {
             LightValues values;
@@ -298,6 +448,8 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
         // The frame is the intact tour's, as the view is put back to its default.
         bool intactFrame = false;
         std::vector<std::string> touched = {};
+        // The earlier case whose last frame this one's must equal (a component added as it is).
+        const char* like = nullptr;
     } cases[] = {
         // A view that draws nothing left 305,747 of the 307,200 pixels black with nothing said.
         {"field of view NaN", [&](Bytes& f) { Put(f, fieldOfView, nan); },
@@ -366,6 +518,16 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
          "The animation clip 'Stride' in 'mainData' does not read as stored (a stored count or length runs past its " +
              std::to_string(stride.size) + " bytes); it is left empty and moves nothing"},
         // The walker passed 0.04 m from the obstacle's centre (0.91 on the intact floor).
+        // At a frame rate of 0 the walker's stride stood still (its foot 0.00 m from where it
+        // started, intact 0.99) with nothing said.
+        {"stride's frame rate 0", [&](Bytes& f) { Put(f, strideRate, 0.0f); },
+         "The AnimationClip 'Stride' in 'mainData' has stored values out of range, each put back to its default: its sample rate 0, "
+         "not above 0 and below 100000, becomes 60.",
+         300},
+        // A material whose shader is not there drew nothing, with nothing said.
+        {"staff's material naming a shader that is not there", [&](Bytes& f) { Put<int32_t>(f, staffShader, 0x7FFFFFFF); },
+         "The material 'Walker Staff' of game object 'Walker Staff' in 'mainData' names a shader that is not there (no object of the "
+         "loaded files); it is "},
         {"floor tile's bounds NaN", [&](Bytes& f) { Put(f, tileBounds, nan); },
          "NavMesh 'Floor NavMesh' in 'mainData' has 1 damaged tile(s), tile 0 (at 0, 0) is left out for its bounds (nan, -0.5, -2) to "
          "(2, 0.5, 2), where a tile holds finite numbers and its bounds' least before their greatest; agents find no mesh in this level.",
@@ -394,6 +556,33 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
         {"particle system's layer -1", [&](Bytes& f) { Put<int32_t>(f, systemLayer, -1); },
          "The game object 'Particle System' in 'mainData' has a stored layer of -1, where a layer is 0 to 31; it is put in layer 0.", 30,
          true},
+        // A 2D body of a NaN, infinite or negative drag ended the player in Box2D's assertion (exit
+        // 134) before any line.
+        {"a 2D body as it is", body2D([](Body2DValues&) {}), "", 30, true},
+        {"2D body's linear drag NaN", body2D([&](Body2DValues& v) { v.linearDrag = nan; }),
+         body2DLine + "linear drag nan, not from 0 to 1e+06, becomes 0.", 30, true},
+        {"2D body's angular drag +inf", body2D([](Body2DValues& v) { v.angularDrag = std::numeric_limits<float>::infinity(); }),
+         body2DLine + "angular drag inf, not from 0 to 1e+06, becomes 0.05.", 30, true},
+        {"2D body's linear drag -1", body2D([](Body2DValues& v) { v.linearDrag = -1; }),
+         body2DLine + "linear drag -1, not from 0 to 1e+06, becomes 0.", 30, true},
+        // A wind zone's turbulence of NaN or main wind of 10^30 took the terrain's three trees away
+        // (4,674 pixels) with nothing said.
+        {"a wind zone as it is", wind([](WindValues&) {}), ""},
+        {"wind zone's turbulence NaN", wind([&](WindValues& v) { v.turbulence = nan; }),
+         windLine + "wind turbulence nan, not from -1000 to 1000, becomes 1.", 30, false, {}, "a wind zone as it is"},
+        {"wind zone's main wind 10^30", wind([](WindValues& v) { v.main = 1e30f; }),
+         windLine + "wind main 1e+30, not from -1000 to 1000, becomes 1.", 30, false, {}, "a wind zone as it is"},
+        // An LOD group's size, height or reference point of NaN hid the walker's figure (713 pixels)
+        // with nothing said.
+        {"an LOD group as it is", lod([](LODValues&) {}), ""},
+        {"LOD group's size NaN", lod([&](LODValues& v) { v.size = nan; }), lodLine + "size nan, not from 0 to 1e+06, becomes 1.", 30,
+         false, {}, "an LOD group as it is"},
+        {"LOD group's reference point NaN", lod([&](LODValues& v) { v.point[1] = nan; }),
+         lodLine + "local reference point y nan", 30, false, {}, "an LOD group as it is"},
+        {"LOD group's transition height NaN", lod([&](LODValues& v) { v.transitionHeight = nan; }),
+         lodLine + "screen relative transition height nan", 30, false, {}, "an LOD group as it is"},
+        {"LOD's screen height NaN", lod([&](LODValues& v) { v.screenHeight = nan; }),
+         lodLine + "LODs screen relative height nan", 30, false, {}, "an LOD group as it is"},
         {"a light as it is", light([](LightValues&) {}), ""},
         {"light range NaN", light([&](LightValues& v) { v.range = nan; }), lightLine + "range nan, not finite and at least 0, becomes 10."},
         {"light range -1", light([](LightValues& v) { v.range = -1; }), lightLine + "range -1, not finite and at least 0, becomes 10."},
@@ -404,8 +593,13 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
         // Told of once a frame, naming nothing.
         {"light type 99", light([](LightValues& v) { v.type = 99; }), lightLine + "type 99, not from 0 to 3, becomes 2."},
     };
-    // The intact tour, for as many frames as each row runs.
+    // Tools/run-damaged-levels.sh asks for the runs as a table, one row a damage.
+    const bool printTable = std::getenv("VARAV_DAMAGED_TABLE") != nullptr;
+    if (printTable)
+        std::printf("| damage | frames | exit | the line | tour lines | pixels of the last frame unlike |\n|---|---|---|---|---|---|\n");
+    // The intact tour, for as many frames as each row runs, and each case's run by its words.
     std::map<int, TourRun> intactRuns;
+    std::map<std::string, TourRun> framesOf;
     for (const auto& c : cases)
         if (intactRuns.count(c.frames) == 0)
         {
@@ -440,5 +634,15 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
         {
             EXPECT_LT(DifferentShare(run.frame, reference.frame), 0.01) << run.output;
         }
+        const TourRun* like = nullptr;
+        if (c.like != nullptr)
+        {
+            ASSERT_EQ(framesOf.count(c.like), 1u) << c.like;
+            like = &framesOf[c.like];
+            EXPECT_LT(DifferentShare(run.frame, like->frame), 0.01) << c.like << "\n" << run.output;
+        }
+        if (printTable)
+            PrintTableRow(c.what, c.line, run, like != nullptr ? *like : reference, c.frames, like != nullptr ? c.like : "the tour");
+        framesOf[c.what] = run;
     }
 }

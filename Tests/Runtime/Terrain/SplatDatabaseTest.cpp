@@ -2,12 +2,14 @@
 // and the base map blended in 16.16 fixed point from one mip level of each layer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Serialize/SerializedStateCopy.h"
 #include "Tests/Runtime/GfxDevice/Shared/GLES2DeviceFixture.h"
+#include "Tests/Runtime/Player/ObjectBytes.h"
 #include "Tests/Runtime/Terrain/TerrainTestScope.h"
 
 namespace
@@ -289,4 +291,71 @@ TEST_F(SplatDatabaseTest, MissingAlphamapsAreReportedAndReplacedOnLoad)
     ASSERT_NE(copy.GetSplatDatabase().GetBasemap(), nullptr);
     EXPECT_NE(copy.GetSplatDatabase().GetBasemap()->GetInstanceID(), 0);
     EXPECT_FALSE(copy.GetSplatDatabase().IsBasemapDirty());
+}
+
+// Each alphamap holds four layers' weights: a stored list of alphamaps that disagrees with the
+// layers is told of once as the data wakes, and the list is made to fit (the missing made blank,
+// the extra let go of); one that agrees says nothing.
+TEST_F(SplatDatabaseTest, AStoredAlphamapCountThatDisagreesWithTheLayersIsToldAndMadeToFit)
+{
+    TerrainTestScope scope;
+    Texture2D& texture = MakeLayerTexture(4, {{100, 100, 100, 255}});
+    Texture2D& spare = MakeLayerTexture(4, {{0, 0, 0, 0}});
+    const struct
+    {
+        const char* what;
+        size_t layers;
+        int storedCount;
+        const char* line;
+    } cases[] = {
+        {"one for five layers", 5, 1,
+         "Terrain data 'terrain' has 1 alphamap texture(s) for its 5 splat layer(s), which need 2; the missing ones are made blank."},
+        {"three for five layers", 5, 3,
+         "Terrain data 'terrain' has 3 alphamap texture(s) for its 5 splat layer(s), which need 2; the extra ones are not used."},
+        {"two for five layers", 5, 2, ""},
+        {"two for one layer", 1, 2,
+         "Terrain data 'terrain' has 2 alphamap texture(s) for its 1 splat layer(s), which need 1; the extra ones are not used."},
+        {"one for one layer", 1, 1, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TerrainData& source = MakeSplatTerrain();
+        source.GetSplatDatabase().SetSplatPrototypes(std::vector<SplatPrototype>(c.layers, Layer(&texture)));
+        Bytes bytes = WriteObjectBytes(source);
+        // The alphamaps' list: its count, then each texture's reference (instance ID, 0).
+        const int had = source.GetSplatDatabase().GetAlphamapTextureCount();
+        std::vector<int32_t> list = {had};
+        for (int t = 0; t < had; ++t)
+            list.insert(list.end(), {source.GetSplatDatabase().GetAlphamapTexture(t)->GetInstanceID(), 0});
+        const uint8_t* begin = reinterpret_cast<const uint8_t*>(list.data());
+        const auto at = std::search(bytes.begin(), bytes.end(), begin, begin + list.size() * 4);
+        ASSERT_NE(at, bytes.end()) << "the alphamaps' list is not stored";
+        std::vector<int32_t> stored = {c.storedCount};
+        for (int t = 0; t < c.storedCount; ++t)
+            stored.insert(stored.end(), {t < had ? list[size_t(1 + 2 * t)] : spare.GetInstanceID(), 0});
+        const uint8_t* replacement = reinterpret_cast<const uint8_t*>(stored.data());
+        const long offset = long(at - bytes.begin());
+        bytes.erase(bytes.begin() + offset, bytes.begin() + offset + long(list.size() * 4));
+        bytes.insert(bytes.begin() + offset, replacement, replacement + stored.size() * 4);
+
+        TerrainData& copy = MakeTerrainData(33);
+        ReadObjectBytes(copy, bytes);
+        TerrainTestScope::Log().clear();
+        copy.AwakeAfterLoad(0);
+        const SplatDatabase& splats = copy.GetSplatDatabase();
+        EXPECT_EQ(size_t(splats.GetSplatCount()), c.layers);
+        EXPECT_EQ(splats.GetAlphamapTextureCount(), int((c.layers + 3) / 4));
+        for (int t = 0; t < splats.GetAlphamapTextureCount(); ++t)
+            EXPECT_NE(splats.GetAlphamapTexture(t), nullptr) << t;
+        if (c.line[0] == 0)
+        {
+            for (const std::string& line : scope.Log())
+                EXPECT_EQ(line.find("alphamap texture(s) for its"), std::string::npos) << line;
+        }
+        else
+        {
+            EXPECT_EQ(Count(scope.Log(), c.line), 1) << (scope.Log().empty() ? std::string("no line") : scope.Log().front());
+        }
+    }
 }

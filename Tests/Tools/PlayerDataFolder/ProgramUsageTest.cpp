@@ -114,6 +114,7 @@ TEST(ProgramUsage, HelpPrintsTheUsageAndAnUnknownFlagIsRefused)
         {"run-tsan-tests.sh", tools + "run-tsan-tests.sh", {}},
         {"test-resources.sh", tools + "test-resources.sh", {}},
         {"run-field-sweep.sh", tools + "run-field-sweep.sh", {}},
+        {"run-damaged-levels.sh", tools + "run-damaged-levels.sh", {}},
         {"run-fuzz.sh", tools + "run-fuzz.sh", {}},
         {"install-deps.sh", tools + "install-deps.sh", {}},
     };
@@ -280,6 +281,9 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
         {"run-field-sweep.sh", tools + "run-field-sweep.sh --skip", "--skip needs a text"},
         {"run-field-sweep.sh", tools + "run-field-sweep.sh " + missing, missing + ": not a build folder"},
         {"run-field-sweep.sh", tools + "run-field-sweep.sh " + dir + " more", "unexpected argument more"},
+        {"run-damaged-levels.sh", tools + "run-damaged-levels.sh " + missing, missing + ": not a build folder"},
+        {"run-damaged-levels.sh", tools + "run-damaged-levels.sh " + dir + " more", "unexpected argument more"},
+        {"run-damaged-levels.sh", tools + "run-damaged-levels.sh --rows", "unknown option --rows"},
         {"run-fuzz.sh", tools + "run-fuzz.sh soon", "soon: not a number of seconds (1 or more)"},
         {"run-fuzz.sh", tools + "run-fuzz.sh 60 2 none", "none: not a number of targets at a time (1 or more)"},
         {"install-deps.sh", tools + "install-deps.sh now", "unexpected argument now"},

@@ -28,6 +28,9 @@ const StoredFieldRange kProbeRanges[] = {
     StoredFinite("m_Pose.e00", 1.0),
     StoredFinite("m_Pose", 0.0),
     StoredFromTo("*.m_Weight", 0.0, 1.0, 1.0),
+    StoredNumber("m_Curve.inSlope", 0.0),
+    StoredFinite("m_LocalAABB", 0.0),
+    StoredFromTo("m_LODs.screenRelativeHeight", 0.0, 1.0, 0.0),
 };
 const bool kRegistered = (RegisterStoredFieldRanges(kProbeClass, kProbeRanges, std::size(kProbeRanges)), true);
 
@@ -80,6 +83,13 @@ TEST(StoredFieldRanges, EachRuleKeepsWhatIsInRangeAndPutsBackWhatIsNot)
         // "*" stands for any one name, and the line words it by that name.
         {{"Left Hand", "m_Weight"}, 2.0f, 1.0f, "its left hand weight 2, not from 0 to 1, becomes 1"},
         {{"m_Weight"}, 2.0f, 2.0f, ""},
+        // A slope may be infinite (a stepped key); NaN is no slope.
+        {{"m_Curve", "data", "inSlope"}, inf, inf, ""},
+        {{"m_Curve", "data", "inSlope"}, -inf, -inf, ""},
+        {{"m_Curve", "data", "inSlope"}, nan, 0.0f, "its curve in slope nan, not a number, becomes 0"},
+        // A run of capitals stays one word.
+        {{"m_LocalAABB", "m_Center", "x"}, nan, 0.0f, "its local AABB center x nan, not finite, becomes 0"},
+        {{"m_LODs", "data", "screenRelativeHeight"}, 2.0f, 0.0f, "its LODs screen relative height 2, not from 0 to 1, becomes 0"},
         // A field the table does not name, and one whose name only begins like a named one.
         {{"m_Other"}, nan, nan, ""},
         {{"m_DragScale"}, nan, nan, ""},
