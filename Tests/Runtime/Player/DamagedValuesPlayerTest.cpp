@@ -48,6 +48,7 @@ enum : uint16_t
     kMaterial = 21,
     kRigidbody2D = 50,
     kWindZone = 182,
+    kInteractiveCloth = 160,
     kLODGroup = 205,
     kSkinnedMeshRenderer = 137,
 };
@@ -134,6 +135,33 @@ Bytes Body2DBytes(int32_t gameObject, const Body2DValues& v)
     // Kinematic, so that it holds the camera where it is.
     put(uint8_t(0)), put(uint8_t(1)), put(uint8_t(0)), put(uint8_t(1)), put(uint8_t(0));
     put(uint8_t(0)), put(uint16_t(0)); // aligned
+    return bytes;
+}
+
+// An interactive cloth's stored form: its game object and enabled, the cloth's stiffnesses,
+// damping, thickness, gravity and self-collision flags, its external and random accelerations, then
+// the mesh it is made of, friction, density, pressure, its collision, attachment and tear factors,
+// and no attached colliders.
+struct ClothValues
+{
+    float externalAcceleration[3] = {0, 0, 0}, randomAcceleration[3] = {0, 0, 0};
+};
+
+Bytes ClothBytes(int32_t gameObject, int32_t mesh, const ClothValues& v)
+{
+    Bytes bytes;
+    const auto put = [&bytes](const auto& value) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), p, p + sizeof value);
+    };
+    put(int32_t(0)), put(gameObject);
+    put(uint8_t(1)), put(uint8_t(0)), put(uint16_t(0)); // enabled, aligned
+    put(0.0f), put(1.0f), put(0.0f), put(0.2f);         // bending, stretching, damping, thickness
+    put(uint8_t(1)), put(uint8_t(0)), put(uint16_t(0)); // gravity, no self-collision, aligned
+    put(v.externalAcceleration), put(v.randomAcceleration);
+    put(int32_t(0)), put(mesh);
+    put(0.5f), put(1.0f), put(0.0f), put(0.0f), put(0.5f), put(0.2f), put(0.0f);
+    put(int32_t(0));
     return bytes;
 }
 
@@ -424,6 +452,16 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
                               [&](int32_t owner) { return LODBytes(owner, figureRenderer.pathID, values); });
         };
     };
+    const std::string clothLine = "The InteractiveCloth of game object 'Main Camera' in 'mainData' has stored values out of range, each "
+                                  "put back to its default: its ";
+    const auto cloth = [&](std::function<void(ClothValues&)> change) {
+        return [&intact, &staff, change](Bytes& f) {
+            ClothValues values;
+            change(values);
+            f = WithComponent(intact, "Main Camera", kInteractiveCloth,
+                              [&](int32_t owner) { return ClothBytes(owner, staff.pathID, values); });
+        };
+    };
     const auto wind = [&](std::function<void(WindValues&)> change) {
         return [&intact, change](Bytes& f) {
             WindValues values;
@@ -565,6 +603,13 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
          body2DLine + "angular drag inf, not from 0 to 1e+06, becomes 0.05.", 30, true},
         {"2D body's linear drag -1", body2D([](Body2DValues& v) { v.linearDrag = -1; }),
          body2DLine + "linear drag -1, not from 0 to 1e+06, becomes 0.", 30, true},
+        // A cloth's acceleration of NaN stopped the level's whole 3D step: the body never came to rest
+        // and the character controller never climbed (16 of the tour's 18 lines), with nothing said.
+        {"a cloth as it is", cloth([](ClothValues&) {}), "", 300},
+        {"cloth's external acceleration x NaN", cloth([&](ClothValues& v) { v.externalAcceleration[0] = nan; }),
+         clothLine + "external acceleration x nan", 300, false, {}, "a cloth as it is"},
+        {"cloth's random acceleration y NaN", cloth([&](ClothValues& v) { v.randomAcceleration[1] = nan; }),
+         clothLine + "random acceleration y nan", 300, false, {}, "a cloth as it is"},
         // A wind zone's turbulence of NaN or main wind of 10^30 took the terrain's three trees away
         // (4,674 pixels) with nothing said.
         {"a wind zone as it is", wind([](WindValues&) {}), ""},
