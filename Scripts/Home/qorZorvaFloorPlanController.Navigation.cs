@@ -175,7 +175,10 @@ public partial class qorZorvaFloorPlanController
         // their touch boxes, in every frame of the slide.
         if (hidden != null && ElementsOn(hidden) > MostElementsSlid)
         {
-            hidden.GetGameObject().SetActive(false);
+            // Out of sight at once, switched off over the frames after.
+            Transform away = hidden.GetTransform();
+            away.position = new Vector3(left - hidden.GetSize().x, away.position.y, away.position.z);
+            PutAway(hidden);
             hidden = null;
         }
         if (shown != null && ElementsOn(shown) > MostElementsSlid)
@@ -242,11 +245,142 @@ public partial class qorZorvaFloorPlanController
         HideTarget(animator);
     }
 
-    static void HideTarget(qorMoveAnimator animator)
+    void HideTarget(qorMoveAnimator animator)
     {
         Transform target = animator.GetTarget();
-        if (target != null)
+        if (target == null)
+            return;
+        qorZorvaFloorPlanArea area = AreaOfPage(target.gameObject);
+        if (area != null)
+            PutAway(area.Frame);
+        else
             target.gameObject.SetActive(false);
+    }
+
+    qorZorvaFloorPlanArea AreaOfPage(GameObject page)
+    {
+        foreach (KeyValuePair<qorIGui3dItem, qorZorvaFloorPlanArea> entry in areaOfFrame)
+            if (entry.Key.GetGameObject() == page)
+                return entry.Value;
+        return null;
+    }
+
+    // The pages' elements are switched on and off a few a frame within the build's budget: the
+    // 107 weekly programs of a page switched over at once took the tap's frame 145-310 ms, each
+    // element laying out its text again as it came on. A page of a few is switched whole.
+    const int MostElementsSwitchedAtOnce = 16;
+    // The elements of pages being shown, switched on in turn.
+    readonly Queue<GameObject> elementsToShow = new Queue<GameObject>();
+    // Pages out of sight, their elements switched off in turn, then the page itself.
+    readonly List<qorIGui3dItem> pagesPutAway = new List<qorIGui3dItem>();
+    readonly Queue<GameObject> elementsToHide = new Queue<GameObject>();
+
+    // The elements of an area's page that stand on it, built whole.
+    static IEnumerable<GameObject> PlacedOn(qorZorvaFloorPlanArea area)
+    {
+        if (area.Placed == null)
+            yield break;
+        foreach (qorIGui3dButtonController button in area.Placed)
+        {
+            GameObject element = button.GetItem().GetGameObject();
+            if (element)
+                yield return element;
+        }
+    }
+
+    /// <summary>
+    /// Before the tab list shows the area's page: of a page of many, the elements are switched off
+    /// while the page is (at no cost: none of them is drawn or runs) and on again one by one in the
+    /// frames after, instead of all in the tap's frame. A page still being put away keeps what is on.
+    /// </summary>
+    void ShowPageInTurn(qorZorvaFloorPlanArea area)
+    {
+        if (area == null || area.Frame == null)
+            return;
+        bool puttingAway = pagesPutAway.Remove(area.Frame);
+        if (!puttingAway && area.ElementCount <= MostElementsSwitchedAtOnce)
+            return;
+        bool pageOn = area.Frame.GetGameObject().activeSelf;
+        foreach (GameObject element in PlacedOn(area))
+        {
+            if (element.activeSelf && pageOn)
+                continue;
+            if (element.activeSelf)
+                element.SetActive(false);
+            elementsToShow.Enqueue(element);
+        }
+    }
+
+    // A page out of sight: its elements go off in turn, then the page; a page of a few at once.
+    void PutAway(qorIGui3dItem page)
+    {
+        qorZorvaFloorPlanArea area;
+        if (!areaOfFrame.TryGetValue(page, out area) || area.ElementCount <= MostElementsSwitchedAtOnce)
+        {
+            page.GetGameObject().SetActive(false);
+            return;
+        }
+        if (pagesPutAway.Contains(page))
+            return;
+        pagesPutAway.Add(page);
+        foreach (GameObject element in PlacedOn(area))
+            elementsToHide.Enqueue(element);
+    }
+
+    /// <summary>
+    /// Switches pages' elements on and off for as long as the build's budget allows; true while
+    /// some are left, and the frame builds nothing else.
+    /// </summary>
+    bool SwitchPagesForAWhile()
+    {
+        if (elementsToShow.Count == 0 && elementsToHide.Count == 0 && pagesPutAway.Count == 0)
+            return false;
+        System.Diagnostics.Stopwatch watch = System.Diagnostics.Stopwatch.StartNew();
+        while (elementsToShow.Count > 0 || elementsToHide.Count > 0)
+        {
+            if (elementsToShow.Count > 0)
+            {
+                GameObject element = elementsToShow.Dequeue();
+                if (element)
+                    element.SetActive(true);
+            }
+            else
+            {
+                GameObject element = elementsToHide.Dequeue();
+                // An element of a page chosen again meanwhile stays on.
+                Transform page = element ? element.transform : null;
+                while (page != null && AreaOfPageListed(page.gameObject) == null)
+                    page = page.parent;
+                if (page != null && element.activeSelf)
+                    element.SetActive(false);
+            }
+            if (watch.ElapsedMilliseconds >= qorZorvaFloorPlanLoadRoutine.BuildBudgetMilliseconds)
+                return true;
+        }
+        // Every element of the pages put away is off: each page goes off, and its elements on
+        // again beneath it (at no cost), so that the page comes back whole however it is shown.
+        foreach (qorIGui3dItem page in pagesPutAway)
+        {
+            GameObject pageObject = page.GetGameObject();
+            if (!pageObject)
+                continue;
+            pageObject.SetActive(false);
+            qorZorvaFloorPlanArea area;
+            if (areaOfFrame.TryGetValue(page, out area))
+                foreach (GameObject element in PlacedOn(area))
+                    element.SetActive(true);
+        }
+        pagesPutAway.Clear();
+        return true;
+    }
+
+    // The page among those being put away that the object is, or none.
+    qorIGui3dItem AreaOfPageListed(GameObject page)
+    {
+        foreach (qorIGui3dItem listed in pagesPutAway)
+            if (listed.GetGameObject() == page)
+                return listed;
+        return null;
     }
 
     public void OnAreaFrameResized(qorIGui3dItem frame, Vector3 newSize, Vector3 previousSize)
@@ -381,6 +515,9 @@ public partial class qorZorvaFloorPlanController
         unorderedPages.Clear();
         tabsOfList.Clear();
         areaOfFrame.Clear();
+        elementsToShow.Clear();
+        elementsToHide.Clear();
+        pagesPutAway.Clear();
         tabsToMake.Clear();
         planButtonRow = null;
     }

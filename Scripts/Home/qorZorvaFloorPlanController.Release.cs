@@ -68,6 +68,9 @@ public partial class qorZorvaFloorPlanController
             foreach (qorIGui3dButtonController button in area.Placed)
                 gone.Add(button.GetItem().GetGameObject());
         }
+        // An element still being built goes too; it is begun again with the area.
+        if (area.Building != null)
+            gone.Add(area.Building.Build.Button.GetItem().GetGameObject());
         foreach (KeyValuePair<qorIZorvaParameterController, GameObject> entry in
                  new List<KeyValuePair<qorIZorvaParameterController, GameObject>>(elementOfBinding))
         {
@@ -100,6 +103,7 @@ public partial class qorZorvaFloorPlanController
             sweepWhenReleased = true;
         }
         area.Placed = new List<qorIGui3dButtonController>();
+        area.Building = null;
         area.Elements = null;
         area.Next = 0;
         area.ElementCount = 0;

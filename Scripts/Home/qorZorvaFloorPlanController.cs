@@ -220,6 +220,8 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
     {
         if (ReleaseForAWhile())
             return;
+        if (SwitchPagesForAWhile())
+            return;
         if (areasWanted.Count > 0)
         {
             BuildWantedAreas();
@@ -397,6 +399,8 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         qorZorvaFloorPlanArea area = AreaOf(selected);
         if (area != null)
             area.LastShown = ++areasChosen;
+        if (area != null && selected != previous)
+            ShowPageInTurn(area);
         if (area == null || area.Built || builder == null)
             return;
         MakeRoomFor(area, AreaOf(previous));
