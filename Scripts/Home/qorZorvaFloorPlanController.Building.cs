@@ -222,12 +222,22 @@ public partial class qorZorvaFloorPlanController
     {
         if (build.Done)
             return;
+        GameObject carrier = build.Button.GetItem().GetGameObject();
         try
         {
             if (build.States != null && build.Next < build.States.Count)
                 CaptureLook(build, build.Next++);
             if (build.States != null && build.Next < build.States.Count)
                 return;
+            if (build.Held && carrier)
+            {
+                // Switched on again, the widget shows its first look: the button is left as its
+                // last look's capture leaves it, as an element built at once is.
+                build.Held = false;
+                carrier.SetActive(true);
+                if (build.States != null && build.States.Count > 0)
+                    RestyleLook(build, build.States.Count - 1);
+            }
             if (build.States != null && build.AfterLooks != null)
                 build.AfterLooks();
         }
@@ -239,7 +249,6 @@ public partial class qorZorvaFloorPlanController
         build.States = null;
         if (build.Parts != null)
             build.Parts.Support.EntryText = null;
-        GameObject carrier = build.Button.GetItem().GetGameObject();
         if (build.Held)
         {
             build.Held = false;
@@ -417,6 +426,14 @@ public partial class qorZorvaFloorPlanController
         build.BeforeCapture = beforeCapture;
         build.AfterLooks = afterLooks;
         build.Next = 0;
+    }
+
+    // The look's style on the button again, as its capture put it there, without capturing it.
+    void RestyleLook(ElementBuild build, int i)
+    {
+        ApplyStyle(build.Resources, build.States[i], build.Button);
+        if (build.Parts != null && build.BeforeCapture != null)
+            build.BeforeCapture(i);
     }
 
     void CaptureLook(ElementBuild build, int i)

@@ -348,7 +348,16 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
                 controller.ShowPlan();
             }
         } while (levelIndex == level && watch.ElapsedMilliseconds < buildBudgetMilliseconds);
+        if (firstArea != null)
+            HoldUnfinished(firstArea);
         return true;
+    }
+
+    // An element left part-built at the end of a call waits unseen for the calls after.
+    void HoldUnfinished(qorZorvaFloorPlanArea area)
+    {
+        if (area.Building != null)
+            controller.HoldElement(area.Building.Build, area.Frame);
     }
 
     /// <summary>
@@ -476,9 +485,7 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
             if (watch.ElapsedMilliseconds >= buildBudgetMilliseconds)
                 break;
         }
-        // An element left part-built waits unseen for the calls after.
-        if (area.Building != null)
-            controller.HoldElement(area.Building.Build, area.Frame);
+        HoldUnfinished(area);
         return area.Built;
     }
 

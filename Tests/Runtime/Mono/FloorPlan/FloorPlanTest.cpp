@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -680,6 +681,133 @@ TEST_F(FloorPlan, APageOfManyElementsIsShownInPlaceAndAFewSlideIn)
     const std::string sliding = F("CurrentTabs");
     Frames(60);
     EXPECT_NE(sliding, F("CurrentTabs")) << "the page of a few did not slide";
+    F("TakeEvents");
+    Logs();
+}
+
+// An element's looks are captured one a call of the build, the element switched off (unseen,
+// untouchable) until the last, then shown whole: a selector of 32 looks whose state texts are of
+// 256 characters took a second of one frame. A look's text laid out for its list entry is cut to
+// the entry by halving, so that the calls of the build stay within their budget.
+TEST_F(FloorPlan, AnElementOfManyLooksIsBuiltALookACallAndShowsWhole)
+{
+    const auto element = [](const std::string& definition, int looks) {
+        std::string states;
+        for (int i = 0; i < looks; ++i)
+            states += std::string(i ? "," : "") + "{\"image\":\"atlas\",\"position\":{\"x\":-" + std::to_string(i % 4 * 32) +
+                      ",\"y\":0},\"size\":{\"width\":32,\"height\":32},\"colour\":{\"red\":" + std::to_string(i * 7) + ",\"green\":0,\"blue\":0}}";
+        return "{\"name\":\"Many\",\"definition\":\"" + definition + "\",\"scale\":1,\"factor x\":1,\"factor y\":1,\"mode\":0," +
+               "\"position\":{\"x\":10,\"y\":10},\"states\":[" + states + "]}";
+    };
+    const auto texts = [](int looks, size_t length) {
+        std::string extra;
+        for (int i = 0; i < looks; ++i)
+            extra += ",\"state text " + std::to_string(i) + "\":\"" + std::string(length, static_cast<char>('a' + i % 26)) +
+                     "\",\"state colour " + std::to_string(i) + "\":\"#00FF00\"";
+        return extra;
+    };
+    struct Case
+    {
+        const char* what;
+        const char* kind;
+        int looks;
+        size_t textLength;
+        const char* widget;
+        const char* looksCaptured;
+    };
+    const Case cases[] = {
+        {"a switch of one look", "switch", 1, 0, "13", "1 1"},
+        {"a selector of 32 looks of 256-character state texts", "selector", 32, 256, "03", "32 32"},
+        {"a state label of 32 looks of 256-character state texts", "state label", 32, 256, "07", "32 0"},
+        {"a text of 32 looks", "text", 32, 0, "", "no widget"},
+        {"a scene of 2 looks", "scene", 2, 0, "11", "2 2"},
+    };
+    int oneLookCalls = 0;
+    // Each build on a plan of its own, the one before gone.
+    const auto fresh = [&] {
+        F("Shutdown");
+        Frames(1);
+        Call("FloorPlanCases", "Create");
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string json = Document(Level("G", Area("K", element("5", c.looks))), Definition("5", c.kind, texts(c.looks, c.textLength)));
+        fresh();
+        Call("FloorPlanCases", "Budget", "0");
+        std::istringstream slow(F("LoadWatching", Db(json) + "|home|0|Many"));
+        int calls = 0, held = 0;
+        long longest = 0;
+        std::string shown;
+        slow >> calls >> held >> longest >> shown;
+        if (c.looks == 1)
+            oneLookCalls = calls;
+        // With no budget at all, each look past the first is a call of its own, and the element
+        // stays off through all of them.
+        EXPECT_EQ(oneLookCalls + c.looks - 1, calls);
+        EXPECT_EQ(c.looks - 1, held);
+        EXPECT_EQ("True", shown);
+        EXPECT_EQ(c.widget, F("Widgets", "Many"));
+        EXPECT_EQ(c.looksCaptured, F("Looks", "Many"));
+        const std::string whole = F("Element", "Many") + " " + F("Looks", "Many") + " " + F("Surface", "Many");
+        // The same element built at once.
+        fresh();
+        EXPECT_EQ("7 layout ready cell False 0 0", Load(json));
+        EXPECT_EQ(F("Element", "Many") + " " + F("Looks", "Many") + " " + F("Surface", "Many"), whole);
+        // At the build's own budget, the element's build is spread over calls, each within its
+        // budget but for the piece that passes it (a look: well under a frame).
+        fresh();
+        Call("FloorPlanCases", "Budget", "8");
+        std::istringstream timed(F("LoadWatching", Db(json) + "|home|0|Many"));
+        timed >> calls >> held >> longest >> shown;
+        EXPECT_EQ("True", shown);
+        EXPECT_LT(longest, 100) << "a call of the build took " << longest << " ms";
+        std::printf("%s: %d calls at 8 ms a call, the longest %ld ms\n", c.what, calls, longest);
+    }
+    Logs();
+}
+
+// A page of many elements comes on a few elements a call once its tab is chosen again, and goes
+// off the same way once it has slid out of sight; chosen again while going off, it keeps what is
+// on and brings back the rest. The 107 weekly programs of a page switched over at once took the
+// tap's frame 145-310 ms.
+TEST_F(FloorPlan, APageOfManyElementsIsSwitchedOverAFewElementsACall)
+{
+    std::string many;
+    for (int i = 0; i < 100; ++i)
+        many += (i ? "," : "") + Element("E" + std::to_string(i), "8", i % 10 * 40, i / 10 * 20);
+    const std::string json = Document(Level("G", Area("K", Element("A", "8", 0, 0)) + "," + Area("M", many)), Definition("8", "state display"));
+    EXPECT_EQ("7 layout ready cell False 0 0", Load(json));
+    Frames(60);
+    // First shown: built whole in the tap (the budget is unbounded here), on as it is built.
+    EXPECT_EQ("cell True 1 0", F("TapTab", "1"));
+    EXPECT_EQ("True 100/100/100", F("ElementsOn", "E|M"));
+    Frames(60);
+    Call("FloorPlanCases", "Budget", "0");
+    // Left: it slides out whole, then its elements go off one a call, then the page, its elements
+    // on again beneath it so that it comes back whole however it is shown.
+    EXPECT_EQ("cell True 0 0", F("TapTab", "0"));
+    EXPECT_EQ("True 100/100/100", F("ElementsOn", "E|M"));
+    ASSERT_TRUE(FramesUntil([&] { return F("ElementsOn", "E|M") == "False 0/100/100"; })) << F("ElementsOn", "E|M");
+    // Chosen again: nothing of it comes on in the tap, one element a call after.
+    EXPECT_EQ("cell True 1 0", F("TapTab", "1"));
+    EXPECT_EQ("True 0/0/100", F("ElementsOn", "E|M"));
+    F("Steps", "10");
+    EXPECT_EQ("True 10/10/100", F("ElementsOn", "E|M"));
+    F("Steps", "90");
+    EXPECT_EQ("True 100/100/100", F("ElementsOn", "E|M"));
+    // Left again and chosen back while its elements go off.
+    Frames(60);
+    EXPECT_EQ("cell True 0 0", F("TapTab", "0"));
+    ASSERT_TRUE(FramesUntil([&] {
+        const std::string on = F("ElementsOn", "E|M");
+        return on != "True 100/100/100" && on.rfind("True ", 0) == 0;
+    }));
+    EXPECT_EQ("cell True 1 0", F("TapTab", "1"));
+    F("Steps", "100");
+    EXPECT_EQ("True 100/100/100", F("ElementsOn", "E|M"));
+    Frames(60);
+    EXPECT_EQ("True 100/100/100", F("ElementsOn", "E|M"));
     F("TakeEvents");
     Logs();
 }

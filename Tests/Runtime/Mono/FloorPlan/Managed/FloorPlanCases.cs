@@ -56,6 +56,81 @@ namespace InteractionCases
             return calls + " " + Events();
         }
 
+        // "database path|plan name|session|element": as Load, and while it loads how the element
+        // stands after each call: "calls held longest-call-ms shown", held the calls after which it
+        // was made but not on, shown whether it is on at the end.
+        public static string LoadWatching(string spec)
+        {
+            string[] f = spec.Split('|');
+            qorIZorvaSessionController session = f[2] == "1" ? SessionCases.Session.Controller : null;
+            System.Diagnostics.Stopwatch watch = System.Diagnostics.Stopwatch.StartNew();
+            Plan.Load(session, f[0], f[1]);
+            long longest = watch.ElapsedMilliseconds;
+            int calls = 1;
+            int held = 0;
+            while (Plan.LoadRoutine != null && calls < 10000)
+            {
+                GameObject before = Named(f[3]);
+                if (before != null && !before.activeSelf)
+                    held++;
+                watch = System.Diagnostics.Stopwatch.StartNew();
+                Plan.Step();
+                longest = Math.Max(longest, watch.ElapsedMilliseconds);
+                calls++;
+            }
+            events.Clear();
+            GameObject element = Named(f[3]);
+            return calls + " " + held + " " + longest + " " + (element != null && element.activeInHierarchy);
+        }
+
+        // "count": that many of the plan's calls, as the engine's frames make them.
+        public static string Steps(string count)
+        {
+            for (int i = int.Parse(count, CultureInfo.InvariantCulture); i > 0; i--)
+                Plan.Step();
+            return null;
+        }
+
+        // "prefix|page": of the elements whose names start with the prefix, "page-on shown/on/all":
+        // whether the area's page stands on, how many are seen (on with their page) and how many
+        // are on themselves.
+        public static string ElementsOn(string spec)
+        {
+            string[] f = spec.Split('|');
+            int all = 0, on = 0, shown = 0;
+            bool pageOn = false;
+            foreach (GameObject o in All())
+            {
+                if (o.name == f[1] && o.GetComponent<qorGui3dPanelWidget>() != null)
+                    pageOn = o.activeSelf;
+                if (!o.name.StartsWith(f[0], StringComparison.Ordinal) || o.GetComponent<qorGui3dButtonWidget>() == null)
+                    continue;
+                all++;
+                on += o.activeSelf ? 1 : 0;
+                shown += o.activeInHierarchy ? 1 : 0;
+            }
+            return pageOn + " " + shown + "/" + on + "/" + all;
+        }
+
+        // "name": "looks entries" of the element's widget: the looks captured and its list's entries.
+        public static string Looks(string name)
+        {
+            GameObject o = Named(name);
+            if (o == null)
+                return "none";
+            foreach (MonoBehaviour b in o.GetComponents<MonoBehaviour>())
+            {
+                System.Reflection.PropertyInfo support = b.GetType().GetProperty("Support");
+                if (support == null)
+                    continue;
+                qorZorvaParameterWidgetSupport looks = support.GetValue(b, null) as qorZorvaParameterWidgetSupport;
+                System.Reflection.PropertyInfo list = b.GetType().GetProperty("List");
+                qorIGui3dChoiceLogic choice = list != null ? list.GetValue(b, null) as qorIGui3dChoiceLogic : null;
+                return (looks != null ? looks.StateCount : 0) + " " + (choice != null ? choice.GetButtonCount() : 0);
+            }
+            return "no widget";
+        }
+
         // Only the first call: the loading runs on with the engine's frames.
         public static string Begin(string spec)
         {
