@@ -17,7 +17,6 @@ public class qorGui3dTabListLogic : qorIGui3dTabListController
     Camera viewCamera;
     qorIGui3dScrollListLogic tabBar;
     qorGui3dTabListHandler pageChanged;
-    bool hidesPreviousPage = true;
     Vector2 pageSize;
     int anchor = 4;
     bool stretch;
@@ -82,12 +81,6 @@ public class qorGui3dTabListLogic : qorIGui3dTabListController
     {
         get { return pageChanged; }
         set { pageChanged = value; }
-    }
-
-    public bool HidesPreviousPage
-    {
-        get { return hidesPreviousPage; }
-        set { hidesPreviousPage = value; }
     }
 
     public void AddTab(qorIGui3dItem tab, float scale)
@@ -156,9 +149,9 @@ public class qorGui3dTabListLogic : qorIGui3dTabListController
     public void OnTabSelected(qorIGui3dItem selected, qorIGui3dItem previous)
     {
         qorIGui3dItem hidden = PageOf(previous);
-        qorIGui3dItem shown = PageOf(selected);
-        if (hidden != null && hidesPreviousPage && hidden != shown)
+        if (hidden != null)
             hidden.GetGameObject().SetActive(false);
+        qorIGui3dItem shown = PageOf(selected);
         if (shown != null)
         {
             shown.GetGameObject().SetActive(true);

@@ -22,11 +22,6 @@ public interface qorIGui3dTabListController : qorIGui3dController
     Vector3 GetSize();
     void SetSize(Vector3 size);
     qorGui3dTabListHandler PageChanged { get; set; }
-    /// <summary>
-    /// Whether the list switches the previous tab's page off as another is chosen (so by default);
-    /// off, its <see cref="PageChanged"/> handler puts it away, as one that slides it out does.
-    /// </summary>
-    bool HidesPreviousPage { get; set; }
     /// <summary>Appends the tab, scaled, after the bar's last one.</summary>
     void AddTab(qorIGui3dItem tab, float scale);
     /// <summary>Appends the tab scaled to the bar's height, centred in a slot slot.x wide.</summary>

@@ -45,6 +45,8 @@ public class qorZorvaFloorPlanArea
     public long Weight { get; set; }
     /// <summary>The element being built over calls and where it is to stand, or none.</summary>
     public ElementInBuild Building { get; set; }
+    /// <summary>How many elements it gave back last, destroyed over the frames after.</summary>
+    public int GivenBack { get; set; }
     /// <summary>When it was last chosen, in tabs chosen since the plan showed.</summary>
     public long LastShown { get; set; }
 

@@ -577,8 +577,6 @@ public partial class qorZorvaFloorPlanController
         // stay drawn over them and the bar's camera finds its tabs, not a picture, under the finger.
         barTransform.position = new Vector3(barPosition.x, barPosition.y, tabsTransform.position.z + BarDepth);
 
-        // The page left is put away by the plan: slid out or moved aside, then switched off in turn.
-        tabs.HidesPreviousPage = false;
         tabs.PageChanged = (qorGui3dTabListHandler)Delegate.Combine(tabs.PageChanged, new qorGui3dTabListHandler(OnAreaChanged));
         tabs.Arrange();
         item.GetGameObject().SetActive(false);

@@ -171,17 +171,16 @@ public partial class qorZorvaFloorPlanController
         float left = camera.GetVisibleMin().x;
         float right = camera.GetVisibleMax().x;
         bool toLowerTab = previous > current;
-        // A page of many elements is switched over in place: sliding it moved each of them, and
-        // their touch boxes, in every frame of the slide.
-        if (hidden != null && ElementsOn(hidden) > MostElementsSlid)
+        // A page of more than a few elements is switched over in place: sliding it moved each of
+        // them, and their touch boxes, in every frame of the slide (the first move of a page of 107
+        // weekly programs took 22-36 ms of the tap's frame; switched off it takes 10). Its elements
+        // given back and not yet gone count: they stand on it until they are destroyed.
+        if (hidden != null && ElementsStanding(hidden) > MostElementsSlid)
         {
-            // Out of sight at once, switched off over the frames after.
-            Transform away = hidden.GetTransform();
-            away.position = new Vector3(left - hidden.GetSize().x, away.position.y, away.position.z);
-            PutAway(hidden);
+            hidden.GetGameObject().SetActive(false);
             hidden = null;
         }
-        if (shown != null && ElementsOn(shown) > MostElementsSlid)
+        if (shown != null && ElementsStanding(shown) > MostElementsSlid)
         {
             PlaceAtRightEdge(shown);
             shown.GetGameObject().SetActive(true);
@@ -210,13 +209,16 @@ public partial class qorZorvaFloorPlanController
     }
 
     // The most elements a page slides in or out with; more are switched over in place.
-    const int MostElementsSlid = 200;
+    const int MostElementsSlid = MostElementsSwitchedAtOnce;
 
-    // The elements built on an area's page so far.
-    int ElementsOn(qorIGui3dItem page)
+    // The elements standing on an area's page: those built so far, and those given back that are
+    // not destroyed yet.
+    int ElementsStanding(qorIGui3dItem page)
     {
         qorZorvaFloorPlanArea area;
-        return page != null && areaOfFrame.TryGetValue(page, out area) ? area.ElementCount : 0;
+        if (page == null || !areaOfFrame.TryGetValue(page, out area))
+            return 0;
+        return area.ElementCount + (releasing.Count > 0 ? area.GivenBack : 0);
     }
 
     static void Slide(qorIGui3dItem item, Vector3 from, Vector3 to, qorMoveAnimatorHandler finished)
@@ -245,65 +247,34 @@ public partial class qorZorvaFloorPlanController
         HideTarget(animator);
     }
 
-    void HideTarget(qorMoveAnimator animator)
+    static void HideTarget(qorMoveAnimator animator)
     {
         Transform target = animator.GetTarget();
-        if (target == null)
-            return;
-        qorZorvaFloorPlanArea area = AreaOfPage(target.gameObject);
-        if (area != null)
-            PutAway(area.Frame);
-        else
+        if (target != null)
             target.gameObject.SetActive(false);
     }
 
-    qorZorvaFloorPlanArea AreaOfPage(GameObject page)
-    {
-        foreach (KeyValuePair<qorIGui3dItem, qorZorvaFloorPlanArea> entry in areaOfFrame)
-            if (entry.Key.GetGameObject() == page)
-                return entry.Value;
-        return null;
-    }
-
-    // The pages' elements are switched on and off a few a frame within the build's budget: the
-    // 107 weekly programs of a page switched over at once took the tap's frame 145-310 ms, each
-    // element laying out its text again as it came on. A page of a few is switched whole.
+    // A page of many elements switched on at once laid out every element's text again in the
+    // tap's frame (107 weekly programs: most of a frame of 145-310 ms): its elements come on a few
+    // a frame within the build's budget instead. A page of a few is switched whole.
     const int MostElementsSwitchedAtOnce = 16;
     // The elements of pages being shown, switched on in turn.
     readonly Queue<GameObject> elementsToShow = new Queue<GameObject>();
-    // Pages out of sight, their elements switched off in turn, then the page itself.
-    readonly List<qorIGui3dItem> pagesPutAway = new List<qorIGui3dItem>();
-    readonly Queue<GameObject> elementsToHide = new Queue<GameObject>();
-
-    // The elements of an area's page that stand on it, built whole.
-    static IEnumerable<GameObject> PlacedOn(qorZorvaFloorPlanArea area)
-    {
-        if (area.Placed == null)
-            yield break;
-        foreach (qorIGui3dButtonController button in area.Placed)
-        {
-            GameObject element = button.GetItem().GetGameObject();
-            if (element)
-                yield return element;
-        }
-    }
 
     /// <summary>
     /// Before the tab list shows the area's page: of a page of many, the elements are switched off
     /// while the page is (at no cost: none of them is drawn or runs) and on again one by one in the
-    /// frames after, instead of all in the tap's frame. A page still being put away keeps what is on.
+    /// frames after, instead of all in the tap's frame.
     /// </summary>
     void ShowPageInTurn(qorZorvaFloorPlanArea area)
     {
-        if (area == null || area.Frame == null)
-            return;
-        bool puttingAway = pagesPutAway.Remove(area.Frame);
-        if (!puttingAway && area.ElementCount <= MostElementsSwitchedAtOnce)
+        if (area == null || area.Frame == null || area.Placed == null || area.ElementCount <= MostElementsSwitchedAtOnce)
             return;
         bool pageOn = area.Frame.GetGameObject().activeSelf;
-        foreach (GameObject element in PlacedOn(area))
+        foreach (qorIGui3dButtonController button in area.Placed)
         {
-            if (element.activeSelf && pageOn)
+            GameObject element = button.GetItem().GetGameObject();
+            if (!element || (element.activeSelf && pageOn))
                 continue;
             if (element.activeSelf)
                 element.SetActive(false);
@@ -311,76 +282,24 @@ public partial class qorZorvaFloorPlanController
         }
     }
 
-    // A page out of sight: its elements go off in turn, then the page; a page of a few at once.
-    void PutAway(qorIGui3dItem page)
-    {
-        qorZorvaFloorPlanArea area;
-        if (!areaOfFrame.TryGetValue(page, out area) || area.ElementCount <= MostElementsSwitchedAtOnce)
-        {
-            page.GetGameObject().SetActive(false);
-            return;
-        }
-        if (pagesPutAway.Contains(page))
-            return;
-        pagesPutAway.Add(page);
-        foreach (GameObject element in PlacedOn(area))
-            elementsToHide.Enqueue(element);
-    }
-
     /// <summary>
-    /// Switches pages' elements on and off for as long as the build's budget allows; true while
-    /// some are left, and the frame builds nothing else.
+    /// Switches the elements of pages shown on for as long as the build's budget allows; true while
+    /// some are left, and the frame builds nothing else. One of a page left meanwhile comes on at
+    /// no cost, beneath its page, so that the page comes back whole however it is shown.
     /// </summary>
-    bool SwitchPagesForAWhile()
+    bool ShowElementsForAWhile()
     {
-        if (elementsToShow.Count == 0 && elementsToHide.Count == 0 && pagesPutAway.Count == 0)
+        if (elementsToShow.Count == 0)
             return false;
         System.Diagnostics.Stopwatch watch = System.Diagnostics.Stopwatch.StartNew();
-        while (elementsToShow.Count > 0 || elementsToHide.Count > 0)
+        do
         {
-            if (elementsToShow.Count > 0)
-            {
-                GameObject element = elementsToShow.Dequeue();
-                if (element)
-                    element.SetActive(true);
-            }
-            else
-            {
-                GameObject element = elementsToHide.Dequeue();
-                // An element of a page chosen again meanwhile stays on.
-                Transform page = element ? element.transform : null;
-                while (page != null && AreaOfPageListed(page.gameObject) == null)
-                    page = page.parent;
-                if (page != null && element.activeSelf)
-                    element.SetActive(false);
-            }
-            if (watch.ElapsedMilliseconds >= qorZorvaFloorPlanLoadRoutine.BuildBudgetMilliseconds)
-                return true;
+            GameObject element = elementsToShow.Dequeue();
+            if (element)
+                element.SetActive(true);
         }
-        // Every element of the pages put away is off: each page goes off, and its elements on
-        // again beneath it (at no cost), so that the page comes back whole however it is shown.
-        foreach (qorIGui3dItem page in pagesPutAway)
-        {
-            GameObject pageObject = page.GetGameObject();
-            if (!pageObject)
-                continue;
-            pageObject.SetActive(false);
-            qorZorvaFloorPlanArea area;
-            if (areaOfFrame.TryGetValue(page, out area))
-                foreach (GameObject element in PlacedOn(area))
-                    element.SetActive(true);
-        }
-        pagesPutAway.Clear();
+        while (elementsToShow.Count > 0 && watch.ElapsedMilliseconds < qorZorvaFloorPlanLoadRoutine.BuildBudgetMilliseconds);
         return true;
-    }
-
-    // The page among those being put away that the object is, or none.
-    qorIGui3dItem AreaOfPageListed(GameObject page)
-    {
-        foreach (qorIGui3dItem listed in pagesPutAway)
-            if (listed.GetGameObject() == page)
-                return listed;
-        return null;
     }
 
     public void OnAreaFrameResized(qorIGui3dItem frame, Vector3 newSize, Vector3 previousSize)
@@ -516,8 +435,6 @@ public partial class qorZorvaFloorPlanController
         tabsOfList.Clear();
         areaOfFrame.Clear();
         elementsToShow.Clear();
-        elementsToHide.Clear();
-        pagesPutAway.Clear();
         tabsToMake.Clear();
         planButtonRow = null;
     }

@@ -102,6 +102,7 @@ public partial class qorZorvaFloorPlanController
             areasGivenBack = 0;
             sweepWhenReleased = true;
         }
+        area.GivenBack = gone.Count;
         area.Placed = new List<qorIGui3dButtonController>();
         area.Building = null;
         area.Elements = null;

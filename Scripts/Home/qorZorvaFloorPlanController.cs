@@ -220,7 +220,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
     {
         if (ReleaseForAWhile())
             return;
-        if (SwitchPagesForAWhile())
+        if (ShowElementsForAWhile())
             return;
         if (areasWanted.Count > 0)
         {

@@ -659,7 +659,7 @@ TEST_F(FloorPlan, ALevelOfManyAreasMakesTheTabsItShowsAndTheOthersWhenACellNeeds
     Logs();
 }
 
-// A page of a few elements slides in when its tab is chosen; one of more than 200 stands where it
+// A page of a few elements slides in when its tab is chosen; one of more than 16 stands where it
 // rests at once, since sliding it moved every one of its elements in every frame of the slide.
 TEST_F(FloorPlan, APageOfManyElementsIsShownInPlaceAndAFewSlideIn)
 {
@@ -767,11 +767,11 @@ TEST_F(FloorPlan, AnElementOfManyLooksIsBuiltALookACallAndShowsWhole)
     Logs();
 }
 
-// A page of many elements comes on a few elements a call once its tab is chosen again, and goes
-// off the same way once it has slid out of sight; chosen again while going off, it keeps what is
-// on and brings back the rest. The 107 weekly programs of a page switched over at once took the
-// tap's frame 145-310 ms.
-TEST_F(FloorPlan, APageOfManyElementsIsSwitchedOverAFewElementsACall)
+// A page of many elements is switched over in place: left, it goes off at once (a page switched
+// off costs little); chosen again, its elements come on one a call of the plan's (within the
+// build's budget), not all in the tap's frame, where 107 weekly programs each laid out their text
+// again. Left before they are all on, the rest come on beneath the page, which comes back whole.
+TEST_F(FloorPlan, APageOfManyElementsComesOnAFewElementsACall)
 {
     std::string many;
     for (int i = 0; i < 100; ++i)
@@ -784,11 +784,8 @@ TEST_F(FloorPlan, APageOfManyElementsIsSwitchedOverAFewElementsACall)
     EXPECT_EQ("True 100/100/100", F("ElementsOn", "E|M"));
     Frames(60);
     Call("FloorPlanCases", "Budget", "0");
-    // Left: it slides out whole, then its elements go off one a call, then the page, its elements
-    // on again beneath it so that it comes back whole however it is shown.
     EXPECT_EQ("cell True 0 0", F("TapTab", "0"));
-    EXPECT_EQ("True 100/100/100", F("ElementsOn", "E|M"));
-    ASSERT_TRUE(FramesUntil([&] { return F("ElementsOn", "E|M") == "False 0/100/100"; })) << F("ElementsOn", "E|M");
+    EXPECT_EQ("False 0/100/100", F("ElementsOn", "E|M"));
     // Chosen again: nothing of it comes on in the tap, one element a call after.
     EXPECT_EQ("cell True 1 0", F("TapTab", "1"));
     EXPECT_EQ("True 0/0/100", F("ElementsOn", "E|M"));
@@ -796,13 +793,15 @@ TEST_F(FloorPlan, APageOfManyElementsIsSwitchedOverAFewElementsACall)
     EXPECT_EQ("True 10/10/100", F("ElementsOn", "E|M"));
     F("Steps", "90");
     EXPECT_EQ("True 100/100/100", F("ElementsOn", "E|M"));
-    // Left again and chosen back while its elements go off.
-    Frames(60);
+    // Left while its elements come on.
     EXPECT_EQ("cell True 0 0", F("TapTab", "0"));
-    ASSERT_TRUE(FramesUntil([&] {
-        const std::string on = F("ElementsOn", "E|M");
-        return on != "True 100/100/100" && on.rfind("True ", 0) == 0;
-    }));
+    EXPECT_EQ("cell True 1 0", F("TapTab", "1"));
+    F("Steps", "30");
+    EXPECT_EQ("True 30/30/100", F("ElementsOn", "E|M"));
+    EXPECT_EQ("cell True 0 0", F("TapTab", "0"));
+    EXPECT_EQ("False 0/30/100", F("ElementsOn", "E|M"));
+    F("Steps", "70");
+    EXPECT_EQ("False 0/100/100", F("ElementsOn", "E|M"));
     EXPECT_EQ("cell True 1 0", F("TapTab", "1"));
     F("Steps", "100");
     EXPECT_EQ("True 100/100/100", F("ElementsOn", "E|M"));
