@@ -257,6 +257,29 @@ public partial class qorZorvaFloorPlanController
         }
         if (carrier)
             ShowUnknown(build.Button);
+        if (elementsHeld.Remove(carrier) && framesWhileBuilt.Count > 0)
+            HandFramesWhileBuilt(carrier);
+    }
+
+    // The elements switched off while they are built, and the last frame each of their bindings
+    // got meanwhile: handed on once the element is whole.
+    readonly HashSet<GameObject> elementsHeld = new HashSet<GameObject>();
+    readonly Dictionary<qorIZorvaParameterController, IFrame> framesWhileBuilt = new Dictionary<qorIZorvaParameterController, IFrame>();
+
+    void HandFramesWhileBuilt(GameObject element)
+    {
+        var waiting = new List<KeyValuePair<qorIZorvaParameterController, IFrame>>();
+        foreach (KeyValuePair<qorIZorvaParameterController, IFrame> entry in framesWhileBuilt)
+        {
+            GameObject of;
+            if (elementOfBinding.TryGetValue(entry.Key, out of) && of == element)
+                waiting.Add(entry);
+        }
+        foreach (KeyValuePair<qorIZorvaParameterController, IFrame> entry in waiting)
+        {
+            framesWhileBuilt.Remove(entry.Key);
+            HandTo(entry.Key, entry.Value, entry.Value.GetId());
+        }
     }
 
     /// <summary>
@@ -269,6 +292,7 @@ public partial class qorZorvaFloorPlanController
             return;
         GameObject carrier = build.Button.GetItem().GetGameObject();
         build.Held = true;
+        elementsHeld.Add(carrier);
         carrier.SetActive(false);
         carrier.transform.parent = page.GetTransform();
     }

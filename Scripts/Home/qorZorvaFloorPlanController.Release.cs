@@ -79,6 +79,7 @@ public partial class qorZorvaFloorPlanController
             qorIZorvaParameterController binding = entry.Key;
             elementOfBinding.Remove(binding);
             lateBindings.Remove(binding);
+            framesWhileBuilt.Remove(binding);
             int id = binding.ParameterId;
             List<qorIZorvaParameterController> list;
             if (bindingsById.TryGetValue(id, out list))
@@ -95,6 +96,7 @@ public partial class qorZorvaFloorPlanController
             staleElements.Remove(element);
             unknownElements.Remove(element);
             boundElements.Remove(element);
+            elementsHeld.Remove(element);
             releasing.Enqueue(element);
         }
         if (gone.Count > 0 && ++areasGivenBack >= AreasGivenBackBetweenSweeps)

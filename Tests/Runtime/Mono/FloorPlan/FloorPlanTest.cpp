@@ -767,6 +767,55 @@ TEST_F(FloorPlan, AnElementOfManyLooksIsBuiltALookACallAndShowsWhole)
     Logs();
 }
 
+// A value that comes while an element's looks are still being captured waits for the element to
+// be whole, then is shown as one that came after: not refused as past the looks captured so far,
+// not veiled as a value not known once the element is done (the weekly program's panel stayed
+// greyed), drawn as that value's look, not the last look's.
+TEST_F(FloorPlan, AValueThatComesWhileAnElementIsBuiltIsShownOnceItIsWhole)
+{
+    std::string states, texts;
+    for (int i = 0; i < 8; ++i)
+    {
+        states += std::string(i ? "," : "") + "{\"image\":\"atlas\",\"position\":{\"x\":-" + std::to_string(i % 4 * 32) +
+                  ",\"y\":0},\"size\":{\"width\":32,\"height\":32},\"use colour\":true,\"colour\":{\"red\":" + std::to_string(30 * i) +
+                  ",\"green\":0,\"blue\":0}}";
+        texts += ",\"state text " + std::to_string(i) + "\":\"look " + std::to_string(i) + "\",\"state colour " + std::to_string(i) +
+                 "\":\"#00FF00\"";
+    }
+    const std::string element = "{\"name\":\"Many\",\"definition\":\"5\",\"scale\":1,\"factor x\":1,\"factor y\":1,\"mode\":0,"
+                                "\"position\":{\"x\":10,\"y\":10},\"states\":[" + states + "]}";
+    for (const char* kind : {"selector", "state label"})
+    {
+        SCOPED_TRACE(kind);
+        const std::string json = Document(Level("G", Area("K", element)), Definition("5", kind, texts));
+        // Built at once with the value after: what the element is to show.
+        F("Shutdown");
+        Frames(1);
+        Call("FloorPlanCases", "Create");
+        EXPECT_EQ("7 layout ready cell False 0 0", Load(json));
+        F("Feed", "5 2 3 3");
+        const std::string atOnce = F("Element", "Many") + " " + F("Surface", "Many") + " " + F("StaleLook", "Many");
+        EXPECT_EQ(0u, F("StaleLook", "Many").find("False 0/")) << F("StaleLook", "Many");
+        // A look a call, the value coming while the element waits switched off.
+        F("Shutdown");
+        Frames(1);
+        Call("FloorPlanCases", "Create");
+        Call("FloorPlanCases", "Budget", "0");
+        F("Begin", Db(json) + "|home|0");
+        int calls = 0;
+        while (F("ElementsOn", "Many|K").find("0/0/1") == std::string::npos && calls++ < 100)
+            F("Steps", "1");
+        ASSERT_LT(calls, 100) << "the element was never held";
+        F("Feed", "5 2 3 3");
+        F("Steps", "20");
+        EXPECT_EQ("False", F("Loading"));
+        F("TakeEvents");
+        EXPECT_EQ(atOnce, F("Element", "Many") + " " + F("Surface", "Many") + " " + F("StaleLook", "Many"));
+    }
+    F("TakeEvents");
+    Logs();
+}
+
 // A page of many elements is switched over in place: left, it goes off at once (a page switched
 // off costs little); chosen again, its elements come on one a call of the plan's (within the
 // build's budget), not all in the tap's frame, where 107 weekly programs each laid out their text
