@@ -223,15 +223,25 @@ public partial class qorZorvaFloorPlanController
         if (build.Done)
             return;
         GameObject carrier = build.Button.GetItem().GetGameObject();
+        bool wasHeld = build.Held && carrier;
         try
         {
             if (build.States != null && build.Next < build.States.Count)
+            {
+                // A look is captured on the element switched on: switched off, its texts have no
+                // extent, and a list entry's name was neither cut to its entry nor set below it.
+                // It is off again before the frame draws or runs anything of it.
+                if (wasHeld)
+                    carrier.SetActive(true);
                 CaptureLook(build, build.Next++);
+                if (wasHeld && build.Next < build.States.Count)
+                    carrier.SetActive(false);
+            }
             if (build.States != null && build.Next < build.States.Count)
                 return;
-            if (build.Held && carrier)
+            if (wasHeld)
             {
-                // Switched on again, the widget shows its first look: the button is left as its
+                // Switched on again, the widget showed its first look: the button is left as its
                 // last look's capture leaves it, as an element built at once is.
                 build.Held = false;
                 carrier.SetActive(true);

@@ -126,7 +126,21 @@ namespace InteractionCases
                 qorZorvaParameterWidgetSupport looks = support.GetValue(b, null) as qorZorvaParameterWidgetSupport;
                 System.Reflection.PropertyInfo list = b.GetType().GetProperty("List");
                 qorIGui3dChoiceLogic choice = list != null ? list.GetValue(b, null) as qorIGui3dChoiceLogic : null;
-                return (looks != null ? looks.StateCount : 0) + " " + (choice != null ? choice.GetButtonCount() : 0);
+                string entries = (looks != null ? looks.StateCount : 0) + " " + (choice != null ? choice.GetButtonCount() : 0);
+                if (choice == null)
+                    return entries;
+                // The list's size, and where each entry's name stands below its picture and how long it is.
+                entries += " " + V(choice.GetPreferredSize());
+                System.Reflection.FieldInfo field = choice.GetType().GetField("buttons",
+                    System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Instance);
+                List<qorIGui3dButtonController> buttons = field != null ? field.GetValue(choice) as List<qorIGui3dButtonController> : null;
+                if (buttons != null)
+                    foreach (qorIGui3dButtonController entry in buttons)
+                    {
+                        qorIGui3dTextRenderer text = entry.GetTextRenderer();
+                        entries += " " + text.GetText().Length + "@" + N(text.GetOffset().y);
+                    }
+                return entries;
             }
             return "no widget";
         }
