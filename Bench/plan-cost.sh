@@ -12,7 +12,8 @@
 #
 # LATER (default 180), FRAMES (the most frames of a run, default 30000), LIMIT (seconds a run may
 # take, default 300: a run killed at it is frozen) and CASES (default: all, e.g. "demo e500 e1000 a1000")
-# may be set in the environment. The bounds of the plan's check are lifted for the runs
+# may be set in the environment; TIMES_DIR, a folder, keeps each case's stage times there
+# (<case>.times.txt). The bounds of the plan's check are lifted for the runs
 # (VARAV_PLAN_MAX_AREA_ELEMENTS, VARAV_PLAN_MAX_AREAS, VARAV_PLAN_MAX_AREA_WEIGHT,
 # VARAV_PLAN_MAX_PICTURE_MB), so that every case is built, not refused; a case that never gets
 # ready within FRAMES says so. BOUNDS=default keeps the bounds as they are: a case the console
@@ -149,6 +150,7 @@ for c in $cases; do
   peak=$(sed -n 's/.*peak resident \([0-9.]*\) MB.*/\1/p' <<<"$line")
   longest=frozen at=- mean=-
   [[ -s $out/times.txt ]] && read -r longest at mean < <(python3 "$here/Bench/plan-cost.py" frames "$out/times.txt" "$later")
+  [[ -n ${TIMES_DIR:-} && -s $out/times.txt ]] && cp "$out/times.txt" "$TIMES_DIR/$c.times.txt"
   case $c in
     own* | weekly* | switch* | names* | gauge* | texts* | heavy* | selector* | camera* | paeth*)
       after=- p50=- p95=-

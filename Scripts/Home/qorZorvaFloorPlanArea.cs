@@ -43,8 +43,23 @@ public class qorZorvaFloorPlanArea
     public bool Built { get; set; }
     /// <summary>What its elements built so far weigh, in the plan check's parts of a switch.</summary>
     public long Weight { get; set; }
+    /// <summary>The element being built over calls and where it is to stand, or none.</summary>
+    public ElementInBuild Building { get; set; }
+    /// <summary>How many elements it gave back last, destroyed over the frames after.</summary>
+    public int GivenBack { get; set; }
     /// <summary>When it was last chosen, in tabs chosen since the plan showed.</summary>
     public long LastShown { get; set; }
+
+    /// <summary>An element whose looks are still being captured, and its place on the page.</summary>
+    public sealed class ElementInBuild
+    {
+        public qorZorvaFloorPlanController.ElementBuild Build;
+        public VaravEngine.Vector2 At;
+        public VaravEngine.Vector2 Size;
+        public float Scale;
+        public float FactorX;
+        public float FactorY;
+    }
 
     /// <summary>The share of its elements built, 0 to 1.</summary>
     public float Progress

@@ -121,20 +121,64 @@ public partial class qorZorvaFloorPlanController
     }
 
     /// <summary>
-    /// Builds the element's button and whatever its definition's kind puts on it; a failure is logged
-    /// and the button is returned as far as it was built.
+    /// An element being built: its button, and its looks, captured one a step (a selector's
+    /// looks each lay out their state text; 32 of 256 characters took a second of one frame).
+    /// </summary>
+    public sealed class ElementBuild
+    {
+        public qorIGui3dButtonController Button;
+        public string Name;
+        /// <summary>Every look is captured and the element shows.</summary>
+        public bool Done;
+        // The widget whose looks are captured; none where the looks are only styled on the button.
+        internal WidgetParts Parts;
+        internal Dictionary<string, string> Resources;
+        internal JSONNode Definition;
+        internal List<JSONNode> States;
+        internal Action<int> BeforeCapture;
+        internal Action AfterLooks;
+        internal int Next;
+        // Switched off between steps: a part-built element shows nothing and takes no touches.
+        internal bool Held;
+    }
+
+    // The element whose kind is being set up: its looks are listed on it, not captured at once.
+    ElementBuild elementBegun;
+
+    /// <summary>
+    /// Builds the element's button and whatever its definition's kind puts on it at once; a failure
+    /// is logged and the button is returned as far as it was built.
     /// </summary>
     public qorIGui3dButtonController BuildFromJson(Dictionary<string, string> resources, Dictionary<string, JSONNode> definitions,
                                                    JSONNode definition, JSONNode element, string name, Color color, float scale,
                                                    float factorX, float factorY, int mode)
     {
-        qorIGui3dButtonController button = null;
+        ElementBuild build = BeginElement(resources, definitions, definition, element, name, color, scale, factorX, factorY, mode);
+        if (build == null)
+            return null;
+        while (!build.Done)
+            ContinueElement(build);
+        return build.Button;
+    }
+
+    /// <summary>
+    /// Begins the element: its button, its kind's widget and the first of its looks; the others are
+    /// captured by <see cref="ContinueElement"/>, one a call. None when not even its button is made.
+    /// </summary>
+    public ElementBuild BeginElement(Dictionary<string, string> resources, Dictionary<string, JSONNode> definitions,
+                                     JSONNode definition, JSONNode element, string name, Color color, float scale,
+                                     float factorX, float factorY, int mode)
+    {
+        ElementBuild build = new ElementBuild();
+        build.Name = name;
+        elementBegun = build;
         try
         {
             qorZorvaFloorPlanElementScope scope =
                 new qorZorvaFloorPlanElementScope(this, qorZorvaPlanReading.Integer(definition, ServerLinkConstants.PlanKeyId));
             qorGui3dButtonWidget widget = qorGui3dFactory.CreateButton();
-            button = widget.GetController();
+            qorIGui3dButtonController button = widget.GetController();
+            build.Button = button;
             qorIGui3dItem item = button.GetItem();
             item.GetGameObject().name = name;
             // The plan's elements differ mostly in colour and in their part of one image: sharing
@@ -157,14 +201,110 @@ public partial class qorZorvaFloorPlanController
         }
         catch (Exception e)
         {
+            build.States = null;
             qorUtility.LogError(BuildLogPrefix + name + ": " + qorUtility.Describe(e));
         }
         finally
         {
-            if (button != null)
-                ShowUnknown(button);
+            elementBegun = null;
         }
-        return button;
+        if (build.Button == null)
+            return null;
+        ContinueElement(build);
+        return build;
+    }
+
+    /// <summary>
+    /// The element's next look captured; after its last (or a failure, logged) the element is done:
+    /// switched on again if it was held, and shown as knowing no value yet.
+    /// </summary>
+    public void ContinueElement(ElementBuild build)
+    {
+        if (build.Done)
+            return;
+        GameObject carrier = build.Button.GetItem().GetGameObject();
+        bool wasHeld = build.Held && carrier;
+        try
+        {
+            if (build.States != null && build.Next < build.States.Count)
+            {
+                // A look is captured on the element switched on: switched off, its texts have no
+                // extent, and a list entry's name was neither cut to its entry nor set below it.
+                // It is off again before the frame draws or runs anything of it.
+                if (wasHeld)
+                    carrier.SetActive(true);
+                CaptureLook(build, build.Next++);
+                if (wasHeld && build.Next < build.States.Count)
+                    carrier.SetActive(false);
+            }
+            if (build.States != null && build.Next < build.States.Count)
+                return;
+            if (wasHeld)
+            {
+                // Switched on again, the widget showed its first look: the button is left as its
+                // last look's capture leaves it, as an element built at once is.
+                build.Held = false;
+                carrier.SetActive(true);
+                if (build.States != null && build.States.Count > 0)
+                    RestyleLook(build, build.States.Count - 1);
+            }
+            if (build.States != null && build.AfterLooks != null)
+                build.AfterLooks();
+        }
+        catch (Exception e)
+        {
+            qorUtility.LogError(BuildLogPrefix + build.Name + ": " + qorUtility.Describe(e));
+        }
+        build.Done = true;
+        build.States = null;
+        if (build.Parts != null)
+            build.Parts.Support.EntryText = null;
+        if (build.Held)
+        {
+            build.Held = false;
+            if (carrier)
+                carrier.SetActive(true);
+        }
+        if (carrier)
+            ShowUnknown(build.Button);
+        if (elementsHeld.Remove(carrier) && framesWhileBuilt.Count > 0)
+            HandFramesWhileBuilt(carrier);
+    }
+
+    // The elements switched off while they are built, and the last frame each of their bindings
+    // got meanwhile: handed on once the element is whole.
+    readonly HashSet<GameObject> elementsHeld = new HashSet<GameObject>();
+    readonly Dictionary<qorIZorvaParameterController, IFrame> framesWhileBuilt = new Dictionary<qorIZorvaParameterController, IFrame>();
+
+    void HandFramesWhileBuilt(GameObject element)
+    {
+        var waiting = new List<KeyValuePair<qorIZorvaParameterController, IFrame>>();
+        foreach (KeyValuePair<qorIZorvaParameterController, IFrame> entry in framesWhileBuilt)
+        {
+            GameObject of;
+            if (elementOfBinding.TryGetValue(entry.Key, out of) && of == element)
+                waiting.Add(entry);
+        }
+        foreach (KeyValuePair<qorIZorvaParameterController, IFrame> entry in waiting)
+        {
+            framesWhileBuilt.Remove(entry.Key);
+            HandTo(entry.Key, entry.Value, entry.Value.GetId());
+        }
+    }
+
+    /// <summary>
+    /// An element left part-built at the end of a call waits switched off on the page it is built
+    /// for (which takes it with it when the plan goes), until its last look is captured.
+    /// </summary>
+    public void HoldElement(ElementBuild build, qorIGui3dItem page)
+    {
+        if (build.Done || build.Held)
+            return;
+        GameObject carrier = build.Button.GetItem().GetGameObject();
+        build.Held = true;
+        elementsHeld.Add(carrier);
+        carrier.SetActive(false);
+        carrier.transform.parent = page.GetTransform();
     }
 
     void BuildKind(Dictionary<string, string> resources, Dictionary<string, JSONNode> definitions, JSONNode definition,
@@ -215,11 +355,13 @@ public partial class qorZorvaFloorPlanController
         else if (kind == ServerLinkConstants.PlanKindStateLabel)
         {
             item.SetEnabled(false);
+            // The capture leaves the last state's name: no state is named until the value comes.
             Configure(AddWidget(carrier, WidgetOfKind[kind]), resources, definition, button, id, mode, states,
-                      i => ApplyStateLabel(definition, text, i));
-            // The capture left the last state's name: no state is named until the value comes.
-            text.SetText("");
-            text.Apply();
+                      i => ApplyStateLabel(definition, text, i), () =>
+                      {
+                          text.SetText("");
+                          text.Apply();
+                      });
         }
         else if (kind == ServerLinkConstants.PlanKindCodeSwitch)
         {
@@ -264,8 +406,7 @@ public partial class qorZorvaFloorPlanController
             text.Apply();
             item.GetMaterialRenderer().SetHidden(true);
             item.SetEnabled(false);
-            foreach (JSONNode state in states)
-                ApplyStyle(resources, state, button);
+            CaptureStates(null, resources, button, states, null, definition);
         }
         else if (kind == ServerLinkConstants.PlanKindLink)
         {
@@ -277,8 +418,7 @@ public partial class qorZorvaFloorPlanController
                 button.OnPressed = (qorGui3dButtonHandler)Delegate.Combine(button.OnPressed, new qorGui3dButtonHandler(link.OnLinkPressed));
                 button.OnReleased = (qorGui3dButtonHandler)Delegate.Combine(button.OnReleased, new qorGui3dButtonHandler(link.OnLinkReleased));
             }
-            foreach (JSONNode state in states)
-                ApplyStyle(resources, state, button);
+            CaptureStates(null, resources, button, states, null, definition);
         }
         else if (WidgetOfKind.TryGetValue(kind, out number))
             Configure(AddWidget(carrier, number), resources, definition, button, id, mode, states, null);
@@ -288,11 +428,11 @@ public partial class qorZorvaFloorPlanController
 
     // The standard configuration: mode, parameter, registration, and each state's look captured.
     void Configure(WidgetParts parts, Dictionary<string, string> resources, JSONNode definition, qorIGui3dButtonController button, int id,
-                   int mode, List<JSONNode> states, Action<int> beforeCapture)
+                   int mode, List<JSONNode> states, Action<int> beforeCapture, Action afterLooks = null)
     {
         parts.Support.Mode = mode;
         Bind(parts.Binding, definition, id, button);
-        CaptureStates(parts, resources, button, states, beforeCapture, definition);
+        CaptureStates(parts, resources, button, states, beforeCapture, definition, afterLooks);
     }
 
     void Bind(qorIZorvaParameterController binding, JSONNode definition, int id, qorIGui3dButtonController button)
@@ -305,21 +445,41 @@ public partial class qorZorvaFloorPlanController
         RegisterBinding(binding);
     }
 
-    // Each state's look captured; a list entry of a state whose definition names it (its state
-    // text, as the state labels have theirs) shows that name below its picture, so that entries of
-    // one picture can be told apart.
+    // Each state's look is captured in the element's later steps; a list entry of a state whose
+    // definition names it (its state text, as the state labels have theirs) shows that name below
+    // its picture, so that entries of one picture can be told apart. Without a widget (a text, a
+    // link) each state's style is put on the button alone.
     void CaptureStates(WidgetParts parts, Dictionary<string, string> resources, qorIGui3dButtonController button, List<JSONNode> states,
-                       Action<int> beforeCapture, JSONNode definition)
+                       Action<int> beforeCapture, JSONNode definition, Action afterLooks = null)
     {
-        for (int i = 0; i < states.Count; i++)
-        {
-            ApplyStyle(resources, states[i], button);
-            if (beforeCapture != null)
-                beforeCapture(i);
-            parts.Support.EntryText = qorZorvaPlanReading.Text(definition, ServerLinkConstants.PlanStateTextPrefix + i.ToString(CultureInfo.InvariantCulture));
-            parts.Support.CaptureState(i);
-        }
-        parts.Support.EntryText = null;
+        ElementBuild build = elementBegun;
+        build.Parts = parts;
+        build.Resources = resources;
+        build.Definition = definition;
+        build.States = states;
+        build.BeforeCapture = beforeCapture;
+        build.AfterLooks = afterLooks;
+        build.Next = 0;
+    }
+
+    // The look's style on the button again, as its capture put it there, without capturing it.
+    void RestyleLook(ElementBuild build, int i)
+    {
+        ApplyStyle(build.Resources, build.States[i], build.Button);
+        if (build.Parts != null && build.BeforeCapture != null)
+            build.BeforeCapture(i);
+    }
+
+    void CaptureLook(ElementBuild build, int i)
+    {
+        ApplyStyle(build.Resources, build.States[i], build.Button);
+        WidgetParts parts = build.Parts;
+        if (parts == null)
+            return;
+        if (build.BeforeCapture != null)
+            build.BeforeCapture(i);
+        parts.Support.EntryText = qorZorvaPlanReading.Text(build.Definition, ServerLinkConstants.PlanStateTextPrefix + i.ToString(CultureInfo.InvariantCulture));
+        parts.Support.CaptureState(i);
     }
 
     // A state label's text and text colour for state i, from its definition.

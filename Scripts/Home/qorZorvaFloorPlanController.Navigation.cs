@@ -171,14 +171,16 @@ public partial class qorZorvaFloorPlanController
         float left = camera.GetVisibleMin().x;
         float right = camera.GetVisibleMax().x;
         bool toLowerTab = previous > current;
-        // A page of many elements is switched over in place: sliding it moved each of them, and
-        // their touch boxes, in every frame of the slide.
-        if (hidden != null && ElementsOn(hidden) > MostElementsSlid)
+        // A page of more than a few elements is switched over in place: sliding it moved each of
+        // them, and their touch boxes, in every frame of the slide (the first move of a page of 107
+        // weekly programs took 22-36 ms of the tap's frame; switched off it takes 10). Its elements
+        // given back and not yet gone count: they stand on it until they are destroyed.
+        if (hidden != null && ElementsStanding(hidden) > MostElementsSlid)
         {
             hidden.GetGameObject().SetActive(false);
             hidden = null;
         }
-        if (shown != null && ElementsOn(shown) > MostElementsSlid)
+        if (shown != null && ElementsStanding(shown) > MostElementsSlid)
         {
             PlaceAtRightEdge(shown);
             shown.GetGameObject().SetActive(true);
@@ -207,13 +209,16 @@ public partial class qorZorvaFloorPlanController
     }
 
     // The most elements a page slides in or out with; more are switched over in place.
-    const int MostElementsSlid = 200;
+    const int MostElementsSlid = MostElementsSwitchedAtOnce;
 
-    // The elements built on an area's page so far.
-    int ElementsOn(qorIGui3dItem page)
+    // The elements standing on an area's page: those built so far, and those given back that are
+    // not destroyed yet.
+    int ElementsStanding(qorIGui3dItem page)
     {
         qorZorvaFloorPlanArea area;
-        return page != null && areaOfFrame.TryGetValue(page, out area) ? area.ElementCount : 0;
+        if (page == null || !areaOfFrame.TryGetValue(page, out area))
+            return 0;
+        return area.ElementCount + (releasing.Count > 0 ? area.GivenBack : 0);
     }
 
     static void Slide(qorIGui3dItem item, Vector3 from, Vector3 to, qorMoveAnimatorHandler finished)
@@ -247,6 +252,54 @@ public partial class qorZorvaFloorPlanController
         Transform target = animator.GetTarget();
         if (target != null)
             target.gameObject.SetActive(false);
+    }
+
+    // A page of many elements switched on at once laid out every element's text again in the
+    // tap's frame (107 weekly programs: most of a frame of 145-310 ms): its elements come on a few
+    // a frame within the build's budget instead. A page of a few is switched whole.
+    const int MostElementsSwitchedAtOnce = 16;
+    // The elements of pages being shown, switched on in turn.
+    readonly Queue<GameObject> elementsToShow = new Queue<GameObject>();
+
+    /// <summary>
+    /// Before the tab list shows the area's page: of a page of many, the elements are switched off
+    /// while the page is (at no cost: none of them is drawn or runs) and on again one by one in the
+    /// frames after, instead of all in the tap's frame.
+    /// </summary>
+    void ShowPageInTurn(qorZorvaFloorPlanArea area)
+    {
+        if (area == null || area.Frame == null || area.Placed == null || area.ElementCount <= MostElementsSwitchedAtOnce)
+            return;
+        bool pageOn = area.Frame.GetGameObject().activeSelf;
+        foreach (qorIGui3dButtonController button in area.Placed)
+        {
+            GameObject element = button.GetItem().GetGameObject();
+            if (!element || (element.activeSelf && pageOn))
+                continue;
+            if (element.activeSelf)
+                element.SetActive(false);
+            elementsToShow.Enqueue(element);
+        }
+    }
+
+    /// <summary>
+    /// Switches the elements of pages shown on for as long as the build's budget allows; true while
+    /// some are left, and the frame builds nothing else. One of a page left meanwhile comes on at
+    /// no cost, beneath its page, so that the page comes back whole however it is shown.
+    /// </summary>
+    bool ShowElementsForAWhile()
+    {
+        if (elementsToShow.Count == 0)
+            return false;
+        System.Diagnostics.Stopwatch watch = System.Diagnostics.Stopwatch.StartNew();
+        do
+        {
+            GameObject element = elementsToShow.Dequeue();
+            if (element)
+                element.SetActive(true);
+        }
+        while (elementsToShow.Count > 0 && watch.ElapsedMilliseconds < qorZorvaFloorPlanLoadRoutine.BuildBudgetMilliseconds);
+        return true;
     }
 
     public void OnAreaFrameResized(qorIGui3dItem frame, Vector3 newSize, Vector3 previousSize)
@@ -381,6 +434,7 @@ public partial class qorZorvaFloorPlanController
         unorderedPages.Clear();
         tabsOfList.Clear();
         areaOfFrame.Clear();
+        elementsToShow.Clear();
         tabsToMake.Clear();
         planButtonRow = null;
     }

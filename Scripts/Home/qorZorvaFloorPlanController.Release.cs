@@ -68,6 +68,9 @@ public partial class qorZorvaFloorPlanController
             foreach (qorIGui3dButtonController button in area.Placed)
                 gone.Add(button.GetItem().GetGameObject());
         }
+        // An element still being built goes too; it is begun again with the area.
+        if (area.Building != null)
+            gone.Add(area.Building.Build.Button.GetItem().GetGameObject());
         foreach (KeyValuePair<qorIZorvaParameterController, GameObject> entry in
                  new List<KeyValuePair<qorIZorvaParameterController, GameObject>>(elementOfBinding))
         {
@@ -76,6 +79,7 @@ public partial class qorZorvaFloorPlanController
             qorIZorvaParameterController binding = entry.Key;
             elementOfBinding.Remove(binding);
             lateBindings.Remove(binding);
+            framesWhileBuilt.Remove(binding);
             int id = binding.ParameterId;
             List<qorIZorvaParameterController> list;
             if (bindingsById.TryGetValue(id, out list))
@@ -92,6 +96,7 @@ public partial class qorZorvaFloorPlanController
             staleElements.Remove(element);
             unknownElements.Remove(element);
             boundElements.Remove(element);
+            elementsHeld.Remove(element);
             releasing.Enqueue(element);
         }
         if (gone.Count > 0 && ++areasGivenBack >= AreasGivenBackBetweenSweeps)
@@ -99,7 +104,9 @@ public partial class qorZorvaFloorPlanController
             areasGivenBack = 0;
             sweepWhenReleased = true;
         }
+        area.GivenBack = gone.Count;
         area.Placed = new List<qorIGui3dButtonController>();
+        area.Building = null;
         area.Elements = null;
         area.Next = 0;
         area.ElementCount = 0;

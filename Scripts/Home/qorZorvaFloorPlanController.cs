@@ -220,6 +220,8 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
     {
         if (ReleaseForAWhile())
             return;
+        if (ShowElementsForAWhile())
+            return;
         if (areasWanted.Count > 0)
         {
             BuildWantedAreas();
@@ -397,6 +399,8 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         qorZorvaFloorPlanArea area = AreaOf(selected);
         if (area != null)
             area.LastShown = ++areasChosen;
+        if (area != null && selected != previous)
+            ShowPageInTurn(area);
         if (area == null || area.Built || builder == null)
             return;
         MakeRoomFor(area, AreaOf(previous));
@@ -492,6 +496,53 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
         }
     }
 
+    // The frame to one binding, under a guard of its own. One of an element still being built
+    // waits for the element to be whole: its widget has not every look yet (a state past those
+    // captured would be refused), and the element is then shown as knowing no value until one comes.
+    void HandTo(qorIZorvaParameterController binding, IFrame frame, int id)
+    {
+        try
+        {
+            GameObject building;
+            if (elementsHeld.Count > 0 && elementOfBinding.TryGetValue(binding, out building) && elementsHeld.Contains(building))
+            {
+                framesWhileBuilt[binding] = frame;
+                return;
+            }
+            // Every value passes its element's check before a widget stores, draws or
+            // sends from it; a refused one leaves the element as it was.
+            qorZorvaParameterBinding parameter = binding as qorZorvaParameterBinding;
+            IFrame taken = frame;
+            if (parameter != null && parameter.Values != null)
+            {
+                taken = qorZorvaValueCheck.Take(parameter.Values, frame, ElementName(binding));
+                if (taken == null)
+                {
+                    parameter.Refused();
+                    AskAgain(id);
+                    return;
+                }
+                askedAgain.Remove(id);
+            }
+            // A plan may show one parameter thousands of times, each entry asking for
+            // its value: the answers would redraw every element of the id as often.
+            if (parameter != null && parameter.Repeats(taken) && !ShownOutOfDate(binding))
+            {
+                parameter.OnFrame(taken);
+                return;
+            }
+            ParameterFrameHandler handler = binding.FrameHandler;
+            if (handler != null)
+                handler(taken);
+            if (staleElements.Count > 0 || unknownElements.Count > 0)
+                ShowCurrent(binding);
+        }
+        catch (Exception e)
+        {
+            qorUtility.LogError(BindingLogPrefix + id + ": " + qorUtility.Describe(e));
+        }
+    }
+
     /// <summary>
     /// Hands the frame to every binding of its id in build order, then takes it as a cell command
     /// when the id is a position parameter's. Each binding's chain runs under a guard of its own, so
@@ -513,42 +564,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
                     bindingsToHand[id] = handed;
                 }
                 foreach (qorIZorvaParameterController binding in handed)
-                {
-                    try
-                    {
-                        // Every value passes its element's check before a widget stores, draws or
-                        // sends from it; a refused one leaves the element as it was.
-                        qorZorvaParameterBinding parameter = binding as qorZorvaParameterBinding;
-                        IFrame taken = frame;
-                        if (parameter != null && parameter.Values != null)
-                        {
-                            taken = qorZorvaValueCheck.Take(parameter.Values, frame, ElementName(binding));
-                            if (taken == null)
-                            {
-                                parameter.Refused();
-                                AskAgain(id);
-                                continue;
-                            }
-                            askedAgain.Remove(id);
-                        }
-                        // A plan may show one parameter thousands of times, each entry asking for
-                        // its value: the answers would redraw every element of the id as often.
-                        if (parameter != null && parameter.Repeats(taken) && !ShownOutOfDate(binding))
-                        {
-                            parameter.OnFrame(taken);
-                            continue;
-                        }
-                        ParameterFrameHandler handler = binding.FrameHandler;
-                        if (handler != null)
-                            handler(taken);
-                        if (staleElements.Count > 0 || unknownElements.Count > 0)
-                            ShowCurrent(binding);
-                    }
-                    catch (Exception e)
-                    {
-                        qorUtility.LogError(BindingLogPrefix + id + ": " + qorUtility.Describe(e));
-                    }
-                }
+                    HandTo(binding, frame, id);
             }
             if (positionIds.Contains(id) && frame.GetKind() == (int)EFrameKind.FlaggedCommand && frame.GetType() == (int)EFrameType.String &&
                 qorZorvaValueCheck.Take(CellCommandLimits, frame, CellCommandSource) != null)
@@ -790,6 +806,8 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
             staleElements.Clear();
             unknownElements.Clear();
             boundElements.Clear();
+            elementsHeld.Clear();
+            framesWhileBuilt.Clear();
             lateBindings.Clear();
             areaOfTab.Clear();
             areasWanted.Clear();

@@ -424,7 +424,16 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
                 controller.ShowPlan();
             }
         } while (levelIndex == level && watch.ElapsedMilliseconds < buildBudgetMilliseconds);
+        if (firstArea != null)
+            HoldUnfinished(firstArea);
         return true;
+    }
+
+    // An element left part-built at the end of a call waits unseen for the calls after.
+    void HoldUnfinished(qorZorvaFloorPlanArea area)
+    {
+        if (area.Building != null)
+            controller.HoldElement(area.Building.Build, area.Frame);
     }
 
     /// <summary>
@@ -552,6 +561,7 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
             if (watch.ElapsedMilliseconds >= buildBudgetMilliseconds)
                 break;
         }
+        HoldUnfinished(area);
         return area.Built;
     }
 
@@ -586,6 +596,7 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         area.ElementCount = 0;
         area.Weight = 0;
         area.Built = false;
+        area.Building = null;
     }
 
     /// <summary>What the area's elements build, in the plan check's parts of a switch, as it weighs them.</summary>
@@ -604,6 +615,14 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
     // An element of the area, or once they are all built the order of their drawing.
     void BuildAreaPiece(qorZorvaFloorPlanArea area)
     {
+        qorZorvaFloorPlanArea.ElementInBuild building = area.Building;
+        if (building != null)
+        {
+            controller.ContinueElement(building.Build);
+            if (building.Build.Done)
+                PlaceElement(area, building);
+            return;
+        }
         if (area.Next < area.Elements.Count)
         {
             BuildElement(area, area.Elements[area.Next++]);
@@ -636,11 +655,32 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         if (!definitions.TryGetValue(reference, out definition))
             return;
         area.Weight += qorConfigurationCheck.ElementWeight(definition, element);
-        qorIGui3dButtonController button = controller.BuildFromJson(resourceTable, definitions, definition, element, elementName,
-                                                                    elementColor, scale, factorX, factorY, mode);
-        if (button == null)
+        // Its first look with its button; each other look is a piece of the area's build of its own.
+        qorZorvaFloorPlanController.ElementBuild build =
+            controller.BeginElement(resourceTable, definitions, definition, element, elementName, elementColor, scale, factorX, factorY, mode);
+        if (build == null)
             return;
-        controller.PlaceElement(area.Frame, button, at, size, scale, factorX, factorY, area.Depth);
+        qorZorvaFloorPlanArea.ElementInBuild building = new qorZorvaFloorPlanArea.ElementInBuild();
+        building.Build = build;
+        building.At = at;
+        building.Size = size;
+        building.Scale = scale;
+        building.FactorX = factorX;
+        building.FactorY = factorY;
+        if (build.Done)
+            PlaceElement(area, building);
+        else
+            area.Building = building;
+    }
+
+    // A built element on the area's page, nearer than the ones before.
+    void PlaceElement(qorZorvaFloorPlanArea area, qorZorvaFloorPlanArea.ElementInBuild building)
+    {
+        area.Building = null;
+        qorIGui3dButtonController button = building.Build.Button;
+        if (!button.GetItem().GetGameObject())
+            return;
+        controller.PlaceElement(area.Frame, button, building.At, building.Size, building.Scale, building.FactorX, building.FactorY, area.Depth);
         area.Placed.Add(button);
         area.ElementCount++;
         area.Depth -= area.DepthStep;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -672,7 +673,7 @@ TEST_F(FloorPlan, ALevelOfManyAreasMakesTheTabsItShowsAndTheOthersWhenACellNeeds
     Logs();
 }
 
-// A page of a few elements slides in when its tab is chosen; one of more than 200 stands where it
+// A page of a few elements slides in when its tab is chosen; one of more than 16 stands where it
 // rests at once, since sliding it moved every one of its elements in every frame of the slide.
 TEST_F(FloorPlan, APageOfManyElementsIsShownInPlaceAndAFewSlideIn)
 {
@@ -694,6 +695,181 @@ TEST_F(FloorPlan, APageOfManyElementsIsShownInPlaceAndAFewSlideIn)
     const std::string sliding = F("CurrentTabs");
     Frames(60);
     EXPECT_NE(sliding, F("CurrentTabs")) << "the page of a few did not slide";
+    F("TakeEvents");
+    Logs();
+}
+
+// An element's looks are captured one a call of the build, the element switched off (unseen,
+// untouchable) until the last, then shown whole: a selector of 32 looks whose state texts are of
+// 256 characters took a second of one frame. A look's text laid out for its list entry is cut to
+// the entry by halving, so that the calls of the build stay within their budget.
+TEST_F(FloorPlan, AnElementOfManyLooksIsBuiltALookACallAndShowsWhole)
+{
+    const auto element = [](const std::string& definition, int looks) {
+        std::string states;
+        for (int i = 0; i < looks; ++i)
+            states += std::string(i ? "," : "") + "{\"image\":\"atlas\",\"position\":{\"x\":-" + std::to_string(i % 4 * 32) +
+                      ",\"y\":0},\"size\":{\"width\":32,\"height\":32},\"colour\":{\"red\":" + std::to_string(i * 7) + ",\"green\":0,\"blue\":0}}";
+        return "{\"name\":\"Many\",\"definition\":\"" + definition + "\",\"scale\":1,\"factor x\":1,\"factor y\":1,\"mode\":0," +
+               "\"position\":{\"x\":10,\"y\":10},\"states\":[" + states + "]}";
+    };
+    const auto texts = [](int looks, size_t length) {
+        std::string extra;
+        for (int i = 0; i < looks; ++i)
+            extra += ",\"state text " + std::to_string(i) + "\":\"" + std::string(length, static_cast<char>('a' + i % 26)) +
+                     "\",\"state colour " + std::to_string(i) + "\":\"#00FF00\"";
+        return extra;
+    };
+    struct Case
+    {
+        const char* what;
+        const char* kind;
+        int looks;
+        size_t textLength;
+        const char* widget;
+        const char* looksCaptured;
+    };
+    const Case cases[] = {
+        {"a switch of one look", "switch", 1, 0, "13", "1 1"},
+        {"a selector of 32 looks of 256-character state texts", "selector", 32, 256, "03", "32 32"},
+        {"a state label of 32 looks of 256-character state texts", "state label", 32, 256, "07", "32 0"},
+        {"a text of 32 looks", "text", 32, 0, "", "no widget"},
+        {"a scene of 2 looks", "scene", 2, 0, "11", "2 2"},
+    };
+    int oneLookCalls = 0;
+    // Each build on a plan of its own, the one before gone.
+    const auto fresh = [&] {
+        F("Shutdown");
+        Frames(1);
+        Call("FloorPlanCases", "Create");
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string json = Document(Level("G", Area("K", element("5", c.looks))), Definition("5", c.kind, texts(c.looks, c.textLength)));
+        fresh();
+        Call("FloorPlanCases", "Budget", "0");
+        std::istringstream slow(F("LoadWatching", Db(json) + "|home|0|Many"));
+        int calls = 0, held = 0;
+        long longest = 0;
+        std::string shown;
+        slow >> calls >> held >> longest >> shown;
+        if (c.looks == 1)
+            oneLookCalls = calls;
+        // With no budget at all, each look past the first is a call of its own, and the element
+        // stays off through all of them.
+        EXPECT_EQ(oneLookCalls + c.looks - 1, calls);
+        EXPECT_EQ(c.looks - 1, held);
+        EXPECT_EQ("True", shown);
+        EXPECT_EQ(c.widget, F("Widgets", "Many"));
+        EXPECT_EQ(0u, F("Looks", "Many").find(c.looksCaptured)) << F("Looks", "Many");
+        const std::string whole = F("Element", "Many") + " " + F("Looks", "Many") + " " + F("Surface", "Many");
+        // The same element built at once.
+        fresh();
+        EXPECT_EQ("7 layout ready cell False 0 0", Load(json));
+        EXPECT_EQ(F("Element", "Many") + " " + F("Looks", "Many") + " " + F("Surface", "Many"), whole);
+        // At the build's own budget, the element's build is spread over calls, each within its
+        // budget but for the piece that passes it (a look: well under a frame).
+        fresh();
+        Call("FloorPlanCases", "Budget", "8");
+        std::istringstream timed(F("LoadWatching", Db(json) + "|home|0|Many"));
+        timed >> calls >> held >> longest >> shown;
+        EXPECT_EQ("True", shown);
+        EXPECT_LT(longest, 100) << "a call of the build took " << longest << " ms";
+        std::printf("%s: %d calls at 8 ms a call, the longest %ld ms\n", c.what, calls, longest);
+    }
+    Logs();
+}
+
+// A value that comes while an element's looks are still being captured waits for the element to
+// be whole, then is shown as one that came after: not refused as past the looks captured so far,
+// not veiled as a value not known once the element is done (the weekly program's panel stayed
+// greyed), drawn as that value's look, not the last look's.
+TEST_F(FloorPlan, AValueThatComesWhileAnElementIsBuiltIsShownOnceItIsWhole)
+{
+    std::string states, texts;
+    for (int i = 0; i < 8; ++i)
+    {
+        states += std::string(i ? "," : "") + "{\"image\":\"atlas\",\"position\":{\"x\":-" + std::to_string(i % 4 * 32) +
+                  ",\"y\":0},\"size\":{\"width\":32,\"height\":32},\"use colour\":true,\"colour\":{\"red\":" + std::to_string(30 * i) +
+                  ",\"green\":0,\"blue\":0}}";
+        texts += ",\"state text " + std::to_string(i) + "\":\"look " + std::to_string(i) + "\",\"state colour " + std::to_string(i) +
+                 "\":\"#00FF00\"";
+    }
+    const std::string element = "{\"name\":\"Many\",\"definition\":\"5\",\"scale\":1,\"factor x\":1,\"factor y\":1,\"mode\":0,"
+                                "\"position\":{\"x\":10,\"y\":10},\"states\":[" + states + "]}";
+    for (const char* kind : {"selector", "state label"})
+    {
+        SCOPED_TRACE(kind);
+        const std::string json = Document(Level("G", Area("K", element)), Definition("5", kind, texts));
+        // Built at once with the value after: what the element is to show.
+        F("Shutdown");
+        Frames(1);
+        Call("FloorPlanCases", "Create");
+        EXPECT_EQ("7 layout ready cell False 0 0", Load(json));
+        F("Feed", "5 2 3 3");
+        const std::string atOnce = F("Element", "Many") + " " + F("Surface", "Many") + " " + F("StaleLook", "Many");
+        EXPECT_EQ(0u, F("StaleLook", "Many").find("False 0/")) << F("StaleLook", "Many");
+        // A look a call, the value coming while the element waits switched off.
+        F("Shutdown");
+        Frames(1);
+        Call("FloorPlanCases", "Create");
+        Call("FloorPlanCases", "Budget", "0");
+        F("Begin", Db(json) + "|home|0");
+        int calls = 0;
+        while (F("ElementsOn", "Many|K").find("0/0/1") == std::string::npos && calls++ < 100)
+            F("Steps", "1");
+        ASSERT_LT(calls, 100) << "the element was never held";
+        F("Feed", "5 2 3 3");
+        F("Steps", "20");
+        EXPECT_EQ("False", F("Loading"));
+        F("TakeEvents");
+        EXPECT_EQ(atOnce, F("Element", "Many") + " " + F("Surface", "Many") + " " + F("StaleLook", "Many"));
+    }
+    F("TakeEvents");
+    Logs();
+}
+
+// A page of many elements is switched over in place: left, it goes off at once (a page switched
+// off costs little); chosen again, its elements come on one a call of the plan's (within the
+// build's budget), not all in the tap's frame, where 107 weekly programs each laid out their text
+// again. Left before they are all on, the rest come on beneath the page, which comes back whole.
+TEST_F(FloorPlan, APageOfManyElementsComesOnAFewElementsACall)
+{
+    std::string many;
+    for (int i = 0; i < 100; ++i)
+        many += (i ? "," : "") + Element("E" + std::to_string(i), "8", i % 10 * 40, i / 10 * 20);
+    const std::string json = Document(Level("G", Area("K", Element("A", "8", 0, 0)) + "," + Area("M", many)), Definition("8", "state display"));
+    EXPECT_EQ("7 layout ready cell False 0 0", Load(json));
+    Frames(60);
+    // First shown: built whole in the tap (the budget is unbounded here), on as it is built.
+    EXPECT_EQ("cell True 1 0", F("TapTab", "1"));
+    EXPECT_EQ("True 100/100/100", F("ElementsOn", "E|M"));
+    Frames(60);
+    Call("FloorPlanCases", "Budget", "0");
+    EXPECT_EQ("cell True 0 0", F("TapTab", "0"));
+    EXPECT_EQ("False 0/100/100", F("ElementsOn", "E|M"));
+    // Chosen again: nothing of it comes on in the tap, one element a call after.
+    EXPECT_EQ("cell True 1 0", F("TapTab", "1"));
+    EXPECT_EQ("True 0/0/100", F("ElementsOn", "E|M"));
+    F("Steps", "10");
+    EXPECT_EQ("True 10/10/100", F("ElementsOn", "E|M"));
+    F("Steps", "90");
+    EXPECT_EQ("True 100/100/100", F("ElementsOn", "E|M"));
+    // Left while its elements come on.
+    EXPECT_EQ("cell True 0 0", F("TapTab", "0"));
+    EXPECT_EQ("cell True 1 0", F("TapTab", "1"));
+    F("Steps", "30");
+    EXPECT_EQ("True 30/30/100", F("ElementsOn", "E|M"));
+    EXPECT_EQ("cell True 0 0", F("TapTab", "0"));
+    EXPECT_EQ("False 0/30/100", F("ElementsOn", "E|M"));
+    F("Steps", "70");
+    EXPECT_EQ("False 0/100/100", F("ElementsOn", "E|M"));
+    EXPECT_EQ("cell True 1 0", F("TapTab", "1"));
+    F("Steps", "100");
+    EXPECT_EQ("True 100/100/100", F("ElementsOn", "E|M"));
+    Frames(60);
+    EXPECT_EQ("True 100/100/100", F("ElementsOn", "E|M"));
     F("TakeEvents");
     Logs();
 }

@@ -71,6 +71,103 @@ namespace InteractionCases
             return (calls - waits) + " " + Events();
         }
 
+        // "database path|plan name|session|element": as Load, and while it loads how the element
+        // stands after each call: "calls held longest-call-ms shown", held the calls after which it
+        // was made but not on, shown whether it is on at the end.
+        public static string LoadWatching(string spec)
+        {
+            string[] f = spec.Split('|');
+            qorIZorvaSessionController session = f[2] == "1" ? SessionCases.Session.Controller : null;
+            System.Diagnostics.Stopwatch watch = System.Diagnostics.Stopwatch.StartNew();
+            Plan.Load(session, f[0], f[1]);
+            qorZorvaFloorPlanLoadRoutine routine = Plan.LoadRoutine;
+            long longest = watch.ElapsedMilliseconds;
+            int calls = 1;
+            int held = 0;
+            int waits = 0;
+            while (Plan.LoadRoutine != null && calls < 10000)
+            {
+                GameObject before = Named(f[3]);
+                if (before != null && !before.activeSelf)
+                    held++;
+                watch = System.Diagnostics.Stopwatch.StartNew();
+                Plan.Step();
+                longest = Math.Max(longest, watch.ElapsedMilliseconds);
+                calls++;
+                // As in Load: a call that found its picture still decoding is not one of the build's.
+                if (routine != null && routine.PictureWaits > waits)
+                {
+                    waits = routine.PictureWaits;
+                    System.Threading.Thread.Sleep(1);
+                }
+            }
+            events.Clear();
+            GameObject element = Named(f[3]);
+            return (calls - waits) + " " + held + " " + longest + " " + (element != null && element.activeInHierarchy);
+        }
+
+        // "count": that many of the plan's calls, as the engine's frames make them.
+        public static string Steps(string count)
+        {
+            for (int i = int.Parse(count, CultureInfo.InvariantCulture); i > 0; i--)
+                Plan.Step();
+            return null;
+        }
+
+        // "prefix|page": of the elements whose names start with the prefix, "page-on shown/on/all":
+        // whether the area's page stands on, how many are seen (on with their page) and how many
+        // are on themselves.
+        public static string ElementsOn(string spec)
+        {
+            string[] f = spec.Split('|');
+            int all = 0, on = 0, shown = 0;
+            bool pageOn = false;
+            foreach (GameObject o in All())
+            {
+                if (o.name == f[1] && o.GetComponent<qorGui3dPanelWidget>() != null)
+                    pageOn = o.activeSelf;
+                if (!o.name.StartsWith(f[0], StringComparison.Ordinal) || o.GetComponent<qorGui3dButtonWidget>() == null)
+                    continue;
+                all++;
+                on += o.activeSelf ? 1 : 0;
+                shown += o.activeInHierarchy ? 1 : 0;
+            }
+            return pageOn + " " + shown + "/" + on + "/" + all;
+        }
+
+        // "name": "looks entries" of the element's widget: the looks captured and its list's entries.
+        public static string Looks(string name)
+        {
+            GameObject o = Named(name);
+            if (o == null)
+                return "none";
+            foreach (MonoBehaviour b in o.GetComponents<MonoBehaviour>())
+            {
+                System.Reflection.PropertyInfo support = b.GetType().GetProperty("Support");
+                if (support == null)
+                    continue;
+                qorZorvaParameterWidgetSupport looks = support.GetValue(b, null) as qorZorvaParameterWidgetSupport;
+                System.Reflection.PropertyInfo list = b.GetType().GetProperty("List");
+                qorIGui3dChoiceLogic choice = list != null ? list.GetValue(b, null) as qorIGui3dChoiceLogic : null;
+                string entries = (looks != null ? looks.StateCount : 0) + " " + (choice != null ? choice.GetButtonCount() : 0);
+                if (choice == null)
+                    return entries;
+                // The list's size, and where each entry's name stands below its picture and how long it is.
+                entries += " " + V(choice.GetPreferredSize());
+                System.Reflection.FieldInfo field = choice.GetType().GetField("buttons",
+                    System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Instance);
+                List<qorIGui3dButtonController> buttons = field != null ? field.GetValue(choice) as List<qorIGui3dButtonController> : null;
+                if (buttons != null)
+                    foreach (qorIGui3dButtonController entry in buttons)
+                    {
+                        qorIGui3dTextRenderer text = entry.GetTextRenderer();
+                        entries += " " + text.GetText().Length + "@" + N(text.GetOffset().y);
+                    }
+                return entries;
+            }
+            return "no widget";
+        }
+
         // Only the first call: the loading runs on with the engine's frames.
         public static string Begin(string spec)
         {
