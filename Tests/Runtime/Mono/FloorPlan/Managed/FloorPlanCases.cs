@@ -107,10 +107,22 @@ namespace InteractionCases
         }
 
         // "count": that many of the plan's calls, as the engine's frames make them.
+        // That many of the build's calls; as in Load, a call that found its picture still decoding
+        // is not one of them, and the next comes a moment later.
         public static string Steps(string count)
         {
+            int waitsLeft = 10000;
             for (int i = int.Parse(count, CultureInfo.InvariantCulture); i > 0; i--)
+            {
+                qorZorvaFloorPlanLoadRoutine routine = Plan.LoadRoutine;
+                int waits = routine != null ? routine.PictureWaits : 0;
                 Plan.Step();
+                if (routine != null && routine.PictureWaits > waits && waitsLeft-- > 0)
+                {
+                    System.Threading.Thread.Sleep(1);
+                    i++;
+                }
+            }
             return null;
         }
 
