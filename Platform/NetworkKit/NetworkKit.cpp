@@ -376,6 +376,13 @@ bool Peer::Startup(unsigned maxConnections, uint16_t port)
     m_Host->maximumWaitingData = 3 * m_Settings.maximumPacketSize;
     m_Host->intercept = &Peer::Intercept;
     m_MaximumSendSize.store(m_Settings.maximumPacketSize, std::memory_order_relaxed);
+    {
+        Address own = FromEnet(m_Host->address);
+        // Bound to every interface: the address this machine reaches itself by.
+        if (own.ip == 0)
+            own.ip = htonl(0x7F000001u);
+        m_OwnAddress.store((uint64_t(own.ip) << 16) | own.port, std::memory_order_release);
+    }
     if (m_WakeFd < 0)
         m_WakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     m_Stop = false;
@@ -441,6 +448,7 @@ void Peer::Shutdown(unsigned blockMs)
     enet_host_destroy(m_Host);
     m_Host = nullptr;
     m_Active.store(false, std::memory_order_release);
+    m_OwnAddress.store(kNoOwnAddress, std::memory_order_release);
     // Whatever a caller left since goes with the host.
     FlushOutgoing();
     if (m_WakeFd >= 0)
@@ -609,13 +617,14 @@ int Peer::GetLastPing(const Address& address) const
 
 Address Peer::GetInternalAddress() const
 {
-    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
-    if (m_Host == nullptr)
+    // Read without the host's lock: a frame's state sends ask for it every send pass, and a flood's
+    // pass held the lock for up to 60 ms.
+    const uint64_t own = m_OwnAddress.load(std::memory_order_acquire);
+    if (own == kNoOwnAddress)
         return kUnassignedAddress;
-    Address address = FromEnet(m_Host->address);
-    // Bound to every interface: the address this machine reaches itself by.
-    if (address.ip == 0)
-        address.ip = htonl(0x7F000001u);
+    Address address;
+    address.ip = uint32_t(own >> 16);
+    address.port = uint16_t(own);
     return address;
 }
 

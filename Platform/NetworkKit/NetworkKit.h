@@ -665,6 +665,9 @@ private:
     // something signals while it says it sleeps.
     int m_WakeFd = -1;
     std::atomic<bool> m_ServiceSleeping{false};
+    // The host's own address (its IPv4 address above its port), kNoOwnAddress while closed.
+    static constexpr uint64_t kNoOwnAddress = ~0ull;
+    std::atomic<uint64_t> m_OwnAddress{kNoOwnAddress};
     // The largest message a send takes, the host's bound.
     std::atomic<size_t> m_MaximumSendSize{256 * 1024};
     // Guards m_Rpcs: a received call finds its handler without the host's lock.
