@@ -101,6 +101,8 @@ enum { kDatagramsPerRead = 256, kReadsPerPass = kEventsPerPass };
 // than sleeping on it: the next message of an exchange is read as it lands, not after the thread
 // has been woken and scheduled.
 constexpr int64_t kBusyPollUs = 200;
+// What the host's socket may hold unread.
+constexpr int kSocketReceiveBytes = 4 * 1024 * 1024;
 // How long the service thread lets waiting callers go first before it takes its own pass.
 constexpr int64_t kCallersFirstUs = 2000;
 // The disconnect data of a connection this host closed, with the reason in its low byte; ENet's own
@@ -362,6 +364,10 @@ bool Peer::Startup(unsigned maxConnections, uint16_t port)
     m_Host = enet_host_create(&address, slots, kChannelCount, 0, 0);
     if (m_Host == nullptr)
         return false;
+    // Room on the socket for a burst the service thread has not read yet: ENet asks for 256 KB,
+    // which a client sending a hundred views' states at once filled while the thread was in a
+    // pass (its unreliable states then lost on the way in). The system caps it at its own most.
+    enet_socket_set_option(m_Host->socket, ENET_SOCKOPT_RCVBUF, kSocketReceiveBytes);
     m_AllSlots = m_Host->peerCount;
     m_PendingSince.assign(m_AllSlots, {0, 0});
     m_Traffic.assign(m_AllSlots, SlotTraffic{});
