@@ -110,7 +110,29 @@ size_t Peer::GetHeldBytes(const Address& source) const
 }
 void Peer::SetUnaskedAllowance(const Address& address, size_t packetsPerSecond)
 {
-    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
+    // Set every few frames: with the host in a pass it is left for the service thread, as a send
+    // is, so the frame never waits for a flood's pass.
+    std::unique_lock<std::mutex> lock(m_Mutex, std::try_to_lock);
+    if (lock.owns_lock())
+    {
+        FlushOutgoing();
+        SetUnaskedAllowanceLocked(address, packetsPerSecond);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> outgoingLock(m_OutgoingMutex);
+        auto same = std::find_if(m_OutgoingAllowances.begin(), m_OutgoingAllowances.end(), [&](const auto& a) { return a.first == address; });
+        if (same != m_OutgoingAllowances.end())
+            same->second = packetsPerSecond;
+        else
+            m_OutgoingAllowances.emplace_back(address, packetsPerSecond);
+        m_OutgoingCount.store(m_Outgoing.size() + m_OutgoingAllowances.size(), std::memory_order_seq_cst);
+    }
+    WakeService();
+}
+
+void Peer::SetUnaskedAllowanceLocked(const Address& address, size_t packetsPerSecond)
+{
     Link* link = FindLink(address);
     if (m_Host == nullptr || link == nullptr || link->outgoing || link->peer == nullptr)
         return;

@@ -5,6 +5,9 @@
 #include <arpa/inet.h>
 #include <enet/enet.h>
 #include <malloc.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -98,6 +101,8 @@ enum { kDatagramsPerRead = 256, kReadsPerPass = kEventsPerPass };
 // than sleeping on it: the next message of an exchange is read as it lands, not after the thread
 // has been woken and scheduled.
 constexpr int64_t kBusyPollUs = 200;
+// What the host's socket may hold unread.
+constexpr int kSocketReceiveBytes = 4 * 1024 * 1024;
 // How long the service thread lets waiting callers go first before it takes its own pass.
 constexpr int64_t kCallersFirstUs = 2000;
 // The disconnect data of a connection this host closed, with the reason in its low byte; ENet's own
@@ -359,6 +364,10 @@ bool Peer::Startup(unsigned maxConnections, uint16_t port)
     m_Host = enet_host_create(&address, slots, kChannelCount, 0, 0);
     if (m_Host == nullptr)
         return false;
+    // Room on the socket for a burst the service thread has not read yet: ENet asks for 256 KB,
+    // which a client sending a hundred views' states at once filled while the thread was in a
+    // pass (its unreliable states then lost on the way in). The system caps it at its own most.
+    enet_socket_set_option(m_Host->socket, ENET_SOCKOPT_RCVBUF, kSocketReceiveBytes);
     m_AllSlots = m_Host->peerCount;
     m_PendingSince.assign(m_AllSlots, {0, 0});
     m_Traffic.assign(m_AllSlots, SlotTraffic{});
@@ -372,6 +381,16 @@ bool Peer::Startup(unsigned maxConnections, uint16_t port)
     // fragmented packet at its first fragment).
     m_Host->maximumWaitingData = 3 * m_Settings.maximumPacketSize;
     m_Host->intercept = &Peer::Intercept;
+    m_MaximumSendSize.store(m_Settings.maximumPacketSize, std::memory_order_relaxed);
+    {
+        Address own = FromEnet(m_Host->address);
+        // Bound to every interface: the address this machine reaches itself by.
+        if (own.ip == 0)
+            own.ip = htonl(0x7F000001u);
+        m_OwnAddress.store((uint64_t(own.ip) << 16) | own.port, std::memory_order_release);
+    }
+    if (m_WakeFd < 0)
+        m_WakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     m_Stop = false;
     m_Active.store(true, std::memory_order_release);
     m_Service = std::thread([this] { ServiceLoop(); });
@@ -388,6 +407,7 @@ void Peer::Shutdown(unsigned blockMs)
     std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
     if (m_Host == nullptr)
         return;
+    FlushOutgoing();
     // Given time, a connection's disconnect waits until the far side has acknowledged every
     // reliable message sent on it. ENet drops what a connection has received but not yet handed
     // over when its disconnect is taken in, so a message sent just before (a host's removal from
@@ -434,7 +454,18 @@ void Peer::Shutdown(unsigned blockMs)
     enet_host_destroy(m_Host);
     m_Host = nullptr;
     m_Active.store(false, std::memory_order_release);
-    m_Links.clear();
+    m_OwnAddress.store(kNoOwnAddress, std::memory_order_release);
+    // Whatever a caller left since goes with the host.
+    FlushOutgoing();
+    if (m_WakeFd >= 0)
+    {
+        close(m_WakeFd);
+        m_WakeFd = -1;
+    }
+    {
+        std::lock_guard<std::mutex> linksLock(m_LinksMutex);
+        m_Links.clear();
+    }
     {
         std::lock_guard<std::mutex> queueLock(m_QueueMutex);
         for (Packet* p : m_Queue)
@@ -523,13 +554,15 @@ bool Peer::Connect(const std::string& host, uint16_t port, const std::string& pa
     StartAttempt(*link);
     if (link->peer == nullptr)
         return false;
+    std::lock_guard<std::mutex> linksLock(m_LinksMutex);
     m_Links.push_back(std::move(link));
     return true;
 }
 
 bool Peer::IsConnected(const Address& address) const
 {
-    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
+    // The links' own lock: a frame asking of its players every frame never waits for a pass.
+    std::lock_guard<std::mutex> lock(m_LinksMutex);
     const Link* link = FindLink(address);
     return link != nullptr && link->state == Link::kConnected;
 }
@@ -537,6 +570,8 @@ bool Peer::IsConnected(const Address& address) const
 void Peer::CloseConnection(const Address& address, bool notify)
 {
     std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
+    // What was sent before goes out before the close, as it did when every send went straight in.
+    FlushOutgoing();
     Link* link = FindLink(address);
     if (link == nullptr || link->peer == nullptr)
         return;
@@ -588,13 +623,14 @@ int Peer::GetLastPing(const Address& address) const
 
 Address Peer::GetInternalAddress() const
 {
-    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
-    if (m_Host == nullptr)
+    // Read without the host's lock: a frame's state sends ask for it every send pass, and a flood's
+    // pass held the lock for up to 60 ms.
+    const uint64_t own = m_OwnAddress.load(std::memory_order_acquire);
+    if (own == kNoOwnAddress)
         return kUnassignedAddress;
-    Address address = FromEnet(m_Host->address);
-    // Bound to every interface: the address this machine reaches itself by.
-    if (address.ip == 0)
-        address.ip = htonl(0x7F000001u);
+    Address address;
+    address.ip = uint32_t(own >> 16);
+    address.port = uint16_t(own);
     return address;
 }
 
@@ -752,25 +788,87 @@ bool Peer::SendRaw(ENetPeer* peer, const uint8_t* data, size_t length, Reliabili
 
 bool Peer::Send(const BitStream& stream, Reliability reliability, const Address& target)
 {
-    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
-    Link* link = FindLink(target);
-    if (m_Host == nullptr || link == nullptr || link->state != Link::kConnected || stream.GetNumberOfBytesUsed() == 0)
+    const size_t length = stream.GetNumberOfBytesUsed();
+    if (length == 0 || length > m_MaximumSendSize.load(std::memory_order_relaxed))
         return false;
-    if (!SendRaw(link->peer, stream.GetData(), stream.GetNumberOfBytesUsed(), reliability))
+    // With the host free the message goes out at once, after whatever was left for the service
+    // thread. With the host in a pass (a flood can keep it there for tens of milliseconds) the
+    // message is left for the thread to send at the pass's end, so the frame never waits for it;
+    // past kMostOutgoing left the caller does wait, so a sender faster than the host is slowed.
+    std::unique_lock<std::mutex> lock(m_Mutex, std::try_to_lock);
+    if (!lock.owns_lock() && m_OutgoingCount.load(std::memory_order_relaxed) >= kMostOutgoing)
+        lock = LockAsCaller(m_Mutex, m_CallersWaiting);
+    if (lock.owns_lock())
+    {
+        FlushOutgoing();
+        Link* link = FindLink(target);
+        if (m_Host == nullptr || link == nullptr || link->state != Link::kConnected)
+            return false;
+        if (!SendRaw(link->peer, stream.GetData(), length, reliability))
+            return false;
+        // Out now rather than at the service thread's next pass.
+        enet_host_flush(m_Host);
+        return true;
+    }
+    if (!IsConnected(target))
         return false;
-    // Out now rather than at the service thread's next pass.
-    enet_host_flush(m_Host);
+    ENetPacket* packet = enet_packet_create(stream.GetData(), length, reliability == kUnreliableSequenced ? 0 : ENET_PACKET_FLAG_RELIABLE);
+    if (packet == nullptr)
+        return false;
+    {
+        std::lock_guard<std::mutex> outgoingLock(m_OutgoingMutex);
+        m_Outgoing.push_back({target, packet});
+        m_OutgoingCount.store(m_Outgoing.size() + m_OutgoingAllowances.size(), std::memory_order_seq_cst);
+    }
+    WakeService();
     return true;
+}
+
+void Peer::WakeService()
+{
+    // Only a thread that said it sleeps is woken: a pass under way sends what was left at its end.
+    if (m_ServiceSleeping.load(std::memory_order_seq_cst) && m_WakeFd >= 0)
+    {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(m_WakeFd, &one, sizeof one);
+    }
+}
+
+void Peer::FlushOutgoing()
+{
+    if (m_OutgoingCount.load(std::memory_order_seq_cst) == 0)
+        return;
+    {
+        std::lock_guard<std::mutex> outgoingLock(m_OutgoingMutex);
+        m_OutgoingTaken.swap(m_Outgoing);
+        m_AllowancesTaken.swap(m_OutgoingAllowances);
+        m_OutgoingCount.store(0, std::memory_order_seq_cst);
+    }
+    // In the order they were given, to links still up; a link gone since drops its messages as
+    // ENet drops what a link had not sent when it ends.
+    for (const OutgoingMessage& message : m_OutgoingTaken)
+    {
+        Link* link = m_Host != nullptr ? FindLink(message.target) : nullptr;
+        if (link == nullptr || link->state != Link::kConnected || link->peer == nullptr ||
+            enet_peer_send(link->peer, kUserChannel, message.packet) != 0)
+            enet_packet_destroy(message.packet);
+    }
+    if (!m_OutgoingTaken.empty() && m_Host != nullptr)
+        enet_host_flush(m_Host);
+    m_OutgoingTaken.clear();
+    for (const auto& allowance : m_AllowancesTaken)
+        SetUnaskedAllowanceLocked(allowance.first, allowance.second);
+    m_AllowancesTaken.clear();
 }
 
 void Peer::RegisterRpc(const std::string& name, RpcHandler handler)
 {
-    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
+    std::lock_guard<std::mutex> lock(m_RpcMutex);
     m_Rpcs[name] = std::move(handler);
 }
 void Peer::UnregisterRpc(const std::string& name)
 {
-    std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
+    std::lock_guard<std::mutex> lock(m_RpcMutex);
     m_Rpcs.erase(name);
 }
 
@@ -848,7 +946,7 @@ const char* Peer::HandleRpcPacket(const uint8_t* data, size_t length, const Addr
     in.ReadBytes(bits.data(), bits.size());
     RpcHandler handler;
     {
-        std::unique_lock<std::mutex> lock = LockAsCaller(m_Mutex, m_CallersWaiting);
+        std::lock_guard<std::mutex> lock(m_RpcMutex);
         auto it = m_Rpcs.find(name);
         if (it == m_Rpcs.end())
             return "Unregistered RPC name";
@@ -1057,6 +1155,7 @@ void Peer::HandleEvent(ENetEvent& event)
             incoming->address = FromEnet(event.peer->address);
             incoming->waitingOnPredecessor = waiting;
             link = incoming.get();
+            std::lock_guard<std::mutex> linksLock(m_LinksMutex);
             m_Links.push_back(std::move(incoming));
         }
         link->state = Link::kHandshaking;
@@ -1120,16 +1219,27 @@ void Peer::HandleEvent(ENetEvent& event)
                 return "The connection of " + address.ToString() + " ended at a disconnect from its address and port";
             });
         }
-        if (link->state == Link::kConnected && event.data == kIdDisconnectionNotification)
-            Raise(kIdDisconnectionNotification, link->address, link->guid);
-        else if (link->state == Link::kConnected)
         {
-            const bool told = (event.data & 0xFFFFFF00u) == kCloseDataTag && (event.data & 0xFFu) == kCloseReasonFlood;
-            Raise(kIdConnectionLost, link->address, link->guid, told ? kCloseReasonFlood : kCloseReasonNone);
+            // Out of the links before its end is queued: a caller that takes the end and asks
+            // (IsConnected reads the links without the host's lock) finds it gone.
+            const Link::State state = link->state;
+            const bool outgoing = link->outgoing;
+            const Address address = link->address;
+            const uint64_t guid = link->guid;
+            {
+                std::lock_guard<std::mutex> linksLock(m_LinksMutex);
+                m_Links.erase(std::remove_if(m_Links.begin(), m_Links.end(), [&](auto& l) { return l.get() == link; }), m_Links.end());
+            }
+            if (state == Link::kConnected && event.data == kIdDisconnectionNotification)
+                Raise(kIdDisconnectionNotification, address, guid);
+            else if (state == Link::kConnected)
+            {
+                const bool told = (event.data & 0xFFFFFF00u) == kCloseDataTag && (event.data & 0xFFu) == kCloseReasonFlood;
+                Raise(kIdConnectionLost, address, guid, told ? kCloseReasonFlood : kCloseReasonNone);
+            }
+            else if (outgoing && state == Link::kHandshaking)
+                Raise(kIdConnectionAttemptFailed, address, kUnassignedGuid);
         }
-        else if (link->outgoing && link->state == Link::kHandshaking)
-            Raise(kIdConnectionAttemptFailed, link->address, kUnassignedGuid);
-        m_Links.erase(std::remove_if(m_Links.begin(), m_Links.end(), [&](auto& l) { return l.get() == link; }), m_Links.end());
         break;
     default:
         break;
@@ -1139,6 +1249,7 @@ void Peer::HandleEvent(ENetEvent& event)
 bool Peer::ServiceLocked()
 {
     ENetEvent event;
+    FlushOutgoing();
     tServicingPeer = this;
     // A pass ends after a bounded number of events even while a flood keeps them coming, so that
     // callers waiting for the lock get it between passes. The events a read of the socket left
@@ -1209,11 +1320,14 @@ bool Peer::ServiceLocked()
         {
             if (link.peer != nullptr)
                 enet_peer_disconnect_now(link.peer, 0);
+            std::lock_guard<std::mutex> linksLock(m_LinksMutex);
             it = m_Links.erase(it);
         }
         else
             ++it;
     }
+    // What callers sent during the pass leaves now rather than at the next.
+    FlushOutgoing();
     return received;
 }
 
@@ -1242,18 +1356,30 @@ void Peer::ServiceLoop()
         if (received)
             pollUntil = now + kBusyPollUs;
         enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
-        bool ready = false;
+        bool ready = m_OutgoingCount.load(std::memory_order_relaxed) > 0;
         while (!ready && !m_Stop && SteadyUs() < pollUntil)
         {
             condition = ENET_SOCKET_WAIT_RECEIVE;
-            ready = enet_socket_wait(m_Host->socket, &condition, 0) == 0 && (condition & ENET_SOCKET_WAIT_RECEIVE) != 0;
+            ready = (enet_socket_wait(m_Host->socket, &condition, 0) == 0 && (condition & ENET_SOCKET_WAIT_RECEIVE) != 0) ||
+                    m_OutgoingCount.load(std::memory_order_relaxed) > 0;
             if (!ready)
                 std::this_thread::yield();
         }
         if (ready)
             continue;
-        condition = ENET_SOCKET_WAIT_RECEIVE;
-        enet_socket_wait(m_Host->socket, &condition, 1);
+        // Asleep on the socket and on the callers' wake-up: a message left while a pass was under
+        // way is sent at once, not after the wait runs out.
+        m_ServiceSleeping.store(true, std::memory_order_seq_cst);
+        if (m_OutgoingCount.load(std::memory_order_seq_cst) == 0)
+        {
+            pollfd waits[2] = {{m_Host->socket, POLLIN, 0}, {m_WakeFd, POLLIN, 0}};
+            if (poll(waits, m_WakeFd >= 0 ? 2 : 1, 1) > 0 && m_WakeFd >= 0 && (waits[1].revents & POLLIN) != 0)
+            {
+                uint64_t count = 0;
+                [[maybe_unused]] const ssize_t got = read(m_WakeFd, &count, sizeof count);
+            }
+        }
+        m_ServiceSleeping.store(false, std::memory_order_relaxed);
     }
 }
 } // namespace NetworkKit

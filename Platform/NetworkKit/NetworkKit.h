@@ -10,8 +10,11 @@
 // that starts with such an id is dropped and counted. Every peer runs a service thread, the only
 // one that services its host: it reads the socket, keeps the connections alive within ENet's
 // time-outs and queues what came in. A caller takes packets from that queue under the queue's own
-// lock, so taking them never waits for a service pass nor pays for one; every other call on a
-// peer takes the host's lock, so a peer may be used from any one thread at a time.
+// lock, so taking them never waits for a service pass nor pays for one. What a frame calls every
+// frame never waits for a pass either: IsConnected reads the links under their own lock, and a
+// send or an allowance given while a pass holds the host is left for the service thread, which
+// takes it in at the pass's end (woken at once if it sleeps). Every other call on a peer takes the
+// host's lock, so a peer may be used from any one thread at a time.
 
 #include <algorithm>
 #include <atomic>
@@ -33,6 +36,7 @@
 struct _ENetHost;
 struct _ENetPeer;
 struct _ENetEvent;
+struct _ENetPacket;
 
 namespace NetworkKit
 {
@@ -569,6 +573,11 @@ private:
     bool ServiceLocked();
     // With m_QueueMutex held.
     Packet* PopLocked();
+    // With m_Mutex held: hands ENet what callers left while a pass had the host, in order.
+    void FlushOutgoing();
+    // Wakes the service thread when it sleeps, for what a caller left it.
+    void WakeService();
+    void SetUnaskedAllowanceLocked(const Address& address, size_t packetsPerSecond);
     void HandleEvent(_ENetEvent& event);
     void HandleHandshake(Link& link, const uint8_t* data, size_t length);
     void Raise(uint8_t id, const Address& address, uint64_t guid, uint8_t reason = kCloseReasonNone);
@@ -631,7 +640,38 @@ private:
     unsigned m_MaxIncoming = 0;
     std::string m_Password;
     uint64_t m_Guid = 0;
+    // Changed with both m_Mutex and m_LinksMutex held, read with either: IsConnected reads it
+    // without the host's lock (a link's address never changes once it is in, its state is atomic).
     std::vector<std::unique_ptr<Link>> m_Links;
+    mutable std::mutex m_LinksMutex;
+    // What callers sent and allowed while a pass had the host, sent in order by the service thread
+    // at the pass's end or by the next caller that gets the host. Guarded by m_OutgoingMutex,
+    // taken within m_Mutex, never the other way round; m_OutgoingCount is their number, readable
+    // without it. Past kMostOutgoing a sender waits for the host.
+    struct OutgoingMessage
+    {
+        Address target;
+        _ENetPacket* packet;
+    };
+    enum { kMostOutgoing = 4096 };
+    std::mutex m_OutgoingMutex;
+    std::vector<OutgoingMessage> m_Outgoing;
+    std::vector<std::pair<Address, size_t>> m_OutgoingAllowances;
+    std::atomic<size_t> m_OutgoingCount{0};
+    // Taken out of the two above by FlushOutgoing, kept for their room.
+    std::vector<OutgoingMessage> m_OutgoingTaken;
+    std::vector<std::pair<Address, size_t>> m_AllowancesTaken;
+    // The service thread sleeps on its socket and on this event, which a caller leaving it
+    // something signals while it says it sleeps.
+    int m_WakeFd = -1;
+    std::atomic<bool> m_ServiceSleeping{false};
+    // The host's own address (its IPv4 address above its port), kNoOwnAddress while closed.
+    static constexpr uint64_t kNoOwnAddress = ~0ull;
+    std::atomic<uint64_t> m_OwnAddress{kNoOwnAddress};
+    // The largest message a send takes, the host's bound.
+    std::atomic<size_t> m_MaximumSendSize{256 * 1024};
+    // Guards m_Rpcs: a received call finds its handler without the host's lock.
+    mutable std::mutex m_RpcMutex;
     // Guards m_Queue and m_QueuedFrom; taken within m_Mutex, never the other way round.
     mutable std::mutex m_QueueMutex;
     std::deque<Packet*> m_Queue;

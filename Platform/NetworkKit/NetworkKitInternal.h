@@ -56,7 +56,8 @@ struct Peer::Link
     ENetPeer* peer = nullptr;
     Address address;
     uint64_t guid = kUnassignedGuid;
-    State state = kConnecting;
+    // Written with the host's lock, read by IsConnected with only the links' lock.
+    std::atomic<State> state{kConnecting};
     bool outgoing = false;
     uint64_t since = 0;
     unsigned attempts = 0;

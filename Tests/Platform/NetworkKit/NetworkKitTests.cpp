@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -704,6 +705,98 @@ BitStream Numbered(uint32_t n)
     return message;
 }
 } // namespace
+
+namespace
+{
+// Keeps its peer's service thread inside a pass, the host locked, from the first packet starting
+// with `id` until let go (or, so that a caller stuck on the host's lock fails the case rather than
+// hanging it, until a few seconds have passed).
+struct PassHolder : Plugin
+{
+    explicit PassHolder(uint8_t id) : id(id) {}
+    bool OnReceive(const Packet& packet) override
+    {
+        if (packet.kitEvent || packet.length() == 0 || packet.data()[0] != id || holding.exchange(true))
+            return false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!letGo.load() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ranOut = !letGo.load();
+        return true;
+    }
+    const uint8_t id;
+    std::atomic<bool> holding{false}, letGo{false}, ranOut{false};
+};
+} // namespace
+
+// A frame asks whether its link is up and sends every frame; a service pass under a flood holds
+// the host for tens of milliseconds. Neither call waits for the pass, and what was sent meanwhile
+// leaves in order, before what is sent after and before the close that follows.
+TEST(NetworkKitPeer, ACallersSendsAndLinkStateDoNotWaitForAPassAndLeaveInOrderBeforeAClose)
+{
+    PinnedClock clock;
+    for (const bool closeAfter : {false, true})
+    {
+        SCOPED_TRACE(closeAfter);
+        ConnectedPair pair;
+        Packet incoming;
+        PassHolder holder(201);
+        pair.client.AttachPlugin(&holder);
+        // The server's link to the client, then a packet that keeps the client's pass.
+        ASSERT_TRUE(pair.client.Send(OneByte(202, false), kReliableOrdered, pair.serverAddress));
+        ASSERT_TRUE(WaitForId(pair.server, 202, &incoming));
+        ASSERT_TRUE(pair.server.Send(OneByte(201, false), kReliableOrdered, incoming.address));
+        for (int i = 0; i < 2500 && !holder.holding.load(); ++i)
+            SleepMs(2);
+        ASSERT_TRUE(holder.holding.load());
+
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(pair.client.IsConnected(pair.serverAddress));
+        EXPECT_FALSE(pair.client.IsConnected(Address{pair.serverAddress.ip, uint16_t(pair.serverAddress.port + 1)}));
+        const uint32_t during = 50, after = 50;
+        for (uint32_t n = 0; n < during; ++n)
+            EXPECT_TRUE(pair.client.Send(Numbered(n), kReliableOrdered, pair.serverAddress)) << n;
+        const double waitedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_FALSE(holder.ranOut.load()) << "a call waited for the pass";
+        EXPECT_LT(waitedMs, 1000.0);
+        holder.letGo = true;
+        for (uint32_t n = during; n < during + after; ++n)
+            EXPECT_TRUE(pair.client.Send(Numbered(n), kReliableOrdered, pair.serverAddress)) << n;
+        if (closeAfter)
+            pair.client.CloseConnection(pair.serverAddress, true);
+
+        std::vector<uint32_t> got;
+        bool closed = false;
+        for (int i = 0; i < 2500 && !(got.size() == during + after && (closed || !closeAfter)); ++i)
+        {
+            while (Packet* p = pair.server.Receive())
+            {
+                if (p->kitEvent && p->data()[0] == kIdDisconnectionNotification)
+                {
+                    EXPECT_EQ(got.size(), during + after) << "the close came before what was sent";
+                    closed = true;
+                }
+                else if (!p->kitEvent && p->length() == 5 && p->data()[0] == 200)
+                {
+                    BitStream in(p->data(), p->length());
+                    uint8_t id = 0;
+                    uint32_t n = 0;
+                    in.ReadUInt8(id);
+                    in.ReadUInt32(n);
+                    got.push_back(n);
+                }
+                pair.server.Deallocate(p);
+            }
+            SleepMs(2);
+        }
+        std::vector<uint32_t> expected(during + after);
+        for (uint32_t n = 0; n < expected.size(); ++n)
+            expected[n] = n;
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(closed, closeAfter);
+        pair.client.DetachPlugin(&holder);
+    }
+}
 
 TEST(NetworkKitPeer, ABurstPastTheQueueBoundIsHeldUntilTakenAndOnePastItsUnaskedBoundIsPolicedNeverClosed)
 {
