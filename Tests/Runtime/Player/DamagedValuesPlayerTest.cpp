@@ -85,6 +85,18 @@ TableEntry AssetNamed(const Bytes& file, const Table& table, uint16_t classID, c
     return TableEntry();
 }
 
+// Appends each value's bytes as the stored form holds them, in the order given.
+struct StoredFormWriter
+{
+    Bytes& bytes;
+    template <class T>
+    void operator()(const T& value) const
+    {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), p, p + sizeof value);
+    }
+};
+
 // The stored form of a light as the camera module reads it, on the game object of that path ID.
 struct LightValues
 {
@@ -101,10 +113,7 @@ struct LightValues
 Bytes LightBytes(int32_t gameObject, const LightValues& v)
 {
     Bytes bytes;
-    const auto put = [&bytes](const auto& value) {
-        const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
-        bytes.insert(bytes.end(), p, p + sizeof value);
-    };
+    const StoredFormWriter put{bytes};
     put(int32_t(0)), put(gameObject);
     put(uint8_t(1)), put(uint8_t(0)), put(uint16_t(0)); // enabled, aligned
     put(v.type), put(v.color), put(v.intensity), put(v.range), put(v.spotAngle), put(v.cookieSize);
@@ -126,10 +135,7 @@ struct Body2DValues
 Bytes Body2DBytes(int32_t gameObject, const Body2DValues& v)
 {
     Bytes bytes;
-    const auto put = [&bytes](const auto& value) {
-        const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
-        bytes.insert(bytes.end(), p, p + sizeof value);
-    };
+    const StoredFormWriter put{bytes};
     put(int32_t(0)), put(gameObject);
     put(v.mass), put(v.linearDrag), put(v.angularDrag), put(v.gravityScale);
     // Kinematic, so that it holds the camera where it is.
@@ -150,10 +156,7 @@ struct ClothValues
 Bytes ClothBytes(int32_t gameObject, int32_t mesh, const ClothValues& v)
 {
     Bytes bytes;
-    const auto put = [&bytes](const auto& value) {
-        const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
-        bytes.insert(bytes.end(), p, p + sizeof value);
-    };
+    const StoredFormWriter put{bytes};
     put(int32_t(0)), put(gameObject);
     put(uint8_t(1)), put(uint8_t(0)), put(uint16_t(0)); // enabled, aligned
     put(0.0f), put(1.0f), put(0.0f), put(0.2f);         // bending, stretching, damping, thickness
@@ -176,10 +179,7 @@ struct WindValues
 Bytes WindBytes(int32_t gameObject, const WindValues& v)
 {
     Bytes bytes;
-    const auto put = [&bytes](const auto& value) {
-        const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
-        bytes.insert(bytes.end(), p, p + sizeof value);
-    };
+    const StoredFormWriter put{bytes};
     put(int32_t(0)), put(gameObject);
     put(uint8_t(1)), put(uint8_t(0)), put(uint16_t(0)); // enabled, aligned
     put(v.mode), put(v.radius), put(v.main), put(v.turbulence), put(v.pulseMagnitude), put(v.pulseFrequency);
@@ -197,10 +197,7 @@ struct LODValues
 Bytes LODBytes(int32_t gameObject, int32_t renderer, const LODValues& v)
 {
     Bytes bytes;
-    const auto put = [&bytes](const auto& value) {
-        const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
-        bytes.insert(bytes.end(), p, p + sizeof value);
-    };
+    const StoredFormWriter put{bytes};
     put(int32_t(0)), put(gameObject);
     put(v.point), put(v.size), put(v.transitionHeight);
     put(int32_t(1)), put(v.screenHeight), put(int32_t(1)), put(int32_t(0)), put(renderer);
