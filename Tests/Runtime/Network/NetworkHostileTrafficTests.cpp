@@ -440,8 +440,6 @@ TEST_F(NetworkHostileTrafficTest, AClientSendingItsViewsStatesAtItsSendRateStays
         }
         std::atomic<size_t> taken{0};
     };
-    // States a let-through sender may have on the way before it waits for the server.
-    const size_t kStatesInFlight = 2000;
     uint64_t start = 0;
     for (const Case& c : cases)
     {
@@ -491,6 +489,7 @@ TEST_F(NetworkHostileTrafficTest, AClientSendingItsViewsStatesAtItsSendRateStays
         NetworkTestEvents().clear();
         states.taken = 0;
         size_t passes = 0, sent = 0, lostOnTheWay = 0;
+        uint64_t kitMsSinceWait = 0;
         const NetworkKit::Address toServer = AddressOf(server);
         for (uint64_t tick = 0; tick < uint64_t(c.seconds) * 1000 / c.frameMs && client->IsClient(); ++tick)
         {
@@ -511,15 +510,17 @@ TEST_F(NetworkHostileTrafficTest, AClientSendingItsViewsStatesAtItsSendRateStays
             Frame(server);
             // The loop sends as fast as the processor lets it, and the kit's clock runs on
             // however long the server's service thread is kept off the processor: a sender the
-            // server lets through is held to what the server has taken in, as the seconds the
-            // ticks stand for would hold it, so that a starved server's socket does not drop
-            // what the guard let in. One the guard polices is never waited for.
-            // What stops coming for a while is taken as lost on the way, and not waited for again.
-            if (!c.policed)
+            // server lets through is held, each tenth of a second of the kit's clock, to what the
+            // server has taken in, as the seconds the ticks stand for would hold it, so that a
+            // starved server's socket does not drop what the guard let in. What stops coming for
+            // a while is taken as lost on the way; one the guard polices is never waited for.
+            kitMsSinceWait += c.frameMs;
+            if (!c.policed && kitMsSinceWait >= 100)
             {
+                kitMsSinceWait = 0;
                 size_t seen = states.taken.load();
                 auto grew = std::chrono::steady_clock::now();
-                while (seen + kStatesInFlight + lostOnTheWay < sent)
+                while (seen + lostOnTheWay < sent)
                 {
                     std::this_thread::sleep_for(std::chrono::microseconds(200));
                     Frame(server);
@@ -529,9 +530,9 @@ TEST_F(NetworkHostileTrafficTest, AClientSendingItsViewsStatesAtItsSendRateStays
                         seen = states.taken.load();
                         grew = now;
                     }
-                    else if (now - grew > std::chrono::milliseconds(5))
+                    else if (now - grew > std::chrono::milliseconds(20))
                     {
-                        lostOnTheWay = sent - seen - kStatesInFlight;
+                        lostOnTheWay = sent - seen;
                         break;
                     }
                 }
