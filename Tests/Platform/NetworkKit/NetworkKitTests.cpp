@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -951,29 +952,67 @@ TEST(NetworkKitPeer, AClientGetsInWithinASecondWhileFiftyStrangersSitOnSlotsWith
     }
 }
 
+// The kit's own setting, then VARAV_NETWORK_BIND_ADDRESS: an address no server can be joined at
+// (multicast, broadcast) is refused by the setting's reader, which falls back to this machine; one
+// that is well formed but not this machine's is one line naming the setting, the address and the
+// system's reason, and the server does not start (addresses of the documentation ranges, which no machine should hold).
 TEST(NetworkKitPeer, ListensOnTheBindAddressOfItsSettings)
 {
     struct Case
     {
         const char* bind;
+        const char* variable;
         bool starts;
         const char* address;
+        std::string line;
     } cases[] = {
-        {"127.0.0.1", true, "127.0.0.1"},
-        {"127.0.0.2", true, "127.0.0.2"},
-        {"not an address", false, nullptr},
+        {"127.0.0.1", nullptr, true, "127.0.0.1", ""},
+        {"127.0.0.2", nullptr, true, "127.0.0.2", ""},
+        {"not an address", nullptr, false, nullptr, ""},
+        {"", "127.0.0.3", true, "127.0.0.3", ""},
+        {"", "198.51.100.77", false, nullptr, "VARAV_NETWORK_BIND_ADDRESS=\"198.51.100.77\": no server can listen there on port 0: Cannot assign requested address\n"},
+        {"203.0.113.9", nullptr, false, nullptr, "the network's bind address 203.0.113.9: no server can listen there on port 0: Cannot assign requested address\n"},
+        {"", "224.0.0.1", true, "127.0.0.1",
+         "VARAV_NETWORK_BIND_ADDRESS=\"224.0.0.1\": a multicast address, which no server can be joined at; 127.0.0.1 is used\n"},
+        {"", "239.255.255.250", true, "127.0.0.1",
+         "VARAV_NETWORK_BIND_ADDRESS=\"239.255.255.250\": a multicast address, which no server can be joined at; 127.0.0.1 is used\n"},
+        {"", "255.255.255.255", true, "127.0.0.1",
+         "VARAV_NETWORK_BIND_ADDRESS=\"255.255.255.255\": the broadcast address, which no server can be joined at; 127.0.0.1 is used\n"},
+        // Just below multicast and just above it: ordinary addresses, taken as they are.
+        {"", "223.255.255.255", false, nullptr,
+         "VARAV_NETWORK_BIND_ADDRESS=\"223.255.255.255\": no server can listen there on port 0: Cannot assign requested address\n"},
+        {"", "240.0.0.1", false, nullptr, "VARAV_NETWORK_BIND_ADDRESS=\"240.0.0.1\": no server can listen there on port 0: Cannot assign requested address\n"},
     };
+    const char* before = std::getenv("VARAV_NETWORK_BIND_ADDRESS");
+    const std::string kept = before != nullptr ? before : "";
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.bind);
+        SCOPED_TRACE(std::string(c.bind) + " " + (c.variable != nullptr ? c.variable : "-"));
+        if (c.variable != nullptr)
+            setenv("VARAV_NETWORK_BIND_ADDRESS", c.variable, 1);
+        else
+            unsetenv("VARAV_NETWORK_BIND_ADDRESS");
         Peer peer;
         peer.Settings().bindAddress = c.bind;
-        ASSERT_EQ(peer.Startup(1, 0), c.starts);
+        testing::internal::CaptureStderr();
+        const bool started = peer.Startup(1, 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, c.line);
+        ASSERT_EQ(started, c.starts);
         if (c.starts)
         {
             EXPECT_EQ(peer.GetInternalAddress().ToString(false), c.address);
         }
+        // Started again, the same server says nothing new.
+        peer.Shutdown(0);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(peer.Startup(1, 0), c.starts);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     }
+    if (before != nullptr)
+        setenv("VARAV_NETWORK_BIND_ADDRESS", kept.c_str(), 1);
+    else
+        unsetenv("VARAV_NETWORK_BIND_ADDRESS");
 }
 
 TEST(NetworkKitPeer, ARefusalCodeThatIsNoRefusalArrivesAsAFailedAttempt)
