@@ -31,9 +31,11 @@ refuse() {
 for argument in "$@"; do
   case $argument in -h | --help) usage; exit 0 ;; esac
 done
+for argument in "$@"; do
+  case $argument in -?*) refuse "unknown option $argument" ;; esac
+done
 (($# >= 2)) || refuse "a build folder and a frame count are needed"
 (($# <= 3)) || refuse "unexpected argument $4"
-case $1 in -*) refuse "unknown option $1 (the build folder comes first)" ;; esac
 build=$1
 frames=$2
 picture=${3:-}
