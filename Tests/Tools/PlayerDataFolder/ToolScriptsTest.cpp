@@ -344,6 +344,7 @@ TEST(ToolScripts, TheClientScriptRunsWhatItAnnouncesAndItsStatusSaysWhetherTheHo
     const fs::path shot = folder / "tmp dir" / ".." / "my shot.png";
     const fs::path folderShot = folder / "a folder";
     const std::string aFile = (folder / "a file").string();
+    const std::string belowAFile = aFile + "/caches";
     struct Case
     {
         const char* what;
@@ -377,6 +378,12 @@ TEST(ToolScripts, TheClientScriptRunsWhatItAnnouncesAndItsStatusSaysWhetherTheHo
          {"run-client.sh: VARAV_PLAYER_ARGS: -screenshot: name the picture with VARAV_SCREENSHOT"}, "simulator on"},
         {"a cache folder that is a file", {{"VARAV_CACHES", aFile.c_str()}}, {}, 2,
          {"run-client.sh: VARAV_CACHES=" + (folder / "a file").string() + ": a file, not a folder\n"}, "simulator on"},
+        {"a cache folder below a file", {{"VARAV_CACHES", belowAFile.c_str()}}, {}, 2,
+         {"run-client.sh: VARAV_CACHES=" + belowAFile + ": cannot be made (" + aFile + " is a file)\n"}, "simulator on"},
+        {"a TMPDIR that is not there", {{"TMPDIR", "/nonexistent/tmp"}}, {}, 2, {"run-client.sh: TMPDIR=/nonexistent/tmp: no such folder\n"},
+         "simulator on"},
+        {"a TMPDIR that is a file", {{"TMPDIR", aFile.c_str()}}, {}, 2, {"run-client.sh: TMPDIR=" + aFile + ": a file, not a folder\n"},
+         "simulator on"},
         {"a frame count that is none", {{"VARAV_FRAMES", "many"}}, {}, 2, {"run-client.sh: VARAV_FRAMES=many: not a frame count\n"},
          "simulator on"},
         {"a wrapper that is no command", {{"VARAV_PLAYER_WRAPPER", "nosuchcommand -x"}}, {}, 2,
