@@ -107,6 +107,12 @@ public static class qorPasswordProtector
         }
     }
 
+    /// <summary>
+    /// Why the key could not be had the last time it was read, in our words; null when it was, or
+    /// when none is there (a check that makes none says that itself).
+    /// </summary>
+    public static string KeyFailure { get; private set; }
+
     public static string KeyFilePath
     {
         get { return Path.Combine(KeyFolderSource(), KeyFileName); }
@@ -221,7 +227,17 @@ public static class qorPasswordProtector
             if (cachedKeyPath != path || !File.Exists(path))
             {
                 ForgetKey();
-                byte[] master = LoadOrCreateKey(path, stored);
+                byte[] master;
+                try
+                {
+                    master = LoadOrCreateKey(path, stored);
+                    KeyFailure = null;
+                }
+                catch (Exception e)
+                {
+                    KeyFailure = e is FileNotFoundException ? null : qorUtility.Describe(e);
+                    throw;
+                }
                 Derive(master, out cachedEncryptionKey, out cachedAuthenticationKey);
                 Array.Clear(master, 0, master.Length);
                 cachedKeyPath = path;

@@ -159,6 +159,9 @@ public static class ClientConsole
                     found = profile;
             if (found == null)
                 return Usage(NoPasswordText(data, user, host));
+            // A key that is not a key (a dangling link, a folder) is said as what it is.
+            if (found.PasswordUnreadable && qorPasswordProtector.KeyFailure != null)
+                return Failure(qorPasswordProtector.KeyFailure + "; the stored password of user " + user + " at " + host + " can't be read without it");
             if (found.PasswordUnreadable)
                 return Failure(File.Exists(qorPasswordProtector.KeyFilePath)
                     ? "the stored password of user " + user + " at " + host + " can't be read with the key " +

@@ -648,6 +648,8 @@ TEST_F(PlayerStartChecks, ThePlayerAndBothClientsAgreeOnEveryKeptPlace)
         std::string playerLine;
         // The console client's one line on a save, or empty for a profile saved.
         std::string consoleLine;
+        // The console check's one line, for a profile stored before the key went wrong.
+        std::string checkLine = "";
     };
     const fs::path dotfiles = work / "dotfiles";
     const Case cases[] = {
@@ -666,6 +668,17 @@ TEST_F(PlayerStartChecks, ThePlayerAndBothClientsAgreeOnEveryKeptPlace)
          },
          "varav-player: the password key file " + key.string() + " is a dangling link (to /nonexistent/drive/profile-password.key)",
          "varav-client-console: nothing saved: the password key file " + key.string() + " is a dangling link (to /nonexistent/drive/profile-password.key)"},
+        {"the key a link that dangles once the profile is stored", withHome,
+         [&] {
+             ASSERT_EQ(saveProfile(withHome).status, 0);
+             fs::remove(key);
+             fs::create_symlink("/nonexistent/drive/profile-password.key", key);
+         },
+         "varav-player: the password key file " + key.string() + " is a dangling link (to /nonexistent/drive/profile-password.key)",
+         "varav-client-console: nothing saved: the password key file " + key.string() + " is a dangling link (to /nonexistent/drive/profile-password.key)",
+         "varav-client-console: the password key file " + key.string() +
+             " is a dangling link (to /nonexistent/drive/profile-password.key); the stored password of user anna at 127.0.0.1:1 can't be read "
+             "without it\n"},
         {"HOME unset", clean + "-u HOME ", [] {}, "varav-player: the Documents folder has no place: HOME is not set",
          "varav-client-console: the Documents folder has no place: HOME is not set (give --data and --keys)"},
         {"HOME empty", clean + "HOME= ", [] {}, "varav-player: the Documents folder has no place: HOME is empty",
@@ -712,6 +725,12 @@ TEST_F(PlayerStartChecks, ThePlayerAndBothClientsAgreeOnEveryKeptPlace)
             ASSERT_EQ(lines.size(), 1u) << run.errors;
             EXPECT_EQ(lines[0], c.playerLine);
             EXPECT_EQ(run.output, "") << "nothing started";
+            if (!c.checkLine.empty())
+            {
+                const PlayerStartChecksRunResult check = runConsole("env -u VARAV_CLIENT_PASSWORD " + c.environment, "--seconds 1");
+                EXPECT_EQ(check.status, 1);
+                EXPECT_EQ(check.errors, c.checkLine);
+            }
         }
         const PlayerStartChecksRunResult saved = saveProfile(c.environment);
         if (c.consoleLine.empty())
