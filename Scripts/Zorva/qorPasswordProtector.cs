@@ -78,14 +78,13 @@ public static class qorPasswordProtector
     [DllImport("libc", SetLastError = true)]
     static extern int unlink(string path);
 
+    // Into a buffer of the caller's: a name the C library allocates would have to be freed by the
+    // allocator that made it, which a sanitizer's build replaces.
     [DllImport("libc", SetLastError = true)]
-    static extern IntPtr realpath(string path, IntPtr resolved);
+    static extern IntPtr realpath(string path, byte[] resolved);
 
     [DllImport("libc", SetLastError = true)]
     static extern IntPtr readlink(string path, byte[] buffer, IntPtr size);
-
-    [DllImport("libc")]
-    static extern void free(IntPtr pointer);
 
     /// <summary>
     /// False for a run that must store nothing (the console client's check): a missing key is then
@@ -251,8 +250,9 @@ public static class qorPasswordProtector
     // null when nothing is there, or an IOException in our words for a dangling link or a folder.
     static string NamedFile(string path)
     {
-        IntPtr resolved = realpath(path, IntPtr.Zero);
-        if (resolved == IntPtr.Zero)
+        // PATH_MAX, and the terminating zero within it.
+        byte[] resolved = new byte[LinkTextBytes];
+        if (realpath(path, resolved) == IntPtr.Zero)
         {
             int error = Marshal.GetLastWin32Error();
             string target = LinkTarget(path);
@@ -263,15 +263,8 @@ public static class qorPasswordProtector
             // Anything else (a folder on the way that denies) is the open's to say.
             return path;
         }
-        string named;
-        try
-        {
-            named = Marshal.PtrToStringAnsi(resolved);
-        }
-        finally
-        {
-            free(resolved);
-        }
+        int end = Array.IndexOf(resolved, (byte)0);
+        string named = qorAppContext.Encoding.GetString(resolved, 0, end < 0 ? resolved.Length : end);
         if (Directory.Exists(named))
             throw new IOException(KeyFileText + path + FolderNotFileText);
         return named;
