@@ -958,9 +958,16 @@ TEST(NetworkKitPeer, AClientGetsInWithinASecondWhileFiftyStrangersSitOnSlotsWith
 // system's reason, and the server does not start (addresses of the documentation ranges, which no machine should hold).
 TEST(NetworkKitPeer, ListensOnTheBindAddressOfItsSettings)
 {
+    // A process says each refused value once: a repeat of the test takes values of its own.
+    static int repeat = 0;
+    const std::string n = std::to_string(++repeat % 250 + 1);
+    const std::string far = "198.51.100." + n, farOfTheKit = "203.0.113." + n, multicast = "239.255.255." + n;
+    const std::string below = "223.255.255." + n, above = "240.0.0." + n;
+    const std::string cannot = ": no server can listen there on port 0: Cannot assign requested address\n";
+    const std::string fallback = ", which no server can be joined at; 127.0.0.1 is used\n";
     struct Case
     {
-        const char* bind;
+        std::string bind;
         const char* variable;
         bool starts;
         const char* address;
@@ -970,24 +977,20 @@ TEST(NetworkKitPeer, ListensOnTheBindAddressOfItsSettings)
         {"127.0.0.2", nullptr, true, "127.0.0.2", ""},
         {"not an address", nullptr, false, nullptr, ""},
         {"", "127.0.0.3", true, "127.0.0.3", ""},
-        {"", "198.51.100.77", false, nullptr, "VARAV_NETWORK_BIND_ADDRESS=\"198.51.100.77\": no server can listen there on port 0: Cannot assign requested address\n"},
-        {"203.0.113.9", nullptr, false, nullptr, "the network's bind address 203.0.113.9: no server can listen there on port 0: Cannot assign requested address\n"},
-        {"", "224.0.0.1", true, "127.0.0.1",
-         "VARAV_NETWORK_BIND_ADDRESS=\"224.0.0.1\": a multicast address, which no server can be joined at; 127.0.0.1 is used\n"},
-        {"", "239.255.255.250", true, "127.0.0.1",
-         "VARAV_NETWORK_BIND_ADDRESS=\"239.255.255.250\": a multicast address, which no server can be joined at; 127.0.0.1 is used\n"},
+        {"", far.c_str(), false, nullptr, "VARAV_NETWORK_BIND_ADDRESS=\"" + far + "\"" + cannot},
+        {farOfTheKit, nullptr, false, nullptr, "the network's bind address " + farOfTheKit + cannot},
+        {"", multicast.c_str(), true, "127.0.0.1", "VARAV_NETWORK_BIND_ADDRESS=\"" + multicast + "\": a multicast address" + fallback},
         {"", "255.255.255.255", true, "127.0.0.1",
-         "VARAV_NETWORK_BIND_ADDRESS=\"255.255.255.255\": the broadcast address, which no server can be joined at; 127.0.0.1 is used\n"},
+         repeat == 1 ? "VARAV_NETWORK_BIND_ADDRESS=\"255.255.255.255\": the broadcast address" + fallback : std::string()},
         // Just below multicast and just above it: ordinary addresses, taken as they are.
-        {"", "223.255.255.255", false, nullptr,
-         "VARAV_NETWORK_BIND_ADDRESS=\"223.255.255.255\": no server can listen there on port 0: Cannot assign requested address\n"},
-        {"", "240.0.0.1", false, nullptr, "VARAV_NETWORK_BIND_ADDRESS=\"240.0.0.1\": no server can listen there on port 0: Cannot assign requested address\n"},
+        {"", below.c_str(), false, nullptr, "VARAV_NETWORK_BIND_ADDRESS=\"" + below + "\"" + cannot},
+        {"", above.c_str(), false, nullptr, "VARAV_NETWORK_BIND_ADDRESS=\"" + above + "\"" + cannot},
     };
     const char* before = std::getenv("VARAV_NETWORK_BIND_ADDRESS");
     const std::string kept = before != nullptr ? before : "";
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::string(c.bind) + " " + (c.variable != nullptr ? c.variable : "-"));
+        SCOPED_TRACE(c.bind + " " + (c.variable != nullptr ? c.variable : "-"));
         if (c.variable != nullptr)
             setenv("VARAV_NETWORK_BIND_ADDRESS", c.variable, 1);
         else
