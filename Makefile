@@ -20,7 +20,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
-.PHONY: deps configure build test run run-targets tour bench fuzz clean
+.PHONY: deps configure build test run run-targets tour tour-targets bench fuzz clean
 
 deps:
 	@Tools/install-deps.sh
@@ -50,12 +50,14 @@ run-targets: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS) --target $(RUN_TARGETS)
 
 # The tour level: the player on the tour's data folder, headless, for FRAMES frames at a captured 30
-# a second, so that every run shows the same ten seconds. Its server listens on loopback only.
-tour: configure
+# a second, so that every run shows the same ten seconds. Its server listens on loopback only. The
+# script is exec'd, as `make run`'s is: a SIGTERM to make reaches it and it ends the player, whose
+# port would otherwise stay taken; its status is 1 when the tour's server did not start.
+tour: tour-targets
+	@exec Tools/run-tour.sh build/$(PRESET) $(FRAMES) "$$VARAV_SCREENSHOT"
+
+tour-targets: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS) --target varav-player PlayerDataFolder
-	@shot=$${VARAV_SCREENSHOT:+$$(realpath -m -- "$$VARAV_SCREENSHOT")}; cd build/$(PRESET) && \
-	  VARAV_NETWORK_BIND_ADDRESS=127.0.0.1 ./varav-player -datafolder TourData -frames $(FRAMES) -nopacing -captureframerate 30 \
-	  $${shot:+-screenshot "$$shot"} && { [ -z "$$shot" ] || echo "last frame in $$shot"; }
 
 bench:
 	@$(MAKE) --no-print-directory build PRESET=bench

@@ -243,6 +243,19 @@ std::vector<KeptPlace> KeptPlaces(const std::string& root)
 // folders: a file, a folder or a dangling link where one of them goes, or a place none can be made.
 std::string WhyNotKept(const std::string& root)
 {
+    // With no usable HOME (a service's, `env -i`) the user's folders have no place at all: run on,
+    // the store would land in whatever folder the run stands in, "/" for a service.
+    if (root.empty())
+    {
+        const std::pair<const char*, KeptFolder> folders[] = {
+            {"Documents", KeptFolder::kDocuments}, {"Caches", KeptFolder::kCaches}, {"Library", KeptFolder::kLibrary}};
+        for (const auto& [name, folder] : folders)
+        {
+            const std::string why = WhyNoUserFolder(folder);
+            if (!why.empty())
+                return std::string("the ") + name + " folder has no place: " + why;
+        }
+    }
     for (const KeptPlace& place : KeptPlaces(root))
     {
         std::string why = WhyNotOfItsKind(place.path, place.file);
@@ -260,21 +273,15 @@ std::string WhyNotKept(const std::string& root)
     return std::string();
 }
 
-// Why the client's password key cannot be kept where it goes (the user's configuration folder, as
-// the runtime names it: $XDG_CONFIG_HOME or ~/.config, then varav-keys), whatever the root: a file
-// or a dangling link where its folder goes, or a folder where the key goes. Empty when it can.
+// Why the client's password key cannot be kept where it goes (the user's configuration folder,
+// GetKeyFolderPath(), which the client asks too), whatever the root: no place for it, a file or a
+// dangling link where its folder goes, or a folder or a dangling link where the key goes. Empty
+// when it can.
 std::string WhyNoKeyFolder()
 {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    std::string config;
-    if (xdg != nullptr && xdg[0] == '/')
-        config = xdg;
-    else if (home != nullptr && home[0] == '/')
-        config = std::string(home) + "/.config";
-    if (config.empty())
-        return std::string();
-    const std::string folder = config + "/varav-keys";
+    const std::string folder = GetKeyFolderPath();
+    if (folder.empty())
+        return "the password key folder has no place: " + WhyNoUserFolder(KeptFolder::kKeys);
     std::string why = WhyNotOfItsKind(folder, false);
     struct stat status;
     if (why.empty() && stat(folder.c_str(), &status) != 0)

@@ -98,8 +98,29 @@ for option in "${player_options[@]}"; do
     -screenshot) refuse "VARAV_PLAYER_ARGS: -screenshot: name the picture with VARAV_SCREENSHOT (make run SCREENSHOT=...)" ;;
   esac
 done
-if [[ -n ${VARAV_CACHES:-} && -e $VARAV_CACHES && ! -d $VARAV_CACHES ]]; then
-  refuse "VARAV_CACHES=$VARAV_CACHES: a file, not a folder"
+# Why a folder can't be made where `$1` names it (the nearest part that is there must be a folder
+# that takes new entries); empty when it can, or when it is a folder already.
+why_not_made() {
+  local at=$1
+  [[ -d $at ]] && return 0
+  [[ -e $at || -L $at ]] && { echo "a file, not a folder"; return 0; }
+  while [[ ! -e $at && ! -L $at && $at == */* ]]; do at=${at%/*}; at=${at:-/}; done
+  [[ -e $at || -L $at ]] || at=.
+  if [[ -L $at && ! -e $at ]]; then echo "cannot be made ($at is a dangling link)"
+  elif [[ ! -d $at ]]; then echo "cannot be made ($at is a file)"
+  elif [[ ! -w $at || ! -x $at ]]; then echo "cannot be made ($at takes no new folders)"
+  fi
+}
+if [[ -n ${VARAV_CACHES:-} ]]; then
+  why=$(why_not_made "$VARAV_CACHES")
+  [[ -z $why ]] || refuse "VARAV_CACHES=$VARAV_CACHES: $why"
+fi
+# The run's folder goes in $TMPDIR, which must be there: it is not made for the run.
+if [[ -n ${TMPDIR:-} ]]; then
+  if [[ ! -e $TMPDIR ]]; then refuse "TMPDIR=$TMPDIR: no such folder"
+  elif [[ ! -d $TMPDIR ]]; then refuse "TMPDIR=$TMPDIR: a file, not a folder"
+  elif [[ ! -w $TMPDIR || ! -x $TMPDIR ]]; then refuse "TMPDIR=$TMPDIR: a folder that takes no new folders"
+  fi
 fi
 
 # A background job of a script ignores SIGINT; the simulator and the player are given it back, so

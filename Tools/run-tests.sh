@@ -40,16 +40,47 @@ failed_entries() {
   echo "$count $( ((count == 1)) && echo entry || echo entries): $names"
 }
 
+# What a build's log says did not build, as one line: the source of each step ninja names as
+# failed (the file a compile step compiles, else the target a link makes), relative to the tree.
+failed_steps() {
+  local names
+  names=$(awk -v tree="$PWD/" '
+    /^FAILED: / {
+      target = $0; sub(/^FAILED: (\[code=[0-9]+\] )?/, "", target)
+      if ((getline command) > 0 && match(command, / -c [^ ]+/)) {
+        source = substr(command, RSTART + 4, RLENGTH - 4)
+        if (index(source, tree) == 1) source = substr(source, length(tree) + 1)
+        compiled[++c] = source
+      } else linked[++l] = target
+    }
+    END {
+      line = ""
+      for (i = 1; i <= c; i++) line = line (i > 1 ? " " : "") compiled[i]
+      if (c > 0) line = (c == 1 ? "1 file did not compile: " : c " files did not compile: ") line
+      links = ""
+      for (i = 1; i <= l; i++) links = links (i > 1 ? " " : "") linked[i]
+      if (l > 0) line = line (c > 0 ? "; " : "") (l == 1 ? "1 step failed: " : l " steps failed: ") links
+      print line
+    }' "$1")
+  echo "${names:-the build failed before any step (see its output above)}"
+}
+
 # The sanitizer build: -k 0 keeps ninja going past a failing file, so that what did build is still
 # tested and every compile error shows in this one run.
+ci_log=build/ci-build.log
 if cmake --preset ci >build/ci-configure.log 2>&1; then
-  cmake --build --preset ci -j "$jobs" -- -k 0
-  built_ci=$?
+  cmake --build --preset ci -j "$jobs" -- -k 0 2>&1 | tee "$ci_log"
+  built_ci=${PIPESTATUS[0]}
 else
   cat build/ci-configure.log
+  cp build/ci-configure.log "$ci_log"
   built_ci=1
 fi
-if ((built_ci == 0)); then step_passed "the ci build"; else step_failed "the ci build" "see the compiler's output above"; fi
+if ((built_ci == 0)); then
+  step_passed "the ci build"
+else
+  step_failed "the ci build" "$(failed_steps "$ci_log") (the compiler's output is above and in $ci_log)"
+fi
 
 log=build/tsan-build.log
 # A session of its own, so that stopping its process group stops ninja and the compilers too. The
@@ -95,7 +126,7 @@ if ((built_tsan == 0)); then
   step_passed "the tsan build"
 else
   cat "$log"
-  step_failed "the tsan build" "its output is above and in $log"
+  step_failed "the tsan build" "$(failed_steps "$log") (its output is above and in $log)"
 fi
 
 # What the ThreadSanitizer build made is tested even when part of it failed; the include check goes

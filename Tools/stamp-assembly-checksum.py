@@ -42,26 +42,35 @@ def pe_checksum(data, field):
 def main(paths):
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     import scriptusage
-    scriptusage.check("usage: stamp-assembly-checksum.py <assembly>...\n" + __doc__, paths, 1, missing="no assembly given")
-    status = 0
+    usage = "usage: stamp-assembly-checksum.py <assembly>...\n" + __doc__
+    scriptusage.check(usage, paths, 1, missing="no assembly given")
+    # Every word is checked before any assembly is stamped: a mistyped one stamps nothing.
+    assemblies = []
     for path in paths:
+        if not os.path.exists(path):
+            scriptusage.fail(usage, "%s: no such assembly" % path)
+        if os.path.isdir(path):
+            scriptusage.fail(usage, "%s: a folder, not an assembly" % path)
         try:
             with open(path, "rb") as f:
                 data = f.read()
         except OSError as problem:
-            print("stamp-assembly-checksum: %s: %s" % (path, problem.strerror), file=sys.stderr)
-            status = 1
-            continue
+            scriptusage.fail(usage, "%s: cannot be read (%s)" % (path, problem.strerror))
         field = checksum_offset(data)
         if field is None:
-            print("stamp-assembly-checksum: %s: not a portable executable" % path, file=sys.stderr)
-            status = 1
-            continue
+            scriptusage.fail(usage, "%s: not a portable executable" % path)
+        assemblies.append((path, data, field))
+    status = 0
+    for path, data, field in assemblies:
         stamped = bytearray(data)
         struct.pack_into("<I", stamped, field, pe_checksum(data, field))
-        with open(path, "r+b") as f:
-            f.seek(field)
-            f.write(stamped[field:field + 4])
+        try:
+            with open(path, "r+b") as f:
+                f.seek(field)
+                f.write(stamped[field:field + 4])
+        except OSError as problem:
+            print("stamp-assembly-checksum.py: %s: cannot be stamped (%s)" % (path, problem.strerror), file=sys.stderr)
+            status = 1
     return status
 
 

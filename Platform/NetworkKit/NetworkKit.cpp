@@ -5,8 +5,10 @@
 #include <arpa/inet.h>
 #include <enet/enet.h>
 #include <malloc.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,7 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <random>
+#include <set>
+#include <string>
 
 namespace NetworkKit
 {
@@ -129,10 +134,53 @@ ENetAddress ToEnet(const Address& a)
     out.port = a.port;
     return out;
 }
-// The address a host listens on when its settings name none.
+const char* const kBindAddressVariable = "VARAV_NETWORK_BIND_ADDRESS";
+
+// Said once per process and value: a server that starts again on the same setting says nothing new.
+void SayOnce(const std::string& line)
+{
+    static std::mutex saidLock;
+    static std::set<std::string> said;
+    std::lock_guard<std::mutex> lock(saidLock);
+    if (said.insert(line).second)
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// The address a host listens on when its settings name none. The setting's reader takes any IPv4
+// address; a multicast or the broadcast address is no place a server can be joined at (the socket
+// binds, and no peer's hello ever reaches it), so it is refused here as the reader refuses a word,
+// and the setting's fallback is used.
 std::string DefaultBindAddress()
 {
-    return GetEnvironmentSettingText("VARAV_NETWORK_BIND_ADDRESS");
+    const std::string address = GetEnvironmentSettingText(kBindAddressVariable);
+    in_addr parsed{};
+    if (address.empty() || inet_pton(AF_INET, address.c_str(), &parsed) != 1)
+        return address;
+    const uint32_t host = ntohl(parsed.s_addr);
+    const char* why = (host >> 28) == 0xEu ? "a multicast address" : host == 0xFFFFFFFFu ? "the broadcast address" : nullptr;
+    if (why == nullptr)
+        return address;
+    const EnvironmentSetting* setting = FindEnvironmentSetting(kBindAddressVariable);
+    const std::string instead = setting != nullptr ? setting->instead : "";
+    SayOnce(std::string(kBindAddressVariable) + "=\"" + address + "\": " + why + ", which no server can be joined at; " +
+            (instead.empty() ? std::string("every interface") : instead) + " is used");
+    return instead;
+}
+
+// Why no socket can listen at the address and port, in the system's words: ENet keeps its reason.
+std::string WhyCannotListen(const ENetAddress& address)
+{
+    const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return std::strerror(errno);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = address.host;
+    at.sin_port = htons(address.port);
+    const int bound = bind(probe, reinterpret_cast<const sockaddr*>(&at), sizeof at);
+    const int error = errno;
+    close(probe);
+    return bound == 0 ? std::string("the network library's host could not be made") : std::strerror(error);
 }
 
 bool IsPendingKind(const char* kind)
@@ -363,7 +411,18 @@ bool Peer::Startup(unsigned maxConnections, uint16_t port)
                                           ENET_PROTOCOL_MAXIMUM_PEER_ID);
     m_Host = enet_host_create(&address, slots, kChannelCount, 0, 0);
     if (m_Host == nullptr)
+    {
+        // Said here, where the address and the system's reason are known: the caller can only say
+        // that it did not start.
+        const std::string at = " on port " + std::to_string(port) + ": " + WhyCannotListen(address);
+        if (bind.empty())
+            SayOnce("no server can listen on every interface" + at);
+        else if (m_Settings.bindAddress.empty())
+            SayOnce(std::string(kBindAddressVariable) + "=\"" + bind + "\": no server can listen there" + at);
+        else
+            SayOnce("the network's bind address " + bind + ": no server can listen there" + at);
         return false;
+    }
     // Room on the socket for a burst the service thread has not read yet: ENet asks for 256 KB,
     // which a client sending a hundred views' states at once filled while the thread was in a
     // pass (its unreliable states then lost on the way in). The system caps it at its own most.

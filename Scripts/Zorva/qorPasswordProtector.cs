@@ -13,12 +13,14 @@ using System.Security.Cryptography;
 public static class qorPasswordProtector
 {
     const string ProtectedPrefix = ":";
-    const string DefaultKeyFolderName = "varav-keys";
     const string KeyFileName = "profile-password.key";
     const string KeyLengthText = "the password key file has the wrong length: ";
     const string KeyCreateText = "cannot create the password key file: ";
     const string KeyFolderText = "cannot create the password key folder: ";
     const string KeyMissingText = "no password key file: ";
+    const string KeyFileText = "the password key file ";
+    const string DanglingText = " is a dangling link";
+    const string FolderNotFileText = " is a folder, not a file";
     const string NoRoomText = ": no room left on its disk";
     /// <summary>How the line that says a key was set aside begins.</summary>
     public const string SetAsideStart = "saved connections: the password key file had the wrong length";
@@ -42,6 +44,12 @@ public static class qorPasswordProtector
     const int OpenCloseOnExec = 0x80000;
     const int ErrorExists = 17;
     const int ErrorNoSpace = 28;
+    const int ErrorNoEntry = 2;
+    const int ErrorNotFolder = 20;
+    const int LinkTextBytes = 4096;
+    // The most of a key of the wrong length that is read to be tried on a stored password: no key
+    // this client wrote is other than 32 bytes, so anything longer is damage, set aside unread.
+    const long MostTriedKeyLength = 4096;
 
     static readonly object keyLock = new object();
     static Func<string> keyFolderSource;
@@ -70,6 +78,14 @@ public static class qorPasswordProtector
     [DllImport("libc", SetLastError = true)]
     static extern int unlink(string path);
 
+    // Into a buffer of the caller's: a name the C library allocates would have to be freed by the
+    // allocator that made it, which a sanitizer's build replaces.
+    [DllImport("libc", SetLastError = true)]
+    static extern IntPtr realpath(string path, byte[] resolved);
+
+    [DllImport("libc", SetLastError = true)]
+    static extern IntPtr readlink(string path, byte[] buffer, IntPtr size);
+
     /// <summary>
     /// False for a run that must store nothing (the console client's check): a missing key is then
     /// an error, not a new key, and a key of the wrong length stays where it is.
@@ -90,6 +106,12 @@ public static class qorPasswordProtector
         }
     }
 
+    /// <summary>
+    /// Why the key could not be had the last time it was read, in our words; null when it was, or
+    /// when none is there (a check that makes none says that itself).
+    /// </summary>
+    public static string KeyFailure { get; private set; }
+
     public static string KeyFilePath
     {
         get { return Path.Combine(KeyFolderSource(), KeyFileName); }
@@ -103,7 +125,7 @@ public static class qorPasswordProtector
     public static string Protect(string password)
     {
         byte[] encryptionKey, authenticationKey;
-        Keys(out encryptionKey, out authenticationKey);
+        Keys(null, out encryptionKey, out authenticationKey);
         byte[] plain = qorAppContext.Encoding.GetBytes(password ?? string.Empty);
         using (Aes aes = new AesCryptoServiceProvider())
         {
@@ -136,16 +158,9 @@ public static class qorPasswordProtector
         if (cipherLength <= 0)
             throw new CryptographicException(ShortText);
         byte[] encryptionKey, authenticationKey;
-        Keys(out encryptionKey, out authenticationKey);
-        using (var mac = new HMACSHA256(authenticationKey))
-        {
-            byte[] check = mac.ComputeHash(data, 0, IvLength + cipherLength);
-            int difference = 0;
-            for (int i = 0; i < MacLength; i++)
-                difference |= check[i] ^ data[IvLength + cipherLength + i];
-            if (difference != 0)
-                throw new CryptographicException(TamperedText);
-        }
+        Keys(data, out encryptionKey, out authenticationKey);
+        if (!Accepts(authenticationKey, data))
+            throw new CryptographicException(TamperedText);
         // The provider Aes.Create() answers, made directly: found by name, it first has the framework
         // read its configuration file and build the type by reflection, 20 ms of the client's first frame.
         using (Aes aes = new AesCryptoServiceProvider())
@@ -178,7 +193,32 @@ public static class qorPasswordProtector
         cachedAuthenticationKey = null;
     }
 
-    static void Keys(out byte[] encryptionKey, out byte[] authenticationKey)
+    // Whether the stored text's check value is the one this authentication key gives.
+    static bool Accepts(byte[] authenticationKey, byte[] data)
+    {
+        int cipherLength = data.Length - IvLength - MacLength;
+        using (var mac = new HMACSHA256(authenticationKey))
+        {
+            byte[] check = mac.ComputeHash(data, 0, IvLength + cipherLength);
+            int difference = 0;
+            for (int i = 0; i < MacLength; i++)
+                difference |= check[i] ^ data[IvLength + cipherLength + i];
+            return difference == 0;
+        }
+    }
+
+    static void Derive(byte[] master, out byte[] encryptionKey, out byte[] authenticationKey)
+    {
+        using (var derive = new HMACSHA256(master))
+        {
+            encryptionKey = derive.ComputeHash(qorAppContext.Encoding.GetBytes(EncryptionLabel));
+            authenticationKey = derive.ComputeHash(qorAppContext.Encoding.GetBytes(AuthenticationLabel));
+        }
+    }
+
+    // `stored` is the stored text being read (null when saving): a key of the wrong length whose
+    // check value it matches is the key it was stored under, whatever wrote it, and is never set aside.
+    static void Keys(byte[] stored, out byte[] encryptionKey, out byte[] authenticationKey)
     {
         lock (keyLock)
         {
@@ -186,12 +226,18 @@ public static class qorPasswordProtector
             if (cachedKeyPath != path || !File.Exists(path))
             {
                 ForgetKey();
-                byte[] master = LoadOrCreateKey(path);
-                using (var derive = new HMACSHA256(master))
+                byte[] master;
+                try
                 {
-                    cachedEncryptionKey = derive.ComputeHash(qorAppContext.Encoding.GetBytes(EncryptionLabel));
-                    cachedAuthenticationKey = derive.ComputeHash(qorAppContext.Encoding.GetBytes(AuthenticationLabel));
+                    master = LoadOrCreateKey(path, stored);
+                    KeyFailure = null;
                 }
+                catch (Exception e)
+                {
+                    KeyFailure = e is FileNotFoundException ? null : qorUtility.Describe(e);
+                    throw;
+                }
+                Derive(master, out cachedEncryptionKey, out cachedAuthenticationKey);
                 Array.Clear(master, 0, master.Length);
                 cachedKeyPath = path;
             }
@@ -200,24 +246,93 @@ public static class qorPasswordProtector
         }
     }
 
-    static byte[] LoadOrCreateKey(string path)
+    // What the key's path names, read through its links as every later open is: the file itself,
+    // null when nothing is there, or an IOException in our words for a dangling link or a folder.
+    static string NamedFile(string path)
     {
-        if (!MakesKey && !File.Exists(path))
-            throw new FileNotFoundException(KeyMissingText + path, path);
-        // A key of the wrong length (a write cut short on a full disk by an older client, or a
-        // damaged file) would refuse every later save for ever: it is set aside and a new one made.
-        if (MakesKey && File.Exists(path))
+        // PATH_MAX, and the terminating zero within it.
+        byte[] resolved = new byte[LinkTextBytes];
+        if (realpath(path, resolved) == IntPtr.Zero)
         {
-            long length = new FileInfo(path).Length;
+            int error = Marshal.GetLastWin32Error();
+            string target = LinkTarget(path);
+            if (target != null)
+                throw new IOException(KeyFileText + path + DanglingText + " (to " + target + ")");
+            if (error == ErrorNoEntry || error == ErrorNotFolder)
+                return null;
+            // Anything else (a folder on the way that denies) is the open's to say.
+            return path;
+        }
+        int end = Array.IndexOf(resolved, (byte)0);
+        string named = qorAppContext.Encoding.GetString(resolved, 0, end < 0 ? resolved.Length : end);
+        if (Directory.Exists(named))
+            throw new IOException(KeyFileText + path + FolderNotFileText);
+        return named;
+    }
+
+    // The text of the link at `path`, or null when it is none.
+    static string LinkTarget(string path)
+    {
+        byte[] buffer = new byte[LinkTextBytes];
+        long length = (long)readlink(path, buffer, new IntPtr(buffer.Length));
+        if (length <= 0)
+            return null;
+        return qorAppContext.Encoding.GetString(buffer, 0, (int)Math.Min(length, buffer.Length));
+    }
+
+    // A key of the wrong length that the stored text's check value accepts, else null.
+    static byte[] TriedKey(string named, long length, byte[] stored)
+    {
+        if (stored == null || length > MostTriedKeyLength || length == 0)
+            return null;
+        byte[] key;
+        try
+        {
+            key = File.ReadAllBytes(named);
+        }
+        catch (IOException)
+        {
+            return null;
+        }
+        byte[] encryptionKey, authenticationKey;
+        Derive(key, out encryptionKey, out authenticationKey);
+        bool accepted = Accepts(authenticationKey, stored);
+        Array.Clear(encryptionKey, 0, encryptionKey.Length);
+        Array.Clear(authenticationKey, 0, authenticationKey.Length);
+        if (accepted)
+            return key;
+        Array.Clear(key, 0, key.Length);
+        return null;
+    }
+
+    static byte[] LoadOrCreateKey(string path, byte[] stored)
+    {
+        string named = NamedFile(path);
+        if (!MakesKey && named == null)
+            throw new FileNotFoundException(KeyMissingText + path, path);
+        if (named != null)
+        {
+            // Weighed where the path leads: a key kept as a link (a dotfile manager's) is the
+            // file it names, not the link's own few bytes.
+            long length = new FileInfo(named).Length;
             if (length != KeyLength)
             {
+                byte[] tried = TriedKey(named, length, stored);
+                if (tried != null)
+                    return tried;
+                // A key of the wrong length (a write cut short on a full disk by an older client,
+                // or a damaged file) would refuse every later save for ever: it is set aside and a
+                // new one made. A check that stores nothing leaves it where it is.
+                if (!MakesKey)
+                    throw new CryptographicException(KeyLengthText + length);
                 string aside = qor.Zorva.qorConfigurationCheck.SetAside(path, DateTime.Now);
                 if (aside == null)
                     throw new CryptographicException(KeyLengthText + length);
                 qorUtility.LogWarning(string.Format(System.Globalization.CultureInfo.InvariantCulture, SetAsideText, length, aside));
+                named = null;
             }
         }
-        if (!File.Exists(path))
+        if (named == null)
         {
             byte[] fresh = new byte[KeyLength];
             // Made directly for the reason given in Unprotect.
@@ -226,8 +341,9 @@ public static class qorPasswordProtector
             if (TryCreateKeyFile(path, fresh))
                 return fresh;
             Array.Clear(fresh, 0, fresh.Length);
+            named = NamedFile(path) ?? path;
         }
-        byte[] key = File.ReadAllBytes(path);
+        byte[] key = File.ReadAllBytes(named);
         if (key.Length != KeyLength)
             throw new CryptographicException(KeyLengthText + key.Length);
         return key;
@@ -289,11 +405,14 @@ public static class qorPasswordProtector
         return error == ErrorNoSpace ? NoRoomText : string.Empty;
     }
 
+    // The user's own key folder, as the player's start check names it; none without a usable HOME,
+    // never a folder of the temporary one, which other users may share.
     static string DefaultKeyFolder()
     {
-        string root = Environment.GetFolderPath(Environment.SpecialFolder.ApplicationData);
-        if (string.IsNullOrEmpty(root))
-            root = Path.GetTempPath();
-        return Path.Combine(root, DefaultKeyFolderName);
+        string why;
+        string folder = qorKeptPlaces.KeyFolder(out why);
+        if (folder == null)
+            throw new IOException(why);
+        return folder;
     }
 }

@@ -6,7 +6,9 @@ using System.Threading;
 using qor.Zorva;
 
 /// <summary>
-/// varav-client-console --host HOST[:PORT] --data FOLDER --keys FOLDER [--user NAME] [--seconds N] [--save-only]
+/// varav-client-console --host HOST[:PORT] [--data FOLDER] [--keys FOLDER] [--user NAME] [--seconds N] [--save-only]
+///
+/// Without --data or --keys it uses the player's own folders (qorKeptPlaces), as the player names them.
 ///
 /// With --save-only it stores the connection profile (named after the host) in the local database
 /// of FOLDER, the way the client stores one, and exits 0 without connecting. Otherwise it runs the home client's driver on the console's main thread: connects, pumps the session's
@@ -88,8 +90,16 @@ public static class ClientConsole
                 default: return Usage("unknown option " + flag);
             }
         }
-        if (host == null || data == null || keys == null)
-            return Usage("--host, --data and --keys are all needed");
+        if (host == null)
+            return Usage("--host is needed");
+        // Without --data or --keys, the player's own folders, named as the player names them.
+        string noPlace = null;
+        if (data == null)
+            data = qorKeptPlaces.DocumentsFolder(out noPlace);
+        if (keys == null && noPlace == null)
+            keys = qorKeptPlaces.KeyFolder(out noPlace);
+        if (noPlace != null)
+            return Failure(noPlace + " (give --data and --keys)");
 
         // No engine here to say a debug-log value it can't take.
         qorSettings.Text("VARAV_DEBUG_LOG");
@@ -149,6 +159,9 @@ public static class ClientConsole
                     found = profile;
             if (found == null)
                 return Usage(NoPasswordText(data, user, host));
+            // A key that is not a key (a dangling link, a folder) is said as what it is.
+            if (found.PasswordUnreadable && qorPasswordProtector.KeyFailure != null)
+                return Failure(qorPasswordProtector.KeyFailure + "; the stored password of user " + user + " at " + host + " can't be read without it");
             if (found.PasswordUnreadable)
                 return Failure(File.Exists(qorPasswordProtector.KeyFilePath)
                     ? "the stored password of user " + user + " at " + host + " can't be read with the key " +
@@ -296,10 +309,12 @@ public static class ClientConsole
 
     static void PrintUsage(TextWriter output)
     {
-        output.WriteLine("usage: varav-client-console --host HOST[:PORT] --data FOLDER --keys FOLDER [options]");
+        output.WriteLine("usage: varav-client-console --host HOST[:PORT] [--data FOLDER] [--keys FOLDER] [options]");
         output.WriteLine("  --host HOST[:PORT]   the home server to connect to");
-        output.WriteLine("  --data FOLDER        the folder the configuration is downloaded into (made when missing)");
-        output.WriteLine("  --keys FOLDER        the folder of the key that protects stored passwords");
+        output.WriteLine("  --data FOLDER        the folder the configuration is downloaded into (made when missing;");
+        output.WriteLine("                       default the player's own, $XDG_DATA_HOME/varav or ~/.local/share/varav)");
+        output.WriteLine("  --keys FOLDER        the folder of the key that protects stored passwords (default the");
+        output.WriteLine("                       player's own, $XDG_CONFIG_HOME/varav-keys or ~/.config/varav-keys)");
         output.WriteLine("  --user NAME          the user to log in as (default demo)");
         output.WriteLine("  --seconds N          give up after N seconds (default 30)");
         output.WriteLine("  --save-only          only store the profile in the folder's database, do not connect");

@@ -12,6 +12,7 @@
 
 const char* const kAppDataRootSwitch = "appdataroot";
 const char* const kAppDataRootVariable = "VARAV_APP_DATA_ROOT";
+const char* const kKeyFolderName = "varav-keys";
 
 namespace
 {
@@ -49,6 +50,21 @@ std::string XdgHome(const char* variable, const char* fallbackUnderHome)
     if (home.empty() || home[0] != '/')
         return std::string();
     return JoinPath(home, fallbackUnderHome);
+}
+
+// Why XdgHome names no folder; empty when it does.
+std::string WhyNoXdgHome(const char* variable)
+{
+    const char* home = std::getenv("HOME");
+    const std::string xdg = EnvironmentText(variable);
+    const std::string unusable = xdg.empty() ? std::string() : std::string(" and ") + variable + "=\"" + xdg + "\" is not an absolute folder";
+    if (home == nullptr)
+        return "HOME is not set" + unusable;
+    if (home[0] == '\0')
+        return "HOME is empty" + unusable;
+    if (home[0] != '/')
+        return std::string("HOME=\"") + home + "\" is not an absolute folder" + unusable;
+    return std::string();
 }
 
 std::string ApplicationFolder(const char* underRoot, const char* xdgVariable, const char* fallbackUnderHome)
@@ -109,6 +125,26 @@ std::string GetTemporaryCacheDirectoryPlatform()
 std::string GetLibraryDirectoryPath()
 {
     return ApplicationFolder("Library", "XDG_STATE_HOME", ".local/state");
+}
+
+std::string GetKeyFolderPath()
+{
+    const std::string home = XdgHome("XDG_CONFIG_HOME", ".config");
+    return home.empty() ? std::string() : JoinPath(home, kKeyFolderName);
+}
+
+std::string WhyNoUserFolder(KeptFolder folder)
+{
+    if (folder != KeptFolder::kKeys && !ConfiguredRoot().empty())
+        return std::string();
+    switch (folder)
+    {
+        case KeptFolder::kDocuments: return XdgHome("XDG_DATA_HOME", ".local/share").empty() ? WhyNoXdgHome("XDG_DATA_HOME") : std::string();
+        case KeptFolder::kCaches: return XdgHome("XDG_CACHE_HOME", ".cache").empty() ? WhyNoXdgHome("XDG_CACHE_HOME") : std::string();
+        case KeptFolder::kLibrary: return XdgHome("XDG_STATE_HOME", ".local/state").empty() ? WhyNoXdgHome("XDG_STATE_HOME") : std::string();
+        case KeptFolder::kKeys: return XdgHome("XDG_CONFIG_HOME", ".config").empty() ? WhyNoXdgHome("XDG_CONFIG_HOME") : std::string();
+    }
+    return std::string();
 }
 
 double MachElapsedSeconds()

@@ -608,6 +608,158 @@ TEST_F(PlayerStartChecks, APasswordKeyOfNoBytesIsSetAsideAndANewOneMade)
     EXPECT_EQ(fs::exists(key) ? fs::file_size(key) : 0u, 32u) << all;
 }
 
+// The places the application keeps its things in, by their kind, as the player's start check, the
+// client inside the player and the console client (asked with no --data nor --keys, so that it
+// names them itself) each see them: a key kept as a link to a good key (a dotfile manager's) is
+// read through the link by both clients, the stored password with it; a dangling link is said by
+// both, naming the same file; no usable HOME (unset, empty, relative) is one line from each and
+// nothing is stored anywhere; a relative XDG_CONFIG_HOME is passed over by all three, none of
+// them making a key in the working folder.
+TEST_F(PlayerStartChecks, ThePlayerAndBothClientsAgreeOnEveryKeptPlace)
+{
+    const fs::path home = work / "home";
+    const fs::path keys = home / ".config/varav-keys";
+    const fs::path key = keys / "profile-password.key";
+    const fs::path data = home / ".local/share/varav";
+    const std::string clean = "env -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME -u XDG_CONFIG_HOME -u VARAV_APP_DATA_ROOT ";
+    const std::string withHome = clean + "HOME='" + home.string() + "' ";
+    const std::string console = " mono '" + BuildFolder() + "/Data/Managed/varav-client-console.exe' --host 127.0.0.1:1 --user anna";
+    const std::string player = "-datafolder '" + BuildFolder() + "/Data' -frames 20 -nopacing -headless";
+    // The console client in the work folder; its status, and its stderr.
+    const auto runConsole = [&](const std::string& environment, const std::string& arguments) {
+        PlayerStartChecksRunResult result;
+        const fs::path err = work / "console.err";
+        const std::string command =
+            "cd '" + work.string() + "' && " + environment + console + " " + arguments + " >/dev/null 2>'" + err.string() + "'";
+        const int status = std::system(command.c_str());
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.errors = FileText(err);
+        return result;
+    };
+    const auto saveProfile = [&](const std::string& environment) { return runConsole("VARAV_CLIENT_PASSWORD=pw " + environment, "--save-only"); };
+    const std::string unreadable = "a stored password could not be read";
+    struct Case
+    {
+        const char* what;
+        std::string environment;
+        // What stands in the home before the player runs (the profile stored first where it can be).
+        std::function<void()> make;
+        // The player's one line, or empty for a run that starts.
+        std::string playerLine;
+        // The console client's one line on a save, or empty for a profile saved.
+        std::string consoleLine;
+        // The console check's one line, for a profile stored before the key went wrong.
+        std::string checkLine = "";
+    };
+    const fs::path dotfiles = work / "dotfiles";
+    const Case cases[] = {
+        {"the key a link to a good key", withHome,
+         [&] {
+             ASSERT_EQ(saveProfile(withHome).status, 0);
+             fs::create_directories(dotfiles);
+             fs::rename(key, dotfiles / "profile-password.key");
+             fs::create_symlink(dotfiles / "profile-password.key", key);
+         },
+         "", ""},
+        {"the key a dangling link", withHome,
+         [&] {
+             fs::create_directories(keys);
+             fs::create_symlink("/nonexistent/drive/profile-password.key", key);
+         },
+         "varav-player: the password key file " + key.string() + " is a dangling link (to /nonexistent/drive/profile-password.key)",
+         "varav-client-console: nothing saved: the password key file " + key.string() + " is a dangling link (to /nonexistent/drive/profile-password.key)"},
+        {"the key a link that dangles once the profile is stored", withHome,
+         [&] {
+             ASSERT_EQ(saveProfile(withHome).status, 0);
+             fs::remove(key);
+             fs::create_symlink("/nonexistent/drive/profile-password.key", key);
+         },
+         "varav-player: the password key file " + key.string() + " is a dangling link (to /nonexistent/drive/profile-password.key)",
+         "varav-client-console: nothing saved: the password key file " + key.string() + " is a dangling link (to /nonexistent/drive/profile-password.key)",
+         "varav-client-console: the password key file " + key.string() +
+             " is a dangling link (to /nonexistent/drive/profile-password.key); the stored password of user anna at 127.0.0.1:1 can't be read "
+             "without it\n"},
+        {"HOME unset", clean + "-u HOME ", [] {}, "varav-player: the Documents folder has no place: HOME is not set",
+         "varav-client-console: the Documents folder has no place: HOME is not set (give --data and --keys)"},
+        {"HOME empty", clean + "HOME= ", [] {}, "varav-player: the Documents folder has no place: HOME is empty",
+         "varav-client-console: the Documents folder has no place: HOME is empty (give --data and --keys)"},
+        {"HOME relative", clean + "HOME=home ", [] {}, "varav-player: the Documents folder has no place: HOME=\"home\" is not an absolute folder",
+         "varav-client-console: the Documents folder has no place: HOME=\"home\" is not an absolute folder (give --data and --keys)"},
+        {"HOME unset and XDG_DATA_HOME relative", clean + "-u HOME XDG_DATA_HOME=data ", [] {},
+         "varav-player: the Documents folder has no place: HOME is not set and XDG_DATA_HOME=\"data\" is not an absolute folder",
+         "varav-client-console: the Documents folder has no place: HOME is not set and XDG_DATA_HOME=\"data\" is not an absolute folder (give "
+         "--data and --keys)"},
+        {"a relative XDG_CONFIG_HOME", withHome + "XDG_CONFIG_HOME=config ", [&] { ASSERT_EQ(saveProfile(withHome + "XDG_CONFIG_HOME=config ").status, 0); }, "",
+         ""},
+    };
+    const bool storeAtTheTop = fs::exists("/varav-local.db");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home);
+        fs::remove_all(dotfiles);
+        fs::remove_all(work / "config");
+        fs::remove_all(work / "varav-local.db");
+        fs::create_directories(home);
+        c.make();
+        const PlayerStartChecksRunResult run = RunPlayerIn(work, player, c.environment);
+        const std::vector<std::string> lines = PlayerLines(run.errors);
+        if (c.playerLine.empty())
+        {
+            EXPECT_EQ(run.status, 0) << run.errors;
+            EXPECT_TRUE(lines.empty()) << run.errors;
+            const std::string all = run.output + run.errors;
+            EXPECT_EQ(all.find(unreadable), std::string::npos) << all;
+            EXPECT_EQ(all.find("set aside"), std::string::npos) << all;
+            // The console's check stores nothing and reads the stored password (the server is not
+            // there: it fails at the connection, not at the password).
+            const PlayerStartChecksRunResult check = runConsole("env -u VARAV_CLIENT_PASSWORD " + c.environment, "--seconds 1");
+            EXPECT_EQ(check.status, 1);
+            EXPECT_EQ(check.errors, "no configuration within 1 s\n");
+            EXPECT_EQ(fs::file_size(key), 32u);
+            EXPECT_TRUE(fs::is_regular_file(data / "varav-local.db"));
+        }
+        else
+        {
+            EXPECT_EQ(run.status, 1) << run.errors;
+            ASSERT_EQ(lines.size(), 1u) << run.errors;
+            EXPECT_EQ(lines[0], c.playerLine);
+            EXPECT_EQ(run.output, "") << "nothing started";
+            if (!c.checkLine.empty())
+            {
+                const PlayerStartChecksRunResult check = runConsole("env -u VARAV_CLIENT_PASSWORD " + c.environment, "--seconds 1");
+                EXPECT_EQ(check.status, 1);
+                EXPECT_EQ(check.errors, c.checkLine);
+            }
+        }
+        const PlayerStartChecksRunResult saved = saveProfile(c.environment);
+        if (c.consoleLine.empty())
+        {
+            EXPECT_EQ(saved.status, 0) << saved.errors;
+            EXPECT_EQ(saved.errors, "");
+        }
+        else
+        {
+            EXPECT_EQ(saved.status, 1);
+            EXPECT_EQ(saved.errors, c.consoleLine + "\n");
+        }
+        EXPECT_FALSE(fs::exists(work / "config")) << "no key folder in the working folder";
+        EXPECT_FALSE(fs::exists(work / "varav-local.db"));
+        EXPECT_FALSE(fs::exists(work / "home/varav-local.db"));
+        if (!storeAtTheTop)
+        {
+            EXPECT_FALSE(fs::exists("/varav-local.db")) << "nothing stored at /";
+        }
+    }
+    // A root given, still no HOME: the key's folder, which no root moves, has no place.
+    const PlayerStartChecksRunResult rooted = RunPlayerIn(work, player + " -appdataroot '" + (work / "root").string() + "'", clean + "-u HOME ");
+    EXPECT_EQ(rooted.status, 1);
+    EXPECT_EQ(PlayerLines(rooted.errors), std::vector<std::string>{"varav-player: the password key folder has no place: HOME is not set"});
+    const PlayerStartChecksRunResult given = runConsole("VARAV_CLIENT_PASSWORD=pw " + clean + "-u HOME ", "--save-only --data '" + (work / "root/Documents").string() + "'");
+    EXPECT_EQ(given.status, 1);
+    EXPECT_EQ(given.errors, "varav-client-console: the password key folder has no place: HOME is not set (give --data and --keys)\n");
+}
+
 // An app-data root on a full disk (a small file system filled up): the run goes on, and the log
 // and the status label say in the client's words that nothing can be saved, naming the store's
 // file; SQLite's own words never reach them. Only a test running as root can mount it.

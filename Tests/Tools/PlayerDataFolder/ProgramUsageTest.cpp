@@ -88,6 +88,7 @@ TEST(ProgramUsage, HelpPrintsTheUsageAndAnUnknownFlagIsRefused)
         {"WWWResponseFuzz", dir + "/Classes/WWWResponseFuzz", {"[input or folder]", "--help"}},
         // The scripts the READMEs tell users to run.
         {"run-client.sh", tools + "run-client.sh", {"<build folder>", "[simulator options]", "--help"}},
+        {"run-tour.sh", tools + "run-tour.sh", {"<build folder>", "<frames>", "[picture]", "--help"}},
         {"run-shuffled.py", tools + "run-shuffled.py",
          {"<build folder>", "-h, --help", "--jobs N", "--repeat N", "--seed N", "--cpu LIST", "--cpu-each", "-R REGEX"}},
         {"check-includes.py", tools + "check-includes.py", {}},
@@ -305,6 +306,14 @@ TEST(ProgramUsage, ABadValueIsAUsageError)
         {"particle-cost.py", bench + "particle-cost.py " + dir + " 5000 --cpus x", "--cpus x: not a list of processors"},
         {"start-up-watch.py", bench + "start-up-watch.py " + missing + " " + missing, missing + ": not a program"},
         {"stamp-assembly-checksum.py", tools + "stamp-assembly-checksum.py", "no assembly given"},
+        // A mistyped word stamps nothing, and is said as one.
+        {"stamp-assembly-checksum.py", tools + "stamp-assembly-checksum.py " + dir + "/Data/Managed/Scripts.dll extraword", "extraword: no such assembly"},
+        {"stamp-assembly-checksum.py", tools + "stamp-assembly-checksum.py " + std::string(source) + "/Tools", std::string(source) + "/Tools: a folder, not an assembly"},
+        {"stamp-assembly-checksum.py", tools + "stamp-assembly-checksum.py " + std::string(source) + "/README.md", std::string(source) + "/README.md: not a portable executable"},
+        {"run-tour.sh", tools + "run-tour.sh", "a build folder and a frame count are needed"},
+        {"run-tour.sh", tools + "run-tour.sh " + missing + " 30", missing + ": no such folder"},
+        {"run-tour.sh", tools + "run-tour.sh " + dir + " many", "many: not a frame count"},
+        {"run-tour.sh", tools + "run-tour.sh " + dir + " 30 a.png more", "unexpected argument more"},
         {"frame-diff.py", std::string(source) + "/Bench/frame-diff.py a.png", "two pictures needed"},
         // A plan that is not there is never made into an empty one.
         {"plan-pictures.py", bench + "plan-pictures.py " + missing + ".db interlaced 8", missing + ".db: no such file"},

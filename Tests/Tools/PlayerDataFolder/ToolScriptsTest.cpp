@@ -5,21 +5,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <netinet/in.h>
 #include <string>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
+
+#include "Tests/Runtime/Player/PlayerRuns.h"
 
 namespace fs = std::filesystem;
 
@@ -338,6 +344,7 @@ TEST(ToolScripts, TheClientScriptRunsWhatItAnnouncesAndItsStatusSaysWhetherTheHo
     const fs::path shot = folder / "tmp dir" / ".." / "my shot.png";
     const fs::path folderShot = folder / "a folder";
     const std::string aFile = (folder / "a file").string();
+    const std::string belowAFile = aFile + "/caches";
     struct Case
     {
         const char* what;
@@ -371,6 +378,12 @@ TEST(ToolScripts, TheClientScriptRunsWhatItAnnouncesAndItsStatusSaysWhetherTheHo
          {"run-client.sh: VARAV_PLAYER_ARGS: -screenshot: name the picture with VARAV_SCREENSHOT"}, "simulator on"},
         {"a cache folder that is a file", {{"VARAV_CACHES", aFile.c_str()}}, {}, 2,
          {"run-client.sh: VARAV_CACHES=" + (folder / "a file").string() + ": a file, not a folder\n"}, "simulator on"},
+        {"a cache folder below a file", {{"VARAV_CACHES", belowAFile.c_str()}}, {}, 2,
+         {"run-client.sh: VARAV_CACHES=" + belowAFile + ": cannot be made (" + aFile + " is a file)\n"}, "simulator on"},
+        {"a TMPDIR that is not there", {{"TMPDIR", "/nonexistent/tmp"}}, {}, 2, {"run-client.sh: TMPDIR=/nonexistent/tmp: no such folder\n"},
+         "simulator on"},
+        {"a TMPDIR that is a file", {{"TMPDIR", aFile.c_str()}}, {}, 2, {"run-client.sh: TMPDIR=" + aFile + ": a file, not a folder\n"},
+         "simulator on"},
         {"a frame count that is none", {{"VARAV_FRAMES", "many"}}, {}, 2, {"run-client.sh: VARAV_FRAMES=many: not a frame count\n"},
          "simulator on"},
         {"a wrapper that is no command", {{"VARAV_PLAYER_WRAPPER", "nosuchcommand -x"}}, {}, 2,
@@ -532,6 +545,126 @@ TEST(ToolScripts, TheConsoleQuickCheckUsesTheStoredProfileAndSaysAMissingPasswor
     kill(simulator, SIGTERM);
     waitpid(simulator, nullptr, 0);
     std::fclose(listening);
+    std::error_code error;
+    fs::remove_all(folder, error);
+}
+
+// `make tour` as a terminal or a CI runner starts it, on the test's build (the build step taken as
+// done), its server on `port`.
+pid_t StartMakeTour(const fs::path& folder, const fs::path& log, int port)
+{
+    const std::string source = std::getenv("VARAV_SOURCE_DIR");
+    fs::create_directories(folder / "build");
+    fs::create_directories(folder / "tmp dir");
+    if (!fs::exists(folder / "build/test"))
+        fs::create_directory_symlink(fs::absolute(std::getenv("VARAV_BUILD_DIR")), folder / "build/test");
+    if (!fs::exists(folder / "Tools"))
+        fs::create_directory_symlink(fs::path(source) / "Tools", folder / "Tools");
+    const pid_t make = fork();
+    if (make == 0)
+    {
+        for (const int signal : {SIGINT, SIGHUP, SIGTERM})
+            std::signal(signal, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        setenv("TMPDIR", (folder / "tmp dir").c_str(), 1);
+        setenv("VARAV_TOUR_PORT", std::to_string(port).c_str(), 1);
+        unsetenv("VARAV_TOUR_FAR_PEER");
+        unsetenv("VARAV_SCREENSHOT");
+        unsetenv("DISPLAY");
+        unsetenv("MAKEFLAGS");
+        unsetenv("MAKELEVEL");
+        unsetenv("MFLAGS");
+        const std::string makefile = source + "/Makefile";
+        freopen(log.c_str(), "w", stdout);
+        dup2(fileno(stdout), 2);
+        execlp("make", "make", "--no-print-directory", "-f", makefile.c_str(), "-C", folder.c_str(), "-o", "tour-targets", "tour",
+               "PRESET=test", "FRAMES=1000000", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return make;
+}
+
+// SIGTERM to `make tour`'s make alone, once the tour's server listens and while the player starts
+// up: the player ends with it (the tour's port free again), make ends with the signal, and the next
+// tour's server starts on the same port. A tour whose server cannot start (its port held) is a
+// failed `make tour`, with a line saying why.
+TEST(ToolScripts, ASignalToMakeTourEndsThePlayerAndAServerThatCannotStartFailsIt)
+{
+    ASSERT_NE(std::getenv("VARAV_BUILD_DIR"), nullptr);
+    ASSERT_NE(std::getenv("VARAV_SOURCE_DIR"), nullptr);
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const int port = player_runs::FreeLoopbackPort();
+    ASSERT_NE(port, 0);
+    const std::string listens = "Tour: the tour's server listens on port " + std::to_string(port);
+    // Milliseconds after the start, or 0 for once the server listens.
+    for (const int after : {0, 300})
+    {
+        SCOPED_TRACE(testing::Message() << "SIGTERM after " << after << " ms");
+        char folderTemplate[] = "/tmp/varav-make-tour-XXXXXX";
+        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+        const fs::path folder = folderTemplate;
+        const fs::path log = folder / "tour.log";
+        const pid_t make = StartMakeTour(folder, log, port);
+        ASSERT_GE(make, 0);
+        if (after > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(after));
+        else
+        {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+            while (ToolScriptsFileText(log).find(listens) == std::string::npos && std::chrono::steady_clock::now() < end &&
+                   waitpid(make, nullptr, WNOHANG) == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ASSERT_NE(ToolScriptsFileText(log).find(listens), std::string::npos) << ToolScriptsFileText(log);
+        }
+        const std::vector<pid_t> started = DescendantsOf(make);
+        if (after == 0)
+        {
+            EXPECT_GE(started.size(), 2u) << "the script and the player: " << ToolScriptsFileText(log);
+        }
+        kill(make, SIGTERM);
+        const int status = WaitFor(make, std::chrono::seconds(120));
+        EXPECT_EQ(status, 143) << ToolScriptsFileText(log);
+        if (status < 0)
+        {
+            kill(make, SIGKILL);
+            waitpid(make, nullptr, 0);
+        }
+        for (const pid_t pid : started)
+        {
+            EXPECT_FALSE(Running(pid)) << pid << " outlived make";
+            kill(pid, SIGKILL);
+        }
+        for (pid_t orphan; (orphan = waitpid(-1, nullptr, WNOHANG)) > 0;)
+            ADD_FAILURE() << orphan << " was left to this process";
+        EXPECT_TRUE(fs::is_empty(folder / "tmp dir")) << "the run's folder is removed";
+        std::error_code error;
+        fs::remove_all(folder, error);
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    // The port held by another program: the tour runs without its server, and make fails.
+    const int holder = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uint16_t(port));
+    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    char folderTemplate[] = "/tmp/varav-make-tour-XXXXXX";
+    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+    const fs::path folder = folderTemplate;
+    const std::string source = std::getenv("VARAV_SOURCE_DIR");
+    fs::create_directories(folder / "build");
+    fs::create_directory_symlink(fs::absolute(std::getenv("VARAV_BUILD_DIR")), folder / "build/test");
+    fs::create_directory_symlink(fs::path(source) / "Tools", folder / "Tools");
+    const ToolScriptsCommandRun busy = RunCommand("env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS -u DISPLAY -u VARAV_TOUR_FAR_PEER VARAV_TOUR_PORT=" +
+                                                  std::to_string(port) + " make --no-print-directory -f '" + source + "/Makefile' -C '" +
+                                                  folder.string() + "' -o tour-targets tour PRESET=test FRAMES=30 2>&1");
+    close(holder);
+    EXPECT_NE(busy.status, 0) << busy.output;
+    EXPECT_NE(busy.output.find("Tour: no server on port " + std::to_string(port)), std::string::npos) << busy.output;
+    EXPECT_NE(busy.output.find("run-tour.sh: the tour's server did not start (the player's lines above say why)\n"), std::string::npos) << busy.output;
     std::error_code error;
     fs::remove_all(folder, error);
 }
