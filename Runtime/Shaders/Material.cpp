@@ -5,6 +5,7 @@
 #include "Runtime/Core/Hash/MurmurHash.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Shaders/ColorSpaceConversion.h"
@@ -24,6 +25,17 @@ namespace Varav
 {
 IMPLEMENT_OBJECT_CLASS(Material)
 IMPLEMENT_OBJECT_SERIALIZE(Material)
+
+// A colour or float property of no number reached the shader as it stood (a trunk's bark drawn dark
+// green); a colour put back is white, the colour every built-in shader's properties start from.
+// Every custom render queue is one the sort takes (below 0: the shader's own).
+const StoredFieldRange kMaterialRanges[] = {
+    StoredNamed(StoredFinite("m_SavedProperties.m_Colors.second", 1.0), "colour"),
+    StoredNamed(StoredFinite("m_SavedProperties.m_Floats.second", 0.0), "float"),
+    StoredNamed(StoredFinite("m_SavedProperties.m_TexEnvs.second.m_Scale", 1.0), "texture scale"),
+    StoredNamed(StoredFinite("m_SavedProperties.m_TexEnvs.second.m_Offset", 0.0), "texture offset"),
+};
+REGISTER_STORED_FIELD_RANGES(Material, kMaterialRanges)
 }
 
 namespace
