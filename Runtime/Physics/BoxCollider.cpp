@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "Runtime/Core/Scene/GameObject.h"
-#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -11,13 +10,6 @@
 
 IMPLEMENT_OBJECT_CLASS(BoxCollider)
 IMPLEMENT_OBJECT_SERIALIZE(BoxCollider)
-
-// A side of no number made a box of no numbers for the kit; a negative side is the author's (its
-// size is taken whole).
-const StoredFieldRange kBoxColliderRanges[] = {
-    StoredFinite("m_Size", 1.0),
-};
-REGISTER_STORED_FIELD_RANGES(BoxCollider, kBoxColliderRanges)
 
 namespace
 {

@@ -5,7 +5,6 @@
 
 #include "Runtime/Core/Math/MatrixMultiply.h"
 #include "Runtime/Core/Scene/GameObject.h"
-#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -13,14 +12,6 @@
 
 IMPLEMENT_OBJECT_CLASS(CapsuleCollider)
 IMPLEMENT_OBJECT_SERIALIZE(CapsuleCollider)
-
-// A radius or height of no number made a capsule of no numbers for the kit; negative ones are taken
-// whole.
-const StoredFieldRange kCapsuleColliderRanges[] = {
-    StoredFinite("m_Radius", 0.5),
-    StoredFinite("m_Height", 1.0),
-};
-REGISTER_STORED_FIELD_RANGES(CapsuleCollider, kCapsuleColliderRanges)
 
 namespace
 {

@@ -5,7 +5,6 @@
 
 #include "Runtime/Core/Math/MatrixMultiply.h"
 #include "Runtime/Core/Scene/GameObject.h"
-#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -13,12 +12,6 @@
 
 IMPLEMENT_OBJECT_CLASS(RaycastCollider)
 IMPLEMENT_OBJECT_SERIALIZE(RaycastCollider)
-
-// A length of no number made a ray of no numbers for the kit; a negative one is taken whole.
-const StoredFieldRange kRaycastColliderRanges[] = {
-    StoredFinite("m_Length", 1.0),
-};
-REGISTER_STORED_FIELD_RANGES(RaycastCollider, kRaycastColliderRanges)
 
 namespace
 {

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "Runtime/Core/Scene/GameObject.h"
-#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -12,12 +11,6 @@
 
 IMPLEMENT_OBJECT_CLASS(SphereCollider)
 IMPLEMENT_OBJECT_SERIALIZE(SphereCollider)
-
-// A radius of no number made a sphere of no numbers for the kit; a negative one is taken whole.
-const StoredFieldRange kSphereColliderRanges[] = {
-    StoredFinite("m_Radius", 0.5),
-};
-REGISTER_STORED_FIELD_RANGES(SphereCollider, kSphereColliderRanges)
 
 SphereCollider::SphereCollider(MemoryLabel label, ObjectCreationMode mode)
     : Collider(label, mode), m_Radius(0.5f), m_Center(0, 0, 0)
