@@ -31,7 +31,7 @@ const StoredFieldRange kFontRanges[] = {
     StoredWhole("m_CharacterPadding", 0, 4096, 0),
     StoredWhole("m_ConvertCase", Font::kDynamicFont, 2, 0),
     StoredFinite("m_CharacterRects", 0.0),
-    StoredFinite("m_KerningValues.second", 0.0),
+    StoredFinite("m_KerningValues.value", 0.0),
     StoredFinite("m_PixelScale", 0.1),
     StoredFromTo("m_FontSize", 0.0, TextFormatChange::kMaxSize, 0.0),
     StoredFinite("m_Ascent", 0.0),
