@@ -2,60 +2,11 @@
 // clip's load types and the source's priorities pass silently; past them the class's default.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdint>
-#include <limits>
-#include <string>
-#include <vector>
-
-#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Tests/Runtime/Core/Transfer/StoredFieldCases.h"
 
-namespace
-{
-constexpr int32_t kProbeObject = 626262;
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-struct Case
-{
-    int classID;
-    std::vector<const char*> path;
-    bool whole;
-    double value;
-    double expected;
-    // The words the fault must hold; empty when the value is kept silently.
-    const char* fault;
-};
-
-std::string ReadCase(const Case& c, double& left)
-{
-    StoredFieldCheck storage;
-    StoredFieldCheck* check = StoredFieldCheck::Begin(storage, c.classID);
-    if (check == nullptr)
-        return "no table";
-    for (const char* name : c.path)
-        check->Enter(name);
-    if (c.whole)
-    {
-        int32_t value = int32_t(c.value);
-        check->Check(value);
-        left = value;
-    }
-    else
-    {
-        float value = float(c.value);
-        check->Check(value);
-        left = value;
-    }
-    for (size_t i = 0; i < c.path.size(); ++i)
-        check->Leave();
-    check->Finish(kProbeObject, "Probe", "");
-    const std::string faults = PendingStoredFieldFaults(kProbeObject);
-    ForgetStoredFieldFaults(kProbeObject);
-    return faults;
-}
-} // namespace
+using stored_field_cases::Case;
 
 TEST(AudioStoredRanges, TheClassesOwnValuesPassAndDamagedOnesTakeTheDefault)
 {
@@ -70,15 +21,5 @@ TEST(AudioStoredRanges, TheClassesOwnValuesPassAndDamagedOnesTakeTheDefault)
         {AudioSource::kClassID, {"Priority"}, true, 255, 255, ""},
         {AudioSource::kClassID, {"Priority"}, true, 256, 128, "its priority 256, not from 0 to 255, becomes 128"},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(std::string(c.path.back()) + " " + std::to_string(c.value));
-        double left = 0;
-        const std::string faults = ReadCase(c, left);
-        EXPECT_EQ(left, c.expected);
-        if (c.fault[0] == 0)
-            EXPECT_EQ(faults, "");
-        else
-            EXPECT_NE(faults.find(c.fault), std::string::npos) << faults;
-    }
+    stored_field_cases::ExpectCases(cases);
 }

@@ -5,16 +5,12 @@
 // texture).
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdint>
 #include <limits>
 #include <string>
-#include <vector>
 
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/LegacyEffects/Flare.h"
 #include "Runtime/LegacyEffects/GUIText.h"
 #include "Runtime/Shaders/Material.h"
@@ -25,52 +21,15 @@
 #include "Runtime/Textures/Sprite.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
+#include "Tests/Runtime/Core/Transfer/StoredFieldCases.h"
 #include "Tests/Runtime/LegacyEffects/LegacyEffectsTestScope.h"
 
 namespace
 {
-constexpr int32_t kProbeObject = 515151;
+using stored_field_cases::Case;
+using stored_field_cases::ReadCase;
+
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-struct Case
-{
-    int classID;
-    std::vector<const char*> path;
-    // A whole number (an int field) or a float.
-    bool whole;
-    double value;
-    double expected;
-    // The words the fault must hold; empty when the value is kept silently.
-    const char* fault;
-};
-
-std::string ReadCase(const Case& c, double& left)
-{
-    StoredFieldCheck storage;
-    StoredFieldCheck* check = StoredFieldCheck::Begin(storage, c.classID);
-    if (check == nullptr)
-        return "no table";
-    for (const char* name : c.path)
-        check->Enter(name);
-    if (c.whole)
-    {
-        int32_t value = int32_t(c.value);
-        check->Check(value);
-        left = value;
-    }
-    else
-    {
-        float value = float(c.value);
-        check->Check(value);
-        left = value;
-    }
-    for (size_t i = 0; i < c.path.size(); ++i)
-        check->Leave();
-    check->Finish(kProbeObject, "Probe", " in 'level0'");
-    const std::string faults = PendingStoredFieldFaults(kProbeObject);
-    ForgetStoredFieldFaults(kProbeObject);
-    return faults;
-}
 
 class StoredFieldTables : public testing::Test
 {
@@ -147,17 +106,7 @@ TEST_F(StoredFieldTables, TheClassesOwnValuesPassAndDamagedOnesTakeTheDefault)
         {Sprite::kClassID, {"m_PixelsToUnits"}, false, 0, 100, "its pixels to units 0, not finite and above 0, becomes 100"},
         {Sprite::kClassID, {"m_Rect", "width"}, false, kNaN, 0, "its rect width nan"},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(Object::ClassIDToName(c.classID) + " " + c.path.back() + " " + std::to_string(c.value));
-        double left = 0;
-        const std::string faults = ReadCase(c, left);
-        EXPECT_EQ(left, c.expected);
-        if (c.fault[0] == 0)
-            EXPECT_EQ(faults, "");
-        else
-            EXPECT_NE(faults.find(c.fault), std::string::npos) << faults;
-    }
+    stored_field_cases::ExpectCases(cases);
 }
 
 // What a table puts back is what a new object of the class holds.
