@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/TexEnv.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -26,12 +27,11 @@ namespace Varav
 IMPLEMENT_OBJECT_CLASS(Material)
 IMPLEMENT_OBJECT_SERIALIZE(Material)
 
-// A colour or float property of no number reached the shader as it stood (a trunk's bark drawn dark
-// green); a colour put back is white, the colour every built-in shader's properties start from.
-// Every custom render queue is one the sort takes (below 0: the shader's own).
+// A texture's scale and offset of no number reached every sampling of it. Colours and floats are
+// the shader's, their defaults too: one of no number is dropped as it is read (below) and the
+// shader's default takes its place. Every custom render queue is one the sort takes (below 0: the
+// shader's own).
 const StoredFieldRange kMaterialRanges[] = {
-    StoredNamed(StoredFinite("m_SavedProperties.m_Colors.second", 1.0), "colour"),
-    StoredNamed(StoredFinite("m_SavedProperties.m_Floats.second", 0.0), "float"),
     StoredNamed(StoredFinite("m_SavedProperties.m_TexEnvs.second.m_Scale", 1.0), "texture scale"),
     StoredNamed(StoredFinite("m_SavedProperties.m_TexEnvs.second.m_Offset", 0.0), "texture offset"),
 };
@@ -98,7 +98,67 @@ void Material::Transfer(TransferFunction& transfer)
     {
         m_StoredFile.TakeWhileRead(GetInstanceID());
         m_MissingShaderTold = false;
+        DropUnusableProperties();
     }
+}
+
+// A colour of no number drew what used it in no colour at all (a tree's bark dark green).
+void Material::DropUnusableProperties()
+{
+    m_DroppedProperties.clear();
+    for (auto it = m_SavedProperties.m_Colors.begin(); it != m_SavedProperties.m_Colors.end();)
+    {
+        const ColorRGBAf& c = it->second;
+        if (std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a))
+        {
+            ++it;
+            continue;
+        }
+        m_DroppedProperties.push_back({it->first, true, FormatString("(%g, %g, %g, %g)", c.r, c.g, c.b, c.a)});
+        it = m_SavedProperties.m_Colors.erase(it);
+    }
+    for (auto it = m_SavedProperties.m_Floats.begin(); it != m_SavedProperties.m_Floats.end();)
+    {
+        if (std::isfinite(it->second))
+        {
+            ++it;
+            continue;
+        }
+        m_DroppedProperties.push_back({it->first, false, FormatString("%g", it->second)});
+        it = m_SavedProperties.m_Floats.erase(it);
+    }
+}
+
+void Material::TellDroppedProperties()
+{
+    if (m_DroppedProperties.empty())
+        return;
+    std::string faults;
+    for (const DroppedProperty& dropped : m_DroppedProperties)
+    {
+        std::string becomes = "is dropped (its shader has no such property)";
+        if (dropped.color)
+        {
+            auto found = m_SavedProperties.m_Colors.find(dropped.name);
+            if (found != m_SavedProperties.m_Colors.end())
+            {
+                const ColorRGBAf& c = found->second;
+                becomes = FormatString("becomes the shader's (%g, %g, %g, %g)", c.r, c.g, c.b, c.a);
+            }
+        }
+        else
+        {
+            auto found = m_SavedProperties.m_Floats.find(dropped.name);
+            if (found != m_SavedProperties.m_Floats.end())
+                becomes = FormatString("becomes the shader's %g", found->second);
+        }
+        faults += FormatString("%sits %s %s %s, not finite, %s", faults.empty() ? "" : "; ", dropped.color ? "colour" : "float",
+                               dropped.name.GetName(), dropped.value.c_str(), becomes.c_str());
+    }
+    m_DroppedProperties.clear();
+    ErrorStringObject(FormatString("The Material '%s'%s has stored values out of range, each put back to its default: %s.", GetName(),
+                                   m_StoredFile.InFilePhrase().c_str(), faults.c_str()),
+                      GetInstanceID());
 }
 
 void Material::TellMissingShader(const char* gameObjectName)
@@ -125,6 +185,7 @@ void Material::AwakeAfterLoad(int)
     BuildKeywordMask();
     ReleasePropertySheet();
     RebuildPropertySheet();
+    TellDroppedProperties();
 }
 
 void Material::ResetToDefaults()

@@ -65,12 +65,11 @@ TEST_F(StoredFieldTables, TheClassesOwnValuesPassAndDamagedOnesTakeTheDefault)
         {Font::kClassID, {"m_ConvertCase"}, true, 3, 0, "its convert case 3"},
         {Font::kClassID, {"m_CharacterPadding"}, true, 4097, 0, "its character padding 4097"},
         {Font::kClassID, {"m_LineSpacing"}, false, kNaN, 0.1f, "its line spacing nan, not finite, becomes 0.1"},
-        // A material's colours take any finite value (above 1 too); no number is white.
-        {Varav::Material::kClassID, {"m_SavedProperties", "m_Colors", "Array", "data", "second", "r"}, false, 2.5, 2.5, ""},
-        {Varav::Material::kClassID, {"m_SavedProperties", "m_Colors", "Array", "data", "second", "g"}, false, kNaN, 1,
-         "its colour g nan, not finite, becomes 1"},
-        {Varav::Material::kClassID, {"m_SavedProperties", "m_Floats", "Array", "data", "second"}, false, -7, -7, ""},
-        {Varav::Material::kClassID, {"m_SavedProperties", "m_Floats", "Array", "data", "second"}, false, kNaN, 0, "its float nan"},
+        // A material's texture scales and offsets take any finite value; its colours and floats are
+        // checked against the shader's defaults as they are read.
+        {Varav::Material::kClassID, {"m_SavedProperties", "m_TexEnvs", "Array", "data", "second", "m_Scale", "x"}, false, -3, -3, ""},
+        {Varav::Material::kClassID, {"m_SavedProperties", "m_TexEnvs", "Array", "data", "second", "m_Scale", "y"}, false, kNaN, 1,
+         "its texture scale y nan, not finite, becomes 1"},
         {Varav::Material::kClassID, {"m_CustomRenderQueue"}, true, -1, -1, ""},
         {Varav::Material::kClassID, {"m_CustomRenderQueue"}, true, 90000, 90000, ""},
         // Render settings: the consistency step's clamps are the ends.
