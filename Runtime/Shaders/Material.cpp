@@ -133,10 +133,13 @@ void Material::TellDroppedProperties()
 {
     if (m_DroppedProperties.empty())
         return;
+    // Without a shader of its own (drawn with the error shader) the defaults come when it is there.
+    Shader* shader = m_Shader.Deref();
+    const bool compiled = shader != nullptr && shader->GetShaderLabShader() != nullptr;
     std::string faults;
     for (const DroppedProperty& dropped : m_DroppedProperties)
     {
-        std::string becomes = "is dropped (its shader has no such property)";
+        std::string becomes = compiled ? "is dropped (its shader has no such property)" : "is dropped for its shader's default";
         if (dropped.color)
         {
             auto found = m_SavedProperties.m_Colors.find(dropped.name);
