@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -79,6 +80,20 @@ TEST_F(StoredFieldTables, TheClassesOwnValuesPassAndDamagedOnesTakeTheDefault)
         {RenderSettings::kClassID, {"m_FogMode"}, true, 4, 3, "its fog mode 4, not from 0 to 3, becomes 3"},
         {RenderSettings::kClassID, {"m_AmbientLight", "r"}, false, 4, 4, ""},
         {RenderSettings::kClassID, {"m_AmbientLight", "b"}, false, kNaN, 0.2f, "its ambient light b nan"},
+        // Lights: the type's four kinds, a spot angle strictly between 0 and 180, the shadow map's
+        // resolution from the quality level's (-1) to very high.
+        {Light::kClassID, {"m_Type"}, true, kLightArea, kLightArea, ""},
+        {Light::kClassID, {"m_Type"}, true, 99, kLightPoint, "its type 99, not from 0 to 3, becomes 2"},
+        {Light::kClassID, {"m_SpotAngle"}, false, 179.5, 179.5, ""},
+        {Light::kClassID, {"m_SpotAngle"}, false, 180, 30, "its spot angle 180, not above 0 and below 180, becomes 30"},
+        {Light::kClassID, {"m_Range"}, false, 0, 0, ""},
+        {Light::kClassID, {"m_Range"}, false, -1, 10, "its range -1, not finite and at least 0, becomes 10"},
+        {Light::kClassID, {"m_Color", "g"}, false, 3, 3, ""},
+        {Light::kClassID, {"m_Color", "g"}, false, kNaN, 1, "its colour g nan, not finite, becomes 1"},
+        {Light::kClassID, {"m_Shadows", "m_Resolution"}, true, -1, -1, ""},
+        {Light::kClassID, {"m_Shadows", "m_Resolution"}, true, 4, -1, "its shadow resolution 4, not from -1 to 3, becomes -1"},
+        {Light::kClassID, {"m_Shadows", "m_Strength"}, false, 1, 1, ""},
+        {Light::kClassID, {"m_Shadows", "m_Strength"}, false, 1.5, 1, "its shadow strength 1.5"},
         {LightmapSettings::kClassID, {"m_LightmapsMode"}, true, 2, 2, ""},
         {LightmapSettings::kClassID, {"m_LightmapsMode"}, true, 3, 1, "its lightmaps mode 3, not from 0 to 2, becomes 1"},
         {LightProbes::kClassID, {"bakedCoefficients", "Array", "data", "sh[26]"}, false, kNaN, 0, "its baked coefficients sh[26] nan"},
