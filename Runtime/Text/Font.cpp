@@ -23,7 +23,7 @@ IMPLEMENT_OBJECT_SERIALIZE(Font)
 // The font's own size is the size its text asks for with 0: past the largest size the markup takes
 // it rasterised glyphs the cache cannot hold (and a stored float past an int's range made no
 // size at all). Padding and spacing widen every glyph's cell, up to the cache's largest texture.
-// The case conversion is dynamic (-2), a character set (-1), none, upper or lower.
+// The case conversion is dynamic (-2), none (-1 and 0), upper (1) or lower (2).
 const StoredFieldRange kFontRanges[] = {
     StoredFinite("m_Kerning", 1.0),
     StoredFinite("m_LineSpacing", 0.1),
