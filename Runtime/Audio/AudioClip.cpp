@@ -11,6 +11,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/ScriptBufferManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Threads/ThreadUtility.h"
 #include "Runtime/Core/Startup/ApplicationFolders.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
@@ -25,6 +26,15 @@
 
 IMPLEMENT_OBJECT_CLASS(AudioClip)
 IMPLEMENT_OBJECT_SERIALIZE(AudioClip)
+
+// The sample format and the sound type are the kit's (0: found from the clip's bytes); the load
+// type decompresses, keeps compressed or streams.
+const StoredFieldRange kAudioClipRanges[] = {
+    StoredWhole("m_Format", AudioKit::kFormatNone, AudioKit::kFormatPCMFloat, AudioKit::kFormatNone),
+    StoredWhole("m_Type", AudioKit::kSoundTypeUnknown, AudioKit::kSoundTypeAudioQueue, AudioKit::kSoundTypeUnknown),
+    StoredWhole("m_Stream", AudioClip::kDecompressOnLoad, AudioClip::kStreamFromFile, AudioClip::kDecompressOnLoad),
+};
+REGISTER_STORED_FIELD_RANGES(AudioClip, kAudioClipRanges)
 
 using namespace AudioKit;
 

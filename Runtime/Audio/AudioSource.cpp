@@ -190,6 +190,7 @@ const StoredFieldRange kAudioSourceRanges[] = {
     StoredFinite("MaxDistance", 500.0),
     StoredNamed(StoredFinite("Pan2D", 0.0), "pan"),
     StoredChoice("rolloffMode", 3, kRolloffLogarithmic),
+    StoredWhole("Priority", 0, 255, 128),
     StoredFinite("rolloffCustomCurve.m_Curve", 0.0),
     StoredFinite("panLevelCustomCurve.m_Curve", 0.0),
     StoredFinite("spreadCustomCurve.m_Curve", 0.0),

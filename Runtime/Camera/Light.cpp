@@ -1,7 +1,6 @@
 #include "Runtime/Camera/Light.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 #include "Runtime/Camera/ColorSerializeTraits.h"
@@ -13,6 +12,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Modules/ActiveColorSpace.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -180,31 +180,10 @@ void Light::Transfer(TransferFunction& transfer)
         CheckStoredValues();
 }
 
-// A range, intensity or colour that is no number, or a negative range or spot angle, left the light
-// out of every frame with nothing said; a type past the last drew nothing and told of it at every
-// frame, naming nothing.
+// The reader holds the stored values to the table beside the class's registration; the file is
+// noted for the light's later lines.
 void Light::CheckStoredValues()
 {
-    m_StoredValues.Choice(m_Type, "type", 4, int32_t(kLightPoint));
-    const ColorRGBAf color = m_Color;
-    if (!std::isfinite(color.r) || !std::isfinite(color.g) || !std::isfinite(color.b) || !std::isfinite(color.a))
-    {
-        m_StoredValues.Note("colour", FormatString("(%g, %g, %g, %g)", color.r, color.g, color.b, color.a), "finite", "(1, 1, 1, 1)");
-        m_Color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
-    }
-    m_StoredValues.Range(m_Intensity, "intensity", 0.0f, FLT_MAX, 1.0f);
-    m_StoredValues.Range(m_Range, "range", 0.0f, FLT_MAX, 10.0f);
-    m_StoredValues.Between(m_SpotAngle, "spot angle", 0.0f, 180.0f, 30.0f);
-    m_StoredValues.Range(m_CookieSize, "cookie size", 0.0f, FLT_MAX, 10.0f);
-    m_StoredValues.Choice(m_Shadows.m_Type, "shadow type", 3, int32_t(0));
-    // The shadow map's size is shifted by it: -1 takes the quality level's, 0 to 3 are low to very high.
-    m_StoredValues.Whole(m_Shadows.m_Resolution, "shadow resolution", -1, 3, -1);
-    m_StoredValues.Range(m_Shadows.m_Strength, "shadow strength", 0.0f, 1.0f, 1.0f);
-    m_StoredValues.Finite(m_Shadows.m_Bias, "shadow bias", 0.05f);
-    m_StoredValues.Finite(m_Shadows.m_Softness, "shadow softness", 4.0f);
-    m_StoredValues.Finite(m_Shadows.m_SoftnessFade, "shadow softness fade", 1.0f);
-    m_StoredValues.Choice(m_RenderMode, "render mode", 3, int32_t(kLightRenderAuto));
-    m_StoredValues.Choice(m_Lightmapping, "lightmapping mode", 3, int32_t(kLightmappingAuto));
     m_StoredValues.TakeWhileRead(GetInstanceID());
 }
 
@@ -618,6 +597,28 @@ void Light::SetupFlare()
 
 IMPLEMENT_OBJECT_CLASS(Light)
 IMPLEMENT_OBJECT_SERIALIZE(Light)
+
+// A range, intensity or colour that is no number, or a negative range or spot angle, left the light
+// out of every frame with nothing said; a type past the last drew nothing and told of it at every
+// frame, naming nothing. The shadow map's size is shifted by its resolution: -1 takes the quality
+// level's, 0 to 3 are low to very high.
+const StoredFieldRange kLightRanges[] = {
+    StoredChoice("m_Type", 4, kLightPoint),
+    StoredNamed(StoredFinite("m_Color", 1.0), "colour"),
+    StoredAtLeast("m_Intensity", 0.0, kStoredFloatLimit, 1.0),
+    StoredAtLeast("m_Range", 0.0, kStoredFloatLimit, 10.0),
+    StoredBetween("m_SpotAngle", 0.0, 180.0, 30.0),
+    StoredAtLeast("m_CookieSize", 0.0, kStoredFloatLimit, 10.0),
+    StoredNamed(StoredChoice("m_Shadows.m_Type", 3, 0), "shadow type"),
+    StoredNamed(StoredWhole("m_Shadows.m_Resolution", -1, 3, -1), "shadow resolution"),
+    StoredNamed(StoredFromTo("m_Shadows.m_Strength", 0.0, 1.0, 1.0), "shadow strength"),
+    StoredNamed(StoredFinite("m_Shadows.m_Bias", 0.05), "shadow bias"),
+    StoredNamed(StoredFinite("m_Shadows.m_Softness", 4.0), "shadow softness"),
+    StoredNamed(StoredFinite("m_Shadows.m_SoftnessFade", 1.0), "shadow softness fade"),
+    StoredNamed(StoredChoice("m_RenderMode", 3, kLightRenderAuto), "render mode"),
+    StoredNamed(StoredChoice("m_Lightmapping", 3, kLightmappingAuto), "lightmapping mode"),
+};
+REGISTER_STORED_FIELD_RANGES(Light, kLightRanges)
 
 void RegisterLightClass()
 {

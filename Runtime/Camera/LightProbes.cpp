@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 
 namespace
@@ -365,6 +366,16 @@ void LightProbes::SetCoefficients(const float* values, int count)
 
 IMPLEMENT_OBJECT_CLASS(LightProbes)
 IMPLEMENT_OBJECT_SERIALIZE(LightProbes)
+
+// A probe's position, light or cell of no number lit every renderer that sampled near it with no
+// numbers; the cells' probe and neighbour indices are checked whole after the read.
+const StoredFieldRange kLightProbesRanges[] = {
+    StoredFinite("bakedPositions", 0.0),
+    StoredFinite("bakedCoefficients", 0.0),
+    StoredFinite("tetrahedra.matrix", 0.0),
+    StoredFinite("hullRays", 0.0),
+};
+REGISTER_STORED_FIELD_RANGES(LightProbes, kLightProbesRanges)
 
 LightProbes* GetLevelLightProbes()
 {

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Scene/AwakeFromLoadQueue.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -104,6 +105,14 @@ void LightmapSettings::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_CLASS(LightmapSettings)
 IMPLEMENT_OBJECT_SERIALIZE(LightmapSettings)
+
+// The lightmap mode picks the shaders' lightmap passes; the baked colour space is gamma (0) or
+// linear (1).
+const StoredFieldRange kLightmapSettingsRanges[] = {
+    StoredWhole("m_LightmapsMode", kSingleLightmapsMode, kDirectionalLightmapsMode, kDualLightmapsMode),
+    StoredChoice("m_BakedColorSpace", 2, 0),
+};
+REGISTER_STORED_FIELD_RANGES(LightmapSettings, kLightmapSettingsRanges)
 
 LightmapSettings* GetLightmapSettingsPtr()
 {

@@ -10,8 +10,10 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Serialize/BuiltinResourceTable.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Core/GameCode/ManagerContext.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Shaders/ColorSpaceConversion.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
@@ -305,6 +307,21 @@ void RenderSettings::SetSpotCookie(Texture2D* texture)
 
 IMPLEMENT_OBJECT_CLASS(RenderSettings)
 IMPLEMENT_OBJECT_SERIALIZE(RenderSettings)
+
+// A fog density or halo strength of no number passed the consistency step's clamps to every
+// shader of the level; colours take any finite value (lighting beyond 1 is the author's).
+const StoredFieldRange kRenderSettingsRanges[] = {
+    StoredFinite("m_FogColor", 0.5),
+    StoredWhole("m_FogMode", kFogDisabled, kFogExp2, kFogExp2),
+    StoredFromTo("m_FogDensity", 0.0, 1.0, 0.01),
+    StoredFinite("m_LinearFogStart", 0.0),
+    StoredFinite("m_LinearFogEnd", 300.0),
+    StoredFinite("m_AmbientLight", 0.2),
+    StoredFromTo("m_HaloStrength", 0.0, 1.0, 0.5),
+    StoredFinite("m_FlareStrength", 1.0),
+    StoredFinite("m_FlareFadeSpeed", 3.0),
+};
+REGISTER_STORED_FIELD_RANGES(RenderSettings, kRenderSettingsRanges)
 
 RenderSettings* GetRenderSettingsPtr()
 {

@@ -583,6 +583,8 @@ const StoredFieldRange kRendererRanges[] = {
     StoredFinite("m_LightmapTilingOffset.x", 1.0, 1e6),
     StoredFinite("m_LightmapTilingOffset.y", 1.0, 1e6),
     StoredFinite("m_LightmapTilingOffset", 0.0, 1e6),
+    // Every order a 16-bit field holds is one the renderer sorts by.
+    StoredWhole("m_SortingOrder", -32768, 32767, 0),
 };
 REGISTER_STORED_FIELD_RANGES(Renderer, kRendererRanges)
 IMPLEMENT_OBJECT_CLASS(Pipeline)

@@ -5,6 +5,7 @@
 
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
@@ -12,6 +13,16 @@
 
 IMPLEMENT_OBJECT_CLASS(Flare)
 IMPLEMENT_OBJECT_SERIALIZE(Flare)
+
+// The six layouts of a flare's texture (one large and four small, one large two medium and eight
+// small, one image, grids of 2, 3 and 4); any image index is clamped to a cell as it is drawn.
+const StoredFieldRange kFlareRanges[] = {
+    StoredChoice("m_TextureLayout", 6, 0),
+    StoredFinite("m_Elements.m_Position", 0.0, 1e6),
+    StoredFinite("m_Elements.m_Size", 0.5, 1e6),
+    StoredFinite("m_Elements.m_Color", 1.0, 1e6),
+};
+REGISTER_STORED_FIELD_RANGES(Flare, kFlareRanges)
 
 namespace
 {

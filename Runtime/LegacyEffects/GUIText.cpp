@@ -13,12 +13,22 @@
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextFormatChange.h"
+#include "Runtime/Text/TextFormatter.h"
 #include "Runtime/Text/TextLayoutCache.h"
 
 IMPLEMENT_OBJECT_CLASS(GUIText)
 IMPLEMENT_OBJECT_SERIALIZE(GUIText)
 
+// A font size past the largest the text's own markup takes (eight glyphs of it fill a row of the
+// glyph cache's largest texture) rasterised glyphs the cache cannot hold, a gigabyte for one
+// value; 0 is the font's own size.
 const StoredFieldRange kGUITextRanges[] = {
+    StoredWhole("m_Anchor", kUpperLeft, kLowerRight, kUpperLeft),
+    StoredWhole("m_Alignment", kTextAlignLeft, kTextAlignAuto, kTextAlignLeft),
+    StoredWhole("m_FontSize", 0, TextFormatChange::kMaxSize, 0),
+    StoredWhole("m_FontStyle", 0, kFontStyleBold | kFontStyleItalic, 0),
     StoredFinite("m_PixelOffset", 0.0, 1e6),
     StoredFinite("m_LineSpacing", 1.0, 1e6),
     StoredFinite("m_TabSize", 4.0, 1e6),

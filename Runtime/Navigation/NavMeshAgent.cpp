@@ -126,6 +126,7 @@ const StoredFieldRange kNavMeshAgentRanges[] = {
     StoredFinite("m_StoppingDistance", 0.0),
     StoredBetween("m_Height", 0.0, kStoredFloatLimit, 2.0),
     StoredFinite("m_BaseOffset", 0.0),
+    StoredWhole("avoidancePriority", 0, 99, 50),
 };
 REGISTER_STORED_FIELD_RANGES(NavMeshAgent, kNavMeshAgentRanges)
 

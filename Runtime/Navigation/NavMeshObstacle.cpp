@@ -20,10 +20,12 @@
 IMPLEMENT_OBJECT_CLASS(NavMeshObstacle)
 IMPLEMENT_OBJECT_SERIALIZE(NavMeshObstacle)
 
+// The obstacle holds its radius and height at least the least cylinder (its setters too); a stored
+// -1 became that least cylinder with nothing said, an obstacle the agents walked through.
 const StoredFieldRange kNavMeshObstacleRanges[] = {
-    StoredFinite("m_Radius", 0.5, 1e6),
-    StoredFinite("m_Height", 2.0, 1e6),
-    StoredFinite("m_MoveThreshold", 0.0, 1e6),
+    StoredAtLeast("m_Radius", kNavMeshCylinderMinimumSize, 1e6, 0.5),
+    StoredAtLeast("m_Height", kNavMeshCylinderMinimumSize, 1e6, 2.0),
+    StoredAtLeast("m_MoveThreshold", 0.0, 1e6, 0.0),
 };
 REGISTER_STORED_FIELD_RANGES(NavMeshObstacle, kNavMeshObstacleRanges)
 

@@ -17,7 +17,9 @@
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/Particles/CollisionModule.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/ShapeModule.h"
 #include "Runtime/Serialize/FileReadFailures.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
@@ -78,6 +80,18 @@ const StoredFieldRange kParticleSystemRanges[] = {
     StoredFinite("CollisionModule.particleRadius", 0.01, kModuleLimit),
     // The world's collision cells; a size below the least one is raised to it where it is used.
     StoredFinite("CollisionModule.voxelSize", 0.5, kModuleLimit),
+    // Every curve starts a constant and every gradient a colour; a mode past the four each has was
+    // read as one of them at random places of the update.
+    StoredChoice("*.*.minMaxState", 4, 0),
+    StoredWhole("ShapeModule.type", kShapeSphere, kShapeConeVolumeShell, kShapeCone),
+    StoredWhole("ShapeModule.placementMode", kPlacementVertex, kPlacementTriangle, kPlacementVertex),
+    // The sheet's tile count is the product of the two, an int: past 2^15 each it overflowed.
+    StoredWhole("UVModule.tilesX", 1, 1 << 15, 1),
+    StoredWhole("UVModule.tilesY", 1, 1 << 15, 1),
+    StoredChoice("UVModule.animationType", 2, 0),
+    StoredWhole("CollisionModule.type", CollisionModule::kCollisionPlanes, CollisionModule::kCollisionWorld, CollisionModule::kCollisionPlanes),
+    StoredWhole("CollisionModule.quality", CollisionModule::kCollisionQualityHigh, CollisionModule::kCollisionQualityLow,
+                CollisionModule::kCollisionQualityHigh),
 };
 REGISTER_STORED_FIELD_RANGES(ParticleSystem, kParticleSystemRanges)
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "Runtime/Core/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/BaseClasses/MessageRegistry.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 
@@ -95,6 +97,8 @@ void TerrainCollider::Transfer(TransferFunction& transfer)
     TerrainDataReference data{&m_TerrainData};
     transfer.Transfer(data, "m_TerrainData");
     transfer.Transfer(m_CreateTreeColliders, "m_CreateTreeColliders");
+    if constexpr (TransferFunction::IsReading())
+        m_MissingDataTold = false;
 }
 
 void TerrainCollider::SetTerrainSize(const Vector3f& size)
@@ -133,7 +137,10 @@ void TerrainCollider::CreateShape(Rigidbody* ignore)
     Cleanup();
     Heightmap* heightmap = ResolveHeightmap();
     if (heightmap == nullptr)
+    {
+        TellMissingTerrainData();
         return;
+    }
     ITerrainManager& terrain = *GetITerrainManager();
     void* field = terrain.GetHeightField(*heightmap);
     if (field == nullptr)
@@ -160,6 +167,22 @@ void TerrainCollider::CreateShape(Rigidbody* ignore)
     terrain.LinkColliderFirst(*heightmap, m_HeightmapLink);
     if (m_CreateTreeColliders && IsInPlayMode())
         CreateTreeColliders(*GetTerrainData(), *heightmap);
+}
+
+// A reference that names nothing, or an object other than terrain data, left the collider without a
+// shape and what stood on it falling, with nothing said; no reference at all is the collider's own
+// default and stays silent.
+void TerrainCollider::TellMissingTerrainData()
+{
+    if (m_MissingDataTold || m_TerrainData.GetInstanceID() == 0 || GetTerrainData() != nullptr)
+        return;
+    m_MissingDataTold = true;
+    Object* named = m_TerrainData.Deref();
+    const std::string what = named != nullptr ? "a " + Object::ClassIDToName(named->GetClassID()) : std::string("no object of the loaded files");
+    Varav::GameObject* gameObject = GetGameObjectPtr();
+    ErrorStringObject(FormatString("The TerrainCollider of game object '%s'%s names terrain data that is not there (%s); it collides with nothing.",
+                                   gameObject != nullptr ? gameObject->GetName() : "", InStoredFilePhrase().c_str(), what.c_str()),
+                      GetInstanceID());
 }
 
 void TerrainCollider::CreateTreeColliders(Object& terrainData, Heightmap& heightmap)

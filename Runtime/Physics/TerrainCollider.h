@@ -54,10 +54,13 @@ private:
     Heightmap* ResolveHeightmap() const;
     void CreateTreeColliders(Object& terrainData, Heightmap& heightmap);
     void ReleaseTreeColliders();
+    // One line, once a load, for a stored reference that names no terrain data.
+    void TellMissingTerrainData();
 
     Vector3f m_ReciprocalSize;
     PPtr<Object> m_TerrainData;
     bool m_CreateTreeColliders;
+    bool m_MissingDataTold = false;
     HeightmapColliderNode m_HeightmapLink;
     std::vector<PhysicsKit::Shape*> m_TreeShapes;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 
 IMPLEMENT_OBJECT_CLASS(PhysicsMaterial2D)
@@ -21,7 +22,15 @@ float ClampedBounciness2D(float value)
 {
     return std::clamp(value, 0.0f, 1.0f);
 }
-}
+} // namespace
+
+// The consistency step's clamps let a friction or bounciness of no number through to every shape
+// made of the material.
+const StoredFieldRange kPhysicsMaterial2DRanges[] = {
+    StoredFromTo("friction", 0.0, kMaxFriction2D, kDefaultFriction2D),
+    StoredFromTo("bounciness", 0.0, 1.0, 0.0),
+};
+REGISTER_STORED_FIELD_RANGES(PhysicsMaterial2D, kPhysicsMaterial2DRanges)
 
 PhysicsMaterial2D::PhysicsMaterial2D(MemoryLabel label, ObjectCreationMode mode)
     : NamedObject(label, mode), m_Friction(kDefaultFriction2D), m_Bounciness(0)

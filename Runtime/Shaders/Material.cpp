@@ -5,6 +5,7 @@
 #include "Runtime/Core/Hash/MurmurHash.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Shaders/ColorSpaceConversion.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Shaders/TexEnv.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -24,6 +26,16 @@ namespace Varav
 {
 IMPLEMENT_OBJECT_CLASS(Material)
 IMPLEMENT_OBJECT_SERIALIZE(Material)
+
+// A texture's scale and offset of no number reached every sampling of it. Colours and floats are
+// the shader's, their defaults too: one of no number is dropped as it is read (below) and the
+// shader's default takes its place. Every custom render queue is one the sort takes (below 0: the
+// shader's own).
+const StoredFieldRange kMaterialRanges[] = {
+    StoredNamed(StoredFinite("m_SavedProperties.m_TexEnvs.second.m_Scale", 1.0), "texture scale"),
+    StoredNamed(StoredFinite("m_SavedProperties.m_TexEnvs.second.m_Offset", 0.0), "texture offset"),
+};
+REGISTER_STORED_FIELD_RANGES(Material, kMaterialRanges)
 }
 
 namespace
@@ -86,7 +98,70 @@ void Material::Transfer(TransferFunction& transfer)
     {
         m_StoredFile.TakeWhileRead(GetInstanceID());
         m_MissingShaderTold = false;
+        DropUnusableProperties();
     }
+}
+
+// A colour of no number drew what used it in no colour at all (a tree's bark dark green).
+void Material::DropUnusableProperties()
+{
+    m_DroppedProperties.clear();
+    for (auto it = m_SavedProperties.m_Colors.begin(); it != m_SavedProperties.m_Colors.end();)
+    {
+        const ColorRGBAf& c = it->second;
+        if (std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a))
+        {
+            ++it;
+            continue;
+        }
+        m_DroppedProperties.push_back({it->first, true, FormatString("(%g, %g, %g, %g)", c.r, c.g, c.b, c.a)});
+        it = m_SavedProperties.m_Colors.erase(it);
+    }
+    for (auto it = m_SavedProperties.m_Floats.begin(); it != m_SavedProperties.m_Floats.end();)
+    {
+        if (std::isfinite(it->second))
+        {
+            ++it;
+            continue;
+        }
+        m_DroppedProperties.push_back({it->first, false, FormatString("%g", it->second)});
+        it = m_SavedProperties.m_Floats.erase(it);
+    }
+}
+
+void Material::TellDroppedProperties()
+{
+    if (m_DroppedProperties.empty())
+        return;
+    // Without a shader of its own (drawn with the error shader) the defaults come when it is there.
+    Shader* shader = m_Shader.Deref();
+    const bool compiled = shader != nullptr && shader->GetShaderLabShader() != nullptr;
+    std::string faults;
+    for (const DroppedProperty& dropped : m_DroppedProperties)
+    {
+        std::string becomes = compiled ? "is dropped (its shader has no such property)" : "is dropped for its shader's default";
+        if (dropped.color)
+        {
+            auto found = m_SavedProperties.m_Colors.find(dropped.name);
+            if (found != m_SavedProperties.m_Colors.end())
+            {
+                const ColorRGBAf& c = found->second;
+                becomes = FormatString("becomes the shader's (%g, %g, %g, %g)", c.r, c.g, c.b, c.a);
+            }
+        }
+        else
+        {
+            auto found = m_SavedProperties.m_Floats.find(dropped.name);
+            if (found != m_SavedProperties.m_Floats.end())
+                becomes = FormatString("becomes the shader's %g", found->second);
+        }
+        faults += FormatString("%sits %s %s %s, not finite, %s", faults.empty() ? "" : "; ", dropped.color ? "colour" : "float",
+                               dropped.name.GetName(), dropped.value.c_str(), becomes.c_str());
+    }
+    m_DroppedProperties.clear();
+    ErrorStringObject(FormatString("The Material '%s'%s has stored values out of range, each put back to its default: %s.", GetName(),
+                                   m_StoredFile.InFilePhrase().c_str(), faults.c_str()),
+                      GetInstanceID());
 }
 
 void Material::TellMissingShader(const char* gameObjectName)
@@ -113,6 +188,7 @@ void Material::AwakeAfterLoad(int)
     BuildKeywordMask();
     ReleasePropertySheet();
     RebuildPropertySheet();
+    TellDroppedProperties();
 }
 
 void Material::ResetToDefaults()

@@ -127,6 +127,10 @@ private:
     void EnsurePropertySheet();
     const VertexChannelBindings* ApplyPass(Shader* shader, ShaderLang::Pass* pass);
     void UpdateStateHash(Shader& shader);
+    // Colours and floats of no number leave the stored properties as they are read, so that the
+    // shader's own defaults take their places; the line names each once the shader's are known.
+    void DropUnusableProperties();
+    void TellDroppedProperties();
 
     PPtr<Shader> m_Shader;
     ShaderLang::PropertySheet* m_PropertySheet;
@@ -140,6 +144,13 @@ private:
     uint32_t m_StateHash;
     StoredFileNote m_StoredFile;
     bool m_MissingShaderTold = false;
+    struct DroppedProperty
+    {
+        FastPropertyName name;
+        bool color;
+        std::string value;
+    };
+    std::vector<DroppedProperty> m_DroppedProperties;
 };
 }
 

@@ -7,6 +7,7 @@
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Serialize/BuiltinResourceTable.h"
@@ -18,6 +19,26 @@
 
 IMPLEMENT_OBJECT_CLASS(Font)
 IMPLEMENT_OBJECT_SERIALIZE(Font)
+
+// The font's own size is the size its text asks for with 0: past the largest size the markup takes
+// it rasterised glyphs the cache cannot hold (and a stored float past an int's range made no
+// size at all). Padding and spacing widen every glyph's cell, up to the cache's largest texture.
+// The case conversion is dynamic (-2), none (-1 and 0), upper (1) or lower (2).
+const StoredFieldRange kFontRanges[] = {
+    StoredFinite("m_Kerning", 1.0),
+    StoredFinite("m_LineSpacing", 0.1),
+    StoredWhole("m_CharacterSpacing", 0, 4096, 1),
+    StoredWhole("m_CharacterPadding", 0, 4096, 0),
+    StoredWhole("m_ConvertCase", Font::kDynamicFont, 2, 0),
+    StoredFinite("m_CharacterRects", 0.0),
+    StoredFinite("m_KerningValues.value", 0.0),
+    StoredFinite("m_PixelScale", 0.1),
+    StoredFromTo("m_FontSize", 0.0, TextFormatChange::kMaxSize, 0.0),
+    StoredFinite("m_Ascent", 0.0),
+    StoredWhole("m_DefaultStyle", 0, kFontStyleBold | kFontStyleItalic, 0),
+    StoredChoice("m_FontRenderingMode", 4, 0),
+};
+REGISTER_STORED_FIELD_RANGES(Font, kFontRanges)
 
 namespace
 {

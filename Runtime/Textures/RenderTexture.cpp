@@ -6,6 +6,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Modules/ActiveColorSpace.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -18,6 +19,17 @@
 
 IMPLEMENT_OBJECT_CLASS(RenderTexture)
 IMPLEMENT_OBJECT_SERIALIZE(RenderTexture)
+
+// A side past any device's largest target asked the device for surfaces of gigabytes.
+const StoredFieldRange kRenderTextureRanges[] = {
+    StoredWhole("m_Width", 1, 1 << 15, 256),
+    StoredWhole("m_Height", 1, 1 << 15, 256),
+    StoredWhole("m_AntiAliasing", 1, 8, 1),
+    StoredWhole("m_DepthFormat", kDepthFormatNone, kDepthFormat24, kDepthFormat24),
+    StoredChoice("m_ColorFormat", kRenderTextureFormatCount, kRTFormatARGB32),
+    StoredChoice("m_TextureSettings.m_WrapMode", 2, 1),
+};
+REGISTER_STORED_FIELD_RANGES(RenderTexture, kRenderTextureRanges)
 
 namespace
 {

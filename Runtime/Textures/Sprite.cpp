@@ -6,12 +6,27 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Textures/SpriteOutline.h"
 
 IMPLEMENT_OBJECT_CLASS(Sprite)
 IMPLEMENT_OBJECT_SERIALIZE(Sprite)
+
+// Pixels to units divides every corner and bound of the sprite: 0 or no number made a sprite of no
+// numbers that its renderer and the 2D shapes built from it took as they stood.
+const StoredFieldRange kSpriteRanges[] = {
+    StoredFinite("m_Rect", 0.0, 1e6),
+    StoredFinite("m_Offset", 0.0, 1e6),
+    StoredFinite("m_Border", 0.0, 1e6),
+    StoredBetween("m_PixelsToUnits", 0.0, kStoredFloatLimit, 100.0),
+    StoredFinite("m_RD.vertices", 0.0, 1e6),
+    StoredFinite("m_RD.textureRect", 0.0, 1e6),
+    StoredFinite("m_RD.textureRectOffset", 0.0, 1e6),
+    StoredFinite("m_RD.uvTransform", 0.0),
+};
+REGISTER_STORED_FIELD_RANGES(Sprite, kSpriteRanges)
 
 namespace
 {

@@ -7,11 +7,20 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Modules/ActiveColorSpace.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 IMPLEMENT_OBJECT_CLASS(Texture)
 IMPLEMENT_OBJECT_SERIALIZE(Texture)
+
+// Every texture's sampling settings: point, bilinear or trilinear; any anisotropy (the user's
+// limits clamp it as it reaches the device). Wrap modes differ by class in their defaults.
+const StoredFieldRange kTextureRanges[] = {
+    StoredChoice("m_TextureSettings.m_FilterMode", 3, 1),
+    StoredFinite("m_TextureSettings.m_MipBias", 0.0),
+};
+REGISTER_STORED_FIELD_RANGES(Texture, kTextureRanges)
 
 namespace
 {

@@ -29,6 +29,7 @@ const StoredFieldRange kTexture2DRanges[] = {
     StoredWhole("m_Width", 0, 1 << 15, 0),
     StoredWhole("m_Height", 0, 1 << 15, 0),
     StoredFinite("m_TextureSettings.m_MipBias", 0.0, 1e6),
+    StoredChoice("m_TextureSettings.m_WrapMode", 2, 0),
 };
 REGISTER_STORED_FIELD_RANGES(Texture2D, kTexture2DRanges)
 

@@ -6,6 +6,7 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Registration/RegisterEngineClasses.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -15,6 +16,16 @@
 
 IMPLEMENT_OBJECT_CLASS(Texture3D)
 IMPLEMENT_OBJECT_SERIALIZE(Texture3D)
+
+// The sides the reader keeps pixels for (an empty texture's 0 among them); past them the pixels are
+// dropped with their own line.
+const StoredFieldRange kTexture3DRanges[] = {
+    StoredWhole("m_Width", 0, 1024, 0),
+    StoredWhole("m_Height", 0, 1024, 0),
+    StoredWhole("m_Depth", 0, 1024, 0),
+    StoredChoice("m_TextureSettings.m_WrapMode", 2, 0),
+};
+REGISTER_STORED_FIELD_RANGES(Texture3D, kTexture3DRanges)
 
 void Texture3D::RegisterCallbacks()
 {
