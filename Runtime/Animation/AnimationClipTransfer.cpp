@@ -13,6 +13,7 @@
 #include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transfer/TypeTreeTransfer.h"
+#include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Mesh/CompressedAnimationCurve.h"
 #include "Runtime/Mono/MonoScript.h"
 
@@ -25,6 +26,8 @@ const StoredFieldRange kAnimationClipRanges[] = {
     StoredFinite("m_Bounds", 0.0, 1e6),
     // The dense samples' frame is (time - begin) * rate; a clip without dense curves may store 0.
     StoredFinite("m_MuscleClip.m_Clip.m_DenseClip.m_BeginTime", 0.0, 1e6),
+    // 0 holds the first frame, which a dense clip of one frame may store; one of more frames is
+    // held to a rate above 0 as it is read (below).
     StoredFromTo("m_MuscleClip.m_Clip.m_DenseClip.m_SampleRate", 0.0, 1e5, 60.0),
 };
 REGISTER_STORED_FIELD_RANGES(AnimationClip, kAnimationClipRanges)
@@ -156,8 +159,21 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
         // so the rest of the clip and of its level read on (one such clip refused the whole level).
         if constexpr (TransferFunction::IsReading())
         {
-            const rezizuv::Clip* clip = m_MuscleClip->m_Clip.Get();
+            rezizuv::Clip* clip = m_MuscleClip->m_Clip.Get();
             m_DamagedMuscleClipCounts = clip != nullptr ? rezizuv::FindClipCountFault(*clip) : std::string();
+            // The dense frame is (time - begin) * rate: at a rate of 0 a clip of frames holds its
+            // first one, a stride frozen with nothing said. Its frames were sampled at the clip's own
+            // rate, itself held above 0 by the table.
+            if (clip != nullptr && m_DamagedMuscleClipCounts.empty())
+            {
+                rezizuv::DenseClip& dense = clip->m_DenseClip;
+                if (dense.m_FrameCount > 1 && dense.m_CurveCount != 0 && dense.m_SampleRate == 0.0f)
+                {
+                    NoteStoredPutBack(transfer, "dense clip sample rate", "0", FormatString("above 0 for %d frames", int(dense.m_FrameCount)),
+                                      FormatString("%g", double(m_SampleRate)));
+                    dense.m_SampleRate = m_SampleRate;
+                }
+            }
             if (m_DamagedMuscleClipCounts.empty())
                 m_RefusedMuscleClip = rezizuv::FindUnplayableValue(*m_MuscleClip);
             if (!m_DamagedMuscleClipCounts.empty() || m_RefusedMuscleClip.what != nullptr)
