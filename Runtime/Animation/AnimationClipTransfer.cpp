@@ -28,7 +28,7 @@ const StoredFieldRange kAnimationClipRanges[] = {
     StoredFinite("m_MuscleClip.m_Clip.m_DenseClip.m_BeginTime", 0.0, 1e6),
     // 0 holds the first frame, which a dense clip of one frame may store; one of more frames is
     // held to a rate above 0 as it is read (below).
-    StoredFromTo("m_MuscleClip.m_Clip.m_DenseClip.m_SampleRate", 0.0, 1e5, 60.0),
+    StoredFromTo("m_MuscleClip.m_Clip.m_DenseClip.m_SampleRate", 0.0, 1e5, 0.0),
 };
 REGISTER_STORED_FIELD_RANGES(AnimationClip, kAnimationClipRanges)
 

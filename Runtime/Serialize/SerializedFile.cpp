@@ -507,9 +507,12 @@ void SerializedFile::ReadObject(int32_t pathID, int32_t instanceID, bool loading
                                          owner.c_str(), owner.empty() ? "" : "'")
                           : FormatString("The %s%s%s%s", Object::ClassIDToName(entry->classID).c_str(), name.empty() ? "" : " '", name.c_str(),
                                          name.empty() ? "" : "'");
-            ErrorString(FormatString("%s (path ID %d) in '%s' does not read as stored (%s); it is dropped, left in its class's default "
-                                     "state",
-                                     subject.c_str(), pathID, path.c_str(), what.c_str()));
+            // The file as the persistent manager names it, as the ranges' line does.
+            StoredFileNote file;
+            file.TakeWhileRead(object->GetInstanceID());
+            const std::string in = file.InFilePhrase().empty() ? FormatString(" in '%s'", path.c_str()) : file.InFilePhrase();
+            ErrorString(FormatString("%s (path ID %d)%s does not read as stored (%s); it is dropped, left in its class's default state",
+                                     subject.c_str(), pathID, in.c_str(), what.c_str()));
             reason.clear();
         }
         if (!reason.empty())
