@@ -33,3 +33,5 @@ void ClearFileReadFailures();
 using DamagedObjectDrop = void (*)(Object& object, const std::string& what);
 void SetDamagedObjectDrop(int classID, DamagedObjectDrop drop);
 DamagedObjectDrop FindDamagedObjectDrop(int classID);
+// Set as a class's drop: its damaged object counts its file as damaged, as a script behaviour's does.
+void KeepDamagedFile(Object& object, const std::string& what);

@@ -481,7 +481,9 @@ void SerializedFile::ReadObject(int32_t pathID, int32_t instanceID, bool loading
         // and tells of it itself when it wakes; any other is read as its class's default and told of
         // here (one skinned mesh renderer whose bone count lied refused its whole level as corrupted).
         const bool damaged = !reason.empty() && expected != 0;
-        const DamagedObjectDrop drop = damaged ? FindDamagedObjectDrop(entry->classID) : nullptr;
+        const DamagedObjectDrop found = damaged ? FindDamagedObjectDrop(entry->classID) : nullptr;
+        const bool keepsFile = found == &KeepDamagedFile || entry->classID == kMonoBehaviourClassID;
+        const DamagedObjectDrop drop = keepsFile ? nullptr : found;
         const std::string what = readPastItsBytes ? FormatString("a stored count or length runs past its %d bytes", expected)
                                                   : FormatString("it reads as %d bytes where %d are stored", read, expected);
         // An object's own name; a component's is its game object's, whose lookup would read
@@ -499,7 +501,7 @@ void SerializedFile::ReadObject(int32_t pathID, int32_t instanceID, bool loading
             drop(*object, what);
             reason.clear();
         }
-        else if (damaged && entry->classID != kMonoBehaviourClassID && ReadDefaultStoredForm(*object, flags, loadingThread))
+        else if (damaged && !keepsFile && ReadDefaultStoredForm(*object, flags, loadingThread))
         {
             ForgetStoredFieldFaults(object->GetInstanceID());
             const std::string subject =
