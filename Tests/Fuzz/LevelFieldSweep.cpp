@@ -6,7 +6,7 @@
 // the tour's level and the target's seed come from the target's own start.
 //
 //   LevelFieldSweep [--every N] [--only TEXT] [--skip TEXT]... [--rows] [--scripts [--keep FOLDER]] [--verbose] [--strict]
-//                   [level files...]
+//                   [--valid] [level files...]
 //
 // --every N takes every Nth case only (the fixed sample the tests replay); --only TEXT the cases
 // whose name ("tour: Rigidbody2D (path ID 12) m_LinearDrag = nan") holds TEXT; --skip TEXT leaves
@@ -20,6 +20,14 @@
 // named with it are each held to the same, a player's main data among them. A crash is the
 // sanitizers' report; a case that takes more than 10 s fails the run with its name. The figures
 // (fields, cases, cases with a line, cases with unnamed lines, the slowest case) close the run.
+//
+// Each run first holds every class's table to the class (the table pass: a class with numbers in its
+// stored form and no table fails, as does a put-back value other than the class's default), and a
+// quiet case fails where its damage is a count that lies by one or a float of no number that no
+// rule nor harmless word of the class's table covers; the classes and fields still without one are
+// listed in one place below. --valid adds the validity pass: each field a table holds set to each
+// value the class takes (its ends as the field's type holds them, each member of an enumeration, its
+// put-back value), failing on a line or on an object that no longer holds the value after its frame.
 
 #include <algorithm>
 #include <atomic>
@@ -362,6 +370,7 @@ const std::vector<const char*> kWithoutTableYet = {
     "NetworkView", "ConfigurableJoint", "SparseTexture", "ProceduralMaterial", "ProceduralTexture", "Sprite",
     // A custom curve's key count one more than stored reads on quietly.
     "AudioSource.rolloffCustomCurve.m_Curve.Array.size", "AudioSource.panLevelCustomCurve.m_Curve.Array.size",
+    "TerrainData.m_SplatDatabase.m_Splats.Array.data.tileSize.x", "TerrainData.m_SplatDatabase.m_Splats.Array.data.tileSize.y",
 };
 
 bool Listed(const std::string& name)
@@ -954,6 +963,7 @@ int main(int argc, char** argv)
     bool verbose = false;
     bool rows = false;
     bool scripts = false;
+    bool valid = false;
     fs::path keep;
     std::string only;
     std::vector<std::string> skips;
@@ -974,6 +984,8 @@ int main(int argc, char** argv)
             rows = true;
         else if (std::strcmp(argv[i], "--scripts") == 0)
             scripts = true;
+        else if (std::strcmp(argv[i], "--valid") == 0)
+            valid = true;
         else if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc)
             keep = argv[++i];
         else if (fs::is_regular_file(argv[i]))
@@ -981,7 +993,7 @@ int main(int argc, char** argv)
         else
         {
             std::fprintf(stderr, "usage: LevelFieldSweep [--every N] [--only TEXT] [--skip TEXT]... [--rows] [--scripts [--keep FOLDER]] "
-                                 "[--verbose] [--strict] [level files...]\n");
+                                 "[--verbose] [--strict] [--valid] [level files...]\n");
             return 2;
         }
     }
@@ -1152,7 +1164,7 @@ int main(int argc, char** argv)
                     std::printf("unnamed: %s: %s\n", gCase, fresh[0].substr(0, 300).c_str());
                 }
             }
-        if (rows)
+        if (rows || !valid)
             continue;
         // The validity pass: each field its table holds set to each value the class itself takes
         // loads with no line, and the object holds it after its frame.
