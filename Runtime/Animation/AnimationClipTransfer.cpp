@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "Runtime/Animation/ClipCurveTransfer.h"
@@ -162,16 +163,19 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
             rezizuv::Clip* clip = m_MuscleClip->m_Clip.Get();
             m_DamagedMuscleClipCounts = clip != nullptr ? rezizuv::FindClipCountFault(*clip) : std::string();
             // The dense frame is (time - begin) * rate: at a rate of 0 a clip of frames holds its
-            // first one, a stride frozen with nothing said. Its frames were sampled at the clip's own
-            // rate, itself held above 0 by the table.
+            // first one, a stride frozen with nothing said. Its frames span the clip from their first
+            // time to its stop, which gives their rate; else the clip's own rate, held above 0.
             if (clip != nullptr && m_DamagedMuscleClipCounts.empty())
             {
                 rezizuv::DenseClip& dense = clip->m_DenseClip;
                 if (dense.m_FrameCount > 1 && dense.m_CurveCount != 0 && dense.m_SampleRate == 0.0f)
                 {
+                    const float span = m_MuscleClip->m_StopTime - dense.m_BeginTime;
+                    const float spanned = float(dense.m_FrameCount - 1) / span;
+                    const float rate = std::isfinite(span) && span > 0.0f && std::isfinite(spanned) && spanned > 0.0f ? spanned : m_SampleRate;
                     NoteStoredPutBack(transfer, "dense clip sample rate", "0", FormatString("above 0 for %d frames", int(dense.m_FrameCount)),
-                                      FormatString("%g", double(m_SampleRate)));
-                    dense.m_SampleRate = m_SampleRate;
+                                      FormatString("%g", double(rate)));
+                    dense.m_SampleRate = rate;
                 }
             }
             if (m_DamagedMuscleClipCounts.empty())

@@ -371,6 +371,7 @@ const std::vector<const char*> kWithoutTableYet = {
     // A custom curve's key count one more than stored reads on quietly.
     "AudioSource.rolloffCustomCurve.m_Curve.Array.size", "AudioSource.panLevelCustomCurve.m_Curve.Array.size",
     "TerrainData.m_SplatDatabase.m_Splats.Array.data.tileSize.x", "TerrainData.m_SplatDatabase.m_Splats.Array.data.tileSize.y",
+    "TerrainData.m_SplatDatabase.m_Splats.Array.data.tileOffset.x", "TerrainData.m_SplatDatabase.m_Splats.Array.data.tileOffset.y",
 };
 
 bool Listed(const std::string& name)
@@ -407,13 +408,13 @@ bool IsFloat(const Field& field)
     return field.type == "float" || field.type == "double";
 }
 
-const StoredFieldRange* RuleOf(const Field& field)
+const StoredFieldRange* RuleOf(const Field& field, int nth = 0)
 {
     const std::vector<std::string> levels = Levels(field.path);
     std::vector<const char*> names;
     for (const std::string& level : levels)
         names.push_back(level.c_str());
-    return FindStoredFieldRule(field.classID, names.data(), int(names.size()), !IsFloat(field));
+    return FindStoredFieldRule(field.classID, names.data(), int(names.size()), !IsFloat(field), nth);
 }
 
 // A number of the class's stored form, not a reference, a count or a flag: what a table bounds.
@@ -517,6 +518,23 @@ std::vector<double> ValidValues(const StoredFieldRange& rule, const Field& field
     return values;
 }
 
+// The values of every rule the reader applies to the field that all of them take.
+std::vector<double> ValidValues(const Field& field)
+{
+    std::vector<const StoredFieldRange*> rules;
+    for (int nth = 0; const StoredFieldRange* rule = RuleOf(field, nth); ++nth)
+        if (rule->rule != StoredFieldRule::kHarmless)
+            rules.push_back(rule);
+    std::vector<double> values;
+    for (const StoredFieldRange* rule : rules)
+        for (const double value : ValidValues(*rule, field))
+            if (std::all_of(rules.begin(), rules.end(), [&](const StoredFieldRange* other) { return Accepts(*other, value, field.type == "float"); }))
+                values.push_back(value);
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
+}
+
 std::vector<uint8_t> StoredBytesOf(Object& object, TransferFlags flags)
 {
     std::vector<uint8_t> bytes;
@@ -595,9 +613,15 @@ long TablePass(const std::vector<Field>& levelFields)
         {
             if (!IsNumber(field))
                 continue;
-            const StoredFieldRange* rule = RuleOf(field);
-            if (rule == nullptr || rule->rule == StoredFieldRule::kHarmless)
+            // Every rule the reader applies takes the default; the first refuses a damaged value and
+            // puts back its own.
+            bool first = true;
+            for (int nth = 0; const StoredFieldRange* rule = RuleOf(field, nth); ++nth)
+            {
+            if (rule->rule == StoredFieldRule::kHarmless)
                 continue;
+            const bool putsBack = first;
+            first = false;
             double value = ValueAt(bytes.data() + field.offset, field);
             // A whole number of a signed range stored in a type the tree calls unsigned.
             if (rule->rule == StoredFieldRule::kWhole && rule->low < 0 && field.size == 4 && value > double(INT32_MAX))
@@ -611,11 +635,12 @@ long TablePass(const std::vector<Field>& levelFields)
             }
             // An array's elements have each their own default (a curve's keys): no one of them is the rule's.
             const bool element = field.path.find(".Array") != std::string::npos;
-            if (!element && !(fallback == value) && !(std::isnan(fallback) && std::isnan(value)))
+            if (putsBack && !element && !(fallback == value) && !(std::isnan(fallback) && std::isnan(value)))
             {
                 ++failed;
                 std::printf("table failed: %s %s: a damaged value becomes %g, where the class's default is %g\n", name.c_str(),
                             field.path.c_str(), fallback, value);
+            }
             }
         }
     }
@@ -673,6 +698,24 @@ struct Kept
     bool found = false;
 };
 Kept gKept;
+// The intact run's objects written back after their frame, by class: a field whose intact value
+// they do not hold where it was stored (a mesh writes its compressed form anew) is not judged kept.
+std::map<int, std::vector<std::vector<uint8_t>>> gIntactWrittenBack;
+
+void NoteIntactWrittenBack(const std::vector<int32_t>& made)
+{
+    for (int32_t id : made)
+        if (Object* object = Object::FindLoadedObject(id))
+            gIntactWrittenBack[object->GetClassID()].push_back(StoredBytesOf(*object, TransferFlags(0)));
+}
+
+bool IntactHeldAt(int classID, size_t relative, int size, size_t storedSize, const uint8_t* intact)
+{
+    for (const std::vector<uint8_t>& bytes : gIntactWrittenBack[classID])
+        if (bytes.size() == storedSize && relative + size_t(size) <= bytes.size() && std::memcmp(bytes.data() + relative, intact, size_t(size)) == 0)
+            return true;
+    return false;
+}
 
 void LookForKept(const std::vector<int32_t>& made)
 {
@@ -757,13 +800,33 @@ Level EveryComponentLevel()
         transform->ResetToDefaults();
         gameObject->AddComponentInternal(transform);
         gameObject->AddComponentInternal(component);
+        // What the class requires beside it (a constant force its body), as a level author's adding
+        // it would: without, a line a fixed step, as many as the frame's steps.
+        std::vector<Object*> required;
+        for (int requiredID : FindRequiredClassIDList(classID))
+        {
+            if (requiredID == Transform::GetClassIDStatic())
+                continue;
+            Object* with = Object::CreateByClassID(requiredID, 0, kMemBaseObject, kCreateObjectDefault);
+            if (Varav::Component* added = dynamic_cast<Varav::Component*>(with))
+            {
+                added->ResetToDefaults();
+                gameObject->AddComponentInternal(added);
+                required.push_back(added);
+            }
+            else if (with != nullptr)
+                DeleteObject(with);
+        }
         // Stored active, so that each wakes as a level's own would: its body, shape, joint,
         // renderer or filter made, and stepped a frame.
         gameObject->SetActiveFlagRecursively(true);
         writer.AddObject(pathID++, *gameObject);
         writer.AddObject(pathID++, *transform);
         writer.AddObject(pathID++, *component);
+        for (Object* added : required)
+            writer.AddObject(pathID++, *added);
         made.insert(made.end(), {component, transform, gameObject});
+        made.insert(made.end(), required.begin(), required.end());
     }
     // The renderers draw one material, whose shader reference (none) a case points elsewhere.
     Varav::Material* material = static_cast<Varav::Material*>(
@@ -1175,16 +1238,20 @@ int main(int argc, char** argv)
                 return std::vector<SerializedObjectEntry>();
             return file.GetObjects();
         }();
+        gIntactWrittenBack.clear();
+        SetLevelFuzzAfterFrame(&NoteIntactWrittenBack);
+        Run(level.bytes);
         SetLevelFuzzAfterFrame(&LookForKept);
         for (const Field& field : fields)
         {
-            const StoredFieldRange* rule = IsNumber(field) ? RuleOf(field) : nullptr;
-            if (rule == nullptr || rule->rule == StoredFieldRule::kHarmless)
+            if (!IsNumber(field))
                 continue;
             const auto entry = std::find_if(entries.begin(), entries.end(), [&](const SerializedObjectEntry& e) { return e.pathID == field.pathID; });
             if (entry == entries.end())
                 continue;
-            for (const double valid : ValidValues(*rule, field))
+            const bool judgedKept =
+                IntactHeldAt(field.classID, field.offset - entry->byteStart, field.size, entry->byteSize, level.bytes.data() + field.offset);
+            for (const double valid : ValidValues(field))
             {
                 if (index++ % every != 0)
                     continue;
@@ -1204,7 +1271,7 @@ int main(int argc, char** argv)
                 std::memcpy(damaged.data() + field.offset, level.bytes.data() + field.offset, size_t(field.size));
                 std::vector<std::string> fresh;
                 NewLines(intact, lines, fresh);
-                if (!fresh.empty() || !gKept.found)
+                if (!fresh.empty() || (judgedKept && !gKept.found))
                 {
                     ++validFailed;
                     std::printf("valid value failed: %s: %s\n", gCase,

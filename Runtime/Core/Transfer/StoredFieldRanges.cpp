@@ -144,7 +144,7 @@ bool HasStoredFieldRanges(int classID)
     return false;
 }
 
-const StoredFieldRange* FindStoredFieldRule(int classID, const char* const* path, int depth, bool whole)
+const StoredFieldRange* FindStoredFieldRule(int classID, const char* const* path, int depth, bool whole, int nth)
 {
     StoredFieldCheck storage;
     StoredFieldCheck* check = StoredFieldCheck::Begin(storage, classID);
@@ -159,7 +159,7 @@ const StoredFieldRange* FindStoredFieldRule(int classID, const char* const* path
             if (rule.rule != StoredFieldRule::kHarmless && (rule.rule == StoredFieldRule::kWhole) != whole)
                 continue;
             int restFrom = 0;
-            if (check->Match(rule, restFrom) != nullptr)
+            if (check->Match(rule, restFrom) != nullptr && nth-- == 0)
                 return &rule;
         }
     return nullptr;

@@ -116,8 +116,9 @@ void RegisterStoredFieldRanges(int classID, const StoredFieldRange* rules, size_
 bool HasStoredFieldRanges(int classID);
 // The rule of the class (or its bases) that holds the number at that path, as the reader's levels
 // name it ("m_LODs", "Array", "data", "screenRelativeHeight"), harmless ones included; null when
-// none does. A float's rule for `whole` false, a whole number's for true.
-const StoredFieldRange* FindStoredFieldRule(int classID, const char* const* path, int depth, bool whole);
+// none does. A float's rule for `whole` false, a whole number's for true; `nth` for the rules after
+// the first, all of which the reader applies in turn.
+const StoredFieldRange* FindStoredFieldRule(int classID, const char* const* path, int depth, bool whole, int nth = 0);
 // A rule's bounds as a field of that type holds them: a float holds 0.1 as 0.100000001, which is
 // what a file stores for the class's own 0.1, and the rule compares it so.
 double StoredBoundOf(double bound, bool single);
@@ -201,7 +202,7 @@ public:
 
 private:
     bool CheckNumber(double& value, bool whole, bool single);
-    friend const StoredFieldRange* FindStoredFieldRule(int, const char* const*, int, bool);
+    friend const StoredFieldRange* FindStoredFieldRule(int, const char* const*, int, bool, int);
     bool AnyRuleUnderPath() const;
     const StoredFieldRange* Match(const StoredFieldRange& rule, int& restFrom) const;
     void Note(const StoredFieldRange& rule, int restFrom, const std::string& value, const std::string& range,
