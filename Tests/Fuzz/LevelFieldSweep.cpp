@@ -95,6 +95,8 @@ struct Level
 {
     std::string name;
     std::vector<uint8_t> bytes;
+    // The components grafted beside another for its requirements: the rows name the one of the class.
+    std::vector<int32_t> companions = {};
 };
 
 // The damaged fields whose lines are known, and the line each must give (--rows): the sweep's
@@ -780,6 +782,7 @@ Level EveryComponentLevel()
     std::sort(classes.begin(), classes.end());
     SerializedFileWriter writer("level0");
     std::vector<Object*> made;
+    std::vector<int32_t> companions;
     int32_t pathID = 1;
     for (int classID : classes)
     {
@@ -824,7 +827,10 @@ Level EveryComponentLevel()
         writer.AddObject(pathID++, *transform);
         writer.AddObject(pathID++, *component);
         for (Object* added : required)
+        {
+            companions.push_back(pathID);
             writer.AddObject(pathID++, *added);
+        }
         made.insert(made.end(), {component, transform, gameObject});
         made.insert(made.end(), required.begin(), required.end());
     }
@@ -840,7 +846,7 @@ Level EveryComponentLevel()
             renderer->ResizeMaterialList(1);
             renderer->SetMaterial(material->GetInstanceID(), 0);
         }
-    Level level{"every-component", writer.Build()};
+    Level level{"every-component", writer.Build(), companions};
     // Never woken, they go as the target deletes a level it did not wake: one object at a time.
     for (Object* object : made)
         DeleteObject(object);
@@ -1159,6 +1165,8 @@ int main(int argc, char** argv)
                         gCase[std::strlen(candidate.object)] == ' ' && end >= tail && std::strcmp(gCase + end - tail, candidate.field) == 0)
                         row = &candidate;
                 }
+                if (std::find(level.companions.begin(), level.companions.end(), field.pathID) != level.companions.end())
+                    row = nullptr;
                 if (rows && row == nullptr)
                 {
                     --caseCount;
