@@ -388,7 +388,9 @@ TEST_F(SerializedFileTest, ADamagedObjectOfAnyClassIsDroppedToItsDefaultWithOneL
         ASSERT_NE(nullptr, object);
         ASSERT_EQ(c.line.empty() ? 0u : 1u, log.size());
         if (!c.line.empty())
+        {
             EXPECT_EQ(c.line, log.messages()[0]);
+        }
         // The dropped panels hold the class's default count; the intact one its five.
         EXPECT_EQ(c.pathID == 3 ? 5 : 0, static_cast<TestPanel*>(object)->m_Count);
     }
