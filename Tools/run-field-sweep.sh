@@ -5,11 +5,11 @@
 # value, each copy loaded, woken and run one frame in one process. The tests replay every 7th case;
 # this runs them all (a few minutes in the ci build) and ends with the figures. A case's words
 # (--only TEXT: the fields whose path holds TEXT) or every Nth case (--every N) narrow it; --skip TEXT
-# leaves out the cases whose name holds TEXT (a known crash, to see past it); --valid adds the
-# validity pass (each field a table holds set to each value its class takes: no line, the value kept).
-# Every run holds each class's table to its class and fails on a quiet damage no table covers.
+# leaves out the cases whose name holds TEXT (a known crash, to see past it). Every run holds each
+# class's table to its class, fails on a quiet damage no table covers, and runs the validity pass
+# (each field a table holds set to each value its class takes: no line, the value kept).
 #
-#   Tools/run-field-sweep.sh [build folder, default build/ci] [--every N] [--only TEXT] [--skip TEXT]... [--valid]
+#   Tools/run-field-sweep.sh [build folder, default build/ci] [--every N] [--only TEXT] [--skip TEXT]...
 set -euo pipefail
 here=$(dirname "$0")
 # shellcheck source=script-usage.sh
@@ -19,8 +19,7 @@ switches=()
 rest=()
 while (($# > 0)); do
   case $1 in
-    -h | --help) script_usage 0 "[build folder] [--every N] [--only TEXT] [--skip TEXT]... [--valid]" --help ;;
-    --valid) switches+=("$1"); shift ;;
+    -h | --help) script_usage 0 "[build folder] [--every N] [--only TEXT] [--skip TEXT]..." --help ;;
     --every)
       (($# > 1)) && [[ $2 =~ ^[1-9][0-9]{0,6}$ ]] || { script_usage 0 "[build folder] [--every N] [--only TEXT] [--skip TEXT]..."; script_usage_fail "--every needs a count (1 or more)"; }
       switches+=("$1" "$2"); shift 2 ;;

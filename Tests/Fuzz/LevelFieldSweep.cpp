@@ -6,7 +6,7 @@
 // the tour's level and the target's seed come from the target's own start.
 //
 //   LevelFieldSweep [--every N] [--only TEXT] [--skip TEXT]... [--rows] [--scripts [--keep FOLDER]] [--verbose] [--strict]
-//                   [--valid] [level files...]
+//                   [--no-valid] [level files...]
 //
 // --every N takes every Nth case only (the fixed sample the tests replay); --only TEXT the cases
 // whose name ("tour: Rigidbody2D (path ID 12) m_LinearDrag = nan") holds TEXT; --skip TEXT leaves
@@ -25,9 +25,10 @@
 // stored form and no table fails, as does a put-back value other than the class's default), and a
 // quiet case fails where its damage is a count that lies by one or a float of no number that no
 // rule nor harmless word of the class's table covers; the classes and fields still without one are
-// listed in one place below. --valid adds the validity pass: each field a table holds set to each
-// value the class takes (its ends as the field's type holds them, each member of an enumeration, its
-// put-back value), failing on a line or on an object that no longer holds the value after its frame.
+// listed in one place below. Then the validity pass: each field a table holds set to each value the
+// class takes (its ends as the field's type holds them, each member of an enumeration, its put-back
+// value), failing on a line or on an object that no longer holds the value after its frame (where the
+// intact run's holds its own); --every takes every Nth of these too, --no-valid leaves the pass out.
 
 #include <algorithm>
 #include <atomic>
@@ -375,6 +376,47 @@ const std::vector<const char*> kWithoutTableYet = {
     "TerrainData.m_SplatDatabase.m_Splats.Array.data.tileSize.x", "TerrainData.m_SplatDatabase.m_Splats.Array.data.tileSize.y",
     "TerrainData.m_SplatDatabase.m_Splats.Array.data.tileOffset.x", "TerrainData.m_SplatDatabase.m_Splats.Array.data.tileOffset.y",
 };
+
+// Values a table's rule takes that the class holds only beside other fields' values, each with why:
+// the validity pass leaves them out.
+const std::vector<std::pair<const char*, const char*>> kTakenOnlyWith = {
+    {"Texture2D.m_Width", "the size its image data is stored for"},
+    {"Texture2D.m_Height", "the size its image data is stored for"},
+    {"EllipsoidParticleEmitter.maxEnergy", "with the emission, at most 5000 particles alive"},
+    {"EllipsoidParticleEmitter.maxEmission", "with the energy, at most 5000 particles alive"},
+    {"MeshParticleEmitter.maxEnergy", "with the emission, at most 5000 particles alive"},
+    {"MeshParticleEmitter.maxEmission", "with the energy, at most 5000 particles alive"},
+    {"AnimationClip.m_MuscleClip.m_Clip.data.m_DenseClip.m_SampleRate", "0 for a dense clip of one frame only"},
+    {"NavMeshAgent.m_BaseOffset", "an agent stands within reach of its navigation mesh"},
+    {"AudioReverbZone.m_Room", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+    {"AudioReverbZone.m_RoomHF", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+    {"AudioReverbZone.m_RoomLF", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+    {"AudioReverbZone.m_DecayTime", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+    {"AudioReverbZone.m_DecayHFRatio", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+    {"AudioReverbZone.m_Reflections", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+    {"AudioReverbZone.m_ReflectionsDelay", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+    {"AudioReverbZone.m_KitReverb", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+    {"AudioReverbZone.m_ReverbDelay", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+    {"AudioReverbZone.m_HFReference", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+    {"AudioReverbZone.m_LFReference", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+    {"AudioReverbZone.m_RoomRolloffFactor", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+    {"AudioReverbZone.m_Diffusion", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+    {"AudioReverbZone.m_Density", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+};
+
+// The classes and fields whose tables take values the class does not hold after its frame (it
+// bounds or derives them itself, silently): counted, not failed, until their tables bound them as
+// their classes do.
+const std::vector<const char*> kNotHeldYet = {
+    "ParticleSystem", "NavMeshAgent", "AudioSource", "Mesh.m_CompressedMesh", "SkinnedMeshRenderer.m_AABB",
+};
+
+// Whether "Class" or "Class.path" names the field or a level above it.
+bool Names(const std::string& entry, const Field& field)
+{
+    const std::string name = Object::ClassIDToName(field.classID) + "." + field.path;
+    return name.compare(0, entry.size(), entry) == 0 && (name.size() == entry.size() || name[entry.size()] == '.');
+}
 
 bool Listed(const std::string& name)
 {
@@ -1032,7 +1074,7 @@ int main(int argc, char** argv)
     bool verbose = false;
     bool rows = false;
     bool scripts = false;
-    bool valid = false;
+    bool valid = true;
     fs::path keep;
     std::string only;
     std::vector<std::string> skips;
@@ -1053,8 +1095,8 @@ int main(int argc, char** argv)
             rows = true;
         else if (std::strcmp(argv[i], "--scripts") == 0)
             scripts = true;
-        else if (std::strcmp(argv[i], "--valid") == 0)
-            valid = true;
+        else if (std::strcmp(argv[i], "--no-valid") == 0)
+            valid = false;
         else if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc)
             keep = argv[++i];
         else if (fs::is_regular_file(argv[i]))
@@ -1062,7 +1104,7 @@ int main(int argc, char** argv)
         else
         {
             std::fprintf(stderr, "usage: LevelFieldSweep [--every N] [--only TEXT] [--skip TEXT]... [--rows] [--scripts [--keep FOLDER]] "
-                                 "[--verbose] [--strict] [--valid] [level files...]\n");
+                                 "[--verbose] [--strict] [--no-valid] [level files...]\n");
             return 2;
         }
     }
@@ -1113,7 +1155,7 @@ int main(int argc, char** argv)
 
     const int64_t start = NowMilliseconds();
     long fieldCount = 0, caseCount = 0, quiet = 0, named = 0, unnamed = 0, floods = 0, unwalkedObjects = 0;
-    long unjudged = 0, listed = 0, unlined = 0, validCases = 0, validFailed = 0;
+    long unjudged = 0, listed = 0, unlined = 0, validCases = 0, validFailed = 0, validListed = 0;
     long tableFailed = 0;
     if (!rows)
     {
@@ -1257,6 +1299,12 @@ int main(int argc, char** argv)
             const auto entry = std::find_if(entries.begin(), entries.end(), [&](const SerializedObjectEntry& e) { return e.pathID == field.pathID; });
             if (entry == entries.end())
                 continue;
+            // A path deeper than the reader keeps is matched on its first levels only: not judged here.
+            if (Levels(field.path).size() > size_t(StoredFieldCheck::kMaxDepth))
+                continue;
+            if (std::any_of(kTakenOnlyWith.begin(), kTakenOnlyWith.end(), [&](const auto& taken) { return Names(taken.first, field); }))
+                continue;
+            const bool notHeldYet = std::any_of(kNotHeldYet.begin(), kNotHeldYet.end(), [&](const char* entry) { return Names(entry, field); });
             const bool judgedKept =
                 IntactHeldAt(field.classID, field.offset - entry->byteStart, field.size, entry->byteSize, level.bytes.data() + field.offset);
             for (const double valid : ValidValues(field))
@@ -1279,7 +1327,9 @@ int main(int argc, char** argv)
                 std::memcpy(damaged.data() + field.offset, level.bytes.data() + field.offset, size_t(field.size));
                 std::vector<std::string> fresh;
                 NewLines(intact, lines, fresh);
-                if (!fresh.empty() || (judgedKept && !gKept.found))
+                if (fresh.empty() && judgedKept && !gKept.found && notHeldYet)
+                    ++validListed;
+                else if (!fresh.empty() || (judgedKept && !gKept.found))
                 {
                     ++validFailed;
                     std::printf("valid value failed: %s: %s\n", gCase,
@@ -1299,8 +1349,9 @@ int main(int argc, char** argv)
                 levels.size(), fieldCount, unwalkedObjects, caseCount, every, quiet, named, unnamed, floods, slowest, slowestCase.c_str(),
                 total);
     std::printf("LevelFieldSweep: of the cases without a line, %ld damage no table holds (failed), %ld of classes or fields listed "
-                "without a table yet, %ld values a table-less field may hold; %ld valid values tried, %ld failed; %ld table faults\n",
-                unlined, listed, unjudged, validCases, validFailed, tableFailed);
+                "without a table yet, %ld values a table-less field may hold; %ld valid values tried, %ld failed, %ld not held by "
+                "fields listed as not yet bounded as their classes hold them; %ld table faults\n",
+                unlined, listed, unjudged, validCases, validFailed, validListed, tableFailed);
     if (rows)
     {
         for (const Row& row : kRows)
