@@ -5,7 +5,9 @@
 # value, each copy loaded, woken and run one frame in one process. The tests replay every 7th case;
 # this runs them all (a few minutes in the ci build) and ends with the figures. A case's words
 # (--only TEXT: the fields whose path holds TEXT) or every Nth case (--every N) narrow it; --skip TEXT
-# leaves out the cases whose name holds TEXT (a known crash, to see past it).
+# leaves out the cases whose name holds TEXT (a known crash, to see past it). Every run holds each
+# class's table to its class, fails on a quiet damage no table covers, and runs the validity pass
+# (each field a table holds set to each value its class takes: no line, the value kept).
 #
 #   Tools/run-field-sweep.sh [build folder, default build/ci] [--every N] [--only TEXT] [--skip TEXT]...
 set -euo pipefail
@@ -39,7 +41,7 @@ cmake --build "$build" --target LevelFieldSweep >/dev/null
 log=$(mktemp "${TMPDIR:-/tmp}/varav-field-sweep-XXXXXX.log")
 status=0
 "$build/Classes/LevelFieldSweep" "${switches[@]+"${switches[@]}"}" Tests/Fuzz/corpus/LevelLoadFuzz/0d3d7c0d47de7e5961b1bb5b83821b02e4c61267 >"$log" 2>&1 || status=$?
-grep -E '^(unnamed|LevelFieldSweep|[0-9]+ lines):' "$log" | tail -40 || true
+grep -E '^(unnamed|LevelFieldSweep|[0-9]+ lines|table failed|damage without a line|valid value failed):' "$log" | tail -60 || true
 grep -E 'runtime error|ERROR: AddressSanitizer' "$log" | head -3 || true
 echo "the whole output: $log"
 exit $status

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "Runtime/Animation/ClipCurveTransfer.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transfer/TypeTreeTransfer.h"
+#include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Mesh/CompressedAnimationCurve.h"
 #include "Runtime/Mono/MonoScript.h"
 
@@ -25,7 +27,9 @@ const StoredFieldRange kAnimationClipRanges[] = {
     StoredFinite("m_Bounds", 0.0, 1e6),
     // The dense samples' frame is (time - begin) * rate; a clip without dense curves may store 0.
     StoredFinite("m_MuscleClip.m_Clip.m_DenseClip.m_BeginTime", 0.0, 1e6),
-    StoredFromTo("m_MuscleClip.m_Clip.m_DenseClip.m_SampleRate", 0.0, 1e5, 60.0),
+    // 0 holds the first frame, which a dense clip of one frame may store; one of more frames is
+    // held to a rate above 0 as it is read (below).
+    StoredFromTo("m_MuscleClip.m_Clip.m_DenseClip.m_SampleRate", 0.0, 1e5, 0.0),
 };
 REGISTER_STORED_FIELD_RANGES(AnimationClip, kAnimationClipRanges)
 
@@ -156,8 +160,24 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
         // so the rest of the clip and of its level read on (one such clip refused the whole level).
         if constexpr (TransferFunction::IsReading())
         {
-            const rezizuv::Clip* clip = m_MuscleClip->m_Clip.Get();
+            rezizuv::Clip* clip = m_MuscleClip->m_Clip.Get();
             m_DamagedMuscleClipCounts = clip != nullptr ? rezizuv::FindClipCountFault(*clip) : std::string();
+            // The dense frame is (time - begin) * rate: at a rate of 0 a clip of frames holds its
+            // first one, a stride frozen with nothing said. Its frames span the clip from their first
+            // time to its stop, which gives their rate; else the clip's own rate, held above 0.
+            if (clip != nullptr && m_DamagedMuscleClipCounts.empty())
+            {
+                rezizuv::DenseClip& dense = clip->m_DenseClip;
+                if (dense.m_FrameCount > 1 && dense.m_CurveCount != 0 && dense.m_SampleRate == 0.0f)
+                {
+                    const float span = m_MuscleClip->m_StopTime - dense.m_BeginTime;
+                    const float spanned = float(dense.m_FrameCount - 1) / span;
+                    const float rate = std::isfinite(span) && span > 0.0f && std::isfinite(spanned) && spanned > 0.0f ? spanned : m_SampleRate;
+                    NoteStoredPutBack(transfer, "dense clip sample rate", "0", FormatString("above 0 for %d frames", int(dense.m_FrameCount)),
+                                      FormatString("%g", double(rate)));
+                    dense.m_SampleRate = rate;
+                }
+            }
             if (m_DamagedMuscleClipCounts.empty())
                 m_RefusedMuscleClip = rezizuv::FindUnplayableValue(*m_MuscleClip);
             if (!m_DamagedMuscleClipCounts.empty() || m_RefusedMuscleClip.what != nullptr)

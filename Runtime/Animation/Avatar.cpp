@@ -27,6 +27,13 @@ const StoredFieldRange kAvatarRanges[] = {
     StoredFinite("m_Avatar.m_RootMotionBoneX.q.w", 1.0),
     StoredFinite("m_Avatar.m_RootMotionBoneX.s", 1.0),
     StoredFinite("m_Avatar.m_Human.m_Scale", 1.0, 1e6),
+    // The human's twists and stretches put back to its own defaults.
+    StoredFinite("m_Avatar.m_Human.m_ArmTwist", 0.5, 1e6),
+    StoredFinite("m_Avatar.m_Human.m_ForeArmTwist", 0.5, 1e6),
+    StoredFinite("m_Avatar.m_Human.m_UpperLegTwist", 0.5, 1e6),
+    StoredFinite("m_Avatar.m_Human.m_LegTwist", 0.5, 1e6),
+    StoredFinite("m_Avatar.m_Human.m_ArmStretch", 0.05, 1e6),
+    StoredFinite("m_Avatar.m_Human.m_LegStretch", 0.05, 1e6),
     StoredFinite("m_Avatar.*.m_Skeleton.m_AxesArray.m_PreQ.w", 1.0),
     StoredFinite("m_Avatar.*.m_Skeleton.m_AxesArray.m_PostQ.w", 1.0),
     StoredFinite("m_Avatar.*.m_Skeleton.m_AxesArray.m_Sgn", 1.0),

@@ -24,7 +24,8 @@ T ClampZoneValue(T value, T low, T high)
 const StoredFieldRange kAudioReverbZoneRanges[] = {
     StoredFromTo("m_MinDistance", 0.0, 1e6, 10.0),
     StoredFromTo("m_MaxDistance", 0.0, 1e6, 15.0),
-    StoredWhole("m_ReverbPreset", 0, kReverbPresetCount - 1, 1),
+    // The presets and the zone's own settings (27), which a level author picks as one more preset.
+    StoredWhole("m_ReverbPreset", 0, kReverbPresetUser, 1),
     StoredWhole("m_Room", -10000, 0, -1000),
     StoredWhole("m_RoomHF", -10000, 0, -100),
     StoredWhole("m_RoomLF", -10000, 0, 0),

@@ -1049,7 +1049,11 @@ IMPLEMENT_OBJECT_SERIALIZE(Camera)
 
 // The fields the camera's own check (CheckStoredValues) leaves to the table.
 const StoredFieldRange kCameraRanges[] = {
-    StoredNamed(StoredFromTo("m_BackGroundColor", 0.0, 1e6, 0.0), "background colour"),
+    // Each channel put back to the camera's own background colour.
+    StoredNamed(StoredFromTo("m_BackGroundColor.r", 0.0, 1e6, 49.0 / 255.0), "background colour r"),
+    StoredNamed(StoredFromTo("m_BackGroundColor.g", 0.0, 1e6, 77.0 / 255.0), "background colour g"),
+    StoredNamed(StoredFromTo("m_BackGroundColor.b", 0.0, 1e6, 121.0 / 255.0), "background colour b"),
+    StoredNamed(StoredFromTo("m_BackGroundColor.a", 0.0, 1e6, 5.0 / 255.0), "background colour a"),
     StoredFinite("m_StereoConvergence", 10.0),
     StoredFinite("m_StereoSeparation", 0.022),
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -311,7 +312,8 @@ void LODGroup::AddToManager()
 
 void LODGroup::RegisterRenderers()
 {
-    for (size_t i = 0; i < m_LODs.size(); ++i)
+    // A level past the mask's width has no bit (a script may set more levels than a file holds).
+    for (size_t i = 0; i < m_LODs.size() && i < 32; ++i)
     {
         const uint32_t bit = 1u << i;
         for (const LODRenderer& entry : m_LODs[i].renderers)
@@ -531,6 +533,15 @@ void LODGroup::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_ScreenRelativeTransitionHeight, "m_ScreenRelativeTransitionHeight");
     }
     transfer.Transfer(m_LODs, "m_LODs");
+    // Each level is a bit of its renderers' mask, and the group draws at most its own number of
+    // levels: a stored group of more (33 shifted a bit past the mask's width) keeps its first.
+    if constexpr (TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer() && !TransferFunction::IsTypeTreeTransfer())
+        if (m_LODs.size() > kMaximumLODLevels)
+        {
+            NoteStoredPutBack(transfer, "LOD count", std::to_string(m_LODs.size()), FormatString("from 0 to %d", int(kMaximumLODLevels)),
+                              FormatString("%d, its first kept", int(kMaximumLODLevels)));
+            m_LODs.resize(kMaximumLODLevels);
+        }
     if constexpr (!TransferFunction::IsRemapPPtrTransfer())
     {
         transfer.Transfer(m_Enabled, "m_Enabled", 1);

@@ -19,7 +19,7 @@ REGISTER_STORED_FIELD_RANGES(OcclusionPortal, kOcclusionPortalRanges)
 
 const StoredFieldRange kOcclusionAreaRanges[] = {
     StoredFinite("m_Center", 0.0, 1e6),
-    StoredFromTo("m_Size", 0.0, 1e6, 0.0),
+    StoredFromTo("m_Size", 0.0, 1e6, 1.0),
 };
 REGISTER_STORED_FIELD_RANGES(OcclusionArea, kOcclusionAreaRanges)
 

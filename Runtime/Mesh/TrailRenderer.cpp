@@ -17,10 +17,10 @@ IMPLEMENT_OBJECT_CLASS(TrailRenderer)
 IMPLEMENT_OBJECT_SERIALIZE(TrailRenderer)
 
 const StoredFieldRange kTrailRendererRanges[] = {
-    StoredFinite("m_Time", 0.0, 1e6),
+    StoredFinite("m_Time", 5.0, 1e6),
     StoredFinite("m_StartWidth", 1.0, 1e6),
     StoredFinite("m_EndWidth", 1.0, 1e6),
-    StoredFinite("m_MinVertexDistance", 0.0, 1e6),
+    StoredFinite("m_MinVertexDistance", 0.1, 1e6),
 };
 REGISTER_STORED_FIELD_RANGES(TrailRenderer, kTrailRendererRanges)
 

@@ -411,7 +411,8 @@ const StoredFieldRange kPhysicsManagerRanges[] = {
     StoredFromTo("m_SleepAngularVelocity", 0.0, 1e6, 0.14),
     StoredFromTo("m_MaxAngularVelocity", 0.0, 1e6, 7.0),
     StoredFromTo("m_MinPenetrationForPenalty", 0.0, 1e6, 0.01),
-    StoredWhole("m_SolverIterationCount", 1, 255, 6),
+    // The manager holds 1 to 100 iterations.
+    StoredWhole("m_SolverIterationCount", 1, 100, 6),
 };
 REGISTER_STORED_FIELD_RANGES(PhysicsManager, kPhysicsManagerRanges)
 

@@ -102,6 +102,10 @@ void SetDamagedObjectDrop(int classID, DamagedObjectDrop drop)
     gDrops.push_back(Drop{classID, drop});
 }
 
+void KeepDamagedFile(Object&, const std::string&)
+{
+}
+
 DamagedObjectDrop FindDamagedObjectDrop(int classID)
 {
     for (const Drop& known : gDrops)

@@ -24,9 +24,14 @@ bool AreFileReadFailureLinesHeld();
 // Tests start from a clean record.
 void ClearFileReadFailures();
 
-// A class whose objects a level can do without (an animation clip): one that does not read as stored
-// is emptied by its drop, which keeps `what` went wrong for the one line it gives when it wakes, and
-// its file is not counted as damaged for it. Set as the class registers, before anything loads.
+// An object that does not read as stored (a count that lies) is dropped, not its file: a class with a
+// drop of its own (an animation clip) is emptied by it, which keeps `what` went wrong for the one
+// line it gives when it wakes; any other class's object is read as its class's default state, with
+// one line naming it and its file, as it is read. Its file is not counted as damaged for it. A script
+// behaviour whose stored form does not match its script still counts (scripts built apart from their
+// data). Set as the class registers, before anything loads.
 using DamagedObjectDrop = void (*)(Object& object, const std::string& what);
 void SetDamagedObjectDrop(int classID, DamagedObjectDrop drop);
 DamagedObjectDrop FindDamagedObjectDrop(int classID);
+// Set as a class's drop: its damaged object counts its file as damaged, as a script behaviour's does.
+void KeepDamagedFile(Object& object, const std::string& what);

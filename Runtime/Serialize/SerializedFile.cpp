@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
@@ -9,6 +11,9 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Transfer/BinaryReadTransfer.h"
+#include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
+#include "Runtime/Core/Transfer/MemoryCacheReader.h"
+#include "Runtime/Core/Transfer/MemoryCacheWriter.h"
 #include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Utilities/BuildVersion.h"
 #include "Runtime/Core/Utilities/Word.h"
@@ -372,6 +377,36 @@ std::string SerializedFile::StoredOwnerName(const SerializedObjectEntry& compone
     return reader.IsOutOfBounds() || !unread.empty() ? std::string() : name;
 }
 
+namespace
+{
+// The class's default state, as its own stored form writes it, read over what a damaged read left
+// in the object (its arrays half filled from other fields' bytes): the object the level holds then
+// is the class's own default, whatever the class. False when the class makes no object to copy.
+bool ReadDefaultStoredForm(Object& object, TransferFlags flags, bool loadingThread)
+{
+    Object* fresh = Object::CreateByClassID(object.GetClassID(), 0, kMemBaseObject,
+                                            loadingThread ? kCreateObjectFromNonMainThread : kCreateObjectDefault);
+    if (fresh == nullptr)
+        return false;
+    fresh->ResetToDefaults();
+    std::vector<uint8_t> bytes;
+    {
+        BinaryWriteTransfer write(kTransferFileRelativeReferences | kTransferFromSerializedFile);
+        MemoryCacheWriter writer(bytes);
+        write.GetCachedWriter().InitWrite(writer);
+        fresh->SerializeWrite(write);
+        write.GetCachedWriter().EndWrite();
+    }
+    DeleteObject(fresh);
+    MemoryCacheReader provider(bytes);
+    BinaryReadTransfer read(flags);
+    read.GetCachedReader().InitRead(provider, 0, bytes.size());
+    object.SerializeRead(read);
+    read.GetCachedReader().EndRead();
+    return true;
+}
+} // namespace
+
 void SerializedFile::ReadObject(int32_t pathID, int32_t instanceID, bool loadingThread, bool persistent, Object*& object)
 {
     const SerializedObjectEntry* entry = FindEntry(pathID);
@@ -442,33 +477,54 @@ void SerializedFile::ReadObject(int32_t pathID, int32_t instanceID, bool loading
                 reason = FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
                                       Object::ClassIDToName(entry->classID).c_str(), read, expected);
         }
-        // A class the level can do without is emptied instead, and tells of it itself when it wakes.
-        const DamagedObjectDrop drop = reason.empty() || expected == 0 ? nullptr : FindDamagedObjectDrop(entry->classID);
+        // A damaged object is dropped, not its level: a class the level can do without empties it
+        // and tells of it itself when it wakes; any other is read as its class's default and told of
+        // here (one skinned mesh renderer whose bone count lied refused its whole level as corrupted).
+        const bool damaged = !reason.empty() && expected != 0;
+        const DamagedObjectDrop found = damaged ? FindDamagedObjectDrop(entry->classID) : nullptr;
+        const bool keepsFile = found == &KeepDamagedFile || entry->classID == kMonoBehaviourClassID;
+        const DamagedObjectDrop drop = keepsFile ? nullptr : found;
+        const std::string what = readPastItsBytes ? FormatString("a stored count or length runs past its %d bytes", expected)
+                                                  : FormatString("it reads as %d bytes where %d are stored", read, expected);
+        // An object's own name; a component's is its game object's, whose lookup would read
+        // another object from here, on whatever thread this read runs: its stored name is read
+        // from the file's bytes instead (the skinned mesh renderer "at path ID 61" named nothing).
+        const bool component = dynamic_cast<Varav::Component*>(object) != nullptr;
+        const std::string owner = !reason.empty() && component ? StoredOwnerName(*entry) : std::string();
+        const std::string name = !reason.empty() && !component && object->GetName() != nullptr ? object->GetName() : "";
+        const std::string path = GetPathName();
         if (drop != nullptr)
         {
             // The ranges' faults past the damage were read from other fields' bytes: the drop's one
             // line tells of the object instead.
             ForgetStoredFieldFaults(object->GetInstanceID());
-            drop(*object, readPastItsBytes ? FormatString("a stored count or length runs past its %d bytes", expected)
-                                           : FormatString("it reads as %d bytes where %d are stored", read, expected));
+            drop(*object, what);
+            reason.clear();
+        }
+        else if (damaged && !keepsFile && ReadDefaultStoredForm(*object, flags, loadingThread))
+        {
+            ForgetStoredFieldFaults(object->GetInstanceID());
+            const std::string subject =
+                component ? FormatString("The %s%s%s%s", Object::ClassIDToName(entry->classID).c_str(), owner.empty() ? "" : " of game object '",
+                                         owner.c_str(), owner.empty() ? "" : "'")
+                          : FormatString("The %s%s%s%s", Object::ClassIDToName(entry->classID).c_str(), name.empty() ? "" : " '", name.c_str(),
+                                         name.empty() ? "" : "'");
+            // The file as the persistent manager names it, as the ranges' line does.
+            StoredFileNote file;
+            file.TakeWhileRead(object->GetInstanceID());
+            const std::string in = file.InFilePhrase().empty() ? FormatString(" in '%s'", path.c_str()) : file.InFilePhrase();
+            ErrorString(FormatString("%s (path ID %d)%s does not read as stored (%s); it is dropped, left in its class's default state",
+                                     subject.c_str(), pathID, in.c_str(), what.c_str()));
             reason.clear();
         }
         if (!reason.empty())
         {
-            // An object's own name; a component's is its game object's, whose lookup would read
-            // another object from here, on whatever thread this read runs: its stored name is read
-            // from the file's bytes instead (the skinned mesh renderer "at path ID 61" named nothing).
-            const bool component = dynamic_cast<Varav::Component*>(object) != nullptr;
-            const std::string owner = component ? StoredOwnerName(*entry) : std::string();
-            const char* name = component ? nullptr : object->GetName();
             // The file too, where the reader's words do not name it already.
-            const std::string path = GetPathName();
             const std::string quoted = FormatString("'%s'", path.c_str());
             const std::string in = reason.find(quoted) == std::string::npos ? FormatString(" in %s", quoted.c_str()) : std::string();
             const std::string of = owner.empty() ? std::string() : FormatString(" of game object '%s'", owner.c_str());
             reason += FormatString(" (the %s%s%s%s%s at path ID %d%s)", Object::ClassIDToName(entry->classID).c_str(),
-                                   name != nullptr && name[0] != 0 ? " '" : "", name != nullptr ? name : "",
-                                   name != nullptr && name[0] != 0 ? "'" : "", of.c_str(), pathID, in.c_str());
+                                   name.empty() ? "" : " '", name.c_str(), name.empty() ? "" : "'", of.c_str(), pathID, in.c_str());
             // An object stored with no bytes stands for its class's default state (a program
             // without that class's module writes its slot so); any other that does not read whole
             // is damaged, and its file is told of once.

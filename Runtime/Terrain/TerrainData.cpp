@@ -17,7 +17,11 @@ IMPLEMENT_OBJECT_SERIALIZE(TerrainData)
 // The detail prototypes' sizes and colours and the grass tint: a size of no number hides the
 // grass, a colour of no number tints it black.
 const StoredFieldRange kTerrainDataRanges[] = {
-    StoredFromTo("m_DetailDatabase.WavingGrassTint", 0.0, 1e6, 1.0),
+    // Each channel put back to the data's own tint.
+    StoredFromTo("m_DetailDatabase.WavingGrassTint.r", 0.0, 1e6, 0.7),
+    StoredFromTo("m_DetailDatabase.WavingGrassTint.g", 0.0, 1e6, 0.6),
+    StoredFromTo("m_DetailDatabase.WavingGrassTint.b", 0.0, 1e6, 0.5),
+    StoredFromTo("m_DetailDatabase.WavingGrassTint.a", 0.0, 1e6, 0.0),
     StoredFromTo("m_DetailDatabase.m_DetailPrototypes.healthyColor", 0.0, 1e6, 1.0),
     StoredFromTo("m_DetailDatabase.m_DetailPrototypes.dryColor", 0.0, 1e6, 1.0),
     StoredFromTo("m_DetailDatabase.m_DetailPrototypes.minWidth", 0.0, 1e6, 1.0),

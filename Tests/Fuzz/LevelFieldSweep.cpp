@@ -6,7 +6,7 @@
 // the tour's level and the target's seed come from the target's own start.
 //
 //   LevelFieldSweep [--every N] [--only TEXT] [--skip TEXT]... [--rows] [--scripts [--keep FOLDER]] [--verbose] [--strict]
-//                   [level files...]
+//                   [--no-valid] [level files...]
 //
 // --every N takes every Nth case only (the fixed sample the tests replay); --only TEXT the cases
 // whose name ("tour: Rigidbody2D (path ID 12) m_LinearDrag = nan") holds TEXT; --skip TEXT leaves
@@ -20,6 +20,15 @@
 // named with it are each held to the same, a player's main data among them. A crash is the
 // sanitizers' report; a case that takes more than 10 s fails the run with its name. The figures
 // (fields, cases, cases with a line, cases with unnamed lines, the slowest case) close the run.
+//
+// Each run first holds every class's table to the class (the table pass: a class with numbers in its
+// stored form and no table fails, as does a put-back value other than the class's default), and a
+// quiet case fails where its damage is a count that lies by one or a float of no number that no
+// rule nor harmless word of the class's table covers; the classes and fields still without one are
+// listed in one place below. Then the validity pass: each field a table holds set to each value the
+// class takes (its ends as the field's type holds them, each member of an enumeration, its put-back
+// value), failing on a line or on an object that no longer holds the value after its frame (where the
+// intact run's holds its own); --every takes every Nth of these too, --no-valid leaves the pass out.
 
 #include <algorithm>
 #include <atomic>
@@ -49,6 +58,9 @@
 #include "Runtime/Core/Scene/Component.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Core/Scene/GameObject.h"
+#include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
+#include "Runtime/Core/Transfer/MemoryCacheWriter.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -84,6 +96,8 @@ struct Level
 {
     std::string name;
     std::vector<uint8_t> bytes;
+    // The components grafted beside another for its requirements: the rows name the one of the class.
+    std::vector<int32_t> companions = {};
 };
 
 // The damaged fields whose lines are known, and the line each must give (--rows): the sweep's
@@ -305,8 +319,9 @@ struct Value
     uint64_t bits;
 };
 
-// The damaged values a field of this type is tried with.
-std::vector<Value> ValuesFor(const Field& field)
+// The damaged values a field of this type is tried with; an array's count also one more and one
+// less than `stored`, the count the level holds (a count that lies by one reads its neighbours).
+std::vector<Value> ValuesFor(const Field& field, int64_t stored = 0)
 {
     const auto f = [](float v) {
         uint32_t bits = 0;
@@ -330,12 +345,466 @@ std::vector<Value> ValuesFor(const Field& field)
     case 2:
         return {{"-1", 0xFFFF}, {"0", 0}, {"max", isSigned ? 0x7FFFu : 0xFFFFu}};
     case 4:
+        if (field.path.size() > 5 && field.path.compare(field.path.size() - 5, 5, ".size") == 0)
+        {
+            std::vector<Value> values = {{"-1", 0xFFFFFFFFu}, {"0", 0}, {"max", 0x7FFFFFFFu}};
+            if (stored + 1 != 0 && stored + 1 != 0x7FFFFFFF)
+                values.push_back({"count+1", uint64_t(uint32_t(stored + 1))});
+            if (stored - 1 > 0)
+                values.push_back({"count-1", uint64_t(uint32_t(stored - 1))});
+            return values;
+        }
         return {{"-1", 0xFFFFFFFFu}, {"0", 0}, {"max", isSigned ? 0x7FFFFFFFu : 0xFFFFFFFFu}};
     case 8:
         return {{"-1", ~uint64_t(0)}, {"0", 0}, {"max", isSigned ? uint64_t(INT64_MAX) : ~uint64_t(0)}};
     default:
         return {};
     }
+}
+
+// The classes with numbers in their stored form and no table yet, and the fields of tabled classes
+// whose floats no rule holds yet ("Class.m_Field"): their quiet damage is counted, not failed. The
+// table pass fails on an entry that has its table or rule now, or names nothing, so the list only
+// shrinks as the tables come.
+const std::vector<const char*> kWithoutTableYet = {
+    "GameObject", "Transform", "Material", "Rigidbody", "HingeJoint", "PhysicsMaterial2D", "BoxCollider", "TagManager", "AudioClip",
+    "RenderTexture", "Light", "MonoScript", "Texture3D", "Flare", "Font", "PhysicMaterial", "SphereCollider", "CapsuleCollider",
+    "FixedJoint", "RaycastCollider", "AssetBundle", "CharacterController", "CharacterJoint", "SpringJoint", "WheelCollider",
+    "NetworkView", "ConfigurableJoint", "SparseTexture", "ProceduralMaterial", "ProceduralTexture", "Sprite",
+    // A custom curve's key count one more than stored reads on quietly.
+    "AudioSource.rolloffCustomCurve.m_Curve.Array.size", "AudioSource.panLevelCustomCurve.m_Curve.Array.size",
+    "TerrainData.m_SplatDatabase.m_Splats.Array.data.tileSize.x", "TerrainData.m_SplatDatabase.m_Splats.Array.data.tileSize.y",
+    "TerrainData.m_SplatDatabase.m_Splats.Array.data.tileOffset.x", "TerrainData.m_SplatDatabase.m_Splats.Array.data.tileOffset.y",
+};
+
+// Values a table's rule takes that the class holds only beside other fields' values, each with why:
+// the validity pass leaves them out.
+const std::vector<std::pair<const char*, const char*>> kTakenOnlyWith = {
+    {"Texture2D.m_Width", "the size its image data is stored for"},
+    {"Texture2D.m_Height", "the size its image data is stored for"},
+    {"EllipsoidParticleEmitter.maxEnergy", "with the emission, at most 5000 particles alive"},
+    {"EllipsoidParticleEmitter.maxEmission", "with the energy, at most 5000 particles alive"},
+    {"MeshParticleEmitter.maxEnergy", "with the emission, at most 5000 particles alive"},
+    {"MeshParticleEmitter.maxEmission", "with the energy, at most 5000 particles alive"},
+    {"AnimationClip.m_MuscleClip.m_Clip.data.m_DenseClip.m_SampleRate", "0 for a dense clip of one frame only"},
+    {"NavMeshAgent.m_BaseOffset", "an agent stands within reach of its navigation mesh"},
+    {"AudioReverbZone.m_Room", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+    {"AudioReverbZone.m_RoomHF", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+    {"AudioReverbZone.m_RoomLF", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+    {"AudioReverbZone.m_DecayTime", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+    {"AudioReverbZone.m_DecayHFRatio", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+    {"AudioReverbZone.m_Reflections", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+    {"AudioReverbZone.m_ReflectionsDelay", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+    {"AudioReverbZone.m_KitReverb", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+    {"AudioReverbZone.m_ReverbDelay", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+    {"AudioReverbZone.m_HFReference", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+    {"AudioReverbZone.m_LFReference", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+    {"AudioReverbZone.m_RoomRolloffFactor", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+    {"AudioReverbZone.m_Diffusion", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+    {"AudioReverbZone.m_Density", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+};
+
+// The classes and fields whose tables take values the class does not hold after its frame (it
+// bounds or derives them itself, silently): counted, not failed, until their tables bound them as
+// their classes do.
+const std::vector<const char*> kNotHeldYet = {
+    "ParticleSystem", "NavMeshAgent", "AudioSource", "Mesh.m_CompressedMesh", "SkinnedMeshRenderer.m_AABB",
+};
+
+// Whether "Class" or "Class.path" names the field or a level above it.
+bool Names(const std::string& entry, const Field& field)
+{
+    const std::string name = Object::ClassIDToName(field.classID) + "." + field.path;
+    return name.compare(0, entry.size(), entry) == 0 && (name.size() == entry.size() || name[entry.size()] == '.');
+}
+
+bool Listed(const std::string& name)
+{
+    return std::any_of(kWithoutTableYet.begin(), kWithoutTableYet.end(), [&](const char* entry) { return name == entry; });
+}
+
+// A field's path as the reader's levels name it: "m_Indices.Array[0]" is "m_Indices", "Array", "data".
+std::vector<std::string> Levels(const std::string& path)
+{
+    std::vector<std::string> levels;
+    std::string at;
+    for (size_t i = 0; i <= path.size(); ++i)
+        if (i == path.size() || path[i] == '.' || path[i] == '[')
+        {
+            if (!at.empty())
+                levels.push_back(at);
+            at.clear();
+            if (i < path.size() && path[i] == '[')
+            {
+                levels.push_back("data");
+                i = path.find(']', i);
+                if (i == std::string::npos)
+                    break;
+            }
+        }
+        else
+            at += path[i];
+    return levels;
+}
+
+bool IsFloat(const Field& field)
+{
+    return field.type == "float" || field.type == "double";
+}
+
+const StoredFieldRange* RuleOf(const Field& field, int nth = 0)
+{
+    const std::vector<std::string> levels = Levels(field.path);
+    std::vector<const char*> names;
+    for (const std::string& level : levels)
+        names.push_back(level.c_str());
+    return FindStoredFieldRule(field.classID, names.data(), int(names.size()), !IsFloat(field), nth);
+}
+
+// A number of the class's stored form, not a reference, a count or a flag: what a table bounds.
+bool IsNumber(const Field& field)
+{
+    const std::vector<std::string> levels = Levels(field.path);
+    if (levels.empty() || field.type == "bool" || field.type == "char" || field.type == "UInt8" || field.type == "SInt8")
+        return false;
+    const std::string& last = levels.back();
+    if (last == "m_FileID" || last == "m_PathID" || last == "size")
+        return false;
+    return field.type == "float" || field.type == "double" || field.type == "int" || field.type == "unsigned int" ||
+           field.type == "SInt32" || field.type == "UInt32" || field.type == "SInt16" || field.type == "UInt16" ||
+           field.type == "short" || field.type == "unsigned short" || field.type == "SInt64" || field.type == "UInt64";
+}
+
+double ValueAt(const uint8_t* at, const Field& field)
+{
+    if (field.type == "float")
+    {
+        float v = 0;
+        std::memcpy(&v, at, 4);
+        return v;
+    }
+    if (field.type == "double")
+    {
+        double v = 0;
+        std::memcpy(&v, at, 8);
+        return v;
+    }
+    const bool isSigned = field.type.rfind("unsigned", 0) != 0 && field.type.rfind("UInt", 0) != 0;
+    switch (field.size)
+    {
+    case 2: { int16_t s = 0; uint16_t u = 0; std::memcpy(&s, at, 2); std::memcpy(&u, at, 2); return isSigned ? s : u; }
+    case 4: { int32_t s = 0; uint32_t u = 0; std::memcpy(&s, at, 4); std::memcpy(&u, at, 4); return isSigned ? s : u; }
+    case 8: { int64_t s = 0; std::memcpy(&s, at, 8); return double(s); }
+    default: return 0;
+    }
+}
+
+uint64_t BitsOf(double value, const Field& field)
+{
+    uint64_t bits = 0;
+    if (field.type == "float")
+    {
+        const float f = float(value);
+        std::memcpy(&bits, &f, 4);
+    }
+    else if (field.type == "double")
+        std::memcpy(&bits, &value, 8);
+    else if (field.size == 8)
+        bits = uint64_t(int64_t(value));
+    else
+        bits = uint64_t(uint32_t(int64_t(value)));
+    return bits;
+}
+
+bool Accepts(const StoredFieldRange& rule, double value, bool single)
+{
+    const double low = StoredBoundOf(rule.low, single), high = StoredBoundOf(rule.high, single);
+    switch (rule.rule)
+    {
+    case StoredFieldRule::kRange:
+    case StoredFieldRule::kWhole: return std::isfinite(value) && value >= low && value <= high;
+    case StoredFieldRule::kBetween: return std::isfinite(value) && value > low && value < high;
+    case StoredFieldRule::kAtLeastOrInfinite: return !std::isnan(value) && value >= low;
+    case StoredFieldRule::kNumber: return !std::isnan(value);
+    case StoredFieldRule::kHarmless: return true;
+    }
+    return true;
+}
+
+// The values the class itself takes under its rule: the ends as the field's type holds them (the
+// nearest inside where they are excluded), each member of an enumeration, the default.
+std::vector<double> ValidValues(const StoredFieldRange& rule, const Field& field)
+{
+    const bool single = field.type == "float";
+    const double low = StoredBoundOf(rule.low, single), high = StoredBoundOf(rule.high, single);
+    std::vector<double> values;
+    switch (rule.rule)
+    {
+    case StoredFieldRule::kWhole:
+        if (high - low <= 64)
+            for (double v = low; v <= high; ++v)
+                values.push_back(v);
+        else
+            values = {low, high};
+        break;
+    case StoredFieldRule::kRange: values = {low, high}; break;
+    case StoredFieldRule::kBetween:
+        values = {single ? double(std::nextafter(float(low), INFINITY)) : std::nextafter(low, INFINITY),
+                  single ? double(std::nextafter(float(high), -INFINITY)) : std::nextafter(high, -INFINITY)};
+        break;
+    case StoredFieldRule::kAtLeastOrInfinite: values = {low, INFINITY}; break;
+    case StoredFieldRule::kNumber: values = {-INFINITY, INFINITY}; break;
+    case StoredFieldRule::kHarmless: break;
+    }
+    values.push_back(rule.fallback);
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
+}
+
+// The values of every rule the reader applies to the field that all of them take.
+std::vector<double> ValidValues(const Field& field)
+{
+    std::vector<const StoredFieldRange*> rules;
+    for (int nth = 0; const StoredFieldRange* rule = RuleOf(field, nth); ++nth)
+        if (rule->rule != StoredFieldRule::kHarmless)
+            rules.push_back(rule);
+    std::vector<double> values;
+    for (const StoredFieldRange* rule : rules)
+        for (const double value : ValidValues(*rule, field))
+            if (std::all_of(rules.begin(), rules.end(), [&](const StoredFieldRange* other) { return Accepts(*other, value, field.type == "float"); }))
+                values.push_back(value);
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
+}
+
+std::vector<uint8_t> StoredBytesOf(Object& object, TransferFlags flags)
+{
+    std::vector<uint8_t> bytes;
+    BinaryWriteTransfer transfer(flags);
+    MemoryCacheWriter writer(bytes);
+    transfer.GetCachedWriter().InitWrite(writer);
+    object.SerializeWrite(transfer);
+    transfer.GetCachedWriter().EndWrite();
+    return bytes;
+}
+
+// Each concrete class with a stored form held to its table: a class with numbers and no table, an
+// entry of the list above that has its table or rule now, a rule whose put-back value is not the
+// class's own default or that refuses the default. Said a line each; the count of failures.
+long TablePass(const std::vector<Field>& levelFields)
+{
+    long failed = 0;
+    std::vector<int> classes;
+    Object::FindAllDerivedClasses(Object::GetClassIDStatic(), classes, true);
+    std::sort(classes.begin(), classes.end());
+    std::vector<std::string> untabled, seenNames;
+    for (int classID : classes)
+    {
+        if (classID == kMonoBehaviourClass)
+            continue;
+        const std::string name = Object::ClassIDToName(classID);
+        Object* object = nullptr;
+        bool made = false;
+        if (IsDerivedFromClassID(classID, GameManager::GetClassIDStatic()))
+        {
+            std::vector<int32_t> live;
+            Object::FindAllDerivedObjects(classID, &live, false);
+            object = live.empty() ? nullptr : Object::FindLoadedObject(live.front());
+        }
+        else if ((object = Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateObjectDefault)) != nullptr)
+        {
+            made = true;
+            object->ResetToDefaults();
+        }
+        if (object == nullptr)
+            continue;
+        TypeTree tree;
+        TypeTree::CopyFrom(*object, tree, kTransferFileRelativeReferences);
+        const std::vector<uint8_t> bytes = StoredBytesOf(*object, TransferFlags(0));
+        if (made)
+            DeleteObject(object);
+        std::vector<Field> fields;
+        size_t at = 0;
+        const Field base{0, 0, "", "", classID, 0};
+        if (!Walk(tree, bytes.data(), bytes.size(), at, "", true, fields, base))
+            continue;
+        bool numbers = false;
+        for (const Field& field : fields)
+            numbers = numbers || (IsNumber(field) && field.path.find("m_GameObject") != 0 && field.path != "m_Enabled");
+        if (!numbers)
+            continue;
+        seenNames.push_back(name);
+        const bool tabled = HasStoredFieldRanges(classID);
+        if (!tabled && !Listed(name))
+        {
+            ++failed;
+            std::printf("table failed: %s has numbers in its stored form and no table\n", name.c_str());
+        }
+        if (tabled && Listed(name))
+        {
+            ++failed;
+            std::printf("table failed: %s has a table now: take it off the list of classes without one\n", name.c_str());
+        }
+        if (!tabled)
+            untabled.push_back(name);
+        // A put-back value is the class's own default, and the default passes. A manager's live
+        // one holds the level's settings, not its class's defaults.
+        if (!made || !tabled)
+            continue;
+        for (const Field& field : fields)
+        {
+            if (!IsNumber(field))
+                continue;
+            // Every rule the reader applies takes the default; the first refuses a damaged value and
+            // puts back its own.
+            bool first = true;
+            for (int nth = 0; const StoredFieldRange* rule = RuleOf(field, nth); ++nth)
+            {
+            if (rule->rule == StoredFieldRule::kHarmless)
+                continue;
+            const bool putsBack = first;
+            first = false;
+            double value = ValueAt(bytes.data() + field.offset, field);
+            // A whole number of a signed range stored in a type the tree calls unsigned.
+            if (rule->rule == StoredFieldRule::kWhole && rule->low < 0 && field.size == 4 && value > double(INT32_MAX))
+                value -= 4294967296.0;
+            const bool single = field.type == "float";
+            const double fallback = single ? double(float(rule->fallback)) : rule->fallback;
+            if (!Accepts(*rule, value, single))
+            {
+                ++failed;
+                std::printf("table failed: %s %s: its default %g is refused by its rule\n", name.c_str(), field.path.c_str(), value);
+            }
+            // An array's elements have each their own default (a curve's keys): no one of them is the rule's.
+            const bool element = field.path.find(".Array") != std::string::npos;
+            if (putsBack && !element && !(fallback == value) && !(std::isnan(fallback) && std::isnan(value)))
+            {
+                ++failed;
+                std::printf("table failed: %s %s: a damaged value becomes %g, where the class's default is %g\n", name.c_str(),
+                            field.path.c_str(), fallback, value);
+            }
+            }
+        }
+    }
+    // Each field entry names a float of a tabled class that no rule holds yet.
+    for (const char* entry : kWithoutTableYet)
+    {
+        const std::string text = entry;
+        const size_t dot = text.find('.');
+        const std::string className = text.substr(0, dot);
+        if (dot == std::string::npos)
+        {
+            if (std::find(seenNames.begin(), seenNames.end(), className) == seenNames.end())
+            {
+                ++failed;
+                std::printf("table failed: %s on the list of classes without a table is no class with numbers\n", entry);
+            }
+            continue;
+        }
+        const std::string path = text.substr(dot + 1);
+        bool found = false;
+        for (const Field& field : levelFields)
+            if (Object::ClassIDToName(field.classID) == className && field.path == path)
+            {
+                found = true;
+                if (RuleOf(field) != nullptr)
+                {
+                    ++failed;
+                    std::printf("table failed: %s has a rule now: take it off the list\n", entry);
+                }
+                break;
+            }
+        if (!found)
+        {
+            ++failed;
+            std::printf("table failed: %s on the list names no field of the levels\n", entry);
+        }
+    }
+    std::printf("LevelFieldSweep: %zu classes with numbers in their stored form, %zu without a table yet:", seenNames.size(),
+                untabled.size());
+    for (const std::string& name : untabled)
+        std::printf(" %s", name.c_str());
+    std::printf("\n");
+    return failed;
+}
+
+// What the validity pass looks for after the frame: some object of the class whose stored form,
+// written back, holds the value where the level stored it.
+struct Kept
+{
+    int classID = 0;
+    size_t relative = 0;
+    int size = 0;
+    uint64_t bits = 0;
+    size_t storedSize = 0;
+    bool found = false;
+};
+Kept gKept;
+// The intact run's objects written back after their frame, by class: a field whose intact value
+// they do not hold where it was stored (a mesh writes its compressed form anew) is not judged kept.
+std::map<int, std::vector<std::vector<uint8_t>>> gIntactWrittenBack;
+
+void NoteIntactWrittenBack(const std::vector<int32_t>& made)
+{
+    for (int32_t id : made)
+        if (Object* object = Object::FindLoadedObject(id))
+            gIntactWrittenBack[object->GetClassID()].push_back(StoredBytesOf(*object, TransferFlags(0)));
+}
+
+bool IntactHeldAt(int classID, size_t relative, int size, size_t storedSize, const uint8_t* intact)
+{
+    for (const std::vector<uint8_t>& bytes : gIntactWrittenBack[classID])
+        if (bytes.size() == storedSize && relative + size_t(size) <= bytes.size() && std::memcmp(bytes.data() + relative, intact, size_t(size)) == 0)
+            return true;
+    return false;
+}
+
+void LookForKept(const std::vector<int32_t>& made)
+{
+    for (int32_t id : made)
+    {
+        Object* object = Object::FindLoadedObject(id);
+        if (object == nullptr || object->GetClassID() != gKept.classID)
+            continue;
+        const std::vector<uint8_t> bytes = StoredBytesOf(*object, TransferFlags(0));
+        if (bytes.size() == gKept.storedSize && gKept.relative + size_t(gKept.size) <= bytes.size() &&
+            std::memcmp(bytes.data() + gKept.relative, &gKept.bits, size_t(gKept.size)) == 0)
+            gKept.found = true;
+    }
+}
+
+// The quiet case's field judged: a damage no line told of, where no rule or harmless word covers it.
+// A count that lies is damage whatever the table; so is a float of no number.
+enum class Quiet
+{
+    kFine,
+    kUnjudged,
+    kListed,
+    kDamage
+};
+Quiet JudgeQuiet(const Field& field, const Value& value)
+{
+    const bool count = std::strncmp(value.name, "count", 5) == 0;
+    const bool noNumber = IsFloat(field) && (std::strcmp(value.name, "nan") == 0 || std::strstr(value.name, "inf") != nullptr);
+    if (!count && !noNumber)
+        return Quiet::kUnjudged;
+    const std::string className = Object::ClassIDToName(field.classID);
+    const StoredFieldRange* rule = count ? nullptr : RuleOf(field);
+    if (rule != nullptr)
+        return Quiet::kFine;
+    if (Listed(className) || Listed(className + "." + field.path))
+        return Quiet::kListed;
+    return Quiet::kDamage;
+}
+
+int64_t StoredCount(const Level& level, const Field& field)
+{
+    int32_t count = 0;
+    if (field.size == 4 && field.offset + 4 <= level.bytes.size())
+        std::memcpy(&count, level.bytes.data() + field.offset, 4);
+    return count;
 }
 
 Level ReadLevel(const fs::path& path)
@@ -355,6 +824,7 @@ Level EveryComponentLevel()
     std::sort(classes.begin(), classes.end());
     SerializedFileWriter writer("level0");
     std::vector<Object*> made;
+    std::vector<int32_t> companions;
     int32_t pathID = 1;
     for (int classID : classes)
     {
@@ -375,10 +845,36 @@ Level EveryComponentLevel()
         transform->ResetToDefaults();
         gameObject->AddComponentInternal(transform);
         gameObject->AddComponentInternal(component);
+        // What the class requires beside it (a constant force its body), as a level author's adding
+        // it would: without, a line a fixed step, as many as the frame's steps.
+        std::vector<Object*> required;
+        for (int requiredID : FindRequiredClassIDList(classID))
+        {
+            if (requiredID == Transform::GetClassIDStatic())
+                continue;
+            Object* with = Object::CreateByClassID(requiredID, 0, kMemBaseObject, kCreateObjectDefault);
+            if (Varav::Component* added = dynamic_cast<Varav::Component*>(with))
+            {
+                added->ResetToDefaults();
+                gameObject->AddComponentInternal(added);
+                required.push_back(added);
+            }
+            else if (with != nullptr)
+                DeleteObject(with);
+        }
+        // Stored active, so that each wakes as a level's own would: its body, shape, joint,
+        // renderer or filter made, and stepped a frame.
+        gameObject->SetActiveFlagRecursively(true);
         writer.AddObject(pathID++, *gameObject);
         writer.AddObject(pathID++, *transform);
         writer.AddObject(pathID++, *component);
+        for (Object* added : required)
+        {
+            companions.push_back(pathID);
+            writer.AddObject(pathID++, *added);
+        }
         made.insert(made.end(), {component, transform, gameObject});
+        made.insert(made.end(), required.begin(), required.end());
     }
     // The renderers draw one material, whose shader reference (none) a case points elsewhere.
     Varav::Material* material = static_cast<Varav::Material*>(
@@ -392,7 +888,7 @@ Level EveryComponentLevel()
             renderer->ResizeMaterialList(1);
             renderer->SetMaterial(material->GetInstanceID(), 0);
         }
-    Level level{"every-component", writer.Build()};
+    Level level{"every-component", writer.Build(), companions};
     // Never woken, they go as the target deletes a level it did not wake: one object at a time.
     for (Object* object : made)
         DeleteObject(object);
@@ -578,6 +1074,7 @@ int main(int argc, char** argv)
     bool verbose = false;
     bool rows = false;
     bool scripts = false;
+    bool valid = true;
     fs::path keep;
     std::string only;
     std::vector<std::string> skips;
@@ -598,6 +1095,8 @@ int main(int argc, char** argv)
             rows = true;
         else if (std::strcmp(argv[i], "--scripts") == 0)
             scripts = true;
+        else if (std::strcmp(argv[i], "--no-valid") == 0)
+            valid = false;
         else if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc)
             keep = argv[++i];
         else if (fs::is_regular_file(argv[i]))
@@ -605,7 +1104,7 @@ int main(int argc, char** argv)
         else
         {
             std::fprintf(stderr, "usage: LevelFieldSweep [--every N] [--only TEXT] [--skip TEXT]... [--rows] [--scripts [--keep FOLDER]] "
-                                 "[--verbose] [--strict] [level files...]\n");
+                                 "[--verbose] [--strict] [--no-valid] [level files...]\n");
             return 2;
         }
     }
@@ -656,6 +1155,19 @@ int main(int argc, char** argv)
 
     const int64_t start = NowMilliseconds();
     long fieldCount = 0, caseCount = 0, quiet = 0, named = 0, unnamed = 0, floods = 0, unwalkedObjects = 0;
+    long unjudged = 0, listed = 0, unlined = 0, validCases = 0, validFailed = 0, validListed = 0;
+    long tableFailed = 0;
+    if (!rows)
+    {
+        std::vector<Field> all;
+        for (const Level& level : levels)
+        {
+            int unwalked = 0;
+            const std::vector<Field> fields = FieldsOf(level, unwalked);
+            all.insert(all.end(), fields.begin(), fields.end());
+        }
+        tableFailed = TablePass(all);
+    }
     double slowest = 0.0;
     long rowsFailed = 0;
     std::vector<const Row*> rowsSeen;
@@ -673,7 +1185,7 @@ int main(int argc, char** argv)
         const std::vector<std::string> intact = Run(level.bytes);
         std::vector<uint8_t> damaged = level.bytes;
         for (const Field& field : fields)
-            for (const Value& value : ValuesFor(field))
+            for (const Value& value : ValuesFor(field, StoredCount(level, field)))
             {
                 if (index++ % every != 0)
                     continue;
@@ -695,6 +1207,8 @@ int main(int argc, char** argv)
                         gCase[std::strlen(candidate.object)] == ' ' && end >= tail && std::strcmp(gCase + end - tail, candidate.field) == 0)
                         row = &candidate;
                 }
+                if (std::find(level.companions.begin(), level.companions.end(), field.pathID) != level.companions.end())
+                    row = nullptr;
                 if (rows && row == nullptr)
                 {
                     --caseCount;
@@ -730,6 +1244,16 @@ int main(int argc, char** argv)
                 if (fresh.empty())
                 {
                     ++quiet;
+                    switch (JudgeQuiet(field, value))
+                    {
+                    case Quiet::kFine: break;
+                    case Quiet::kUnjudged: ++unjudged; break;
+                    case Quiet::kListed: ++listed; break;
+                    case Quiet::kDamage:
+                        ++unlined;
+                        std::printf("damage without a line: %s (no rule of its table holds it, nor a harmless one with its reason)\n", gCase);
+                        break;
+                    }
                     continue;
                 }
                 if (fresh.size() > 3)
@@ -753,6 +1277,69 @@ int main(int argc, char** argv)
                     std::printf("unnamed: %s: %s\n", gCase, fresh[0].substr(0, 300).c_str());
                 }
             }
+        if (rows || !valid)
+            continue;
+        // The validity pass: each field its table holds set to each value the class itself takes
+        // loads with no line, and the object holds it after its frame.
+        const std::vector<SerializedObjectEntry> entries = [&] {
+            FuzzMemoryBlocks input;
+            SerializedFile file;
+            if (!input.Take(level.bytes.data(), level.bytes.size()) || !file.OpenMemory("sweep", input.blocks, level.bytes.size(), 0, 0))
+                return std::vector<SerializedObjectEntry>();
+            return file.GetObjects();
+        }();
+        gIntactWrittenBack.clear();
+        SetLevelFuzzAfterFrame(&NoteIntactWrittenBack);
+        Run(level.bytes);
+        SetLevelFuzzAfterFrame(&LookForKept);
+        for (const Field& field : fields)
+        {
+            if (!IsNumber(field))
+                continue;
+            const auto entry = std::find_if(entries.begin(), entries.end(), [&](const SerializedObjectEntry& e) { return e.pathID == field.pathID; });
+            if (entry == entries.end())
+                continue;
+            // A path deeper than the reader keeps is matched on its first levels only: not judged here.
+            if (Levels(field.path).size() > size_t(StoredFieldCheck::kMaxDepth))
+                continue;
+            if (std::any_of(kTakenOnlyWith.begin(), kTakenOnlyWith.end(), [&](const auto& taken) { return Names(taken.first, field); }))
+                continue;
+            const bool notHeldYet = std::any_of(kNotHeldYet.begin(), kNotHeldYet.end(), [&](const char* entry) { return Names(entry, field); });
+            const bool judgedKept =
+                IntactHeldAt(field.classID, field.offset - entry->byteStart, field.size, entry->byteSize, level.bytes.data() + field.offset);
+            for (const double valid : ValidValues(field))
+            {
+                if (index++ % every != 0)
+                    continue;
+                const std::string className = Object::ClassIDToName(field.classID);
+                std::snprintf(gCase, sizeof(gCase), "%s: %s (path ID %d) %s = %g, a value it takes", level.name.c_str(), className.c_str(),
+                              field.pathID, field.path.c_str(), valid);
+                if ((!only.empty() && std::strstr(gCase, only.c_str()) == nullptr) ||
+                    std::any_of(skips.begin(), skips.end(), [](const std::string& skip) { return std::strstr(gCase, skip.c_str()) != nullptr; }))
+                    continue;
+                ++validCases;
+                const uint64_t bits = BitsOf(valid, field);
+                std::memcpy(damaged.data() + field.offset, &bits, size_t(field.size));
+                gKept = Kept{field.classID, field.offset - entry->byteStart, field.size, bits, entry->byteSize, false};
+                gCaseStarted.store(NowMilliseconds());
+                const std::vector<std::string> lines = Run(damaged);
+                gCaseStarted.store(0);
+                std::memcpy(damaged.data() + field.offset, level.bytes.data() + field.offset, size_t(field.size));
+                std::vector<std::string> fresh;
+                NewLines(intact, lines, fresh);
+                if (fresh.empty() && judgedKept && !gKept.found && notHeldYet)
+                    ++validListed;
+                else if (!fresh.empty() || (judgedKept && !gKept.found))
+                {
+                    ++validFailed;
+                    std::printf("valid value failed: %s: %s\n", gCase,
+                                !fresh.empty() ? fresh[0].substr(0, 300).c_str() : "not held by the object after its frame");
+                }
+                else if (verbose)
+                    std::printf("%s: kept, no line\n", gCase);
+            }
+        }
+        SetLevelFuzzAfterFrame(nullptr);
     }
     done.store(true);
     watchdog.join();
@@ -761,6 +1348,10 @@ int main(int argc, char** argv)
                 "a line naming class and file, %ld with lines that do not, %ld with more than 3 lines; slowest %.2f s (%s); %.0f s in all\n",
                 levels.size(), fieldCount, unwalkedObjects, caseCount, every, quiet, named, unnamed, floods, slowest, slowestCase.c_str(),
                 total);
+    std::printf("LevelFieldSweep: of the cases without a line, %ld damage no table holds (failed), %ld of classes or fields listed "
+                "without a table yet, %ld values a table-less field may hold; %ld valid values tried, %ld failed, %ld not held by "
+                "fields listed as not yet bounded as their classes hold them; %ld table faults\n",
+                unlined, listed, unjudged, validCases, validFailed, validListed, tableFailed);
     if (rows)
     {
         for (const Row& row : kRows)
@@ -773,7 +1364,7 @@ int main(int argc, char** argv)
         if (rowsFailed != 0)
             return 1;
     }
-    if (caseCount == 0)
+    if (caseCount == 0 || unlined != 0 || validFailed != 0 || tableFailed != 0)
         return 1;
     return strict && unnamed != 0 ? 1 : 0;
 }

@@ -498,6 +498,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
+namespace
+{
+LevelFuzzAfterFrame gAfterFrame = nullptr;
+}
+
+void SetLevelFuzzAfterFrame(LevelFuzzAfterFrame inspect)
+{
+    gAfterFrame = inspect;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     gLastRun = LevelFuzzRun();
@@ -564,6 +574,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             DrawOneFrame(made);
             for (TerrainData* terrainData : LoadedOf<TerrainData>(made))
                 ReadAsScripts(*terrainData);
+            if (gAfterFrame != nullptr)
+                gAfterFrame(made);
         }
     }
     else

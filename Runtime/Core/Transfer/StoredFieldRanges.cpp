@@ -129,25 +129,64 @@ bool StoredFieldCheck::AnyRuleUnderPath() const
     return false;
 }
 
-bool StoredFieldCheck::CheckNumber(double& value, bool whole)
+double StoredBoundOf(double bound, bool single)
+{
+    if (!single || !std::isfinite(bound) || std::fabs(bound) > kStoredFloatLimit)
+        return bound;
+    return double(float(bound));
+}
+
+bool HasStoredFieldRanges(int classID)
+{
+    for (size_t i = 0; i < gTableCount; ++i)
+        if (gTables[i].classID == classID || IsDerivedFromClassID(classID, gTables[i].classID))
+            return true;
+    return false;
+}
+
+const StoredFieldRange* FindStoredFieldRule(int classID, const char* const* path, int depth, bool whole, int nth)
+{
+    StoredFieldCheck storage;
+    StoredFieldCheck* check = StoredFieldCheck::Begin(storage, classID);
+    if (check == nullptr)
+        return nullptr;
+    for (int i = 0; i < depth; ++i)
+        check->Enter(path[i]);
+    for (int t = 0; t < check->m_TableCount; ++t)
+        for (size_t r = 0; r < check->m_Tables[t]->count; ++r)
+        {
+            const StoredFieldRange& rule = check->m_Tables[t]->rules[r];
+            if (rule.rule != StoredFieldRule::kHarmless && (rule.rule == StoredFieldRule::kWhole) != whole)
+                continue;
+            int restFrom = 0;
+            if (check->Match(rule, restFrom) != nullptr && nth-- == 0)
+                return &rule;
+        }
+    return nullptr;
+}
+
+bool StoredFieldCheck::CheckNumber(double& value, bool whole, bool single)
 {
     bool changed = false;
     for (int t = 0; t < m_TableCount; ++t)
         for (size_t r = 0; r < m_Tables[t]->count; ++r)
         {
             const StoredFieldRange& rule = m_Tables[t]->rules[r];
-            if ((rule.rule == StoredFieldRule::kWhole) != whole)
+            if (rule.rule == StoredFieldRule::kHarmless || (rule.rule == StoredFieldRule::kWhole) != whole)
                 continue;
             int restFrom = 0;
             if (Match(rule, restFrom) == nullptr)
                 continue;
             bool good = false;
             std::string range;
+            // A bound as the stored type holds it: the float a file holds for the class's own 0.1 or
+            // 1e-4 lies just past the double.
+            const double low = StoredBoundOf(rule.low, single), high = StoredBoundOf(rule.high, single);
             switch (rule.rule)
             {
             case StoredFieldRule::kRange:
             case StoredFieldRule::kWhole:
-                good = std::isfinite(value) && value >= rule.low && value <= rule.high;
+                good = std::isfinite(value) && value >= low && value <= high;
                 if (whole)
                     range = "from " + Number(rule.low, true) + " to " + Number(rule.high, true);
                 else if (rule.high >= kStoredFloatLimit)
@@ -156,7 +195,7 @@ bool StoredFieldCheck::CheckNumber(double& value, bool whole)
                     range = "from " + Number(rule.low, false) + " to " + Number(rule.high, false);
                 break;
             case StoredFieldRule::kBetween:
-                good = std::isfinite(value) && value > rule.low && value < rule.high;
+                good = std::isfinite(value) && value > low && value < high;
                 range = rule.high >= kStoredFloatLimit ? "finite and above " + Number(rule.low, false)
                                                        : "above " + Number(rule.low, false) + " and below " + Number(rule.high, false);
                 break;
@@ -164,8 +203,11 @@ bool StoredFieldCheck::CheckNumber(double& value, bool whole)
                 good = !std::isnan(value);
                 range = "a number";
                 break;
+            case StoredFieldRule::kHarmless:
+                good = true;
+                break;
             case StoredFieldRule::kAtLeastOrInfinite:
-                good = !std::isnan(value) && value >= rule.low;
+                good = !std::isnan(value) && value >= low;
                 range = "at least " + Number(rule.low, false) + " or infinite";
                 break;
             }
@@ -205,6 +247,14 @@ void StoredFieldCheck::Note(const StoredFieldRange& rule, int restFrom, const st
     for (int i = restFrom; i < depth; ++i)
         if (!IsElementLevel(m_Path[i]))
             AppendWords(what, m_Path[i], std::strlen(m_Path[i]));
+    m_Faults += FormatString("%sits %s %s, not %s, becomes %s", m_Faults.empty() ? "" : "; ", what.c_str(), value.c_str(), range.c_str(),
+                             fallback.c_str());
+}
+
+void StoredFieldCheck::NotePutBack(const std::string& what, const std::string& value, const std::string& range, const std::string& fallback)
+{
+    if (m_FaultCount++ >= kFaultsSpelled)
+        return;
     m_Faults += FormatString("%sits %s %s, not %s, becomes %s", m_Faults.empty() ? "" : "; ", what.c_str(), value.c_str(), range.c_str(),
                              fallback.c_str());
 }

@@ -37,7 +37,10 @@ enum class StoredFieldRule : uint8_t
     // A whole number (an int, a byte) from low to high: an enumeration's values, a count, an index.
     kWhole,
     // Any float but NaN, infinities included (a curve's slope at a stepped key).
-    kNumber
+    kNumber,
+    // Nothing is checked: every value the field can hold is one the class takes, or behaves as
+    // its default; `what` says why (the field sweep asks each field for a rule or this).
+    kHarmless
 };
 
 struct StoredFieldRange
@@ -85,6 +88,11 @@ constexpr StoredFieldRange StoredNumber(const char* path, double fallback)
 {
     return {path, StoredFieldRule::kNumber, 0.0, 0.0, fallback};
 }
+// A field whose every value the class takes or mends itself, with the reason.
+constexpr StoredFieldRange StoredHarmless(const char* path, const char* reason)
+{
+    return {path, StoredFieldRule::kHarmless, 0.0, 0.0, 0.0, reason};
+}
 // An enumeration of `count` values from 0.
 constexpr StoredFieldRange StoredChoice(const char* path, int count, int fallback)
 {
@@ -104,6 +112,16 @@ struct StoredFieldTable
 
 // Declares the table for a class (and those derived from it); called from static registration.
 void RegisterStoredFieldRanges(int classID, const StoredFieldRange* rules, size_t count);
+// Whether the class or one of its bases declares a table.
+bool HasStoredFieldRanges(int classID);
+// The rule of the class (or its bases) that holds the number at that path, as the reader's levels
+// name it ("m_LODs", "Array", "data", "screenRelativeHeight"), harmless ones included; null when
+// none does. A float's rule for `whole` false, a whole number's for true; `nth` for the rules after
+// the first, all of which the reader applies in turn.
+const StoredFieldRange* FindStoredFieldRule(int classID, const char* const* path, int depth, bool whole, int nth = 0);
+// A rule's bounds as a field of that type holds them: a float holds 0.1 as 0.100000001, which is
+// what a file stores for the class's own 0.1, and the rule compares it so.
+double StoredBoundOf(double bound, bool single);
 
 template <size_t N>
 struct StoredFieldRangesRegistrar
@@ -151,13 +169,13 @@ public:
         if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>)
         {
             double number = double(value);
-            if (CheckNumber(number, false))
+            if (CheckNumber(number, false, std::is_same_v<T, float>))
                 value = T(number);
         }
         else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool> && sizeof(T) <= 4)
         {
             double number = double(value);
-            if (CheckNumber(number, true))
+            if (CheckNumber(number, true, false))
                 value = T(number);
         }
     }
@@ -173,12 +191,18 @@ public:
         Leave();
     }
 
+    // What the class's own reader put back, for a value its table cannot bound alone (a rate that
+    // only a clip of frames divides by), in the words of the object's one line: "its dense clip
+    // sample rate 0, not above 0 for 9 frames, becomes 8".
+    void NotePutBack(const std::string& what, const std::string& value, const std::string& range, const std::string& fallback);
+
     // Keeps what was put back for the object's line when it wakes; `inFile` is " in '<file>'" or
     // nothing.
     void Finish(int32_t instanceID, const char* className, const std::string& inFile);
 
 private:
-    bool CheckNumber(double& value, bool whole);
+    bool CheckNumber(double& value, bool whole, bool single);
+    friend const StoredFieldRange* FindStoredFieldRule(int, const char* const*, int, bool, int);
     bool AnyRuleUnderPath() const;
     const StoredFieldRange* Match(const StoredFieldRange& rule, int& restFrom) const;
     void Note(const StoredFieldRange& rule, int restFrom, const std::string& value, const std::string& range,
@@ -219,6 +243,16 @@ public:
 private:
     StoredFieldCheck* m_Check = nullptr;
 };
+
+// NotePutBack through the reader's transfer, where it has the check (nothing on any other transfer).
+template <class TransferFunction>
+void NoteStoredPutBack(TransferFunction& transfer, const std::string& what, const std::string& value, const std::string& range,
+                       const std::string& fallback)
+{
+    if constexpr (requires { transfer.GetFieldCheck(); })
+        if (StoredFieldCheck* check = transfer.GetFieldCheck())
+            check->NotePutBack(what, value, range, fallback);
+}
 
 // Gives the line for what the reader put back in the object, once, as it wakes: the component's
 // game object names it, else its own name. Nothing when all was in range.

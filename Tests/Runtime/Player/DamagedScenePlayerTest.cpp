@@ -197,10 +197,11 @@ TEST(DamagedLevelPlayer, TheToursDamagedSceneGivesItsLineAndTheTourRunsAsItDoes)
     }
 }
 
-// A main data whose objects do not read as stored stops the start with one line naming the file,
-// in the reader's own words, and the object it was reading: no line of the engine's before it, and
-// nothing of the objects that did not read wakes.
-TEST(DamagedLevelPlayer, TheToursMainDataThatDoesNotReadStopsTheStartWithOneLine)
+// An object of the main data that does not read as stored (a count or a length that runs past its
+// bytes) is dropped, not the level: it is read as its class's default state, with one line naming it,
+// its path ID and the file, and the tour runs its frames (each of these refused the whole level as
+// corrupted, exit 1).
+TEST(DamagedLevelPlayer, AnObjectOfTheToursMainDataThatDoesNotReadIsDroppedWithOneLineAndTheTourRuns)
 {
     using namespace damaged_scene_player;
     const char* build = std::getenv("VARAV_BUILD_DIR");
@@ -220,12 +221,12 @@ TEST(DamagedLevelPlayer, TheToursMainDataThatDoesNotReadStopsTheStartWithOneLine
         std::string object;
     } cases[] = {
         {"the particle system's component count 1000", [&](Bytes& f) { Put<int32_t>(f, scene.Object(particles).offset, 1000); },
-         "] (the GameObject at path ID " + std::to_string(particles) + "))"},
+         "The GameObject (path ID " + std::to_string(particles) + ") in 'mainData' does not read as stored"},
         {"the particle system's name 100000 letters long", [&](Bytes& f) { Put<int32_t>(f, scene.Entry("Particle System", 3) + 4, 100000); },
-         "] (the GameObject at path ID " + std::to_string(particles) + "))"},
-        // A component's line named only its class and path ID.
+         "The GameObject (path ID " + std::to_string(particles) + ") in 'mainData' does not read as stored"},
+        // A component is named by its game object, whose stored name is read from the file's bytes.
         {"the staff renderer's material count 10^6", [&](Bytes& f) { Put<int32_t>(f, scene.Object(staffRenderer).offset + 28, 1000000); },
-         "] (the SkinnedMeshRenderer of game object 'Walker Staff' at path ID " + std::to_string(staffRenderer) + "))"},
+         "The SkinnedMeshRenderer of game object 'Walker Staff' (path ID " + std::to_string(staffRenderer) + ") in 'mainData' does not read as stored"},
     };
     for (const auto& c : cases)
     {
@@ -233,16 +234,11 @@ TEST(DamagedLevelPlayer, TheToursMainDataThatDoesNotReadStopsTheStartWithOneLine
         Bytes bytes = intactData;
         c.damage(bytes);
         const TourRun run = RunTour(build, bytes);
-        EXPECT_EQ(run.status, 1) << run.output;
-        EXPECT_EQ(Count(run.output, "Ran 300 frames"), 0u) << run.output;
-        EXPECT_EQ(Count(run.output, "/mainData"), 2u) << "the file, in the line and in the reader's words\n" << run.output;
-        const size_t at = run.output.find("varav-player: ");
-        ASSERT_NE(at, std::string::npos) << run.output;
-        const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
-        EXPECT_EQ(line.find(": damaged (The file '"), line.find("/mainData") + 9) << line;
-        EXPECT_NE(line.find("' is corrupted! Remove it and launch varav again! [Position out of bounds! "), std::string::npos) << line;
-        EXPECT_EQ(line.size() - line.rfind(c.object), c.object.size()) << line;
-        for (const char* other : {"Filename:", "Loaded game objects", "Mismatched serialization", "The referenced script"})
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(Count(run.output, "Ran 300 frames"), 1u) << run.output;
+        EXPECT_EQ(Count(run.output, c.object + " (a stored count or length runs past its "), 1u) << run.output;
+        EXPECT_EQ(Count(run.output, "it is dropped, left in its class's default state"), 1u) << run.output;
+        for (const char* other : {"is corrupted", "varav-player: ", "Mismatched serialization", "The referenced script"})
             EXPECT_EQ(Count(run.output, other), 0u) << other << "\n" << run.output;
     }
 }

@@ -51,6 +51,7 @@ enum : uint16_t
     kInteractiveCloth = 160,
     kLODGroup = 205,
     kSkinnedMeshRenderer = 137,
+    kAudioReverbZone = 167,
 };
 
 const TableEntry* GameObjectNamed(const Bytes& file, const Table& table, const std::string& name)
@@ -151,6 +152,7 @@ Bytes Body2DBytes(int32_t gameObject, const Body2DValues& v)
 struct ClothValues
 {
     float externalAcceleration[3] = {0, 0, 0}, randomAcceleration[3] = {0, 0, 0};
+    float stretchingStiffness = 1.0f, thickness = 0.2f;
 };
 
 Bytes ClothBytes(int32_t gameObject, int32_t mesh, const ClothValues& v)
@@ -159,7 +161,7 @@ Bytes ClothBytes(int32_t gameObject, int32_t mesh, const ClothValues& v)
     const StoredFormWriter put{bytes};
     put(int32_t(0)), put(gameObject);
     put(uint8_t(1)), put(uint8_t(0)), put(uint16_t(0)); // enabled, aligned
-    put(0.0f), put(1.0f), put(0.0f), put(0.2f);         // bending, stretching, damping, thickness
+    put(0.0f), put(v.stretchingStiffness), put(0.0f), put(v.thickness); // bending, stretching, damping, thickness
     put(uint8_t(1)), put(uint8_t(0)), put(uint16_t(0)); // gravity, no self-collision, aligned
     put(v.externalAcceleration), put(v.randomAcceleration);
     put(int32_t(0)), put(mesh);
@@ -192,6 +194,7 @@ struct LODValues
 {
     float point[3] = {0, 0, 0};
     float size = 1, transitionHeight = 0, screenHeight = 0.01f;
+    int32_t levels = 1;
 };
 
 Bytes LODBytes(int32_t gameObject, int32_t renderer, const LODValues& v)
@@ -200,8 +203,30 @@ Bytes LODBytes(int32_t gameObject, int32_t renderer, const LODValues& v)
     const StoredFormWriter put{bytes};
     put(int32_t(0)), put(gameObject);
     put(v.point), put(v.size), put(v.transitionHeight);
-    put(int32_t(1)), put(v.screenHeight), put(int32_t(1)), put(int32_t(0)), put(renderer);
+    put(v.levels);
+    for (int32_t i = 0; i < v.levels; ++i)
+        put(v.screenHeight), put(int32_t(1)), put(int32_t(0)), put(renderer);
     put(uint8_t(1)), put(uint8_t(0)), put(uint16_t(0)); // enabled, aligned
+    return bytes;
+}
+
+// A reverb zone's stored form: its game object and enabled, its distances and preset, then its own
+// settings in the order the zone stores them (a preset of 27 plays those).
+struct ReverbValues
+{
+    int32_t preset = 1;
+    float reflectionsDelay = 0.007f, reverbDelay = 0.011f;
+};
+
+Bytes ReverbBytes(int32_t gameObject, const ReverbValues& v)
+{
+    Bytes bytes;
+    const StoredFormWriter put{bytes};
+    put(int32_t(0)), put(gameObject);
+    put(uint8_t(1)), put(uint8_t(0)), put(uint16_t(0)); // enabled, aligned
+    put(10.0f), put(15.0f), put(v.preset);
+    put(int32_t(-1000)), put(int32_t(-100)), put(1.49f), put(0.83f), put(int32_t(-2602)), put(v.reflectionsDelay);
+    put(int32_t(200)), put(v.reverbDelay), put(5000.0f), put(0.0f), put(100.0f), put(100.0f), put(250.0f), put(int32_t(0));
     return bytes;
 }
 
@@ -466,6 +491,18 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
             f = WithComponent(intact, "Main Camera", kWindZone, [&values](int32_t owner) { return WindBytes(owner, values); });
         };
     };
+    const auto reverb = [&](std::function<void(ReverbValues&)> change) {
+        return [&intact, change](Bytes& f) {
+            ReverbValues values;
+            change(values);
+            f = WithComponent(intact, "Main Camera", kAudioReverbZone, [&values](int32_t owner) { return ReverbBytes(owner, values); });
+        };
+    };
+    // The staff's renderer: its game object, four flags, its lightmap tiling, then its material count.
+    const TableEntry staffRenderer = ComponentOf(intact, table, "Walker Staff", kSkinnedMeshRenderer);
+    const size_t staffMaterials = staffRenderer.offset + 28;
+    ASSERT_EQ(Get<int32_t>(intact, staffMaterials), 1);
+    ASSERT_EQ(Get<int32_t>(intact, staffMaterials + 4), 0);
     const auto light = [&](std::function<void(LightValues&)> change) {
         return [&intact, change](Bytes& f) {
             LightValues values;
@@ -634,6 +671,31 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
          lightLine + "spot angle -30, not above 0 and below 180, becomes 30."},
         // Told of once a frame, naming nothing.
         {"light type 99", light([](LightValues& v) { v.type = 99; }), lightLine + "type 99, not from 0 to 3, becomes 2."},
+        // A dense clip of frames at a rate of 0 held its first frame: the walker's stride froze (its
+        // left foot 0.00 m from where it started, intact 0.99) with nothing said.
+        {"stride's dense frame rate 0", [&](Bytes& f) { Put(f, denseClip + 8, 0.0f); },
+         "The AnimationClip 'Stride' in 'mainData' has stored values out of range, each put back to its default: its dense clip sample "
+         "rate 0, not above 0 for 9 frames, becomes 8.",
+         300},
+        // The zone's own settings (27) were replaced on every load, with an error line; its own
+        // clamps' ends (a reverb delay of 0.1, stored as the float nearest it) were refused.
+        {"a reverb zone as it is", reverb([](ReverbValues&) {}), ""},
+        {"reverb zone of its own settings", reverb([](ReverbValues& v) { v.preset = 27; }), "", 30, false, {}, "a reverb zone as it is"},
+        {"reverb zone's delays at their greatest", reverb([](ReverbValues& v) { v.preset = 27, v.reflectionsDelay = 0.3f, v.reverbDelay = 0.1f; }),
+         "", 30, false, {}, "a reverb zone as it is"},
+        {"cloth's thickness and stretching stiffness at their least", cloth([](ClothValues& v) { v.thickness = 1e-6f, v.stretchingStiffness = 1e-6f; }),
+         "", 300},
+        // Said to be put back to its default, the background became black.
+        {"camera's background red NaN", [&](Bytes& f) { Put(f, camera.offset + 16, nan); },
+         cameraLine + "background colour r nan, not from 0 to 1e+06, becomes 0.192157.", 30},
+        // One renderer whose material count lied refused the whole level as corrupted (exit 1).
+        {"staff's material count 2 of 1 stored", [&](Bytes& f) { Put<int32_t>(f, staffMaterials, 2); },
+         "The SkinnedMeshRenderer of game object 'Walker Staff' (path ID " + std::to_string(staffRenderer.pathID) +
+             ") in 'mainData' does not read as stored (",
+         300},
+        // A group of more levels than its mask has bits shifted past the mask's width (UBSan).
+        {"LOD group of 40 levels", lod([](LODValues& v) { v.levels = 40; }), lodLine + "LOD count 40, not from 0 to 8, becomes 8, its first kept.",
+         30, false, {}, "an LOD group as it is"},
     };
     // Tools/run-damaged-levels.sh asks for the runs as a table, one row a damage.
     const bool printTable = std::getenv("VARAV_DAMAGED_TABLE") != nullptr;

@@ -297,6 +297,8 @@ TEST_F(SerializedFileTest, AFilesFirstObjectThatDoesNotReadIsLoggedNamingItAndTh
     writer.AddObjectData(3, TestPanel::kClassID, cut, 0);
     SerializedFile file;
     ASSERT_TRUE(Open(file, writer.Build()));
+    // A class whose damaged object counts its file as damaged (a script behaviour's).
+    SetDamagedObjectDrop(TestPanel::kClassID, &KeepDamagedFile);
     const std::string in = " in '" + FilePath() + "')";
     const std::string mismatch = "Mismatched serialization in the builtin class 'TestPanel'. (Read " + std::to_string(panelSize) +
                                  " bytes but expected " + std::to_string(panelSize + 4) + " bytes) (the TestPanel at path ID 1" + in;
@@ -339,6 +341,60 @@ TEST_F(SerializedFileTest, AFilesFirstObjectThatDoesNotReadIsLoggedNamingItAndTh
         // The read past the end names the object it was reading.
         EXPECT_EQ(c.pathID == 3, log.messages()[0].find("] (the TestPanel at path ID 3)") != std::string::npos) << log.messages()[0];
     }
+    SetDamagedObjectDrop(TestPanel::kClassID, nullptr);
+    ClearFileReadFailures();
+}
+
+// Any other class's damaged object is read as its class's default state with one line naming it,
+// its path ID and its file, and its file does not count as damaged (one renderer whose count lied
+// refused its whole level).
+TEST_F(SerializedFileTest, ADamagedObjectOfAnyClassIsDroppedToItsDefaultWithOneLineAndItsFileIsNotDamaged)
+{
+    ClearFileReadFailures();
+    TestPanel& panel = m_Scope.NewPanel(5);
+    SerializedFileWriter probe;
+    probe.AddObject(1, panel);
+    SerializedFileLayout layout;
+    const Bytes probeBytes = probe.Build(&layout);
+    uint32_t panelSize;
+    std::memcpy(&panelSize, &probeBytes[layout.entryOffsets[0] + 8], 4);
+    Bytes panelBytes(probeBytes.begin() + layout.dataOffset, probeBytes.begin() + layout.dataOffset + panelSize);
+    Bytes padded = panelBytes;
+    padded.resize(panelBytes.size() + 4, 0);
+    const Bytes cut(panelBytes.begin(), panelBytes.begin() + 8);
+    SerializedFileWriter writer("objects");
+    writer.AddObjectData(1, TestPanel::kClassID, padded, 0);
+    writer.AddObjectData(2, TestPanel::kClassID, cut, 0);
+    writer.AddObjectData(3, TestPanel::kClassID, panelBytes, 0);
+    SerializedFile file;
+    ASSERT_TRUE(Open(file, writer.Build()));
+    const struct
+    {
+        int32_t pathID;
+        std::string line;
+    } cases[] = {
+        {1, "The TestPanel (path ID 1) in '" + FilePath() + "' does not read as stored (it reads as " + std::to_string(panelSize) +
+                " bytes where " + std::to_string(panelSize + 4) + " are stored); it is dropped, left in its class's default state"},
+        {2, "The TestPanel (path ID 2) in '" + FilePath() +
+                "' does not read as stored (a stored count or length runs past its 8 bytes); it is dropped, left in its class's default state"},
+        {3, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pathID);
+        TestLogCapture log;
+        Object* object = nullptr;
+        file.ReadObject(c.pathID, 0, false, true, object);
+        ASSERT_NE(nullptr, object);
+        ASSERT_EQ(c.line.empty() ? 0u : 1u, log.size());
+        if (!c.line.empty())
+        {
+            EXPECT_EQ(c.line, log.messages()[0]);
+        }
+        // The dropped panels hold the class's default count; the intact one its five.
+        EXPECT_EQ(c.pathID == 3 ? 5 : 0, static_cast<TestPanel*>(object)->m_Count);
+    }
+    EXPECT_FALSE(AnyFileReadFailure());
     ClearFileReadFailures();
 }
 

@@ -31,6 +31,10 @@ const StoredFieldRange kProbeRanges[] = {
     StoredNumber("m_Curve.inSlope", 0.0),
     StoredFinite("m_LocalAABB", 0.0),
     StoredFromTo("m_LODs.screenRelativeHeight", 0.0, 1.0, 0.0),
+    StoredFromTo("m_Delay", 0.0, 0.1, 0.011),
+    StoredFromTo("m_Step", 1e-4, 10.0, 0.02),
+    StoredBetween("m_Thin", 1e-6, 1.0, 0.5),
+    StoredHarmless("m_Seed", "any seed draws"),
 };
 const bool kRegistered = (RegisterStoredFieldRanges(kProbeClass, kProbeRanges, std::size(kProbeRanges)), true);
 
@@ -141,4 +145,65 @@ TEST(StoredFieldRanges, AnObjectOfManyBadNumbersSpellsTheFirstAndCountsTheRest)
     // A class without a table is read with no check at all.
     StoredFieldCheck none;
     EXPECT_EQ(StoredFieldCheck::Begin(none, kProbeClass + 1), nullptr);
+}
+
+// A bound compares as the field's type holds it: the float a file stores for the class's own 0.1,
+// 1e-4 or 1e-6 lies just past the double, and is the class's own value; a double field compares the
+// double; and the next float past the bound is refused.
+TEST(StoredFieldRanges, ABoundComparesAsTheStoredTypeHoldsIt)
+{
+    const struct
+    {
+        const char* path;
+        float value;
+        bool kept;
+    } cases[] = {
+        {"m_Delay", 0.1f, true},
+        {"m_Delay", std::nextafter(0.1f, 1.0f), false},
+        {"m_Step", 1e-4f, true},
+        {"m_Step", std::nextafter(1e-4f, 0.0f), false},
+        {"m_Thin", std::nextafter(1e-6f, 1.0f), true},
+        {"m_Thin", 1e-6f, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.value));
+        StoredFieldCheck storage;
+        StoredFieldCheck& check = *StoredFieldCheck::Begin(storage, kProbeClass);
+        const float left = ReadAt(check, {c.path}, c.value);
+        EXPECT_EQ(c.kept, left == c.value);
+        EXPECT_EQ(c.kept, FaultsOf(check).empty());
+    }
+    StoredFieldCheck storage;
+    StoredFieldCheck& check = *StoredFieldCheck::Begin(storage, kProbeClass);
+    EXPECT_EQ(ReadAt<double>(check, {"m_Delay"}, double(0.1f)), 0.011);
+    EXPECT_EQ(FaultsOf(check), "its delay 0.1, not from 0 to 0.1, becomes 0.011");
+}
+
+// A harmless field is read as stored, its reason kept for the sweep; the rules are found by the
+// reader's levels of a path; a class's own put-back joins the object's one line.
+TEST(StoredFieldRanges, HarmlessFieldsReadAsStoredRulesAreFoundByPathAndAClassAddsItsOwnPutBack)
+{
+    StoredFieldCheck storage;
+    StoredFieldCheck& check = *StoredFieldCheck::Begin(storage, kProbeClass);
+    EXPECT_TRUE(std::isnan(ReadAt(check, {"m_Seed"}, std::numeric_limits<float>::quiet_NaN())));
+    EXPECT_EQ(ReadAt<int32_t>(check, {"m_Seed"}, -7), -7);
+    check.NotePutBack("dense clip sample rate", "0", "above 0 for 9 frames", "8");
+    EXPECT_EQ(FaultsOf(check), "its dense clip sample rate 0, not above 0 for 9 frames, becomes 8");
+
+    const char* const seed[] = {"m_Seed"};
+    const StoredFieldRange* harmless = FindStoredFieldRule(kProbeClass, seed, 1, false);
+    ASSERT_NE(harmless, nullptr);
+    EXPECT_EQ(harmless->rule, StoredFieldRule::kHarmless);
+    EXPECT_STREQ(harmless->what, "any seed draws");
+    const char* const height[] = {"m_LODs", "Array", "data", "screenRelativeHeight"};
+    const StoredFieldRange* rule = FindStoredFieldRule(kProbeClass, height, 4, false);
+    ASSERT_NE(rule, nullptr);
+    EXPECT_STREQ(rule->path, "m_LODs.screenRelativeHeight");
+    // A float's rule holds no whole number, and a name the table lacks has none.
+    EXPECT_EQ(FindStoredFieldRule(kProbeClass, height, 4, true), nullptr);
+    const char* const other[] = {"m_Other"};
+    EXPECT_EQ(FindStoredFieldRule(kProbeClass, other, 1, false), nullptr);
+    EXPECT_TRUE(HasStoredFieldRanges(kProbeClass));
+    EXPECT_FALSE(HasStoredFieldRanges(kProbeClass + 1));
 }
