@@ -35,6 +35,12 @@ namespace InteractionCases
                    Scene.Text(t.lossyScale) + " | " + Panel.IsInactive();
         }
 
+        // Whether a whole program has come, so that the panel's hours are the server's.
+        public static string Known()
+        {
+            return Widget.HoursKnown.ToString();
+        }
+
         public static string Off()
         {
             return Panel.IsInactive().ToString();
