@@ -182,7 +182,7 @@ TEST_F(Schedule, WhileNoWholeProgramHasComeACloseSendsTheSwitchAlone)
     EXPECT_EQ(kLook1, P("Look"));
     // A short program pushed meanwhile is no week either: the next close sends the switch again.
     server->Push(MakeBytes(kAnswer, kFirstId, Program(1, 1, [](size_t) { return 20.0f; })));
-    Quiet();
+    EXPECT_EQ("weekly program refused: 5 bytes, a program is its switch alone (1) or its switch and 168 hours (673)", TakeLog());
     EXPECT_EQ("False", S("Known"));
     Open();
     Close();
