@@ -454,6 +454,8 @@ struct RunOptions
     std::function<void(const std::string& root)> prepare;
     // Runs on a thread of the test's while the player runs, with the simulator (e.g. to stop it).
     std::function<void(SimulatorProcess&, const std::atomic<bool>& playing)> during;
+    // The same, with the run's root too (e.g. to read the player's log as it is written).
+    std::function<void(SimulatorProcess&, const std::atomic<bool>& playing, const std::string& root)> duringRun;
     bool saveProfile = true;
     // Every line the client logs, repeats too (with its developers' lines): for a run that reads
     // what the status label showed last from the log.
@@ -559,6 +561,8 @@ inline RunResults* RunHomeClient(const RunOptions& options)
     std::thread during([&] {
         if (options.during)
             options.during(simulator, playing);
+        if (options.duringRun)
+            options.duringRun(simulator, playing, result->root);
     });
     result->threadsBeforePlayer = CountThreads(simulator.pid);
     // Both streams into one file, in the order written: errors and warnings go to stderr, the rest
