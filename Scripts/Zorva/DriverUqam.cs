@@ -46,6 +46,12 @@ namespace qor.Zorva
         /// handed on. Fewer are handed on each in turn.
         /// </summary>
         public const int NewestOnlyAfterEvents = 256;
+        /// <summary>
+        /// Events a call takes whatever its time, as many as it took each frame before it went by
+        /// time (fewer only where MaxEventsPerPump says so): a slow first call of each listener,
+        /// compiled as it is first called, does not leave the session's first reports waiting.
+        /// </summary>
+        public const int FewestEventsPerPump = 5;
         /// <summary>How long the queue may stay unemptied before the backlog is said.</summary>
         public const double BacklogSayMilliseconds = 1000.0;
         const string BacklogText = "the server sends faster than the client takes in: {0} events wait; of each element's values only the newest is shown";
@@ -316,12 +322,14 @@ namespace qor.Zorva
         // ---- the pump -----------------------------------------------------------------------------
 
         /// <summary>
-        /// Raises the driver events of the queued events for PumpMilliseconds (at least one event),
+        /// Raises the driver events of the queued events for PumpMilliseconds (at least
+        /// FewestEventsPerPump of them),
         /// at most MaxEventsPerPump of them, and of one when that limit is 0. While the main thread
         /// is behind (more than NewestOnlyAfterEvents wait), of the element values (see NewestOnly)
         /// taken only each id's newest is handed on, at the latest when the call ends and before any
-        /// other event: the events keep their order otherwise. A failing
-        /// listener ends the call; the events behind it wait for the next one.
+        /// other event: the events keep their order otherwise. When the time is up, the element
+        /// values waiting next are taken too, each id's newest, up to the first other event. A
+        /// failing listener ends the call; the events behind it wait for the next one.
         /// </summary>
         public void PumpEvents()
         {
@@ -339,7 +347,10 @@ namespace qor.Zorva
                 Func<IFrame, bool> newest = session.QueuedEventCount > NewestOnlyAfterEvents ? newestOnly : null;
                 int count = 0;
                 int most = Math.Max(1, (int)maxEventsPerPump);
+                int fewest = Math.Min(most, FewestEventsPerPump);
+                bool timeUp = false;
                 IDriverEvent e = running == null ? session.DequeueEvent() : null;
+                bool emptied = e == null;
                 while (e != null)
                 {
                     count++;
@@ -351,12 +362,25 @@ namespace qor.Zorva
                         HandOnHeld();
                         Raise(e);
                     }
-                    if (count >= most || running != null || Stopwatch.GetTimestamp() - start >= budget)
+                    if (count >= most || running != null)
                         break;
+                    if (count >= fewest && Stopwatch.GetTimestamp() - start >= budget)
+                    {
+                        timeUp = true;
+                        break;
+                    }
                     e = session.DequeueEvent();
+                    emptied = e == null;
                 }
+                // The time is up: the element values waiting next are taken, each one's newest, so
+                // that none is shown later than this frame for want of time; what else waits, from
+                // the first other event on, is for the next call. Taking them off the queue is
+                // cheap; it too has the call's time at most.
+                if (timeUp && newestOnly != null)
+                    emptied = TakeNewestWaiting(Stopwatch.GetTimestamp() + budget);
                 HandOnHeld();
-                WatchBacklog(start);
+                if (running == null)
+                    WatchBacklog(start, emptied);
             }
             catch (Exception e)
             {
@@ -381,6 +405,22 @@ namespace qor.Zorva
                 case DriverEventKind.Download:
                     OnDownloadEvent(e.AsDownloadEvent().Download);
                     break;
+            }
+        }
+
+        // Only the main thread takes events off the queue: the one looked at is the one taken.
+        bool TakeNewestWaiting(long until)
+        {
+            while (true)
+            {
+                IDriverEvent next = session.PeekEvent();
+                if (next == null)
+                    return true;
+                DriverFrameEvent f = next.Kind == DriverEventKind.Frame ? next.AsFrameEvent() : null;
+                if (f == null || f.Frame == null || !newestOnly(f.Frame) || Stopwatch.GetTimestamp() >= until)
+                    return false;
+                session.DequeueEvent();
+                Hold(f.Frame);
             }
         }
 
@@ -413,12 +453,13 @@ namespace qor.Zorva
             handedOn = 0;
         }
 
-        // A queue not emptied for a second is said once, to the log and the resident, and its end
-        // once to the log, with what it passed over.
-        void WatchBacklog(long now)
+        // Calls that each end with events they had no time for, for a second, are a backlog: said
+        // once, to the log and the resident, and its end once to the log, with what it passed over.
+        // A queue that only fills again as the next frames come is no backlog.
+        void WatchBacklog(long now, bool emptied)
         {
             int waiting = session.QueuedEventCount;
-            if (waiting == 0)
+            if (emptied)
             {
                 if (backlogSaid)
                     qorUtility.Log(LogPrefix + string.Format(CultureInfo.InvariantCulture, CaughtUpText,

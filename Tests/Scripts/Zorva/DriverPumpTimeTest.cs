@@ -49,22 +49,47 @@ namespace VaravTests.Zorva
         }
 
         [Test]
-        public void ACallEndsWhenItsTimeIsUpAndTakesOneEventAtLeast()
+        public void ACallEndsWhenItsTimeIsUpAndTakesItsFewestEventsAtLeast()
         {
             var seen = new List<string>();
             DriverUqam driver = Driver(seen);
             driver.FrameReceived += (d, frame) => Thread.Sleep(3);
             driver.PumpMilliseconds = 1;
-            for (int i = 0; i < 5; i++)
+            int fewest = DriverUqam.FewestEventsPerPump;
+            for (int i = 0; i < 3 * fewest; i++)
                 driver.SessionClient.EnqueueEvent(new DriverFrameEvent(Value(100 + i, 0)));
             var perCall = new List<int>();
-            for (int call = 0; call < 6; call++)
+            for (int call = 0; call < 4; call++)
             {
                 int before = seen.Count;
                 driver.PumpEvents();
                 perCall.Add(seen.Count - before);
             }
-            Assert.AreEqual(new[] { 1, 1, 1, 1, 1, 0 }, perCall.ToArray());
+            Assert.AreEqual(new[] { fewest, fewest, fewest, 0 }, perCall.ToArray());
+        }
+
+        [Test]
+        public void WhenTheTimeIsUpTheElementValuesWaitingNextAreTakenEachOnesNewestAndTheRestWaits()
+        {
+            var seen = new List<string>();
+            DriverUqam driver = Driver(seen);
+            driver.FrameReceived += (d, frame) => Thread.Sleep(3);
+            driver.PumpMilliseconds = 1;
+            driver.NewestOnly = f => f.GetId() < 1000;
+            TcpClientUqam session = driver.SessionClient;
+            for (int i = 0; i < DriverUqam.FewestEventsPerPump + 4; i++)
+                session.EnqueueEvent(new DriverFrameEvent(Value(10 + i % 2, (uint)i)));
+            session.EnqueueEvent(new DriverStateEvent(TcpClient.EState.ConnectionLost, "gone"));
+            session.EnqueueEvent(new DriverFrameEvent(Value(10, 100)));
+            using (new LogCapture())
+            {
+                driver.PumpEvents();
+                // The fewest a call takes in turn, then of the values behind them each id's newest.
+                Assert.AreEqual(new[] { "10=0", "11=1", "10=2", "11=3", "10=4", "11=7", "10=8" }, seen.ToArray());
+                Assert.AreEqual(2, session.QueuedEventCount, "the state and the value behind it wait");
+                driver.PumpEvents();
+            }
+            Assert.AreEqual(new[] { "10=0", "11=1", "10=2", "11=3", "10=4", "11=7", "10=8", "state ConnectionLost", "10=100" }, seen.ToArray());
         }
 
         [Test]
@@ -141,7 +166,7 @@ namespace VaravTests.Zorva
                 driver.PumpEvents();
                 driver.PumpEvents();
                 Assert.AreEqual(new[] { DriverUqam.BacklogNotice }, notices.ToArray());
-                Assert.AreEqual(1, log.Lines.FindAll(l => l.Contains("the server sends faster than the client takes in: 98 events wait")).Count,
+                Assert.AreEqual(1, log.Lines.FindAll(l => l.Contains("the server sends faster than the client takes in: 90 events wait")).Count,
                                 string.Join("\n", log.Lines.ToArray()));
                 driver.PumpMilliseconds = 60000;
                 driver.PumpEvents();
