@@ -987,6 +987,28 @@ namespace qor.Zorva
             return qorFileUtility.FileExists(ConfigurationPath);
         }
 
+        const string PlaceTakenText = "a folder stood where the configuration file goes ({0}); it is set aside as {1}";
+        const string FolderTimeFormat = "yyyyMMdd'T'HHmmss";
+
+        /// <summary>
+        /// A folder where the configuration file goes (made by hand, or left by another program) would
+        /// refuse every install, and the plan would never show: it is set aside, whole, under a name of
+        /// its own beside it, with one line naming both. A move that fails leaves the install to fail
+        /// in its own words.
+        /// </summary>
+        static void ClearPlace(string target)
+        {
+            if (!Directory.Exists(target))
+                return;
+            string stamp = DateTime.Now.ToString(FolderTimeFormat, CultureInfo.InvariantCulture);
+            string aside = target + qorConfigurationCheck.BrokenSuffix + stamp;
+            for (int n = 1; Directory.Exists(aside) || File.Exists(aside); n++)
+                aside = target + qorConfigurationCheck.BrokenSuffix + stamp + "-" + n.ToString(CultureInfo.InvariantCulture);
+            Directory.Move(target, aside);
+            qorUtility.LogWarning(InstallLogPrefix + string.Format(CultureInfo.InvariantCulture, PlaceTakenText,
+                Path.GetFileName(target), Path.GetFileName(aside)));
+        }
+
         // ---- installation -------------------------------------------------------------------------
 
         /// <summary>
@@ -1256,6 +1278,7 @@ namespace qor.Zorva
                     // The file replaced is kept when its plan was built whole (or is being built and
                     // nothing is kept yet): a new plan whose build fails gives way to it. One whose
                     // build failed goes, and what was kept before stays.
+                    ClearPlace(target);
                     string kept = target + LastGoodSuffix;
                     bool keep = File.Exists(target) && (builtPath == target || (failedPath != target && !File.Exists(kept)));
                     if (keep && File.Exists(kept))

@@ -1,7 +1,8 @@
 // Values of the wrong shape, at the elements of the kitchen and the living room, in one paced run:
 // as each area is shown the simulator pushes, for each element, a value one byte short of its
 // kind's shape, one a byte long, one split over two frames, and one of the right length with a
-// wrong field inside (a byte of 257, a program switched 2); then the resident operates the
+// wrong field inside (a byte of 257, a program switched 2), each in a round of its own (a round is
+// in once the client asks again for a value it refused); then the resident operates the
 // elements, the weekly program's panel too. The oracles are the client's log (one line for each
 // element, kind and reason, however often it comes), the simulator's record of what the client set
 // (only what the resident's taps set, from the last good values, and the program the server gave,
@@ -261,10 +262,23 @@ protected:
                     if (!asked)
                         std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 }
-                for (const Element& e : Elements())
-                    if (e.area == area)
-                        for (const Push& p : e.pushes)
-                            simulator.Send(p.command);
+                // One value of each element a round: of the values waiting together for one
+                // element the client shows only the newest.
+                for (size_t c = 0; playing; ++c)
+                {
+                    std::vector<std::string> round;
+                    std::vector<unsigned> refused;
+                    for (const Element& e : Elements())
+                        if (e.area == area && c < e.pushes.size())
+                        {
+                            round.push_back(e.pushes[c].command);
+                            if (std::strlen(Outcome(e, e.pushes[c])) > 0)
+                                refused.push_back(e.id);
+                        }
+                    if (round.empty())
+                        break;
+                    PushRound(simulator, round, refused, playing);
+                }
             }
         };
         run = RunHomeClient(options);
