@@ -289,11 +289,14 @@ public class qorZorvaHomeController : qorIZorvaHomeController
             return false;
         qorUtility.Log(AddressRefusedLog + problem);
         Driver.ShowNotice(problem);
+        // The form says it too, beside what was typed, where the session's next status cannot
+        // overwrite it: the label's words lasted until the server's next frame.
+        loginPanel.ShowRefusal(problem);
         return true;
     }
 
     /// <summary>What the resident reads for an address with more than its one port separator.</summary>
-    public const string AddressShapeText = "the address is a server name or an IPv4 address, then at most one \":\" and its port";
+    public const string AddressShapeText = "write a server name or an IPv4 address, then one \":\" and its port";
 
     /// <summary>
     /// Why the session cannot use the address as written: a second colon, or an IPv6 literal (the
