@@ -10,6 +10,14 @@ using VaravEngine;
 public class qorZorvaParameterWidget06 : MonoBehaviour
 {
     const string ReadLogPrefix = "device widget 06: the value could not be read: ";
+    /// <summary>
+    /// A text is drawn no smaller than this share of its height: past what its box holds so, it is
+    /// cut at its end with an ellipsis. Made smaller to fit, it was drawn 4 to 7 pixels high.
+    /// </summary>
+    public const float ReadableShare = 0.9f;
+    // Each cut keeps this share of the characters; after the last a text is as short as it gets.
+    const float CutShare = 0.6f;
+    const int MostCuts = 10;
 
     readonly qorZorvaParameterBinding binding;
     readonly qorZorvaParameterWidgetSupport support;
@@ -95,11 +103,48 @@ public class qorZorvaParameterWidget06 : MonoBehaviour
             qorIGui3dTextRenderer text = carrier.GetTextRenderer();
             Vector3 box = carrier.GetItem().GetSize();
             if (TextHeight > 0f && box.x > 0f && box.y > 0f)
-                qorZorvaFloorPlanController.FitWordsInto(text, shown, TextHeight, new Vector2(box.x, box.y));
+                FitReadably(text, Lines(shown), new Vector2(box.x, box.y));
             else
                 text.SetText(shown);
         }
         Refresh();
+    }
+
+    /// <summary>
+    /// The text with each run of line breaks and other control characters as one line break, and
+    /// none at its ends: 159 line breaks drew a bar as tall as the plan.
+    /// </summary>
+    public static string Lines(string text)
+    {
+        if (string.IsNullOrEmpty(text))
+            return text ?? string.Empty;
+        var lines = new System.Text.StringBuilder(text.Length);
+        bool broken = false;
+        foreach (char c in text)
+        {
+            if (char.IsControl(c))
+            {
+                broken = lines.Length > 0;
+                continue;
+            }
+            if (broken)
+                lines.Append('\n');
+            broken = false;
+            lines.Append(c);
+        }
+        return lines.ToString();
+    }
+
+    // Fitted into the box at its height or a little smaller; a text that would be drawn smaller
+    // still is cut shorter until it is not.
+    void FitReadably(qorIGui3dTextRenderer text, string shown, Vector2 box)
+    {
+        qorZorvaFloorPlanController.FitWordsInto(text, shown, TextHeight, box);
+        for (int cut = 0; cut < MostCuts && text.GetTextHeight() < TextHeight * ReadableShare && shown.Length > 1; cut++)
+        {
+            shown = qorZorvaValueCheck.Cut(shown, Mathf.Max(1, (int)(shown.Length * CutShare)));
+            qorZorvaFloorPlanController.FitWordsInto(text, shown, TextHeight, box);
+        }
     }
 
     public object CaptureState(int key)
