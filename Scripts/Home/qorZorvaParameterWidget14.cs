@@ -83,6 +83,7 @@ public class qorZorvaParameterWidget14 : MonoBehaviour
             panel.GetModeChanged(), new qorGui3dButtonPanelModeHandler(OnSwitchChanged)));
         panel.Layout();
         panel.GetItem().GetGameObject().SetActive(false);
+        HoursEditable(false);
         qorZorvaParameterWidgets.AddStateProvider(support, CaptureState);
     }
 
@@ -190,6 +191,19 @@ public class qorZorvaParameterWidget14 : MonoBehaviour
         System.Buffer.BlockCopy(buffer, offset + 1, setPoints, 0, length - 1);
         panel.SetValues(setPoints);
         hoursKnown = true;
+        HoursEditable(true);
+    }
+
+    // Hours nobody gave are no one's to change: their sliders take no touches until a whole
+    // program has come.
+    void HoursEditable(bool editable)
+    {
+        for (int hour = 0; hour < qorGui3dButtonPanelLogic.Hours; hour++)
+        {
+            qorIGui3dSliderLogic range = panel.GetHourRange(hour);
+            if (range != null)
+                range.GetItem().SetEnabled(editable);
+        }
     }
 
     /// <summary>The look of the switch the user chose; it reaches the server with the next close.</summary>

@@ -113,6 +113,7 @@ TEST_F(Schedule, EveryCloseSendsTheWholeProgramChangedOrNot)
     // The server's week, off: from now on the panel's hours are the server's.
     server->Push(MakeBytes(kAnswer, kFirstId, Program(0, 168, [](size_t) { return 15.0f; })));
     ASSERT_TRUE(FramesUntil([&] { return S("Known") == "True"; }, 5.0));
+    EXPECT_EQ("True", S("HoursTouchable"));
     S("Today", kWednesday);
     EXPECT_EQ("Lamp", S("Title"));
     EXPECT_EQ("False", S("State").substr(0, 5)) << "hidden until opened";
@@ -169,6 +170,7 @@ TEST_F(Schedule, WhileNoWholeProgramHasComeACloseSendsTheSwitchAlone)
     Make("14 1", FIVE_LOOKS);
     S("Today", kWednesday);
     Open();
+    EXPECT_EQ("False", S("HoursTouchable")) << "hours nobody gave";
     S("Tap", "on");
     Frames(2);
     S("SetHour", "3 21.5");
