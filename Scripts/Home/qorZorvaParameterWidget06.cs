@@ -12,9 +12,10 @@ public class qorZorvaParameterWidget06 : MonoBehaviour
     const string ReadLogPrefix = "device widget 06: the value could not be read: ";
     /// <summary>
     /// A text is drawn no smaller than this share of its height: past what its box holds so, it is
-    /// cut at its end with an ellipsis. Made smaller to fit, it was drawn 4 to 7 pixels high.
+    /// cut at its end with an ellipsis (two of the fitting's steps down, 9 pixels of 11). Made smaller
+    /// to fit, it was drawn 4 to 7 pixels high.
     /// </summary>
-    public const float ReadableShare = 0.9f;
+    public const float ReadableShare = 0.8f;
     // Each cut keeps this share of the characters; after the last a text is as short as it gets.
     const float CutShare = 0.6f;
     const int MostCuts = 10;
@@ -135,16 +136,51 @@ public class qorZorvaParameterWidget06 : MonoBehaviour
         return lines.ToString();
     }
 
+    // The characters the last texts in this box kept: a display's next value (a counter, a time,
+    // a message) is much like the one before, and is cut there at once instead of fitted at every
+    // length on the way down. A value that fits so tries a little more the next time, and one
+    // that fits so with room to spare is tried whole.
+    int readableLength = int.MaxValue;
+    Vector2 readableBox;
+    const float ProbeShare = 1.25f;
+
     // Fitted into the box at its height or a little smaller; a text that would be drawn smaller
     // still is cut shorter until it is not.
     void FitReadably(qorIGui3dTextRenderer text, string shown, Vector2 box)
     {
+        if (box != readableBox)
+        {
+            readableBox = box;
+            readableLength = int.MaxValue;
+        }
+        string whole = shown;
+        bool preCut = shown.Length > readableLength;
+        if (preCut)
+            shown = qorZorvaValueCheck.Cut(shown, readableLength);
         qorZorvaFloorPlanController.FitWordsInto(text, shown, TextHeight, box);
-        for (int cut = 0; cut < MostCuts && text.GetTextHeight() < TextHeight * ReadableShare && shown.Length > 1; cut++)
+        // Cut there and drawn at its full height, the text had room to spare (narrower letters than
+        // the ones the length came from): it is tried whole.
+        if (preCut && text.GetTextHeight() >= TextHeight)
+        {
+            qorZorvaFloorPlanController.FitWordsInto(text, whole, TextHeight, box);
+            if (text.GetTextHeight() >= TextHeight * ReadableShare)
+            {
+                readableLength = int.MaxValue;
+                return;
+            }
+            qorZorvaFloorPlanController.FitWordsInto(text, shown, TextHeight, box);
+        }
+        bool cut = false;
+        for (int step = 0; step < MostCuts && text.GetTextHeight() < TextHeight * ReadableShare && shown.Length > 1; step++)
         {
             shown = qorZorvaValueCheck.Cut(shown, Mathf.Max(1, (int)(shown.Length * CutShare)));
             qorZorvaFloorPlanController.FitWordsInto(text, shown, TextHeight, box);
+            cut = true;
         }
+        if (cut)
+            readableLength = shown.Length;
+        else if (preCut)
+            readableLength = (int)Mathf.Min(int.MaxValue / 2, readableLength * ProbeShare) + 1;
     }
 
     public object CaptureState(int key)

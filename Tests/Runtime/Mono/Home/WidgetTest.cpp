@@ -112,7 +112,7 @@ TEST_F(Display, Widget06CutsALongTextToWhatItsBoxShowsAtAReadableSize)
         std::string bar, last;
         fields >> share >> bar >> lines >> bar;
         std::getline(fields >> std::ws, last);
-        EXPECT_GE(share, 0.9 - 1e-6) << c.value.size() << ": " << fitted;
+        EXPECT_GE(share, 0.8 - 1e-6) << c.value.size() << ": " << fitted;
         EXPECT_LE(lines, c.mostLines) << c.value.size() << ": " << fitted;
         if (*c.last != '\0')
         {
