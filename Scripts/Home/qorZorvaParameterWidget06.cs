@@ -138,11 +138,11 @@ public class qorZorvaParameterWidget06 : MonoBehaviour
 
     // The characters the last texts in this box kept: a display's next value (a counter, a time,
     // a message) is much like the one before, and is cut there at once instead of fitted at every
-    // length on the way down. A value that fits so tries a little more the next time, and one
-    // that fits so with room to spare is tried whole.
+    // length on the way down. One that fits so with room to spare is tried whole, unless a text of
+    // its length was tried whole in vain already.
     int readableLength = int.MaxValue;
+    int failedWholeLength = int.MaxValue;
     Vector2 readableBox;
-    const float ProbeShare = 1.25f;
 
     // Fitted into the box at its height or a little smaller; a text that would be drawn smaller
     // still is cut shorter until it is not.
@@ -152,6 +152,7 @@ public class qorZorvaParameterWidget06 : MonoBehaviour
         {
             readableBox = box;
             readableLength = int.MaxValue;
+            failedWholeLength = int.MaxValue;
         }
         string whole = shown;
         bool preCut = shown.Length > readableLength;
@@ -159,15 +160,17 @@ public class qorZorvaParameterWidget06 : MonoBehaviour
             shown = qorZorvaValueCheck.Cut(shown, readableLength);
         qorZorvaFloorPlanController.FitWordsInto(text, shown, TextHeight, box);
         // Cut there and drawn at its full height, the text had room to spare (narrower letters than
-        // the ones the length came from): it is tried whole.
-        if (preCut && text.GetTextHeight() >= TextHeight)
+        // the ones the length came from).
+        if (preCut && text.GetTextHeight() >= TextHeight && whole.Length < failedWholeLength)
         {
             qorZorvaFloorPlanController.FitWordsInto(text, whole, TextHeight, box);
             if (text.GetTextHeight() >= TextHeight * ReadableShare)
             {
                 readableLength = int.MaxValue;
+                failedWholeLength = int.MaxValue;
                 return;
             }
+            failedWholeLength = whole.Length;
             qorZorvaFloorPlanController.FitWordsInto(text, shown, TextHeight, box);
         }
         bool cut = false;
@@ -179,8 +182,6 @@ public class qorZorvaParameterWidget06 : MonoBehaviour
         }
         if (cut)
             readableLength = shown.Length;
-        else if (preCut)
-            readableLength = (int)Mathf.Min(int.MaxValue / 2, readableLength * ProbeShare) + 1;
     }
 
     public object CaptureState(int key)
