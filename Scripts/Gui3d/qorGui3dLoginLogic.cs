@@ -19,6 +19,10 @@ public class qorGui3dLoginLogic : qorIGui3dLoginController
     }
 
     const string TitleName = "LoginTitle";
+    const string RefusalName = "LoginRefusal";
+    const string RefusalPrefix = "Address: ";
+    // A refusal's line breaks at a word past this many characters: the panel is some fifty wide.
+    const int RefusalLineLength = 44;
     const string TitleText = "Connection";
     const string NextName = "LoginNext";
     const string PreviousName = "LoginPrevious";
@@ -44,6 +48,8 @@ public class qorGui3dLoginLogic : qorIGui3dLoginController
     List<Profile> profiles;
     qorGui3dItemBase item;
     qorGui3dTextRenderer title;
+    qorGui3dTextRenderer refusal;
+    string refusalText = "";
     readonly qorIGui3dTextController[] labels = new qorIGui3dTextController[4];
     readonly qorIGui3dTextController[] fields = new qorIGui3dTextController[4];
     qorIGui3dButtonController connectButton;
@@ -77,6 +83,15 @@ public class qorGui3dLoginLogic : qorIGui3dLoginController
         title.SetAnchor(TextAnchor.UpperCenter);
         title.SetTextColor(qorGui3dFactory.TextColor);
         Attach(title.GetTransform(), root);
+
+        refusal = new qorGui3dTextRenderer();
+        refusal.Init();
+        refusal.GetGameObject().name = RefusalName;
+        refusal.SetText("");
+        refusal.SetTextHeight(qorGui3dFactory.TextSize);
+        refusal.SetAnchor(TextAnchor.UpperLeft);
+        refusal.SetTextColor(qorGui3dFactory.TextColor);
+        Attach(refusal.GetTransform(), root);
 
         nextButton = MakeNavigation(root, NextName, NextText, NextCorners, OnNextClicked);
         previousButton = MakeNavigation(root, PreviousName, PreviousText, PreviousCorners, OnPreviousClicked);
@@ -238,6 +253,31 @@ public class qorGui3dLoginLogic : qorIGui3dLoginController
         profiles.Add(profile);
     }
 
+    public void ShowRefusal(string text)
+    {
+        refusalText = text ?? "";
+        refusal.SetText(refusalText.Length == 0 ? "" : Broken(RefusalPrefix + refusalText));
+        refusal.Apply();
+    }
+
+    public string GetRefusal() { return refusalText; }
+
+    // The text in lines of about RefusalLineLength characters, broken at spaces.
+    static string Broken(string text)
+    {
+        var lines = new System.Text.StringBuilder();
+        int lineStart = 0;
+        while (text.Length - lineStart > RefusalLineLength)
+        {
+            int at = text.LastIndexOf(' ', lineStart + RefusalLineLength, RefusalLineLength);
+            if (at <= lineStart)
+                break;
+            lines.Append(text, lineStart, at - lineStart).Append('\n');
+            lineStart = at + 1;
+        }
+        return lines.Append(text, lineStart, text.Length - lineStart).ToString();
+    }
+
     public void GetFields(out string name, out string address, out string user, out string password)
     {
         name = FieldText(0);
@@ -275,6 +315,10 @@ public class qorGui3dLoginLogic : qorIGui3dLoginController
                   new Vector3(margin + cell.x + 0.01f, rowY, -0.01f));
         }
 
+        // The refusal under the last row, in the gap above the actions.
+        refusal.GetTransform().localPosition = new Vector3(margin, rowY - cell.y - 0.005f, -0.01f);
+        refusal.Apply();
+
         float actionY = rowY - (cell.y + size.x * 0.1f);
         float width = (inner - 0.01f) * 0.5f;
         Vector3 actionSize = new Vector3(width, size.y + actionY - margin, 0f);
@@ -311,6 +355,7 @@ public class qorGui3dLoginLogic : qorIGui3dLoginController
         nextButton.GetItem().SetLayer(layer);
         previousButton.GetItem().SetLayer(layer);
         title.GetGameObject().layer = layer;
+        refusal.GetGameObject().layer = layer;
     }
 
     // The most characters each field takes: a name, a host name as long as the name system allows
@@ -334,6 +379,9 @@ public class qorGui3dLoginLogic : qorIGui3dLoginController
             string text = field.GetTextRenderer().GetText() ?? "";
             if (text.Length > FieldLengths[row])
                 SetField(row, text);
+            // The resident mends the address: what was said of the old one is gone.
+            if (row == 1 && refusalText.Length > 0)
+                ShowRefusal(null);
         }
     }
 
@@ -439,6 +487,7 @@ public class qorGui3dLoginLogic : qorIGui3dLoginController
 
     void ShowProfile(Profile profile)
     {
+        ShowRefusal(null);
         SetField(0, profile.Name);
         SetField(1, profile.Address);
         SetField(2, profile.User);
@@ -447,6 +496,7 @@ public class qorGui3dLoginLogic : qorIGui3dLoginController
 
     void ClearFields()
     {
+        ShowRefusal(null);
         for (int i = 0; i < 4; i++)
             SetField(i, "");
     }

@@ -40,5 +40,12 @@ public interface qorIGui3dLoginController : qorIGui3dController
     /// <summary>Appends a profile without an event; the fields stay as they are.</summary>
     void AddProfile(string name, string address, string user, string password);
     void GetFields(out string name, out string address, out string user, out string password);
+    /// <summary>
+    /// Says, under the fields, why the address was not saved; it stays, whatever else the screen
+    /// says, until the address is edited or another profile is shown. None or empty takes it away.
+    /// </summary>
+    void ShowRefusal(string text);
+    /// <summary>What the form says of its address now; empty when nothing.</summary>
+    string GetRefusal();
     void Arrange();
 }

@@ -130,6 +130,9 @@ public class qorZorvaHomeController : qorIZorvaHomeController
             driver.ConfigurationReady += OnConfigurationReady;
             driver.ConnectionChanged += OnConnectionChanged;
             driver.FrameReceived += OnFrameReceived;
+            // A parameter's value replaces the one before it on every element bound to it: of the
+            // values waiting together only the newest is shown.
+            driver.NewestOnly = IsElementValue;
 
             ShowStoreNotice();
         }
@@ -281,12 +284,32 @@ public class qorZorvaHomeController : qorIZorvaHomeController
     // the resident's words, where the runtime's text came after the restart.
     bool RefusesAddress(string address)
     {
-        string problem = TcpClient.AddressProblem(address);
+        string problem = AddressProblem(address);
         if (problem == null)
             return false;
         qorUtility.Log(AddressRefusedLog + problem);
         Driver.ShowNotice(problem);
+        // The form says it too, beside what was typed, where the session's next status cannot
+        // overwrite it: the label's words lasted until the server's next frame.
+        loginPanel.ShowRefusal(problem);
         return true;
+    }
+
+    /// <summary>What the resident reads for an address with more than its one port separator.</summary>
+    public const string AddressShapeText = "write a server name or an IPv4 address, then one \":\" and its port";
+
+    /// <summary>
+    /// Why the session cannot use the address as written: a second colon, or an IPv6 literal (the
+    /// session connects over IPv4, and would read the first colon's part as the host); then its
+    /// port. None when it can be tried.
+    /// </summary>
+    public static string AddressProblem(string address)
+    {
+        string text = (address ?? string.Empty).Replace(ServerLinkConstants.HostTextNoise, string.Empty);
+        int colon = text.IndexOf(':');
+        if ((colon >= 0 && text.IndexOf(':', colon + 1) >= 0) || text.IndexOf('[') >= 0 || text.IndexOf(']') >= 0)
+            return AddressShapeText;
+        return TcpClient.AddressProblem(address);
     }
 
     public void OnProfileDeleted(qorIGui3dLoginController panel, string name, string address, string user, string password)
@@ -502,6 +525,16 @@ public class qorZorvaHomeController : qorIZorvaHomeController
         MarkOutOfDate(argument != null ? argument.ToString() : string.Empty);
         if (silent)
             floorPlan.Controller.ShowValuesStale();
+    }
+
+    // The server's answers and reports of a parameter; the session's own messages have ids from
+    // the transport's first one on.
+    const int FirstSessionMessageId = 1000000;
+
+    static bool IsElementValue(IFrame frame)
+    {
+        int kind = frame.GetKind();
+        return frame.GetId() < FirstSessionMessageId && (kind == (int)EFrameKind.Answer || kind == (int)EFrameKind.FlaggedCommand);
     }
 
     public void OnFrameReceived(DriverUqam driver, IFrame frame)

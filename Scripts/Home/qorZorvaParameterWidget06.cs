@@ -10,6 +10,15 @@ using VaravEngine;
 public class qorZorvaParameterWidget06 : MonoBehaviour
 {
     const string ReadLogPrefix = "device widget 06: the value could not be read: ";
+    /// <summary>
+    /// A text is drawn no smaller than this share of its height: past what its box holds so, it is
+    /// cut at its end with an ellipsis (two of the fitting's steps down, 9 pixels of 11). Made smaller
+    /// to fit, it was drawn 4 to 7 pixels high.
+    /// </summary>
+    public const float ReadableShare = 0.8f;
+    // Each cut keeps this share of the characters; after the last a text is as short as it gets.
+    const float CutShare = 0.6f;
+    const int MostCuts = 10;
 
     readonly qorZorvaParameterBinding binding;
     readonly qorZorvaParameterWidgetSupport support;
@@ -95,11 +104,84 @@ public class qorZorvaParameterWidget06 : MonoBehaviour
             qorIGui3dTextRenderer text = carrier.GetTextRenderer();
             Vector3 box = carrier.GetItem().GetSize();
             if (TextHeight > 0f && box.x > 0f && box.y > 0f)
-                qorZorvaFloorPlanController.FitWordsInto(text, shown, TextHeight, new Vector2(box.x, box.y));
+                FitReadably(text, Lines(shown), new Vector2(box.x, box.y));
             else
                 text.SetText(shown);
         }
         Refresh();
+    }
+
+    /// <summary>
+    /// The text with each run of line breaks and other control characters as one line break, and
+    /// none at its ends: 159 line breaks drew a bar as tall as the plan.
+    /// </summary>
+    public static string Lines(string text)
+    {
+        if (string.IsNullOrEmpty(text))
+            return text ?? string.Empty;
+        var lines = new System.Text.StringBuilder(text.Length);
+        bool broken = false;
+        foreach (char c in text)
+        {
+            if (char.IsControl(c))
+            {
+                broken = lines.Length > 0;
+                continue;
+            }
+            if (broken)
+                lines.Append('\n');
+            broken = false;
+            lines.Append(c);
+        }
+        return lines.ToString();
+    }
+
+    // The characters the last texts in this box kept: a display's next value (a counter, a time,
+    // a message) is much like the one before, and is cut there at once instead of fitted at every
+    // length on the way down. One that fits so with room to spare is tried whole, unless a text of
+    // its length was tried whole in vain already.
+    int readableLength = int.MaxValue;
+    int failedWholeLength = int.MaxValue;
+    Vector2 readableBox;
+
+    // Fitted into the box at its height or a little smaller; a text that would be drawn smaller
+    // still is cut shorter until it is not.
+    void FitReadably(qorIGui3dTextRenderer text, string shown, Vector2 box)
+    {
+        if (box != readableBox)
+        {
+            readableBox = box;
+            readableLength = int.MaxValue;
+            failedWholeLength = int.MaxValue;
+        }
+        string whole = shown;
+        bool preCut = shown.Length > readableLength;
+        if (preCut)
+            shown = qorZorvaValueCheck.Cut(shown, readableLength);
+        qorZorvaFloorPlanController.FitWordsInto(text, shown, TextHeight, box);
+        // Cut there and drawn at its full height, the text had room to spare (narrower letters than
+        // the ones the length came from).
+        if (preCut && text.GetTextHeight() >= TextHeight && whole.Length < failedWholeLength)
+        {
+            qorZorvaFloorPlanController.FitWordsInto(text, whole, TextHeight, box);
+            if (text.GetTextHeight() >= TextHeight * ReadableShare)
+            {
+                readableLength = int.MaxValue;
+                failedWholeLength = int.MaxValue;
+                return;
+            }
+            failedWholeLength = whole.Length;
+            qorZorvaFloorPlanController.FitWordsInto(text, shown, TextHeight, box);
+        }
+        bool cut = false;
+        for (int step = 0; step < MostCuts && text.GetTextHeight() < TextHeight * ReadableShare && shown.Length > 1; step++)
+        {
+            shown = qorZorvaValueCheck.Cut(shown, Mathf.Max(1, (int)(shown.Length * CutShare)));
+            qorZorvaFloorPlanController.FitWordsInto(text, shown, TextHeight, box);
+            cut = true;
+        }
+        if (cut)
+            readableLength = shown.Length;
     }
 
     public object CaptureState(int key)

@@ -5,7 +5,8 @@ using VaravEngine;
 /// <summary>
 /// A device's weekly program: an on/off switch and a set point for every hour of the week, edited
 /// in a schedule panel across the screen that opens on today's day. Closing the panel sends the
-/// whole program, changed or not; a received program or switch byte is loaded into the panel. The
+/// whole program, changed or not, once the server has given one whole; before that the hours are not
+/// known and only the switch is sent. A received program or switch byte is loaded into the panel. The
 /// carrier shows look 1 while the program is on and look 0 while it is off; looks 0-4 also style
 /// the panel's off, on, copy, paste and multi-day buttons.
 /// </summary>
@@ -28,12 +29,17 @@ public class qorZorvaParameterWidget14 : MonoBehaviour
     const string TooLongText = "weekly program refused: ";
     const string EmptyText = "weekly program without its switch byte refused";
     const string BytesText = " bytes, at most ";
+    const string PartText = " bytes, a program is its switch alone (1) or its switch and 168 hours (";
+    const string PartEndText = ")";
 
     readonly qorZorvaParameterBinding binding;
     readonly qorZorvaParameterWidgetSupport support;
     qorIGui3dButtonController carrier;
     qorGui3dButtonPanelWidget panelWidget;
     qorGui3dButtonPanelLogic panel;
+    // Whether the panel's hours are the server's: until a whole program has come they are only the
+    // panel's defaults, which the client must never write as the resident's week.
+    bool hoursKnown;
 
     public qorZorvaParameterWidget14()
     {
@@ -45,6 +51,8 @@ public class qorZorvaParameterWidget14 : MonoBehaviour
     public qorZorvaParameterBinding Binding { get { return binding; } }
     public qorZorvaParameterWidgetSupport Support { get { return support; } }
     public qorGui3dButtonPanelLogic Panel { get { return panel; } }
+    /// <summary>Whether a whole program has come, so that the panel's hours are the server's.</summary>
+    public bool HoursKnown { get { return hoursKnown; } }
 
     void Awake()
     {
@@ -75,6 +83,7 @@ public class qorZorvaParameterWidget14 : MonoBehaviour
             panel.GetModeChanged(), new qorGui3dButtonPanelModeHandler(OnSwitchChanged)));
         panel.Layout();
         panel.GetItem().GetGameObject().SetActive(false);
+        HoursEditable(false);
         qorZorvaParameterWidgets.AddStateProvider(support, CaptureState);
     }
 
@@ -119,9 +128,18 @@ public class qorZorvaParameterWidget14 : MonoBehaviour
         SendSchedule();
     }
 
-    /// <summary>The switch and the whole table, sent on every close; the answer ends the wait.</summary>
+    /// <summary>
+    /// The switch and the whole table, sent on every close; the answer ends the wait. While the
+    /// hours are not known the switch goes alone, a program's other whole shape.
+    /// </summary>
     public void SendSchedule()
     {
+        if (!hoursKnown)
+        {
+            binding.SendByte(panel.IsInactive() ? (byte)0 : (byte)1);
+            Refresh();
+            return;
+        }
         byte[] program = new byte[ProgramLength];
         program[0] = panel.IsInactive() ? (byte)0 : (byte)1;
         System.Buffer.BlockCopy(panel.GetValues(), 0, program, 1, ProgramLength - 1);
@@ -130,14 +148,14 @@ public class qorZorvaParameterWidget14 : MonoBehaviour
     }
 
     /// <summary>
-    /// A switch byte changes only the switch. A program replaces switch and table, a short one
-    /// zeroing the set points it lacks; one too long for the table, or without even its switch
-    /// byte, is logged and changes nothing.
+    /// A switch byte, or a program of its switch alone, changes only the switch. A whole program
+    /// replaces switch and table; a program of any other length, shorter or longer, or without even
+    /// its switch byte, is logged and changes nothing: a part of one is no week.
     /// </summary>
     public void OnFrame(IFrame frame)
     {
         int type = frame.GetType();
-        if (type == (int)EFrameType.Byte)
+        if (type == (int)EFrameType.Byte || type == (int)EFrameType.Bool)
             panel.SetInactive(frame.GetByte() == 0);
         else if (type == (int)EFrameType.Bytes)
             TakeProgram(frame);
@@ -160,10 +178,32 @@ public class qorZorvaParameterWidget14 : MonoBehaviour
             qorUtility.Log(EmptyText);
             return;
         }
+        if (length != 1 && length != ProgramLength)
+        {
+            qorUtility.Log(TooLongText + length.ToString(CultureInfo.InvariantCulture) + PartText +
+                           ProgramLength.ToString(CultureInfo.InvariantCulture) + PartEndText);
+            return;
+        }
         panel.SetInactive(buffer[offset] == 0);
+        if (length == 1)
+            return;
         float[] setPoints = new float[qorGui3dButtonPanelLogic.ValueCount];
         System.Buffer.BlockCopy(buffer, offset + 1, setPoints, 0, length - 1);
         panel.SetValues(setPoints);
+        hoursKnown = true;
+        HoursEditable(true);
+    }
+
+    // Hours nobody gave are no one's to change: their sliders take no touches until a whole
+    // program has come.
+    void HoursEditable(bool editable)
+    {
+        for (int hour = 0; hour < qorGui3dButtonPanelLogic.Hours; hour++)
+        {
+            qorIGui3dSliderLogic range = panel.GetHourRange(hour);
+            if (range != null)
+                range.GetItem().SetEnabled(editable);
+        }
     }
 
     /// <summary>The look of the switch the user chose; it reaches the server with the next close.</summary>

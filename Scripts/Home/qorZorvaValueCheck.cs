@@ -8,19 +8,32 @@ using qor.Zorva;
 /// <summary>What a kind of element takes from the server, and how much of it.</summary>
 public enum qorZorvaValueClass
 {
-    /// <summary>A whole number in an inline frame: a state, a switch, a trigger.</summary>
+    /// <summary>
+    /// A whole number in an inline frame: a state, a switch, a trigger. Its field holds no more than
+    /// its type's width (a byte 0 to 255, a flag 0 or 1), then the element's range or states.
+    /// </summary>
     Whole,
     /// <summary>A packed colour: any 32-bit number.</summary>
     Colour,
-    /// <summary>A finite number, single or double, in the element's range (a double becomes a single).</summary>
+    /// <summary>
+    /// A finite number in the element's range: a single, or a double of its 8 bytes (which becomes a
+    /// single).
+    /// </summary>
     Real,
-    /// <summary>A number written as a text ("21.5 °C") or sent as a number, finite, in the element's range.</summary>
+    /// <summary>
+    /// A number written as a text ("21.5 °C") or sent as a number (a whole one by its type's width, a
+    /// double of its 8 bytes), finite, in the element's range.
+    /// </summary>
     Reading,
     /// <summary>A text, cut with an ellipsis past the length the element shows.</summary>
     Text,
     /// <summary>A text read whole (an address): past its length it is refused, never cut.</summary>
     WholeText,
-    /// <summary>A weekly program: its switch byte, or the switch and a set point for each hour.</summary>
+    /// <summary>
+    /// A weekly program, in one of its two shapes only: its switch alone (a flag, a byte, or one
+    /// byte of payload, 0 or 1), or the switch and a set point for each of the week's 168 hours.
+    /// Any other length is refused whole: a program is never taken in part.
+    /// </summary>
     Program,
 }
 
@@ -37,9 +50,20 @@ public sealed class qorZorvaValueRule
     public readonly int Length;
     /// <summary>For whole numbers: the range is the element's states (from this first one), not Minimum and Maximum.</summary>
     public readonly bool ByStates;
+    /// <summary>
+    /// The payload lengths a value of the kind may have, each its whole shape (a program's switch
+    /// alone, or its switch and every hour); none: any up to Length.
+    /// </summary>
+    public readonly int[] Sizes;
 
     public qorZorvaValueRule(string kind, qorZorvaValueClass valueClass, double minimum, double maximum, int length, bool byStates)
+        : this(kind, valueClass, minimum, maximum, length, byStates, null)
     {
+    }
+
+    public qorZorvaValueRule(string kind, qorZorvaValueClass valueClass, double minimum, double maximum, int length, bool byStates, int[] sizes)
+    {
+        Sizes = sizes;
         Kind = kind;
         Class = valueClass;
         Minimum = minimum;
@@ -96,6 +120,7 @@ public static class qorZorvaValueCheck
     public const int WholeTextLength = 4096;
     // The weekly program: the switch byte and a single for each hour of the week.
     public const int ProgramLength = 1 + 7 * 24 * 4;
+    public const int ProgramSwitchLength = 1;
 
     public const string KindSetPoint = "set point";
     public const string KindDimmerSwitch = "dimmer switch";
@@ -107,6 +132,10 @@ public static class qorZorvaValueCheck
     const string OutOfRangeText = "outside {0} to {1}";
     const string NotANumberText = "no number";
     const string TooLongText = "longer than {0}";
+    const string TooWideText = "wider than its type: {0} for a {1}";
+    const string SizedText = "sized wrong: {0} bytes, where {1}";
+    const string DoubleSizeText = "a double has 8";
+    const string ProgramSizeText = "a program is its switch alone (1) or its switch and 168 hours (673)";
 
     static readonly Dictionary<string, qorZorvaValueRule> Rules = Table(
         Row(ServerLinkConstants.PlanKindSwitch, qorZorvaValueClass.Whole, 0, 255, 0, true),
@@ -132,8 +161,10 @@ public static class qorZorvaValueCheck
         Row(ServerLinkConstants.PlanKindTextDisplay, qorZorvaValueClass.Text, 0, 0, TextLength, false),
         Row(ServerLinkConstants.PlanKindCamera, qorZorvaValueClass.WholeText, 0, 0, WholeTextLength, false),
         Row(KindCellCommand, qorZorvaValueClass.WholeText, 0, 0, WholeTextLength, false),
-        // Each hour's set point: 0 stands for an hour the program leaves out.
-        Row(ServerLinkConstants.PlanKindWeeklyProgram, qorZorvaValueClass.Program, 0, 40, ProgramLength, false));
+        // Each hour's set point: 0 stands for an hour the program leaves out. A program is its
+        // switch alone or its switch and all 168 hours: a part of one would be taken for a week.
+        new qorZorvaValueRule(ServerLinkConstants.PlanKindWeeklyProgram, qorZorvaValueClass.Program, 0, 40, ProgramLength, false,
+                              new[] { ProgramSwitchLength, ProgramLength }));
 
     static qorZorvaValueRule Row(string kind, qorZorvaValueClass valueClass, double minimum, double maximum, int length, bool byStates)
     {
@@ -186,6 +217,8 @@ public static class qorZorvaValueCheck
                 long whole;
                 if (!WholeValue(frame, out whole))
                     return Wrong(frame, "a whole number", out reason);
+                if (!FitsItsType(frame, out reason))
+                    return null;
                 double low = rule.Minimum, high = rule.Maximum;
                 int states = rule.ByStates && limits.States != null ? limits.States() : 0;
                 // On and off are a state each even where the plan gives one look for both.
@@ -204,8 +237,12 @@ public static class qorZorvaValueCheck
                 double number;
                 if (type == (int)EFrameType.Float)
                     number = frame.GetFloat();
-                else if (type == (int)EFrameType.Double && frame.GetPayloadLength() == 8)
+                else if (type == (int)EFrameType.Double)
+                {
+                    if (!DoubleWhole(frame, out reason))
+                        return null;
                     number = frame.GetDouble();
+                }
                 else
                     return Wrong(frame, "a number", out reason);
                 if (!InRange(limits, number, out reason))
@@ -238,13 +275,19 @@ public static class qorZorvaValueCheck
                 }
                 else if (type == (int)EFrameType.Float)
                     number = frame.GetFloat();
-                else if (type == (int)EFrameType.Double && frame.GetPayloadLength() == 8)
+                else if (type == (int)EFrameType.Double)
+                {
+                    if (!DoubleWhole(frame, out reason))
+                        return null;
                     number = frame.GetDouble();
+                }
                 else
                 {
                     long whole;
                     if (!WholeValue(frame, out whole))
                         return Wrong(frame, "a number", out reason);
+                    if (!FitsItsType(frame, out reason))
+                        return null;
                     number = whole;
                 }
                 if (!InRange(limits, number, out reason))
@@ -277,16 +320,17 @@ public static class qorZorvaValueCheck
             {
                 if (type == (int)EFrameType.Byte || type == (int)EFrameType.Bool)
                 {
-                    if (frame.GetByte() > 1)
+                    // The whole field, not its first byte: 257 is no switch.
+                    if (frame.GetUInt32() > 1)
                         return OutOfRange(0, 1, out reason);
                     return frame;
                 }
                 if (type != (int)EFrameType.Bytes)
                     return Wrong(frame, "a program", out reason);
                 int length = frame.GetBuffer().Length <= WireFrame.HeaderSize ? 0 : frame.GetPayloadLength();
-                if (length > rule.Length)
+                if (rule.Sizes != null ? Array.IndexOf(rule.Sizes, length) < 0 : length > rule.Length)
                 {
-                    reason = string.Format(CultureInfo.InvariantCulture, TooLongText, rule.Length);
+                    reason = string.Format(CultureInfo.InvariantCulture, SizedText, length, ProgramSizeText);
                     return null;
                 }
                 byte[] bytes = frame.GetBuffer();
@@ -303,6 +347,42 @@ public static class qorZorvaValueCheck
             }
         }
         return frame;
+    }
+
+    // An inline whole number's field is 32 bits whatever its type: what lies past the type's own
+    // width is no value of it (a byte of 257 read by its first byte would be a 1).
+    static bool FitsItsType(IFrame frame, out string reason)
+    {
+        reason = null;
+        uint field = frame.GetUInt32();
+        uint widest;
+        switch (frame.GetType())
+        {
+            case (int)EFrameType.Bool: widest = 1; break;
+            case (int)EFrameType.Byte: widest = byte.MaxValue; break;
+            case (int)EFrameType.Int16:
+                // A negative one may come sign-extended to the field's 32 bits.
+                if (field >= 0xFFFF8000u)
+                    return true;
+                widest = ushort.MaxValue;
+                break;
+            case (int)EFrameType.UInt16: widest = ushort.MaxValue; break;
+            default: return true;
+        }
+        if (field <= widest)
+            return true;
+        reason = string.Format(CultureInfo.InvariantCulture, TooWideText, field, ((EFrameType)frame.GetType()).ToString());
+        return false;
+    }
+
+    static bool DoubleWhole(IFrame frame, out string reason)
+    {
+        reason = null;
+        int length = frame.GetBuffer().Length <= WireFrame.HeaderSize ? 0 : frame.GetPayloadLength();
+        if (length == 8 && frame.GetBuffer().Length >= WireFrame.HeaderSize + 8)
+            return true;
+        reason = string.Format(CultureInfo.InvariantCulture, SizedText, length, DoubleSizeText);
+        return false;
     }
 
     /// <summary>The text's first characters and an ellipsis, in `length` characters; a pair of surrogates stays whole.</summary>

@@ -1,13 +1,15 @@
 using System;
 using System.Collections.Generic;
+using System.Diagnostics;
+using System.Globalization;
 using System.IO;
 
 namespace qor.Zorva
 {
     /// <summary>
     /// The application's handle on the home-automation server. It owns one queued session client and
-    /// raises, on the main thread, what that client queued on its own threads: a few events per call
-    /// of PumpEvents, once per rendered frame. It sends the initial requests when a session stands,
+    /// raises, on the main thread, what that client queued on its own threads: what waits, for as long
+    /// as a frame can give it, per call of PumpEvents, once per rendered frame. It sends the initial requests when a session stands,
     /// keeps the configuration file current and installs downloaded ones, and passes every received
     /// frame on to its listeners.
     /// </summary>
@@ -31,7 +33,31 @@ namespace qor.Zorva
         /// </summary>
         public const string LastGoodSuffix = ".last-good";
 
-        const ushort DefaultMaxEventsPerPump = 5;
+        // No bound by count: the time a frame gives the pump bounds it.
+        const ushort DefaultMaxEventsPerPump = ushort.MaxValue;
+        /// <summary>
+        /// How long a call of PumpEvents takes events for, unless set otherwise: a quarter of a frame
+        /// at 60 a second, so that a server sending fast never holds a frame up.
+        /// </summary>
+        public const double DefaultPumpMilliseconds = 4.0;
+        /// <summary>
+        /// Behind this many waiting events the main thread is late (a working server sends some
+        /// tens between two frames): of the element values waiting then only each one's newest is
+        /// handed on. Fewer are handed on each in turn.
+        /// </summary>
+        public const int NewestOnlyAfterEvents = 256;
+        /// <summary>
+        /// Events a call takes whatever its time, as many as it took each frame before it went by
+        /// time (fewer only where MaxEventsPerPump says so): a slow first call of each listener,
+        /// compiled as it is first called, does not leave the session's first reports waiting.
+        /// </summary>
+        public const int FewestEventsPerPump = 5;
+        /// <summary>How long the queue may stay unemptied before the backlog is said.</summary>
+        public const double BacklogSayMilliseconds = 1000.0;
+        const string BacklogText = "the server sends faster than the client takes in: {0} events wait; of each element's values only the newest is shown";
+        const string CaughtUpText = "the client has caught up with the server after {0:0.0} s; {1} values were passed over for newer ones";
+        /// <summary>What the resident reads while the client is behind the server.</summary>
+        public const string BacklogNotice = "The server sends faster than this device can show; the newest values are shown";
         const string LogPrefix = "server link: ";
         const string ConnectLogPrefix = "server link, connecting: ";
         const string DisconnectLogPrefix = "server link, disconnecting: ";
@@ -82,6 +108,20 @@ namespace qor.Zorva
         // When a failed download is asked for again (DateTime.MinValue: none pending).
         DateTime retryDue = DateTime.MinValue;
         ushort maxEventsPerPump = DefaultMaxEventsPerPump;
+        double pumpMilliseconds = DefaultPumpMilliseconds;
+        Func<IFrame, bool> newestOnly;
+        // The element values taken from the queue in this call and not yet handed on: only the
+        // newest of each id, in the order their ids first came. Kept across calls when a listener
+        // failed while they were handed on.
+        readonly List<IFrame> held = new List<IFrame>();
+        readonly Dictionary<int, int> heldAt = new Dictionary<int, int>();
+        int handedOn;
+        // Since when the queue has not been emptied (0: it was, at the last call's end), and
+        // whether that backlog has been said.
+        long behindSince;
+        bool backlogSaid;
+        long passedOver;
+        long passedOverBefore;
         // The configuration files whose plan the home reported built whole, or failing to build,
         // since the last install: they decide whether an install keeps the file it replaces.
         string builtPath;
@@ -131,10 +171,35 @@ namespace qor.Zorva
             get { return session; }
         }
 
+        /// <summary>Events one call of PumpEvents takes at most (0: one), within its time.</summary>
         public ushort MaxEventsPerPump
         {
             get { return maxEventsPerPump; }
             set { maxEventsPerPump = value; }
+        }
+
+        /// <summary>How long one call of PumpEvents takes events for; it always takes one.</summary>
+        public double PumpMilliseconds
+        {
+            get { return pumpMilliseconds; }
+            set { pumpMilliseconds = Math.Max(0.0, value); }
+        }
+
+        /// <summary>
+        /// Which received frames are an element's value that the next one of its id replaces: of such
+        /// frames waiting in the queue together only the newest of each id is handed on. None: every
+        /// frame is handed on.
+        /// </summary>
+        public Func<IFrame, bool> NewestOnly
+        {
+            get { return newestOnly; }
+            set { newestOnly = value; }
+        }
+
+        /// <summary>Element values passed over for a newer one of the same id since the driver was made.</summary>
+        public long PassedOverCount
+        {
+            get { return passedOver; }
         }
 
         public string ConfigurationName
@@ -257,48 +322,165 @@ namespace qor.Zorva
         // ---- the pump -----------------------------------------------------------------------------
 
         /// <summary>
-        /// Raises the driver events of at most MaxEventsPerPump queued events, and of one when the
-        /// limit is 0. A failing listener ends the call; the events behind it wait for the next one.
+        /// Raises the driver events of the queued events for PumpMilliseconds (at least
+        /// FewestEventsPerPump of them),
+        /// at most MaxEventsPerPump of them, and of one when that limit is 0. While the main thread
+        /// is behind (more than NewestOnlyAfterEvents wait), of the element values (see NewestOnly)
+        /// taken only each id's newest is handed on, at the latest when the call ends and before any
+        /// other event: the events keep their order otherwise. When the time is up, the element
+        /// values waiting next are taken too, each id's newest, up to the first other event. A
+        /// failing listener ends the call; the events behind it wait for the next one.
         /// </summary>
         public void PumpEvents()
         {
             try
             {
+                // Values held back by a listener that failed go first.
+                HandOnHeld();
                 // The events after a file's check wait for its verdict, in their order: what they
                 // do may depend on it.
                 if (!CheckFinished())
                     return;
                 RetryDownloadWhenDue();
-                ushort count = 0;
+                long start = Stopwatch.GetTimestamp();
+                long budget = (long)(pumpMilliseconds * Stopwatch.Frequency / 1000.0);
+                Func<IFrame, bool> newest = session.QueuedEventCount > NewestOnlyAfterEvents ? newestOnly : null;
+                int count = 0;
+                int most = Math.Max(1, (int)maxEventsPerPump);
+                int fewest = Math.Min(most, FewestEventsPerPump);
+                bool timeUp = false;
                 IDriverEvent e = running == null ? session.DequeueEvent() : null;
+                bool emptied = e == null;
                 while (e != null)
                 {
-                    switch (e.Kind)
-                    {
-                        case DriverEventKind.State:
-                            DriverStateEvent s = e.AsStateEvent();
-                            OnStateEvent(s.State, s.Argument);
-                            break;
-                        case DriverEventKind.Connection:
-                            OnConnectionEvent(e.AsConnectionEvent());
-                            break;
-                        case DriverEventKind.Frame:
-                            Dispatch(e.AsFrameEvent().Frame);
-                            break;
-                        case DriverEventKind.Download:
-                            OnDownloadEvent(e.AsDownloadEvent().Download);
-                            break;
-                    }
                     count++;
-                    if (count >= maxEventsPerPump || running != null)
+                    DriverFrameEvent f = e.Kind == DriverEventKind.Frame ? e.AsFrameEvent() : null;
+                    if (f != null && f.Frame != null && newest != null && newest(f.Frame))
+                        Hold(f.Frame);
+                    else
+                    {
+                        HandOnHeld();
+                        Raise(e);
+                    }
+                    if (count >= most || running != null)
                         break;
+                    if (count >= fewest && Stopwatch.GetTimestamp() - start >= budget)
+                    {
+                        timeUp = true;
+                        break;
+                    }
                     e = session.DequeueEvent();
+                    emptied = e == null;
                 }
+                // The time is up: the element values waiting next are taken, each one's newest, so
+                // that none is shown later than this frame for want of time; what else waits, from
+                // the first other event on, is for the next call. Taking them off the queue is
+                // cheap; it too has the call's time at most.
+                if (timeUp && newestOnly != null)
+                    emptied = TakeNewestWaiting(Stopwatch.GetTimestamp() + budget);
+                HandOnHeld();
+                if (running == null)
+                    WatchBacklog(start, emptied);
             }
             catch (Exception e)
             {
                 qorUtility.LogError(PumpLogPrefix + qorUtility.Describe(e));
             }
+        }
+
+        void Raise(IDriverEvent e)
+        {
+            switch (e.Kind)
+            {
+                case DriverEventKind.State:
+                    DriverStateEvent s = e.AsStateEvent();
+                    OnStateEvent(s.State, s.Argument);
+                    break;
+                case DriverEventKind.Connection:
+                    OnConnectionEvent(e.AsConnectionEvent());
+                    break;
+                case DriverEventKind.Frame:
+                    Dispatch(e.AsFrameEvent().Frame);
+                    break;
+                case DriverEventKind.Download:
+                    OnDownloadEvent(e.AsDownloadEvent().Download);
+                    break;
+            }
+        }
+
+        // Only the main thread takes events off the queue: the one looked at is the one taken.
+        bool TakeNewestWaiting(long until)
+        {
+            while (true)
+            {
+                IDriverEvent next = session.PeekEvent();
+                if (next == null)
+                    return true;
+                DriverFrameEvent f = next.Kind == DriverEventKind.Frame ? next.AsFrameEvent() : null;
+                if (f == null || f.Frame == null || !newestOnly(f.Frame) || Stopwatch.GetTimestamp() >= until)
+                    return false;
+                session.DequeueEvent();
+                Hold(f.Frame);
+            }
+        }
+
+        void Hold(IFrame frame)
+        {
+            int id = frame.GetId();
+            int at;
+            if (heldAt.TryGetValue(id, out at))
+            {
+                held[at] = frame;
+                passedOver++;
+                return;
+            }
+            heldAt[id] = held.Count;
+            held.Add(frame);
+        }
+
+        // Each held value's id is let go before it is handed on: a value that comes after a listener
+        // failed on it is held anew, behind the others, and never lost in a slot handed on already.
+        void HandOnHeld()
+        {
+            while (handedOn < held.Count)
+            {
+                IFrame frame = held[handedOn++];
+                heldAt.Remove(frame.GetId());
+                Dispatch(frame);
+            }
+            held.Clear();
+            heldAt.Clear();
+            handedOn = 0;
+        }
+
+        // Calls that each end with events they had no time for, for a second, are a backlog: said
+        // once, to the log and the resident, and its end once to the log, with what it passed over.
+        // A queue that only fills again as the next frames come is no backlog.
+        void WatchBacklog(long now, bool emptied)
+        {
+            int waiting = session.QueuedEventCount;
+            if (emptied)
+            {
+                if (backlogSaid)
+                    qorUtility.Log(LogPrefix + string.Format(CultureInfo.InvariantCulture, CaughtUpText,
+                        (double)(now - behindSince) / Stopwatch.Frequency, passedOver - passedOverBefore));
+                behindSince = 0;
+                backlogSaid = false;
+                return;
+            }
+            if (behindSince == 0)
+            {
+                behindSince = now;
+                passedOverBefore = passedOver;
+                return;
+            }
+            if (backlogSaid || (now - behindSince) * 1000.0 / Stopwatch.Frequency < BacklogSayMilliseconds)
+                return;
+            backlogSaid = true;
+            qorUtility.LogWarning(LogPrefix + string.Format(CultureInfo.InvariantCulture, BacklogText, waiting));
+            NoticeHandler handler = notice;
+            if (handler != null)
+                handler(this, BacklogNotice);
         }
 
         // The digest's answer decides again whether a download is needed, as after a connect.
@@ -805,6 +987,28 @@ namespace qor.Zorva
             return qorFileUtility.FileExists(ConfigurationPath);
         }
 
+        const string PlaceTakenText = "a folder stood where the configuration file goes ({0}); it is set aside as {1}";
+        const string FolderTimeFormat = "yyyyMMdd'T'HHmmss";
+
+        /// <summary>
+        /// A folder where the configuration file goes (made by hand, or left by another program) would
+        /// refuse every install, and the plan would never show: it is set aside, whole, under a name of
+        /// its own beside it, with one line naming both. A move that fails leaves the install to fail
+        /// in its own words.
+        /// </summary>
+        static void ClearPlace(string target)
+        {
+            if (!Directory.Exists(target))
+                return;
+            string stamp = DateTime.Now.ToString(FolderTimeFormat, CultureInfo.InvariantCulture);
+            string aside = target + qorConfigurationCheck.BrokenSuffix + stamp;
+            for (int n = 1; Directory.Exists(aside) || File.Exists(aside); n++)
+                aside = target + qorConfigurationCheck.BrokenSuffix + stamp + "-" + n.ToString(CultureInfo.InvariantCulture);
+            Directory.Move(target, aside);
+            qorUtility.LogWarning(InstallLogPrefix + string.Format(CultureInfo.InvariantCulture, PlaceTakenText,
+                Path.GetFileName(target), Path.GetFileName(aside)));
+        }
+
         // ---- installation -------------------------------------------------------------------------
 
         /// <summary>
@@ -1074,6 +1278,7 @@ namespace qor.Zorva
                     // The file replaced is kept when its plan was built whole (or is being built and
                     // nothing is kept yet): a new plan whose build fails gives way to it. One whose
                     // build failed goes, and what was kept before stays.
+                    ClearPlace(target);
                     string kept = target + LastGoodSuffix;
                     bool keep = File.Exists(target) && (builtPath == target || (failedPath != target && !File.Exists(kept)));
                     if (keep && File.Exists(kept))

@@ -337,15 +337,19 @@ namespace VaravTests.Zorva
             using (var h = new DriverHarness())
             using (new LogCapture())
             {
-                // Something the file cannot be moved onto stands at the configuration's place.
+                // The file replaced is to be kept beside it, where a folder stands the replacement
+                // cannot move it onto. (A folder at the configuration's own place is set aside.)
                 string path = h.ConfigurationPath("demo");
-                Directory.CreateDirectory(path);
-                File.WriteAllText(Path.Combine(path, "keep"), "kept");
+                File.WriteAllText(path, "an older file");
+                string kept = path + DriverUqam.LastGoodSuffix;
+                Directory.CreateDirectory(kept);
+                File.WriteAllText(Path.Combine(kept, "keep"), "kept");
                 h.Driver.Connect(server.HostText, 18000, "anna", "pw");
                 Assert.IsTrue(h.PumpUntil(() => h.LastFinished != null), string.Join(", ", h.Events));
                 h.PumpFor(0.1);
                 Assert.AreEqual((int)EDownloadState.FileError, h.LastFinished.State, h.LastFinished.Status);
-                Assert.AreEqual("kept", File.ReadAllText(Path.Combine(path, "keep")));
+                Assert.AreEqual("kept", File.ReadAllText(Path.Combine(kept, "keep")));
+                Assert.AreEqual("an older file", File.ReadAllText(path), "the installed file stays whole");
                 Assert.IsNull(qorLocalDatabase.LoadStoredFile("demo"));
                 Assert.AreEqual(0, h.Count("available"));
                 Assert.IsEmpty(TemporaryFiles(h.DataFolder), "the next download starts afresh");

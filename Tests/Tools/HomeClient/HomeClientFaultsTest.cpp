@@ -896,6 +896,42 @@ TEST_F(HomeClientUnwritableDocumentsRun, TheBadgeSaysWhyAndTheDownloadIsTriedAga
     EXPECT_LT(label[2], 40);
 }
 
+// A folder where the installed configuration goes, with a file in it: every install into that
+// place failed, and the home never showed. The folder is set aside whole with one line naming it,
+// and the plan is downloaded and shown.
+class HomeClientFolderForPlanRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RunOptions options;
+        options.frames = 900;
+        options.input = Ticks(options.frames);
+        options.prepare = [](const std::string& root) {
+            fs::create_directories(Installed(root));
+            std::ofstream(Installed(root) + "/note.txt") << "kept";
+        };
+        run = RunHomeClient(options);
+    }
+    static void TearDownTestSuite() { RemoveRun(run); }
+    static RunResults* run;
+};
+RunResults* HomeClientFolderForPlanRun::run = nullptr;
+
+TEST_F(HomeClientFolderForPlanRun, TheFolderIsSetAsideWithOneLineAndThePlanIsDownloadedAndShown)
+{
+    EXPECT_EQ(0, run->playerStatus);
+    EXPECT_EQ(1u, CountOf(run->playerOutput, "a folder stood where the configuration file goes (demo.config.db); it is set aside as demo.config.db.broken-"))
+        << run->playerOutput;
+    const std::vector<std::string> aside = FilesStartingWith(run->Documents(), "demo.config.db.broken-");
+    ASSERT_EQ(1u, aside.size());
+    EXPECT_TRUE(fs::is_directory(aside[0]));
+    EXPECT_TRUE(fs::exists(aside[0] + "/note.txt")) << "kept whole";
+    EXPECT_TRUE(fs::is_regular_file(Installed(run->root)));
+    EXPECT_EQ(1u, CountIncoming(*run, kFileRequestId)) << "one download";
+    ExpectPlanShown(*run);
+}
+
 // An installed configuration on a nearly full file system, and a newer one on the server that does not fit.
 // Only a test running as root can mount the small file system; the managed tests make writes fail
 // alike where it cannot.

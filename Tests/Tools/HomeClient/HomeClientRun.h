@@ -224,6 +224,40 @@ private:
     std::vector<std::string> lines;
 };
 
+// How many questions for the id the client has asked the simulator so far.
+inline size_t CountQuestions(SimulatorProcess& simulator, unsigned id)
+{
+    const std::string asked = " in kind=0 ", named = " id=" + std::to_string(id) + " ";
+    size_t count = 0;
+    for (const std::string& line : simulator.Lines())
+        if (line.rfind("frame ", 0) == 0 && line.find(asked) != std::string::npos && line.find(named) != std::string::npos)
+            ++count;
+    return count;
+}
+
+// Sends one round of pushes and waits for the client to have taken it: a value the client refuses
+// is asked for again, so a question for any of `refused` after the round says the round is in.
+// Of the values waiting together for one element the client shows only the newest: a round holds
+// one value of each element. Without a refusal in the round, or once `seconds` pass, it goes on.
+inline void PushRound(SimulatorProcess& simulator, const std::vector<std::string>& pushes, const std::vector<unsigned>& refused,
+                      const std::atomic<bool>& playing, double seconds = 20)
+{
+    std::vector<size_t> before;
+    for (unsigned id : refused)
+        before.push_back(CountQuestions(simulator, id));
+    for (const std::string& push : pushes)
+        if (!push.empty())
+            simulator.Send(push);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!refused.empty() && playing && std::chrono::steady_clock::now() < end)
+    {
+        for (size_t i = 0; i < refused.size(); ++i)
+            if (CountQuestions(simulator, refused[i]) > before[i])
+                return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 struct Picture
 {
     int width = 0, height = 0;
@@ -454,6 +488,8 @@ struct RunOptions
     std::function<void(const std::string& root)> prepare;
     // Runs on a thread of the test's while the player runs, with the simulator (e.g. to stop it).
     std::function<void(SimulatorProcess&, const std::atomic<bool>& playing)> during;
+    // The same, with the run's root too (e.g. to read the player's log as it is written).
+    std::function<void(SimulatorProcess&, const std::atomic<bool>& playing, const std::string& root)> duringRun;
     bool saveProfile = true;
     // Every line the client logs, repeats too (with its developers' lines): for a run that reads
     // what the status label showed last from the log.
@@ -559,6 +595,8 @@ inline RunResults* RunHomeClient(const RunOptions& options)
     std::thread during([&] {
         if (options.during)
             options.during(simulator, playing);
+        if (options.duringRun)
+            options.duringRun(simulator, playing, result->root);
     });
     result->threadsBeforePlayer = CountThreads(simulator.pid);
     // Both streams into one file, in the order written: errors and warnings go to stderr, the rest

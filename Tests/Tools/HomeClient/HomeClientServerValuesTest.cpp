@@ -1,7 +1,8 @@
 // Values a faulty installation sends, at every element of the demo, in one paced run: as each area
 // is shown the simulator pushes, for each of its elements, a single NaN, +infinity and -infinity, a
 // double of 1e308, a value past the element's range, a text for a number, a number for a text and
-// a text of 10,000 characters; then the resident operates the elements. The table below says what
+// a text of 10,000 characters, each in a round of its own (a round is in once the client asks again
+// for a value it refused); then the resident operates the elements. The table below says what
 // each element makes of each value (taken, cut or refused, and why); the oracles are the client's
 // log (one line for each element, kind and reason, however often it comes), the simulator's record
 // of what the client set (only what the resident's taps set, from the last good values) and the
@@ -260,11 +261,21 @@ protected:
                     if (!asked)
                         std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 }
-                for (const Element& e : Elements())
-                    if (e.area == area)
-                        for (const std::string& push : Pushes(e))
-                            if (!push.empty())
-                                simulator.Send(push);
+                // One value of each element a round: of the values waiting together for one
+                // element the client shows only the newest.
+                for (int c = 0; c < kCases && playing; ++c)
+                {
+                    std::vector<std::string> round;
+                    std::vector<unsigned> refused;
+                    for (const Element& e : Elements())
+                        if (e.area == area)
+                        {
+                            round.push_back(Pushes(e)[size_t(c)]);
+                            if (std::strlen(e.outcome[c]) > 0 && !round.back().empty())
+                                refused.push_back(e.id);
+                        }
+                    PushRound(simulator, round, refused, playing);
+                }
             }
         };
         run = RunHomeClient(options);

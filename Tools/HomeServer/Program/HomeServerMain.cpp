@@ -28,9 +28,14 @@
 //                                     VALUE is a number, or the text for type 12
 //   push-real KIND ID TYPE NUMBER     the same for a single (type 10) or a double (11) written as a
 //                                     number, nan, inf or -inf: values a faulty installation sends
+//   push-hex KIND ID TYPE HEX         the same with the payload's bytes written in hex ("" none): a
+//                                     value of any length, for a payload type (11-13)
 //   flood COUNT SIZE                  COUNT answers with id 1000 on every standing session's downstream,
 //                                     numbered from 0: type 7 with the number (SIZE 0), else type 13
 //                                     of SIZE bytes starting with the number (little-endian)
+//   pace RATE SECONDS ID              RATE singles a second for SECONDS seconds as answers of ID, on
+//                                     every standing session's downstream, kept to the clock (18.0,
+//                                     18.1, ... 21.9 in turn); "paced COUNT" once the last is sent
 //   download-fault NAME [STATUS [COUNT]]  fault of the next COUNT downloads (0: all)
 //   config-revision N                 serve the demo installation of revision N from now on
 //   stop
@@ -120,7 +125,9 @@ const char* const kStdinCommands[] = {
     "push KIND ID TYPE VALUE               send a frame on every standing session's downstream; VALUE is "
     "a number, or the text for type 12",
     "push-real KIND ID TYPE NUMBER         the same for a single (type 10) or a double (11): a number, nan, inf or -inf",
+    "push-hex KIND ID TYPE HEX             the same with the payload's bytes in hex, for a payload type (11-13)",
     "flood COUNT SIZE                      COUNT answers with id 1000 on every standing session's downstream",
+    "pace RATE SECONDS ID                  RATE singles a second for SECONDS seconds as answers of ID, then \"paced COUNT\"",
     "download-fault NAME [STATUS [COUNT]]  fault of the next COUNT downloads (0: all)",
     "config-revision N                     serve the demo installation of revision N from now on",
     "stop                                  stop the server",
@@ -173,6 +180,38 @@ bool ParsePieces(const char* text, std::vector<size_t>* pieces) {
     pieces->push_back(static_cast<size_t>(n));
   }
   return !pieces->empty() && pieces->size() <= 64;
+}
+
+// The paced pushes run on a thread of their own, so that the commands after them (a marker) are
+// taken while they go on; one at a time, joined before the program ends.
+std::thread g_pacer;
+std::atomic<bool> g_pacing{false};
+
+void Pace(HomeServer* server, long rate, long seconds, uint32_t id) {
+  if (g_pacing) {
+    PrintLine("command-error pace: one runs already");
+    return;
+  }
+  if (g_pacer.joinable()) g_pacer.join();
+  g_pacing = true;
+  g_pacer = std::thread([server, rate, seconds, id] {
+    const auto start = std::chrono::steady_clock::now();
+    const long total = rate * seconds;
+    long sent = 0;
+    while (sent < total && server->IsRunning()) {
+      const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const long due = std::min(total, static_cast<long>(elapsed * static_cast<double>(rate)) + 1);
+      for (; sent < due; ++sent) {
+        const float value = 18.0f + static_cast<float>(sent % 40) * 0.1f;
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        server->Push(MakeInline(kAnswer, id, kFloat, bits));
+      }
+      usleep(1000);
+    }
+    PrintLine("paced " + std::to_string(sent));
+    g_pacing = false;
+  });
 }
 
 void RunCommand(HomeServer* server, const std::string& line) {
@@ -240,6 +279,42 @@ void RunCommand(HomeServer* server, const std::string& line) {
       frame.type = kDouble;
       server->Push(frame);
     }
+  } else if (verb == "push-hex") {
+    unsigned kind = 0, id = 0, type = 0;
+    std::string hex;
+    if (!(in >> kind >> id >> type) || kind > 15 || id > kMaxId || type < kDouble || type > kBytes) {
+      PrintLine("command-error push-hex KIND ID TYPE HEX");
+      return;
+    }
+    in >> hex;
+    std::vector<uint8_t> bytes;
+    if (hex.size() % 2 != 0 || hex.size() > (64u << 10)) {
+      PrintLine("command-error push-hex KIND ID TYPE HEX");
+      return;
+    }
+    for (size_t at = 0; at < hex.size(); at += 2) {
+      char* end = nullptr;
+      const std::string pair = hex.substr(at, 2);
+      const unsigned long b = std::strtoul(pair.c_str(), &end, 16);
+      if (end != pair.c_str() + 2) {
+        PrintLine("command-error push-hex KIND ID TYPE HEX");
+        return;
+      }
+      bytes.push_back(static_cast<uint8_t>(b));
+    }
+    Frame frame = MakeBytes(static_cast<uint8_t>(kind), id, std::move(bytes));
+    frame.type = static_cast<uint8_t>(type);
+    server->Push(frame);
+  } else if (verb == "pace") {
+    long rate = 0, seconds = 0, id = 0;
+    std::string rateText, secondsText, idText;
+    in >> rateText >> secondsText >> idText;
+    if (!ParseNumber(rateText.c_str(), 1, 100000, &rate) || !ParseNumber(secondsText.c_str(), 1, 3600, &seconds) ||
+        !ParseNumber(idText.c_str(), 0, kMaxId, &id)) {
+      PrintLine("command-error pace RATE SECONDS ID");
+      return;
+    }
+    Pace(server, rate, seconds, static_cast<uint32_t>(id));
   } else if (verb == "flood") {
     long count = 0, size = 0;
     std::string countText, sizeText;
@@ -465,6 +540,7 @@ int main(int argc, char** argv) {
   server.Stop();
   done = true;
   if (watcher.joinable()) watcher.join();
+  if (g_pacer.joinable()) g_pacer.join();
 #if VARAV_HOME_SERVER_CAMERA
   if (camera) camera->Stop();
 #endif

@@ -98,30 +98,44 @@ TEST_F(Home, TheDatabaseFollowsThePanelAndAConnectRequestSavesTheValuesFirst)
     }
     const std::string logs = Call("HomeRig", "TakeLogs");
     // An address whose port no connection can use is not saved, and said in the resident's words;
-    // the ports at the ends of the range are saved.
+    // the ports at the ends of the range are saved. An address the session would misread (a
+    // second colon, an IPv6 literal: the session connects over IPv4) is refused before it is saved.
+    // The form says why under its fields until the address is edited; a session's status meanwhile
+    // leaves it there.
+    constexpr const char* kPort = "the port is a number from 1 to 65535";
+    constexpr const char* kShape = "write a server name or an IPv4 address, then one \":\" and its port";
     struct AddressCase
     {
         const char* address;
-        bool saved;
+        const char* refusal; // none: saved
     };
-    const AddressCase addresses[] = {{"127.0.0.1:0", false},     {"127.0.0.1:99999", false}, {"127.0.0.1:65536", false}, {"127.0.0.1:port", false},
-                                     {"127.0.0.1:-1", false},    {"127.0.0.1:", false},      {"127.0.0.1:1", true},      {"127.0.0.1:65535", true}};
+    const AddressCase addresses[] = {{"127.0.0.1:0", kPort},         {"127.0.0.1:99999", kPort}, {"127.0.0.1:65536", kPort},
+                                     {"127.0.0.1:port", kPort},      {"127.0.0.1:-1", kPort},    {"127.0.0.1:", kPort},
+                                     {"127.0.0.1:18000:1", kShape},  {"::1", kShape},            {"[::1]:18000", kShape},
+                                     {"fe80::1", kShape},            {"127.0.0.1:1", nullptr},   {"127.0.0.1:65535", nullptr},
+                                     {"home.example", nullptr}};
     for (const AddressCase& a : addresses)
     {
         const std::string before = Profiles();
         Call("HomeCases", "Raise", std::string("changed house,house,") + a.address + ",bert,s3cret4");
         const std::string said = Call("HomeRig", "TakeLogs");
-        if (a.saved)
+        if (a.refusal == nullptr)
         {
             EXPECT_EQ(std::string("house,") + a.address + ",bert,s3cret4,1", Profiles()) << a.address;
-            EXPECT_FALSE(Has(said, "the port is a number from 1 to 65535")) << a.address << ": " << said;
+            EXPECT_FALSE(Has(said, kPort)) << a.address << ": " << said;
+            EXPECT_FALSE(Has(said, kShape)) << a.address << ": " << said;
+            continue;
         }
-        else
-        {
-            EXPECT_EQ(before, Profiles()) << a.address;
-            EXPECT_TRUE(Has(said, "the port is a number from 1 to 65535")) << a.address << ": " << said;
-        }
+        EXPECT_EQ(before, Profiles()) << a.address;
+        EXPECT_TRUE(Has(said, a.refusal)) << a.address << ": " << said;
+        EXPECT_EQ(a.refusal, Call("HomeCases", "Refusal")) << a.address;
+        Call("HomeCases", "Raise", "frame");
+        Frames(2);
+        EXPECT_EQ(a.refusal, Call("HomeCases", "Refusal")) << a.address << ": a session's status took the form's refusal away";
+        Call("HomeCases", "TypeAddress", "127.0.0.1:1");
+        EXPECT_EQ("", Call("HomeCases", "Refusal")) << a.address << ": edited, the address is said no more";
     }
+    Call("HomeRig", "TakeLogs");
     EXPECT_TRUE(Has(logs, "Home: connecting")) << logs;
     EXPECT_FALSE(Has(logs, "s3cret")) << logs;
 }

@@ -110,6 +110,10 @@ TEST_F(Schedule, EveryCloseSendsTheWholeProgramChangedOrNot)
 {
     Connect();
     Make("14 1", FIVE_LOOKS);
+    // The server's week, off: from now on the panel's hours are the server's.
+    server->Push(MakeBytes(kAnswer, kFirstId, Program(0, 168, [](size_t) { return 15.0f; })));
+    ASSERT_TRUE(FramesUntil([&] { return S("Known") == "True"; }, 5.0));
+    EXPECT_EQ("True", S("HoursTouchable"));
     S("Today", kWednesday);
     EXPECT_EQ("Lamp", S("Title"));
     EXPECT_EQ("False", S("State").substr(0, 5)) << "hidden until opened";
@@ -158,6 +162,37 @@ TEST_F(Schedule, EveryCloseSendsTheWholeProgramChangedOrNot)
     EXPECT_EQ(kLook1, P("Look"));
 }
 
+// Until the server has given a whole program the panel's hours are its defaults, nobody's week: a
+// close sends the switch alone, the resident's own choice, and never a table of hours nobody set.
+TEST_F(Schedule, WhileNoWholeProgramHasComeACloseSendsTheSwitchAlone)
+{
+    Connect();
+    Make("14 1", FIVE_LOOKS);
+    S("Today", kWednesday);
+    Open();
+    EXPECT_EQ("False", S("HoursTouchable")) << "hours nobody gave";
+    S("Tap", "on");
+    Frames(2);
+    S("SetHour", "3 21.5");
+    Close();
+    ASSERT_TRUE(FramesUntil([&] { return Commands(kFirstId).size() >= 1; }, 5.0));
+    const Frame sent = Commands(kFirstId)[0];
+    EXPECT_EQ(kByte, sent.type);
+    EXPECT_EQ(1u, sent.value);
+    EXPECT_TRUE(sent.payload.empty());
+    ASSERT_TRUE(Answered());
+    EXPECT_EQ(kLook1, P("Look"));
+    // A short program pushed meanwhile is no week either: the next close sends the switch again.
+    server->Push(MakeBytes(kAnswer, kFirstId, Program(1, 1, [](size_t) { return 20.0f; })));
+    EXPECT_EQ("weekly program refused: 5 bytes, a program is its switch alone (1) or its switch and 168 hours (673)", TakeLog());
+    EXPECT_EQ("False", S("Known"));
+    Open();
+    Close();
+    ASSERT_TRUE(FramesUntil([&] { return Commands(kFirstId).size() >= 2; }, 5.0));
+    EXPECT_EQ(kByte, Commands(kFirstId)[1].type);
+    ASSERT_TRUE(Answered());
+}
+
 TEST_F(Schedule, TheTablesProgramIsShownOnTodaysSlidersAndSentBackUnchanged)
 {
     const std::vector<uint8_t> program = Program(1, 168, Varied);
@@ -192,7 +227,7 @@ TEST_F(Schedule, TheTablesSwitchByteShowsTheOnLookAndKeepsTheSetPoints)
     EXPECT_EQ(before, S("Row", "3"));
 }
 
-TEST_F(Schedule, ASwitchByteChangesOnlyTheSwitchAndAShortProgramZerosTheRest)
+TEST_F(Schedule, ASwitchByteChangesOnlyTheSwitchAndAShortProgramChangesNothing)
 {
     Connect();
     Make("14 1", FIVE_LOOKS);
@@ -209,11 +244,17 @@ TEST_F(Schedule, ASwitchByteChangesOnlyTheSwitchAndAShortProgramZerosTheRest)
     server->Push(MakeInline(kAnswer, kFirstId, kByte, 1));
     ASSERT_TRUE(LooksLike(kLook1));
 
-    // Monday alone, switched off: the other days' set points become 0.
+    // Monday alone, switched off, is a part of a program: it changes neither the switch nor a day
+    // (it once set Monday and made every other hour of the week 0).
     server->Push(MakeBytes(kAnswer, kFirstId, Program(0, 24, [](size_t) { return 20.0f; })));
+    EXPECT_EQ("weekly program refused: 97 bytes, a program is its switch alone (1) or its switch and 168 hours (673)", TakeLog());
+    EXPECT_EQ(kLook1, P("Look"));
+    EXPECT_EQ(Row(Varied, 0), S("Row", "0"));
+    EXPECT_EQ(Row(Varied, 2), S("Row", "2"));
+    // The switch alone, as one byte of payload, is a program's other whole shape.
+    server->Push(MakeBytes(kAnswer, kFirstId, {0}));
     ASSERT_TRUE(LooksLike(kLook0));
-    EXPECT_EQ(Row([](size_t) { return 20.0f; }, 0), S("Row", "0"));
-    EXPECT_EQ(Row([](size_t) { return 0.0f; }, 2), S("Row", "2"));
+    EXPECT_EQ(Row(Varied, 2), S("Row", "2"));
 }
 
 TEST_F(Schedule, AProgramTooLongOrWithoutItsSwitchIsLoggedAndChangesNothing)
@@ -229,9 +270,13 @@ TEST_F(Schedule, AProgramTooLongOrWithoutItsSwitchIsLoggedAndChangesNothing)
     };
     std::vector<uint8_t> tooLong = Program(1, 168, [](size_t) { return 25.0f; });
     tooLong.push_back(0);
+    const std::vector<uint8_t> week = Program(1, 168, [](size_t) { return 25.0f; });
     const Case cases[] = {
         {tooLong, "weekly program refused: 674 bytes, at most 673"},
         {{}, "weekly program without its switch byte refused"},
+        {std::vector<uint8_t>(week.begin(), week.end() - 1), "weekly program refused: 672 bytes, a program is its switch alone (1) or its switch and 168 hours (673)"},
+        {std::vector<uint8_t>(week.begin(), week.begin() + 5), "weekly program refused: 5 bytes, a program is its switch alone (1) or its switch and 168 hours (673)"},
+        {std::vector<uint8_t>(week.begin() + 1, week.end()), "weekly program refused: 672 bytes, a program is its switch alone (1) or its switch and 168 hours (673)"},
     };
     for (const Case& c : cases)
     {

@@ -79,6 +79,48 @@ TEST_F(Display, Widget06WritesNumbersWithUnitsInItsFormatAndOtherTextsInFull)
     }
 }
 
+// A text longer than its box holds is cut at its end, with an ellipsis, and drawn at a readable
+// size: made smaller to fit, it was drawn 4 to 7 pixels high. A run of line breaks is one.
+TEST_F(Display, Widget06CutsALongTextToWhatItsBoxShowsAtAReadableSize)
+{
+    W("Create", "06 -1");
+    W("Capture", "0 1 0 0");
+    world.Step(kFrame);
+    W("FitAt", "own");
+    const std::string sentence =
+        "The heating will be serviced on Tuesday morning between eight and ten, so please leave the cellar door open for the engineer today.";
+    struct Case
+    {
+        std::string value;
+        int mostLines;
+        const char* last; // the text's last character, or "" for any
+    };
+    const Case cases[] = {
+        {"Good morning", 1, "g"},
+        {sentence, 99, "\xE2\x80\xA6"},
+        {std::string(159, 'W'), 99, ""},
+        {"a" + std::string(159, '\n') + "b", 2, "b"},
+        {"\n\n\ntop\r\n\r\nbottom\n\n", 2, "m"},
+    };
+    for (const Case& c : cases)
+    {
+        W("Feed", "2 12 " + c.value);
+        const std::string fitted = W("Fitted");
+        std::istringstream fields(fitted);
+        double share = 0;
+        int lines = 0;
+        std::string bar, last;
+        fields >> share >> bar >> lines >> bar;
+        std::getline(fields >> std::ws, last);
+        EXPECT_GE(share, 0.8 - 1e-6) << c.value.size() << ": " << fitted;
+        EXPECT_LE(lines, c.mostLines) << c.value.size() << ": " << fitted;
+        if (*c.last != '\0')
+        {
+            EXPECT_EQ(c.last, last) << c.value.size() << ": " << fitted;
+        }
+    }
+}
+
 TEST_F(Display, Widget06InAPresentationModeOnlyRebuildsItsText)
 {
     W("Create", "06 1");

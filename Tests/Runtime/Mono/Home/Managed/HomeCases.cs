@@ -57,6 +57,23 @@ namespace InteractionCases
                    password;
         }
 
+        // What the panel says under its fields of the address: "" when nothing.
+        public static string Refusal()
+        {
+            return Panel.GetRefusal();
+        }
+
+        // "text": typed into the address field, as the keyboard leaves it.
+        public static string TypeAddress(string text)
+        {
+            qorIGui3dTextController field = Panel.GetAddressField();
+            field.GetTextRenderer().SetText(text);
+            qorGui3dTextHandler changed = field.GetOnTextChanged();
+            if (changed != null)
+                changed(field);
+            return null;
+        }
+
         // The stored profiles in the order they load: "name,address,user,password;...".
         public static string Profiles()
         {

@@ -35,6 +35,25 @@ namespace InteractionCases
                    Scene.Text(t.lossyScale) + " | " + Panel.IsInactive();
         }
 
+        // Whether the hour sliders take touches: "True" or "False" when all alike, else "mixed".
+        public static string HoursTouchable()
+        {
+            bool all = true, none = true;
+            for (int h = 0; h < qorGui3dButtonPanelLogic.Hours; h++)
+            {
+                bool enabled = Panel.GetHourRange(h).GetItem().IsEnabled();
+                all &= enabled;
+                none &= !enabled;
+            }
+            return all ? "True" : none ? "False" : "mixed";
+        }
+
+        // Whether a whole program has come, so that the panel's hours are the server's.
+        public static string Known()
+        {
+            return Widget.HoursKnown.ToString();
+        }
+
         public static string Off()
         {
             return Panel.IsInactive().ToString();

@@ -220,6 +220,22 @@ namespace InteractionCases
                    item.IsEnabled() + " " + carrier.GetController().GetItem().GetMaterialRenderer().IsHidden();
         }
 
+        // "height" or "own" (the carrier text's own): widget 06 fits its texts into the carrier at it.
+        public static string FitAt(string spec)
+        {
+            ((qorZorvaParameterWidget06)widget).TextHeight = spec == "own" ? Text.GetTextHeight() : Rig.Number(spec);
+            return null;
+        }
+
+        // Widget 06's text: "share of its height | lines | last character".
+        public static string Fitted()
+        {
+            qorZorvaParameterWidget06 w = (qorZorvaParameterWidget06)widget;
+            string shown = Text.GetText() ?? "";
+            return HomeRig.N(Text.GetTextHeight() / w.TextHeight) + " | " + shown.Split('\n').Length.ToString(CultureInfo.InvariantCulture) +
+                   " | " + (shown.Length > 0 ? shown.Substring(shown.Length - 1) : "");
+        }
+
         public static string Pending()
         {
             return binding.Pending.ToString();
