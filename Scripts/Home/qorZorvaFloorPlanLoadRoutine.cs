@@ -599,15 +599,24 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         area.Building = null;
     }
 
-    /// <summary>What the area's elements build, in the plan check's parts of a switch, as it weighs them.</summary>
+    // What the plan check reads of the plan to weigh what its elements draw.
+    qorConfigurationCheck.PlanMeasure measure;
+
+    qorConfigurationCheck.PlanMeasure Measure
+    {
+        get { return measure ?? (measure = new qorConfigurationCheck.PlanMeasure(root, plan)); }
+    }
+
+    /// <summary>What the area's elements build and draw, in the plan check's parts of a switch, as it weighs them.</summary>
     public long AreaWeight(qorZorvaFloorPlanArea area)
     {
         long weight = 0;
+        var pictures = new qorConfigurationCheck.AreaPictures();
         foreach (JSONNode element in qorZorvaPlanReading.List(area.Description, ServerLinkConstants.PlanKeyElements))
         {
             JSONNode definition;
             if (definitions.TryGetValue(qorZorvaPlanReading.Text(element, ServerLinkConstants.PlanKeyDefinitionReference), out definition))
-                weight += qorConfigurationCheck.ElementWeight(definition, element);
+                weight += qorConfigurationCheck.ElementWeight(definition, element, Measure) + pictures.Add(element, Measure);
         }
         return weight;
     }
@@ -632,6 +641,8 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         controller.OrderElementDrawing(area.Placed);
         area.Elements = null;
         area.Built = true;
+        // Its pictures too, each once, as the check weighed them.
+        area.Weight = AreaWeight(area);
     }
 
     void BuildElement(qorZorvaFloorPlanArea area, JSONNode element)
@@ -654,7 +665,7 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         JSONNode definition;
         if (!definitions.TryGetValue(reference, out definition))
             return;
-        area.Weight += qorConfigurationCheck.ElementWeight(definition, element);
+        area.Weight += qorConfigurationCheck.ElementWeight(definition, element, Measure);
         // Its first look with its button; each other look is a piece of the area's build of its own.
         qorZorvaFloorPlanController.ElementBuild build =
             controller.BeginElement(resourceTable, definitions, definition, element, elementName, elementColor, scale, factorX, factorY, mode);
