@@ -599,6 +599,10 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         area.Building = null;
     }
 
+    /// <summary>A developer's line as each area's build ends: its name, and the frame.</summary>
+    public const string AreaBuiltLog = "floor plan: area built \"";
+    public const string AreaBuiltFrame = "\" at frame ";
+
     // What the plan check reads of the plan to weigh what its elements draw.
     qorConfigurationCheck.PlanMeasure measure;
 
@@ -643,6 +647,8 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         area.Built = true;
         // Its pictures too, each once, as the check weighed them.
         area.Weight = AreaWeight(area);
+        qorDebugLog.Line(AreaBuiltLog + qorZorvaPlanReading.Text(area.Description, ServerLinkConstants.PlanKeyName) + AreaBuiltFrame +
+                         VaravEngine.Time.frameCount.ToString(System.Globalization.CultureInfo.InvariantCulture));
     }
 
     void BuildElement(qorZorvaFloorPlanArea area, JSONNode element)
