@@ -806,9 +806,10 @@ namespace qor.Zorva
         public const int GlyphScreenHeight = 1080;
         /// <summary>
         /// The glyph pixels (letters times the square of their font size) one text may make: made in
-        /// the frame the text is laid out, about 6 million a second on one processor (one text of 256
-        /// letters at font size 192 took a frame of 1,570 ms), so about 100 ms. 60 letters of a
-        /// title at three times the text size take 0.4 million.
+        /// the frame the text is laid out, 4-6 million a second on one processor (one text of 256
+        /// letters at font size 192 took a frame of 1.6-2.2 s), so 100-150 ms at the most on the
+        /// tallest screen and a fifth of it on the player's. 60 letters of a title at three times
+        /// the text size take 0.4 million.
         /// </summary>
         public const long MaxTextGlyphPixels = 600 * 1000;
         /// <summary>

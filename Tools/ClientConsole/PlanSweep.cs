@@ -14,19 +14,15 @@ using qor.Zorva;
 /// bound", at scale and factors 16 with the most looks, the longest name, and the kind's own fields
 /// at theirs (a gauge's segments, a group's entries, its label and every state text at their
 /// longest). Each area is filled with as many such elements as the plan check's bounds take, as the
-/// check weighs them, and ends with a switch of a definition of its own, the case's marker, at the
-/// plan's lower right: tapped, it tells the server the case has been seen. Prints one line a case
+/// check weighs them. Prints one line a case
 /// ("case LEVEL NAME: COUNT elements, weight W") and exits 0, or 1 with the check's reason when the
 /// plan would be refused.
 /// </summary>
 public static class PlanSweep
 {
     public const string Flag = "--sweep-plan";
-    /// <summary>The marker of the case on level L (from 1) names definition MarkerBase + L.</summary>
-    public const int MarkerBase = 9100;
     const int DefinitionBase = 9300;
     static readonly string[] Cases = { "scale 4", "every field at its bound" };
-    const int MarkerX = 940, MarkerY = 690, MarkerSide = 48;
 
     public static int Run(string input, string output)
     {
@@ -58,7 +54,6 @@ public static class PlanSweep
                     shown[kind] = element;
                     kinds.Add(kind);
                 }
-        JSONNode switchElement = shown[ServerLinkConstants.PlanKindSwitch];
         var measure = new qorConfigurationCheck.PlanMeasure(root, plan);
         long bound = (long)qorConfigurationCheck.MaxAreaWeight * qorConfigurationCheck.WeightUnit;
         int number = levels.Count;
@@ -85,18 +80,9 @@ public static class PlanSweep
                     element.SetByKey(ServerLinkConstants.PlanKeyFactorY, new JSONValueNode(qorConfigurationCheck.Scale.Value));
                     element.SetByKey(ServerLinkConstants.PlanKeyName, new JSONValueNode(LongName(qorConfigurationCheck.TextLength.Value)));
                 }
-                // The marker: a switch of its own, last, so that it is drawn over the case.
-                JSONNode markerDefinition = Copy(byId[switchElement.GetByKey(ServerLinkConstants.PlanKeyDefinitionReference).Text]);
-                markerDefinition.SetByKey(ServerLinkConstants.PlanKeyId, new JSONValueNode((MarkerBase + number).ToString(CultureInfo.InvariantCulture)));
-                definitions.Append(markerDefinition);
-                JSONNode marker = Lean(switchElement, (MarkerBase + number).ToString(CultureInfo.InvariantCulture), 1);
-                marker.SetByKey(ServerLinkConstants.PlanKeyPosition, Position(MarkerX, MarkerY));
-                JSONNode markerLook = marker.GetByKey(ServerLinkConstants.PlanKeyStates).GetAt(0);
-                markerLook.SetByKey(ServerLinkConstants.PlanKeySize, Size(MarkerSide, MarkerSide));
-                long markerWeight = qorConfigurationCheck.ElementWeight(markerDefinition, marker, measure);
                 long each = qorConfigurationCheck.ElementWeight(definition, element, measure);
                 // The area's picture and the style picture are all its pictures: within the kinds' weights.
-                long count = Math.Min((bound - markerWeight) / Math.Max(1, each), qorConfigurationCheck.MaxAreaElements - 1);
+                long count = Math.Min(bound / Math.Max(1, each), qorConfigurationCheck.MaxAreaElements);
                 var elements = new JSONListNode();
                 int columns = (int)Math.Ceiling(Math.Sqrt(Math.Max(1, count)));
                 for (long i = 0; i < count; i++)
@@ -107,7 +93,6 @@ public static class PlanSweep
                         e.SetByKey(ServerLinkConstants.PlanKeyPosition, Position((int)(i % columns) * planWidth / columns, (int)(i / columns) * planHeight / columns));
                     elements.Append(e);
                 }
-                elements.Append(marker);
                 JSONNode area = Copy(kitchen);
                 string caseName = kind + " " + name;
                 area.SetByKey(ServerLinkConstants.PlanKeyName, new JSONValueNode(caseName));
@@ -120,7 +105,7 @@ public static class PlanSweep
                 levels.Append(level);
                 Console.WriteLine("case " + number.ToString(CultureInfo.InvariantCulture) + " " + caseName + ": " +
                                   count.ToString(CultureInfo.InvariantCulture) + " elements, weight " +
-                                  ((count * each + markerWeight + qorConfigurationCheck.WeightUnit - 1) / qorConfigurationCheck.WeightUnit).ToString(CultureInfo.InvariantCulture));
+                                  ((count * each + qorConfigurationCheck.WeightUnit - 1) / qorConfigurationCheck.WeightUnit).ToString(CultureInfo.InvariantCulture));
             }
         string text = root.ToCompactText();
         string shape = JSONText.Measure(text);
