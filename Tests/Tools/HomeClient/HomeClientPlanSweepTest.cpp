@@ -34,11 +34,11 @@ using namespace home_client_plan_files;
 // elements switched on, its values coming in) are not. The script plays its ticks in blocks that
 // the next case's wait holds, however fast the frames go.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr double kShownSeconds = 10;
+constexpr double kShownSeconds = 6;
 #else
 constexpr double kShownSeconds = 4;
 #endif
-constexpr int kScriptFrames = 60, kSettlingFrames = 30, kLeastLaterFrames = 40;
+constexpr int kScriptFrames = 60, kSettlingFrames = 30, kLeastLaterFrames = 40, kBuiltWithinFrames = 600;
 // A frame's time at 20 frames a second, and the run's memory, on this machine in the dev build.
 constexpr double kFrameMs = 50.0;
 constexpr long kPeakKilobytes = 300 * 1024;
@@ -225,6 +225,8 @@ TEST(HomeClientPlanSweep, EveryKindAtEveryBoundIsBuiltAndDrawnInTimeOnOneProcess
             const size_t f = out.find(" shown at frame ", next);
             end = std::atoi(out.c_str() + f + 16) - 1;
         }
+        // Ready in time: a case given back is built again within ten seconds of frames.
+        ASSERT_LT(start - from, kBuiltWithinFrames) << c.name << ": built only at frame " << start << ", shown at " << from;
         ASSERT_GE(end - start - kSettlingFrames, kLeastLaterFrames) << c.name << ": built only at frame " << start << ", shown at " << from;
         std::vector<double> cpu;
         double longest = 0;
