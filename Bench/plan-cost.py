@@ -21,6 +21,12 @@
 #                                                           many weekly programs of one look
 #   plan-cost.py make <demo.config.db> <out.config.db> picture <side>    the demo, its first area's picture a side x side
 #                                                           PNG whose every row is Paeth-filtered (a few KB stored)
+#   plan-cost.py make <demo.config.db> <out.config.db> scaled <N> <scale> <factor>   N one-state switches at that
+#                                                           scale and both factors
+#   plan-cost.py make <demo.config.db> <out.config.db> letters <N> <scale>   N texts named with 256 letters, each at a
+#                                                           scale of its own from that one down to half of it
+#   plan-cost.py make <demo.config.db> <out.config.db> pictures <N>   N one-state switches, each showing the whole of
+#                                                           a 90 x 90 PNG of its own colour
 #   plan-cost.py frames <stage times> <later frames>      longest frame, mean of the last frames (ms)
 #   plan-cost.py spread <stage times> <later frames>      longest frame after the first, p50 and p95 of the last frames (ms)
 import copy, json, os, shutil, sqlite3, statistics, struct, sys, zlib
@@ -96,7 +102,7 @@ def make(source, target, kind, count, per_area=0, extra=None):
     plan = description["plans"][0]
     first = plan["levels"][0]["areas"][0]
     every = [e for level in plan["levels"] for area in level["areas"] for e in area["elements"]]
-    if kind in ("own", "kind", "names"):
+    if kind in ("own", "kind", "names", "scaled", "pictures"):
         want = extra if kind == "kind" else "switch"
         d = definition_of(description, want)
         model = copy.deepcopy(next(e for e in every if e["definition"] == d["id"]))
@@ -108,6 +114,22 @@ def make(source, target, kind, count, per_area=0, extra=None):
         if kind == "names":
             for i, e in enumerate(first["elements"]):
                 e["name"] = ("%d " % i + "long name " * 40)[:per_area]
+        if kind == "scaled":
+            for e in first["elements"]:
+                e["scale"] = extra[0]
+                e["factor x"] = e["factor y"] = extra[1]
+        if kind == "pictures":
+            # Each shown whole, at 90 x 90 plan units.
+            resources = description["resources"]["resource list"]
+            for i, e in enumerate(first["elements"]):
+                key = "own%d" % i
+                resources.append({"key": key, "value": key + ".png"})
+                for state in e["states"]:
+                    state["image"] = key
+                    state["position"] = {"x": 0, "y": 0}
+                    state["size"] = {"width": 90, "height": 90}
+                db.execute("INSERT INTO image (name, data) VALUES (?, ?)",
+                           (key + ".png", png(90, (i % 251, (i * 7) % 253, (i * 13) % 255))))
         if kind == "own":
             side = per_area
             resources = description["resources"]["resource list"]
@@ -137,6 +159,16 @@ def make(source, target, kind, count, per_area=0, extra=None):
         stored = first["area image"][2:]
         picture = paeth_png(count)
         db.execute("UPDATE image SET data = ? WHERE name = ?", (picture, stored))
+    elif kind == "letters":
+        d = definition_of(description, "text")
+        model = copy.deepcopy(next(e for e in every if e["definition"] == d["id"]))
+        first["elements"] = tile([model], count, plan["plan size"])
+        # 256 letters the client's font holds (Latin), each text at a font size of its own: from
+        # the scale down to half of it.
+        letters = "".join(chr(c) for c in list(range(0x21, 0x7F)) + list(range(0xA1, 0x180)) if c != 0xAD)[:256]
+        for i, e in enumerate(first["elements"]):
+            e["name"] = letters
+            e["scale"] = per_area - i * (per_area / 2.0) / count
     elif kind == "texts":
         d = definition_of(description, "text")
         model = copy.deepcopy(next(e for e in every if e["definition"] == d["id"]))
@@ -192,8 +224,9 @@ def make(source, target, kind, count, per_area=0, extra=None):
         print("%d areas of %d weekly programs, %d nodes" % (count, per_area, nodes(description)))
         return
     shown = len(first["elements"]) if kind != "areas" else len(plan["levels"][0]["areas"])
-    if kind in ("own", "kind", "names", "looks"):
-        print("%d %s, %d nodes, %d bytes" % (shown, {"own": "own pictures", "kind": extra, "names": "long names", "looks": "selectors of long looks"}[kind],
+    if kind in ("own", "kind", "names", "looks", "scaled", "pictures", "letters"):
+        print("%d %s, %d nodes, %d bytes" % (shown, {"own": "own pictures", "kind": extra, "names": "long names", "looks": "selectors of long looks",
+                                                      "scaled": "switches scaled", "pictures": "90 x 90 pictures", "letters": "texts of 256 letters"}[kind],
                                               nodes(description), len(text.encode())))
         return
     print("%d %s, %d nodes, %d bytes" % (shown, "areas" if kind == "areas" else "elements", nodes(description), len(text.encode())))
@@ -227,7 +260,7 @@ def usage_checked(arguments):
     # The words of each mode after the mode, and which of them are counts.
     shapes = {"elements": (5, [4]), "lean": (5, [4]), "areas": (6, [4, 5]), "own": (6, [4, 5]), "kind": (7, [4, 6]),
               "names": (6, [4, 5]), "looks": (6, [4, 5]), "gauge": (5, [4]), "texts": (6, [4, 5]), "heavy": (6, [4, 5]),
-              "picture": (5, [4])}
+              "picture": (5, [4]), "scaled": (7, [4, 5, 6]), "letters": (6, [4, 5]), "pictures": (5, [4])}
     mode = arguments[0]
     if mode in ("frames", "spread"):
         length, counts = 3, [2]
@@ -250,7 +283,9 @@ def usage_checked(arguments):
 
 
 usage_checked(sys.argv[1:])
-if sys.argv[1] == "make" and sys.argv[4] == "kind":
+if sys.argv[1] == "make" and sys.argv[4] == "scaled":
+    make(sys.argv[2], sys.argv[3], "scaled", int(sys.argv[5]), 0, (int(sys.argv[6]), int(sys.argv[7])))
+elif sys.argv[1] == "make" and sys.argv[4] == "kind":
     make(sys.argv[2], sys.argv[3], "kind", int(sys.argv[5]), int(sys.argv[7]), sys.argv[6])
 elif sys.argv[1] == "make":
     make(sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5]), int(sys.argv[6]) if len(sys.argv) > 6 else 0)

@@ -39,6 +39,12 @@
 #
 # paeth<side>, the demo with its first area's picture a side x side PNG whose every row is
 # Paeth-filtered (the slowest rows to decode; a few KB stored), e.g. paeth5000.
+#
+# What is drawn every frame and laid out, given as the shapes above: scaled<N>-<scale>-<factor>, N
+# one-state switches at that scale and both factors (scaled1999-16-1, scaled1999-16-16); letters<N>-<scale>,
+# N texts named with 256 letters, each at a scale of its own from that one down to half of it
+# (letters1-16, letters40-16);
+# pictures<N>, N one-state switches each showing the whole of a 90 x 90 PNG of its own (pictures1400).
 set -euo pipefail
 # shellcheck source=../Tools/script-usage.sh
 source "$(dirname "$0")/../Tools/script-usage.sh"
@@ -111,6 +117,10 @@ for c in $cases; do
       python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" own "$count" 64 >/dev/null
       size=$(python3 "$here/Bench/plan-pictures.py" "$plan" "$encoding" "$side") ;;
     own*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" own "${c#own}" 2048) ;;
+    scaled*) n=${c#scaled} && IFS=- read -r count scale factor <<<"$n" &&
+      size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" scaled "$count" "$scale" "$factor") ;;
+    letters*) n=${c#letters} && size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" letters "${n%-*}" "${n#*-}") ;;
+    pictures*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" pictures "${c#pictures}") ;;
     weekly*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" kind "${c#weekly}" "weekly program" 5) ;;
     switch*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" kind "${c#switch}" switch 1) ;;
     names*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" names "${c#names}" 200) ;;
@@ -152,7 +162,7 @@ for c in $cases; do
   [[ -s $out/times.txt ]] && read -r longest at mean < <(python3 "$here/Bench/plan-cost.py" frames "$out/times.txt" "$later")
   [[ -n ${TIMES_DIR:-} && -s $out/times.txt ]] && cp "$out/times.txt" "$TIMES_DIR/$c.times.txt"
   case $c in
-    own* | weekly* | switch* | names* | gauge* | texts* | heavy* | selector* | camera* | paeth*)
+    own* | weekly* | switch* | names* | gauge* | texts* | heavy* | selector* | camera* | paeth* | scaled* | letters* | pictures*)
       after=- p50=- p95=-
       [[ -s $out/times.txt ]] && read -r after p50 p95 < <(python3 "$here/Bench/plan-cost.py" spread "$out/times.txt" "$later")
       printf '%-10s %-36s ready %s s, built %s s, longest after the first %s ms, later p50 %s ms p95 %s ms, peak %s MB\n' \

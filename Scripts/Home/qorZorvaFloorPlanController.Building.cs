@@ -622,12 +622,17 @@ public partial class qorZorvaFloorPlanController
     }
 
     /// <summary>
-    /// What an element's definition sets up beside its widget, for each element of the plan as its
-    /// area's tab is made, whether the area is built or not: a presence detector ranges its beacon,
-    /// a position parameter receives cell commands and reports.
+    /// What an element's definition sets up beside its widget, once for each definition the plan's
+    /// elements name, as the tab of the first area naming it is made, whether the area is built or
+    /// not: a presence detector ranges its beacon, a position parameter receives cell commands and
+    /// reports.
     /// </summary>
     public void RegisterSettings(JSONNode definition)
     {
+        // One handler a definition: a handler an element, each joined to a delegate that copies
+        // all those before it, froze 80,000 elements naming one presence detector for minutes.
+        if (definition == null || !definitionsRegistered.Add(definition))
+            return;
         ElementSettings settings = SettingsOf(definition);
         int id = qorZorvaPlanReading.Integer(definition, ServerLinkConstants.PlanKeyId);
         if (RangesBeacon(settings))

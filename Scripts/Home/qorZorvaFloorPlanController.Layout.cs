@@ -15,6 +15,8 @@ public partial class qorZorvaFloorPlanController
     public const string DescriptionAreasEnd = ",";
     public const string MissingImageStart = "no image named \"";
     public const string MissingImageEnd = "\" in the configuration";
+    public const string UndecodedImageStart = "the picture \"";
+    public const string UndecodedImageEnd = "\" of the configuration does not decode";
     // Plan image names may come with Windows separators; the database stores them with slashes.
     public const string PlanImageOld = "\\";
     public const string PlanImageNew = "/";

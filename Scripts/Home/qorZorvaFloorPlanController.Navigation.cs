@@ -71,12 +71,19 @@ public partial class qorZorvaFloorPlanController
                 area = -1;
             ShowBackground(null);
             cell = new Vector3(area, level, cell.z);
+            qorDebugLog.Line(CellShownLog + (level + 1).ToString(System.Globalization.CultureInfo.InvariantCulture) + "," +
+                             (area + 1).ToString(System.Globalization.CultureInfo.InvariantCulture) + CellShownFrame +
+                             Time.frameCount.ToString(System.Globalization.CultureInfo.InvariantCulture));
         }
         finally
         {
             reportCell = true;
         }
     }
+
+    /// <summary>A developer's line as a cell command's cell is shown: its level and area from 1, and the frame.</summary>
+    public const string CellShownLog = "floor plan: cell ";
+    public const string CellShownFrame = " shown at frame ";
 
     /// <summary>Reads the selection and raises <c>CellChanged</c> when it differs from the stored cell.</summary>
     public void UpdateCell(bool notify)

@@ -37,6 +37,8 @@ public partial class qorZorvaFloorPlanController
         // The bytes' digest with the part and size they are kept at: equal pictures make one texture.
         public string Content;
         public bool Missing;
+        // Stored, its header read, and its rows not decoded: said so, not as a picture not there.
+        public bool Undecoded;
         // What reading the database threw (logged on the frame), or what decoding threw.
         public Exception ReadFailure, Failure;
         // An earlier picture of the same decoding with the same content: its texture is this one's.
@@ -89,7 +91,7 @@ public partial class qorZorvaFloorPlanController
                 Opaque = qorImageUtility.IsOpaqueImage(bytes);
                 Pixels = DecodePixels(bytes);
                 if (Pixels == null)
-                    Missing = true;
+                    Missing = Undecoded = true;
             }
             catch (Exception e)
             {
@@ -254,6 +256,8 @@ public partial class qorZorvaFloorPlanController
             return texture;
         }
         // The same picture as an earlier one whose texture was not made: no texture either.
+        if (work.Undecoded || (work.SameAs != null && work.SameAs.Undecoded))
+            throw new qorZorvaException(CodeLoading, UndecodedImageStart + work.StoredName + UndecodedImageEnd);
         if (work.Missing || work.SameAs != null)
             throw new qorZorvaException(CodeLoading, MissingImageStart + work.StoredName + MissingImageEnd);
         texture = qorImageUtility.TextureOfPixels(work.Pixels, work.PixelsWidth, work.PixelsHeight, work.PixelBytes);

@@ -59,6 +59,11 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
     readonly HashSet<int> askedAgain = new HashSet<int>();
     readonly List<int> valueIds = new List<int>();
     readonly List<int> positionIds = new List<int>();
+    // The position parameters listed, each once: the cell report goes to each parameter once
+    // however many elements name it.
+    readonly HashSet<int> positionIdSet = new HashSet<int>();
+    // The definitions whose settings are set up: each once, whatever the elements naming it.
+    readonly HashSet<JSONNode> definitionsRegistered = new HashSet<JSONNode>();
     string planDescription = "";
     qorIIBeaconReceiverController beaconReceiver;
     qorIGui3dScrollListLogic levelList;
@@ -566,7 +571,7 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
                 foreach (qorIZorvaParameterController binding in handed)
                     HandTo(binding, frame, id);
             }
-            if (positionIds.Contains(id) && frame.GetKind() == (int)EFrameKind.FlaggedCommand && frame.GetType() == (int)EFrameType.String &&
+            if (positionIdSet.Contains(id) && frame.GetKind() == (int)EFrameKind.FlaggedCommand && frame.GetType() == (int)EFrameType.String &&
                 qorZorvaValueCheck.Take(CellCommandLimits, frame, CellCommandSource) != null)
             {
                 try
@@ -756,7 +761,8 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
 
     public void AddPositionId(int id)
     {
-        positionIds.Add(id);
+        if (positionIdSet.Add(id))
+            positionIds.Add(id);
     }
 
     /// <summary>
@@ -819,6 +825,8 @@ public partial class qorZorvaFloorPlanController : qorIZorvaScenePlantController
             valuesStale = false;
             valueIds.Clear();
             positionIds.Clear();
+            positionIdSet.Clear();
+            definitionsRegistered.Clear();
             planDescription = "";
             ResetView();
             ShowPlainBackground();

@@ -599,15 +599,28 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         area.Building = null;
     }
 
-    /// <summary>What the area's elements build, in the plan check's parts of a switch, as it weighs them.</summary>
+    /// <summary>A developer's line as each area's build ends: its name, and the frame.</summary>
+    public const string AreaBuiltLog = "floor plan: area built \"";
+    public const string AreaBuiltFrame = "\" at frame ";
+
+    // What the plan check reads of the plan to weigh what its elements draw.
+    qorConfigurationCheck.PlanMeasure measure;
+
+    qorConfigurationCheck.PlanMeasure Measure
+    {
+        get { return measure ?? (measure = new qorConfigurationCheck.PlanMeasure(root, plan)); }
+    }
+
+    /// <summary>What the area's elements build and draw, in the plan check's parts of a switch, as it weighs them.</summary>
     public long AreaWeight(qorZorvaFloorPlanArea area)
     {
         long weight = 0;
+        var pictures = new qorConfigurationCheck.AreaPictures();
         foreach (JSONNode element in qorZorvaPlanReading.List(area.Description, ServerLinkConstants.PlanKeyElements))
         {
             JSONNode definition;
             if (definitions.TryGetValue(qorZorvaPlanReading.Text(element, ServerLinkConstants.PlanKeyDefinitionReference), out definition))
-                weight += qorConfigurationCheck.ElementWeight(definition, element);
+                weight += qorConfigurationCheck.ElementWeight(definition, element, Measure) + pictures.Add(element, Measure);
         }
         return weight;
     }
@@ -632,6 +645,10 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         controller.OrderElementDrawing(area.Placed);
         area.Elements = null;
         area.Built = true;
+        // Its pictures too, each once, as the check weighed them.
+        area.Weight = AreaWeight(area);
+        qorDebugLog.Line(AreaBuiltLog + qorZorvaPlanReading.Text(area.Description, ServerLinkConstants.PlanKeyName) + AreaBuiltFrame +
+                         VaravEngine.Time.frameCount.ToString(System.Globalization.CultureInfo.InvariantCulture));
     }
 
     void BuildElement(qorZorvaFloorPlanArea area, JSONNode element)
@@ -654,7 +671,7 @@ public class qorZorvaFloorPlanLoadRoutine : IEnumerator
         JSONNode definition;
         if (!definitions.TryGetValue(reference, out definition))
             return;
-        area.Weight += qorConfigurationCheck.ElementWeight(definition, element);
+        area.Weight += qorConfigurationCheck.ElementWeight(definition, element, Measure);
         // Its first look with its button; each other look is a piece of the area's build of its own.
         qorZorvaFloorPlanController.ElementBuild build =
             controller.BeginElement(resourceTable, definitions, definition, element, elementName, elementColor, scale, factorX, factorY, mode);

@@ -1030,9 +1030,36 @@ namespace qor.Zorva
             if (finished && own && download.State == (int)EDownloadState.NoError && Installable(download))
             {
                 checkedDownload = download.LocalPath;
-                StartCheck(download.LocalPath, (sound, reason) =>
+                // The file's digest is taken beside the frames with its check: the digest of a
+                // 70 MB download took a frame of 190-290 ms.
+                string temporary = download.LocalPath;
+                string digest = download.Digest ?? string.Empty;
+                bool verified = false, sound = false;
+                string reason = string.Empty;
+                StartBeside(() =>
+                {
+                    try
+                    {
+                        verified = qorFileUtility.FileExists(temporary) && digest.Length > 0 &&
+                                   string.Equals(digest, qorFileUtility.FileDigest(temporary), StringComparison.OrdinalIgnoreCase);
+                        string why = null;
+                        sound = verified && qorConfigurationCheck.Check(temporary, out why);
+                        reason = why ?? string.Empty;
+                    }
+                    catch (Exception e)
+                    {
+                        sound = false;
+                        reason = qorConfigurationCheck.UnreadableText + e.Message;
+                    }
+                }, () =>
                 {
                     checkedDownload = null;
+                    if (!verified)
+                    {
+                        qorUtility.LogError(InstallLogPrefix + UnverifiedText);
+                        DownloadEnded(download, true, false);
+                        return;
+                    }
                     DownloadEnded(download, true, Install(download, sound, reason));
                 });
                 return;
@@ -1227,23 +1254,14 @@ namespace qor.Zorva
                 qorFileUtility.DeleteFile(path);
         }
 
-        // Whether the finished download is the file it was verified as, under a name that is safe:
-        // only then is it checked.
+        // Whether the finished download is under a name that is safe: only then is it checked, and
+        // first whether it is the file it was verified as (the session recorded the digest of the
+        // file it verified, end status 0, or of the file of exactly the announced size, end status
+        // 1; the file must still be that one).
         bool Installable(TcpClientUqam.IDownloadConfiguration download)
         {
             try
             {
-                string temporary = download.LocalPath;
-                string digest = download.Digest ?? string.Empty;
-                // The session recorded the digest of the file it verified (end status 0) or of the file
-                // of exactly the announced size (end status 1); the file must still be that one.
-                bool verified = qorFileUtility.FileExists(temporary) && digest.Length > 0 &&
-                    string.Equals(digest, qorFileUtility.FileDigest(temporary), StringComparison.OrdinalIgnoreCase);
-                if (!verified)
-                {
-                    qorUtility.LogError(InstallLogPrefix + UnverifiedText);
-                    return false;
-                }
                 if (!IsSafeConfigurationName(configurationName))
                 {
                     Fail(download, (int)EDownloadState.Failed, UnsafeNameText + Printable(configurationName));

@@ -332,6 +332,8 @@ namespace qor.Zorva
                     fault = CountFault(ServerLinkConstants.PlanKeyLevels, levels.Count, Levels);
                 if (fault != null)
                     return planPlace + ": " + fault;
+                var measure = new PlanMeasure(description, plan);
+                var glyphs = new PlanGlyphs();
                 long areas = 0, heaviest = 0;
                 int levelNumber = 0;
                 foreach (JSONNode level in Entries(levels))
@@ -358,6 +360,7 @@ namespace qor.Zorva
                             return areaPlace + ": " + fault;
                         long weight = 0;
                         int elementNumber = 0;
+                        var shown = new AreaPictures();
                         foreach (JSONNode element in Entries(elements))
                         {
                             elementNumber++;
@@ -368,9 +371,11 @@ namespace qor.Zorva
                             fault = ElementFault(element);
                             if (fault == null && !definitionFaults.TryGetValue(definition, out fault))
                                 definitionFaults[definition] = fault = DefinitionFault(definition);
+                            if (fault == null)
+                                fault = glyphs.Add(definition, element);
                             if (fault != null)
                                 return areaPlace + ", " + Place("element", elementNumber, element) + ": " + fault;
-                            weight += ElementWeight(definition, element);
+                            weight += ElementWeight(definition, element, measure) + shown.Add(element, measure);
                         }
                         heaviest = Math.Max(heaviest, (weight + WeightUnit - 1) / WeightUnit);
                     }
@@ -643,8 +648,27 @@ namespace qor.Zorva
         };
         static readonly int[] UnknownKindWeight = { 65, 10 };
 
-        /// <summary>What the element builds, in parts of a one-state switch (<see cref="WeightUnit"/>).</summary>
+        /// <summary>
+        /// What the element builds, in parts of a one-state switch (<see cref="WeightUnit"/>), without
+        /// what it draws: see the overload with the plan's measure.
+        /// </summary>
         public static long ElementWeight(JSONNode definition, JSONNode element)
+        {
+            return ElementWeight(definition, element, null);
+        }
+
+        /// <summary>
+        /// What the element builds and draws every frame, in parts of a one-state switch
+        /// (<see cref="WeightUnit"/>): its kind's build, its looks and texts, and the screen it
+        /// covers at its scale and factors past what the kinds were weighed with. The pictures its
+        /// looks show are weighed once for each area (<see cref="AreaPictures"/>).
+        /// </summary>
+        public static long ElementWeight(JSONNode definition, JSONNode element, PlanMeasure measure)
+        {
+            return BuildWeight(definition, element) + (measure != null ? measure.FillWeight(element) : 0);
+        }
+
+        static long BuildWeight(JSONNode definition, JSONNode element)
         {
             string kind = TextOf(Member(definition, ServerLinkConstants.PlanKeyKind));
             int[] weight;
@@ -672,6 +696,207 @@ namespace qor.Zorva
         const int NameInKindWeight = 32;
         const int CharactersAWeight = 5;
         const int FittedCharacterWeight = 2;
+
+        // What the rasteriser fills for a surface covering the whole plan, in parts of a switch. 1,999
+        // switches of 14 x 14 plan units at scale 16 on the demo's 1024 x 768 plan (each 6.4 % of
+        // the screen, 128 screens in all) drew frames of 530 ms on one processor: about 4 ms a
+        // screen at 640 x 480. An area at the bound may fill six screens past what its kinds take,
+        // about 25 ms, beside the demo's own frame of 10-17 ms.
+        public const long ScreenFillWeight = 32000;
+        // The kinds were weighed with looks of up to 64 x 64 plan units on a 1024 x 768 plan: what an
+        // element covers up to that share is in its kind's weight.
+        const double CoverInKindWeight = 64.0 * 64.0 / (1024.0 * 768.0);
+        // A picture of its own shown by an area's elements: its texture, its material and a draw of
+        // its own each frame, where the looks cut from one picture are drawn together. 1,400 pictures
+        // of 90 x 90 on one area drew every later frame in 125 ms on one processor (p50), about 0.08
+        // ms each: an area at the bound holds 400 of them, 32 ms.
+        public const long PictureWeight = 500;
+        // The kinds were weighed drawing the looks of the demo's pictures: so many are in their weight.
+        public const int PicturesInKindWeight = 4;
+
+        /// <summary>What the weights read of the plan an element stands on: its size and the names of its pictures.</summary>
+        public sealed class PlanMeasure
+        {
+            readonly double width, height;
+            readonly Dictionary<string, string> resources;
+
+            public PlanMeasure(JSONNode description, JSONNode plan)
+                : this(Member(plan, ServerLinkConstants.PlanKeyPlanSize), qorPlanPictures.Resources(description))
+            {
+            }
+
+            /// <summary>The plan's size as its description gives it, and its resource table (a look's image to the stored picture).</summary>
+            public PlanMeasure(JSONNode size, Dictionary<string, string> resources)
+            {
+                JSONNode w = Member(size, ServerLinkConstants.PlanKeyWidth), h = Member(size, ServerLinkConstants.PlanKeyHeight);
+                width = w == null || w is JSONObjectNode || w is JSONListNode ? 0 : w.IntegerValue;
+                height = h == null || h is JSONObjectNode || h is JSONListNode ? 0 : h.IntegerValue;
+                this.resources = resources ?? new Dictionary<string, string>();
+            }
+
+            /// <summary>
+            /// The screen the element covers at its scale and factors, past what its kind's weight
+            /// holds: its first look's size on the plan, each side at most the plan's (what is past
+            /// the screen is not filled), as a share of the plan, times <see cref="ScreenFillWeight"/>.
+            /// </summary>
+            public long FillWeight(JSONNode element)
+            {
+                if (width <= 0 || height <= 0)
+                    return 0;
+                List<JSONNode> states = ListOf(Member(element, ServerLinkConstants.PlanKeyStates));
+                JSONNode size = states.Count > 0 ? Member(states[0], ServerLinkConstants.PlanKeySize) : null;
+                double scale = Math.Abs(NumberOf(element, ServerLinkConstants.PlanKeyScale));
+                double w = Math.Abs(NumberOf(size, ServerLinkConstants.PlanKeyWidth)) * scale * Math.Abs(NumberOf(element, ServerLinkConstants.PlanKeyFactorX));
+                double h = Math.Abs(NumberOf(size, ServerLinkConstants.PlanKeyHeight)) * scale * Math.Abs(NumberOf(element, ServerLinkConstants.PlanKeyFactorY));
+                if (double.IsNaN(w) || double.IsNaN(h))
+                    return 0;
+                double cover = Math.Min(w, width) / width * (Math.Min(h, height) / height) - CoverInKindWeight;
+                return cover > 0 ? (long)Math.Ceiling(cover * ScreenFillWeight) : 0;
+            }
+
+            /// <summary>The stored picture a look shows, or null for one the resources do not name.</summary>
+            public string PictureOf(JSONNode look)
+            {
+                string stored;
+                return resources.TryGetValue(TextOf(Member(look, ServerLinkConstants.PlanKeyImage)), out stored) && stored.Length > 0 ? stored : null;
+            }
+        }
+
+        /// <summary>
+        /// The pictures one area's elements show, each weighed once (<see cref="PictureWeight"/>) past
+        /// the first few, which the kinds' weights hold.
+        /// </summary>
+        public sealed class AreaPictures
+        {
+            readonly HashSet<string> seen = new HashSet<string>();
+
+            /// <summary>What the pictures the element's looks show add to the area.</summary>
+            public long Add(JSONNode element, PlanMeasure measure)
+            {
+                long weight = 0;
+                if (measure == null)
+                    return 0;
+                foreach (JSONNode look in ListOf(Member(element, ServerLinkConstants.PlanKeyStates)))
+                {
+                    string picture = measure.PictureOf(look);
+                    if (picture != null && seen.Add(picture) && seen.Count > PicturesInKindWeight)
+                        weight += PictureWeight;
+                }
+                return weight;
+            }
+        }
+
+        /// <summary>
+        /// The glyphs of one font size: a text's is its height times the screen's, up to the
+        /// text renderer's most (300), for the screen height the client is weighed at.
+        /// </summary>
+        public static int FontSize(double scale)
+        {
+            double size = Math.Abs(scale) * qorGui3dTextSize * GlyphScreenHeight * qorGui3dFontFactor;
+            if (double.IsNaN(size) || size <= 0)
+                return 0;
+            return size >= MaximumFontSize ? MaximumFontSize : (int)size;
+        }
+
+        // As the text renderer: a text's height is the factory's text size times its scale, its font
+        // size that times the screen's height and the font factor, at most 300. Weighed at a screen
+        // 1080 high, the tallest the client is shown on: on the player's 480 the glyphs take a fifth.
+        const double qorGui3dTextSize = 0.05, qorGui3dFontFactor = 0.5;
+        const int MaximumFontSize = 300;
+        public const int GlyphScreenHeight = 1080;
+        /// <summary>
+        /// The glyph pixels (letters times the square of their font size) one text may make: made in
+        /// the frame the text is laid out, 4-6 million a second on one processor (one text of 256
+        /// letters at font size 192 took a frame of 1.6-2.2 s), so 100-150 ms at the most on the
+        /// tallest screen and a fifth of it on the player's. 60 letters of a title at three times
+        /// the text size take 0.4 million.
+        /// </summary>
+        public const long MaxTextGlyphPixels = 600 * 1000;
+        /// <summary>
+        /// The glyph pixels a plan's texts may make over all their sizes: a quarter of the font
+        /// texture of 4096 x 4096 every size's glyphs go into (40 texts of 256 letters at font size
+        /// 192 failed to build it every frame), and under a second to make.
+        /// </summary>
+        public const long MaxPlanGlyphPixels = 4 * 1000 * 1000;
+        const string TextGlyphsFormat = "its text makes {0} glyph pixels ({1} letters at font size {2}), more than {3}";
+        const string PlanGlyphsFormat = "the plan's texts make {0} glyph pixels over their font sizes, more than {1}";
+
+        /// <summary>The letters a plan's texts lay out at each font size: each letter of a size is made once.</summary>
+        public sealed class PlanGlyphs
+        {
+            readonly Dictionary<int, HashSet<int>> letters = new Dictionary<int, HashSet<int>>();
+            long pixels;
+
+            /// <summary>The glyph pixels made so far.</summary>
+            public long Pixels { get { return pixels; } }
+
+            /// <summary>
+            /// The texts the element lays out: a text's name at its scale; any other element's name
+            /// under it, and a state label's state texts (one a look), at the text size. Null, or
+            /// its fault when the text or the plan makes more glyphs than they may.
+            /// </summary>
+            public string Add(JSONNode definition, JSONNode element)
+            {
+                string kind = TextOf(Member(definition, ServerLinkConstants.PlanKeyKind));
+                bool text = kind == ServerLinkConstants.PlanKindText;
+                int size = FontSize(text ? NumberOf(element, ServerLinkConstants.PlanKeyScale) : 1.0);
+                if (size <= 0)
+                    return null;
+                var own = new HashSet<int>();
+                AddLetters(own, TextOf(Member(element, ServerLinkConstants.PlanKeyName)));
+                if (kind == ServerLinkConstants.PlanKindStateLabel)
+                {
+                    int count = ListOf(Member(element, ServerLinkConstants.PlanKeyStates)).Count;
+                    for (int i = 0; i < count && i < Looks.Value; i++)
+                        AddLetters(own, TextOf(Member(definition, ServerLinkConstants.PlanStateTextPrefix + i.ToString(CultureInfo.InvariantCulture))));
+                }
+                if (own.Count == 0)
+                    return null;
+                long square = (long)size * size;
+                long made = own.Count * square;
+                if (made > MaxTextGlyphPixels)
+                    return string.Format(CultureInfo.InvariantCulture, TextGlyphsFormat, made, own.Count, size, MaxTextGlyphPixels);
+                HashSet<int> ofSize;
+                if (!letters.TryGetValue(size, out ofSize))
+                    letters[size] = ofSize = new HashSet<int>();
+                foreach (int letter in own)
+                    if (ofSize.Add(letter))
+                        pixels += square;
+                if (pixels > MaxPlanGlyphPixels)
+                    return string.Format(CultureInfo.InvariantCulture, PlanGlyphsFormat, pixels, MaxPlanGlyphPixels);
+                return null;
+            }
+
+            // Each letter once, a pair of surrogates as one; a space makes no glyph.
+            static void AddLetters(HashSet<int> into, string text)
+            {
+                for (int i = 0; i < text.Length; i++)
+                {
+                    if (char.IsWhiteSpace(text[i]))
+                        continue;
+                    if (char.IsHighSurrogate(text[i]) && i + 1 < text.Length && char.IsLowSurrogate(text[i + 1]))
+                    {
+                        into.Add(char.ConvertToUtf32(text[i], text[i + 1]));
+                        i++;
+                    }
+                    else
+                        into.Add(text[i]);
+                }
+            }
+        }
+
+        static double NumberOf(JSONNode node, string key)
+        {
+            JSONNode member = Member(node, key);
+            if (member == null || member is JSONObjectNode || member is JSONListNode)
+                return 0;
+            return member.FloatValue;
+        }
+
+        static List<JSONNode> ListOf(JSONNode list)
+        {
+            return list is JSONListNode ? new List<JSONNode>(list.Children) : new List<JSONNode>();
+        }
 
         static string TextOf(JSONNode node)
         {
@@ -876,7 +1101,10 @@ namespace qor.Zorva
                     if (data == null || data.Length == 0)
                         continue;
                     qorPlanPictures.StoredPicture picture;
-                    if (!qorPlanPictures.StoredSize(data, out picture.Width, out picture.Height, out picture.PixelBytes))
+                    // A picture whose rows are damaged past its header would pass the header
+                    // readers and fail the build at every start: it is no picture the client decodes.
+                    if (!qorPlanPictures.StoredSize(data, out picture.Width, out picture.Height, out picture.PixelBytes) ||
+                        !qorPlanPictures.ChunksWhole(data))
                         picture.Width = picture.Height = picture.PixelBytes = 0;
                     picture.Content = Convert.ToBase64String(md5.ComputeHash(data));
                     picture.Whole = qorPlanPictures.DecodedWhole(data);

@@ -160,6 +160,33 @@ namespace qor.Zorva
             return true;
         }
 
+        /// <summary>
+        /// Whether every critical chunk of a PNG (its header, palette, rows and end) is whole by its
+        /// checksum and none is cut short, as the PNG library reads them while it decodes: a damaged
+        /// one fails the picture, where a damaged ancillary chunk is passed over. A JPEG, which
+        /// carries no checksum, is taken as its header reads.
+        /// </summary>
+        public static bool ChunksWhole(byte[] bytes)
+        {
+            if (bytes == null || bytes.Length < PNGSignature.Length || bytes[0] != PNGSignature[0])
+                return true;
+            int at = PNGSignature.Length;
+            while (at + 12 <= bytes.Length)
+            {
+                long length = Big32(bytes, at);
+                if (length < 0 || at + 12 + length > bytes.Length)
+                    return false;
+                bool critical = (bytes[at + 4] & 0x20) == 0;
+                if (critical && Crc32(bytes, at + 4, 4 + (int)length) != (uint)Big32(bytes, at + 8 + (int)length))
+                    return false;
+                bool end = bytes[at + 4] == (byte)'I' && bytes[at + 5] == (byte)'E' && bytes[at + 6] == (byte)'N' && bytes[at + 7] == (byte)'D';
+                at += 12 + (int)length;
+                if (end)
+                    return true;
+            }
+            return at == bytes.Length;
+        }
+
         static uint[] crcTable;
 
         static uint Crc32(byte[] bytes, int start, int count)

@@ -40,6 +40,8 @@ public static class ClientConsole
 
     static int Run(string[] args)
     {
+        if (args.Length == 3 && args[0] == PlanSweep.Flag)
+            return PlanSweep.Run(args[1], args[2]);
         string host = null, data = null, keys = null, user = "demo";
         int seconds = 30;
         bool saveOnly = false, debug = false;
@@ -323,6 +325,8 @@ public static class ClientConsole
         output.WriteLine("The password comes from the environment variable " + PasswordVariable + ", never from the");
         output.WriteLine("command line; with --save-only it must be set (to an empty text for a server without one);");
         output.WriteLine("without it a connection uses the password of the profile stored for the host and user.");
+        output.WriteLine("varav-client-console " + PlanSweep.Flag + " DESCRIPTION OUT writes the plan description with an area more");
+        output.WriteLine("for each kind and way of drawing it at the plan check's bounds, each filled to what an area may hold.");
     }
 
     static string Reason(string notice)

@@ -8,6 +8,8 @@
 
 #include "Tools/HomeServer/Md5.h"
 
+#include <zlib.h>
+
 namespace home_client_faults
 {
 using namespace homeclient;
@@ -1322,8 +1324,19 @@ bool WriteDamagedPicturePlan(const std::string& path)
         const auto at = std::search(image.data.begin(), image.data.end(), std::begin(data), std::end(data));
         if (at == image.data.end())
             return false;
+        // Garbage rows in one chunk whose length and checksum hold: the check, which reads the
+        // chunks' checksums, takes the picture; its decoder does not.
         const std::vector<uint8_t> garbage = RandomBytes(size_t(image.data.end() - (at + 4)), 29);
-        std::copy(garbage.begin(), garbage.end(), at + 4);
+        std::vector<uint8_t> png(image.data.begin(), at - 4);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png.push_back(uint8_t(garbage.size() >> shift));
+        std::vector<uint8_t> chunk(std::begin(data), std::end(data));
+        chunk.insert(chunk.end(), garbage.begin(), garbage.end());
+        png.insert(png.end(), chunk.begin(), chunk.end());
+        const uLong sum = crc32(0, chunk.data(), uInt(chunk.size()));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png.push_back(uint8_t(sum >> shift));
+        image.data = png;
         damaged = true;
     }
     std::string error;

@@ -407,6 +407,58 @@ std::string SelectorsOfLongLooks(int count)
     return DemoWith("{\"id\":\"9004\",\"kind\":\"selector\",\"label\":\"Mode\"" + texts + "},", "", elements);
 }
 
+// The demo with `count` one-look switches more on its first area, at that scale and both factors.
+std::string ScaledSwitches(int count, int scale, int factor)
+{
+    std::string elements;
+    for (int i = 0; i < count; ++i)
+        elements += Replaced(Replaced(Replaced(Element(i, "9005", State("style", 12)), "\"scale\":1", "\"scale\":" + std::to_string(scale)),
+                                      "\"factor x\":1", "\"factor x\":" + std::to_string(factor)),
+                             "\"factor y\":1", "\"factor y\":" + std::to_string(factor));
+    return DemoWith("{\"id\":\"9005\",\"kind\":\"switch\",\"label\":\"Big\"},", "", elements);
+}
+
+// The letters of the client's font a text is named with: printable ASCII but the quote and the
+// backslash, 92 of them.
+std::string FontLetters()
+{
+    std::string letters;
+    for (char c = '!'; c <= '~'; ++c)
+        if (c != '"' && c != '\\')
+            letters += c;
+    return letters;
+}
+
+// The demo with a text more first on its first area, named with `name`, at that scale.
+std::string TextAtScale(const std::string& name, int scale)
+{
+    const std::string element = "{\"name\":\"" + name + "\",\"definition\":\"9006\",\"scale\":" + std::to_string(scale) +
+                                ",\"factor x\":1,\"factor y\":1,\"mode\":0,\"position\":{\"x\":100,\"y\":100},\"states\":[" + State("style", 64) + "]},";
+    return DemoWith("{\"id\":\"9006\",\"kind\":\"text\",\"label\":\"Title\"},", "", element);
+}
+
+// The demo with `areas` areas more on its first level after its first, each of `perArea` bare
+// elements naming the demo's definition `definition` (its presence detector, its position text).
+std::string BareElements(int areas, int perArea, const std::string& definition)
+{
+    std::string plan = DemoPlanJson(1);
+    const size_t list = plan.find("\"areas\":[");
+    const size_t first = list == std::string::npos ? std::string::npos : PastClosing(plan, list + 9);
+    if (first == std::string::npos)
+        return plan;
+    std::string more;
+    for (int a = 0; a < areas; ++a)
+    {
+        more += ",{\"name\":\"Room " + std::to_string(a + 1) +
+                "\",\"style\":{\"image\":\"style\",\"position\":{\"x\":-64,\"y\":0},\"size\":{\"width\":32,\"height\":32}},\"elements\":[";
+        for (int i = 0; i < perArea; ++i)
+            more += std::string(i ? "," : "") + "{\"definition\":\"" + definition + "\"}";
+        more += "]}";
+    }
+    plan.insert(first, more);
+    return plan;
+}
+
 // The demo's images with the one stored under `name` changed by `change`.
 std::vector<DemoImage> DemoImagesWith(const std::string& name, const std::function<void(std::vector<uint8_t>&)>& change)
 {
@@ -472,20 +524,54 @@ TEST(HomeClientPlanWeight, WorkTheCheckOnceMissedIsRefusedOrKeepsTheLastGoodPlan
         for (auto i = at + 4; i < png.end(); ++i)
             *i = uint8_t((i - png.begin()) * 37);
     };
+    // The rows of a picture damaged past its header with every checksum made again: the header
+    // readers and the chunks' checksums take it, the decoder does not.
+    const auto damagedRowsSummed = [damagedRows](std::vector<uint8_t>& png) {
+        damagedRows(png);
+        const uint8_t data[] = {'I', 'D', 'A', 'T'};
+        const auto at = std::search(png.begin(), png.end(), std::begin(data), std::end(data));
+        std::vector<uint8_t> whole(png.begin(), at - 4);
+        std::vector<uint8_t> body(at + 4, png.end());
+        Chunk(whole, "IDAT", body);
+        png = whole;
+    };
+    const std::string letters = FontLetters();
+    const std::string kitchen = "plan 1 \"demo\", level 1 \"Ground floor\", area 1 \"Kitchen\", ";
     const std::vector<UnweighedWork> cases = {
         {"110 selectors of 32 looks of 256-character state texts", SelectorsOfLongLooks(110), demo, "", {}, kHeavy},
+        // Its font size is 300 on a screen 1080 high: 90,000 glyph pixels a letter.
+        {"a text of 92 letters at scale 16", TextAtScale(letters, 16), demo, "", {},
+         kitchen + "element 1 \"" + letters.substr(0, 32) + "...\": its text makes 8280000 glyph pixels (92 letters at font size 300), more than 600000",
+         true},
+        {"a text of 6 letters at scale 16", TextAtScale("Garden", 16), demo, "", {}, ""},
+        {"1,990 switches at scale 16", ScaledSwitches(1990, 16, 1), demo, "", {}, kHeavy, true},
+        {"1,990 switches at scale 16 and factors 16", ScaledSwitches(1990, 16, 16), demo, "", {}, kHeavy},
+        {"1,400 pictures of their own of 90 x 90", "", {}, "", {}, kHeavy, true},
+        // The elements of 40 areas at the bound each name one definition: set up once.
+        {"80,000 elements naming the presence detector over 40 areas", BareElements(40, 2000, "3030"), demo, "", {}, ""},
+        {"80,000 elements naming the position text over 40 areas", BareElements(40, 2000, "3031"), demo, "", {}, ""},
+        {"the style picture damaged past its header, its checksums made again", DemoAndSwitches(1),
+         DemoImagesWith(atlas, damagedRowsSummed), "", {}, "", false, true},
         {"a million tiny rows in the picture table", DemoAndSwitches(1), demo,
          "INSERT INTO image WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) SELECT 't' || i, x'00' FROM n",
          {}, "the image table holds " + std::to_string(1000000 + demo.size()) + " rows, more than 20000", true},
         {"the style picture with a wrong signature byte", DemoAndSwitches(1),
          DemoImagesWith(atlas, [](std::vector<uint8_t>& png) { png[6] = 0x0B; }), "", {},
          "the picture \"" + atlas + "\" of plan \"demo\" is no PNG or JPEG the client decodes", true},
-        {"the style picture damaged past its header", DemoAndSwitches(1), DemoImagesWith(atlas, damagedRows), "", {}, "", false, true},
+        // Its chunks' checksums no longer hold: the decoder would fail on it at every start.
+        {"the style picture damaged past its header", DemoAndSwitches(1), DemoImagesWith(atlas, damagedRows), "", {},
+         "the picture \"" + atlas + "\" of plan \"demo\" is no PNG or JPEG the client decodes", true},
         {"the bound on looks at the largest a setting takes", DemoAndSwitches(1), demo, "", {"VARAV_PLAN_MAX_LOOKS=2147483647"}, ""},
     };
-    for (const UnweighedWork& c : cases)
+    for (const UnweighedWork& given : cases)
     {
+        UnweighedWork c = given;
         SCOPED_TRACE(c.what);
+        if (c.plan.empty())
+        {
+            c.images = demo;
+            c.plan = PicturesOfTheirOwn(1400, 90, 90, c.images);
+        }
         Served s;
         s.served = TemporaryFile("varav-plan-work");
         std::string error;
@@ -526,6 +612,9 @@ TEST(HomeClientPlanWeight, WorkTheCheckOnceMissedIsRefusedOrKeepsTheLastGoodPlan
         {
             EXPECT_EQ(0, s.run->playerStatus) << out;
             EXPECT_NE(std::string::npos, out.find("Home: the plan could not be built")) << out;
+            // Said as a picture that is there and does not decode, not as one missing.
+            EXPECT_NE(std::string::npos, out.find("the picture \"" + atlas + "\" of the configuration does not decode")) << out;
+            EXPECT_EQ(std::string::npos, out.find("no image named")) << out;
             EXPECT_NE(std::string::npos, out.find("Home: showing the last good plan again")) << out;
             EXPECT_EQ("The home's new plan could not be shown; the last good one is shown", LastStatusLabel(*s.run)) << out;
         }

@@ -423,7 +423,8 @@ TEST_F(FloorPlan, FramesReachEveryBindingOfTheirIdInBuildOrderEachUnderItsOwnGua
                                       Definition("4660", "state display", kPosition));
     EXPECT_EQ("8 layout ready cell False 0 0", Load(json));
     EXPECT_EQ("First,Second", F("BindingOwners", "4660"));
-    EXPECT_EQ("2 (3.4,1.7) | 0 0 | 4660,4660 | 4660,4660", F("State"));
+    // Both elements name one position definition: it is reported to once.
+    EXPECT_EQ("2 (3.4,1.7) | 0 0 | 4660,4660 | 4660", F("State"));
     F("Trace", "4660 throw");
     EXPECT_EQ("", F("Feed", "4660 2 3 1"));
     EXPECT_EQ("binding1 2", world.TakeTrace());
@@ -437,14 +438,14 @@ TEST_F(FloorPlan, FramesReachEveryBindingOfTheirIdInBuildOrderEachUnderItsOwnGua
     EXPECT_EQ("none", F("Page", "X"));
     EXPECT_EQ("", world.TakeTrace());
     Logs();
-    EXPECT_EQ("2 (3.4,1.7) | 2 1 | 4660,4660 | 4660,4660", F("State"));
+    EXPECT_EQ("2 (3.4,1.7) | 2 1 | 4660,4660 | 4660", F("State"));
     // The cell shown already: nothing.
     EXPECT_EQ("", F("Feed", "4660 3 12 {\"x\":3,\"y\":2}"));
     Logs();
     // Out of range and missing members are clamped.
     // Level 1's first tab is selected already: the cell moves without a tab change to raise.
     EXPECT_EQ("", F("Feed", "4660 3 12 {}"));
-    EXPECT_EQ("2 (3.4,1.7) | 0 0 | 4660,4660 | 4660,4660", F("State"));
+    EXPECT_EQ("2 (3.4,1.7) | 0 0 | 4660,4660 | 4660", F("State"));
     Logs();
     EXPECT_EQ("cell False 0 1", F("Feed", "4660 3 12 {\"x\":-5,\"y\":9}"));
     Logs();
@@ -452,12 +453,12 @@ TEST_F(FloorPlan, FramesReachEveryBindingOfTheirIdInBuildOrderEachUnderItsOwnGua
     EXPECT_EQ("", F("Feed", "4660 3 12 level two"));
     EXPECT_EQ("", world.TakeTrace());
     Logs();
-    EXPECT_EQ("2 (3.4,1.7) | 0 1 | 4660,4660 | 4660,4660", F("State"));
+    EXPECT_EQ("2 (3.4,1.7) | 0 1 | 4660,4660 | 4660", F("State"));
     // Swipes move one cell, clamped.
     EXPECT_EQ("cell False 1 1", F("Swipe", "4"));
     // Down to the first level, whose only tab is selected already.
     EXPECT_EQ("", F("Swipe", "2"));
-    EXPECT_EQ("2 (3.4,1.7) | 0 0 | 4660,4660 | 4660,4660", F("State"));
+    EXPECT_EQ("2 (3.4,1.7) | 0 0 | 4660,4660 | 4660", F("State"));
     EXPECT_EQ("", F("Swipe", "3"));
     EXPECT_EQ("", F("Swipe", "0"));
     EXPECT_EQ("cell False 0 1", F("Swipe", "1"));
