@@ -1257,11 +1257,18 @@ namespace qor.Zorva
         // Whether the finished download is under a name that is safe: only then is it checked, and
         // first whether it is the file it was verified as (the session recorded the digest of the
         // file it verified, end status 0, or of the file of exactly the announced size, end status
-        // 1; the file must still be that one).
+        // 1; the file must still be that one). A download with no file or no digest was never
+        // verified and is no install at all, whatever the name; the digest itself is compared
+        // beside the frames.
         bool Installable(TcpClientUqam.IDownloadConfiguration download)
         {
             try
             {
+                if (string.IsNullOrEmpty(download.Digest) || !qorFileUtility.FileExists(download.LocalPath))
+                {
+                    qorUtility.LogError(InstallLogPrefix + UnverifiedText);
+                    return false;
+                }
                 if (!IsSafeConfigurationName(configurationName))
                 {
                     Fail(download, (int)EDownloadState.Failed, UnsafeNameText + Printable(configurationName));
