@@ -38,6 +38,15 @@
 
 namespace NetworkKit
 {
+// Notices of the guard's (besides those in NetworkKit.h): a command of a kind not taken from its
+// source, a bandwidth limit or throttle of values the kit never sends (put to those it does), a
+// player's commands past the work ENet does for it, and a stranger's commands past the
+// answers its own datagrams pay for.
+extern const char* const kNoticeCommandRefused;
+extern const char* const kNoticeSendingChange;
+extern const char* const kNoticeWork;
+extern const char* const kNoticeStrangerAnswers;
+
 // What the guard knows of one slot's connection, weighed as its datagrams come in; it belongs to
 // the connection of its connect id and starts again for the next one.
 struct SlotTraffic
@@ -54,11 +63,19 @@ struct SlotTraffic
     // Its link is held: its unreliable packets are dropped as they come.
     bool held = false;
     size_t strangerBytes = 0;
+    // Before its hello: the bytes its datagrams brought (its connect and the connects it sent
+    // again included) and those this host sends it back (its verify and acknowledgements).
+    size_t received = 0;
+    size_t answered = 0;
     uint16_t lastFragmentStart = 0;
     bool fragmentCounted = false;
     double unasked = 0;
     uint64_t refilledAt = 0;
     size_t allowance = 0;
+    // What ENet may still do for a player's commands, in kept commands passed over (refilled
+    // each millisecond).
+    double work = 0;
+    uint64_t workRefilledAt = 0;
     // What ENet keeps of the connection, in bytes: what it really kept when last counted and what
     // was let in since; counted again once it reaches the connection's bound, but not in the pass
     // (recountedPass is its number and one) that last found it over the bound.
