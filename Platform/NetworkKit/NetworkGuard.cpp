@@ -650,12 +650,13 @@ constexpr size_t kAnswerKeptBytes = sizeof(ENetAcknowledgement);
 constexpr size_t kAnswerBytes = sizeof(ENetProtocolAcknowledge);
 enum { kHeaderWithTimeBytes = 4 };
 // What ENet may do for one player's commands, in kept commands passed over while placing or finding
-// one (a command itself is one): a burst of a few milliseconds of ENet's time, refilled each
-// second. A game's in-order traffic costs one a command; refilling a connection's gaps after a
-// loss walks what it keeps once a gap. One player's far-out-of-order reliables once made every
-// read wait 17 s.
-constexpr double kWorkBurst = 2000000;
-constexpr double kWorkPerSecond = 4000000;
+// one (a command itself is one): a burst of a few milliseconds of ENet's time, refilled at twice
+// that a second. A game's traffic costs one a command (its packets come in order, and the one
+// that fills a gap after a loss is the one ENet waits for, taken whatever it costs); a reliable
+// sent again whose acknowledgement was lost walks what ENet keeps past it. One player's
+// far-out-of-order reliables, repeating their numbers, once made every read wait 17 s.
+constexpr double kWorkBurst = 1000000;
+constexpr double kWorkPerSecond = 2000000;
 
 // The reliable numbers (with their channel) of one datagram's commands, to find one repeated.
 class DatagramNumbers
@@ -947,10 +948,21 @@ bool Peer::WeighDatagram(ENetHost* host)
         }
         if (!drop && source == kFromPlayer)
         {
-            if (traffic.work < double(work))
+            // Past it what makes ENet walk is dropped: reliables out of order or sent again. What
+            // ENet places at once goes on (charged): a packet that adds to the end of what it keeps,
+            // the reliable packet it waits for next (ENet hands over what it kept behind it, and
+            // a forger with the player's address cannot hold the player's own packets back by
+            // spending its work), acknowledgements (whose work is bounded by what this host sent),
+            // pings and a disconnect.
+            bool next = false;
+            if (kind == ENET_PROTOCOL_COMMAND_SEND_RELIABLE && known)
+                next = sequence == uint16_t(peer->channels[channel].incomingReliableSequenceNumber + 1);
+            if (traffic.work >= double(work))
+                traffic.work -= double(work);
+            else if (row.dataLengthAt != 0 && work > 1 && !next)
                 drop = overWork = true;
             else
-                traffic.work -= double(work);
+                traffic.work = 0;
         }
         if (!drop && answered && source == kFromStranger)
         {
