@@ -531,12 +531,13 @@ WindowPlace PlaceInWindow(const ENetChannel& channel, uint16_t sequence)
 }
 
 // The reliable numbers marked as paid for after `from` up to `to` (the newest): what ENet keeps
-// on the channel past a number it places, as it walks them from the newest back.
-size_t MarkedAfter(const std::vector<uint64_t>& counted, uint16_t from, uint16_t to)
+// on the channel past a number it places, as it walks them from the newest back. Counted no
+// further than past `most`.
+size_t MarkedAfter(const std::vector<uint64_t>& counted, uint16_t from, uint16_t to, size_t most)
 {
     size_t marked = 0;
     unsigned at = uint16_t(from + 1), left = uint16_t(to - from);
-    while (left > 0)
+    while (left > 0 && marked <= most)
     {
         const unsigned bit = at & 63, run = std::min(left, 64 - bit);
         const uint64_t mask = run == 64 ? ~uint64_t(0) : ((uint64_t(1) << run) - 1) << bit;
@@ -655,8 +656,8 @@ enum { kHeaderWithTimeBytes = 4 };
 // that fills a gap after a loss is the one ENet waits for, taken whatever it costs); a reliable
 // sent again whose acknowledgement was lost walks what ENet keeps past it. One player's
 // far-out-of-order reliables, repeating their numbers, once made every read wait 17 s.
-constexpr double kWorkBurst = 1000000;
-constexpr double kWorkPerSecond = 2000000;
+constexpr double kWorkBurst = 500000;
+constexpr double kWorkPerSecond = 1000000;
 
 // The reliable numbers (with their channel) of one datagram's commands, to find one repeated.
 class DatagramNumbers
@@ -722,7 +723,10 @@ bool Peer::WeighDatagram(ENetHost* host)
         // verify to be sent again (ENet ignores the connect itself).
         const size_t header = sentTime ? 4 : 2;
         const size_t connectIdAt = header + offsetof(ENetProtocolConnect, connectID);
-        const uint32_t connectID = length >= connectIdAt + 4 ? BigEndian32(data + connectIdAt) : 0;
+        // ENet keeps a connect id as it came, unconverted.
+        uint32_t connectID = 0;
+        if (length >= connectIdAt + sizeof connectID)
+            std::memcpy(&connectID, data + connectIdAt, sizeof connectID);
         bool free = false;
         for (size_t i = 0; i < host->peerCount; ++i)
         {
@@ -822,7 +826,7 @@ bool Peer::WeighDatagram(ENetHost* host)
     bool fragmentSeen = traffic.fragmentCounted;
     bool disconnect = false, refusedKind = false, overUnasked = false, overWork = false, overAnswers = false, overBound = false;
     const char* refusedName = nullptr;
-    const char* sendingChange = nullptr;
+    bool sendingChange = false;
     DatagramNumbers numbers;
     size_t at = sentTime ? 4 : 2, keptAt = at;
     while (at + sizeof(ENetProtocolCommandHeader) <= length)
@@ -864,7 +868,7 @@ bool Peer::WeighDatagram(ENetHost* host)
                 uint8_t* field = data + at + sizeof(ENetProtocolCommandHeader) + 4 * v;
                 if (BigEndian32(field) == values[v])
                     continue;
-                sendingChange = row.name;
+                sendingChange = true;
                 for (int b = 0; b < 4; ++b)
                     field[b] = uint8_t(values[v] >> (24 - 8 * b));
             }
@@ -908,7 +912,7 @@ bool Peer::WeighDatagram(ENetHost* host)
                 {
                     const SlotTraffic::ReliableSeen& seen = traffic.reliable[channel];
                     if (uint16_t(seen.newest - sequence) < 0x8000)
-                        work += MarkedAfter(seen.counted, sequence, seen.newest);
+                        work += MarkedAfter(seen.counted, sequence, seen.newest, size_t(traffic.work));
                 }
             }
             if (!drop && source == kFromPlayer && fresh)
@@ -996,10 +1000,10 @@ bool Peer::WeighDatagram(ENetHost* host)
         std::memmove(data + keptAt, data + at, length - at);
     host->receivedDataLength = keptAt + (length - at);
 
-    if (sendingChange != nullptr)
+    if (sendingChange)
         Notice(kNoticeSendingChange, from, [&] {
-            return "Refused what commands from " + from.ToString() + " asked of how this host sends to it (a " + sendingChange +
-                   " of values the kit's own hosts never send): the link's sending kept";
+            return "Refused what commands from " + from.ToString() +
+                   " asked of how this host sends to it (a bandwidth limit or throttle of values the kit's own hosts never send): the link's sending kept";
         });
     if (refusedKind)
         Notice(kNoticeCommandRefused, from, [&] {

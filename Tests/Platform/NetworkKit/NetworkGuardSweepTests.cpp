@@ -203,6 +203,7 @@ TEST(NetworkGuardSweep, EveryCommandKindAtItsEdgesFromEverySourceLeavesReadsQuic
     uint8_t number = 0;
     uint64_t guid = 100;
     const size_t bound = server.Settings().maximumHeldBytes;
+    // SWEEP_ONLY runs the edges whose name holds it.
     const char* only = std::getenv("SWEEP_ONLY");
     for (const Edge& edge : Edges())
         for (From from : {From::kStranger, From::kPlayer, From::kForged})
@@ -281,4 +282,171 @@ TEST(NetworkGuardSweep, EveryCommandKindAtItsEdgesFromEverySourceLeavesReadsQuic
         }
     for (const PeerNotice& notice : server.TakeNotices())
         std::printf("%s (%zu)\n", notice.text.c_str(), notice.count);
+}
+
+TEST(NetworkGuardSweep, BandwidthLimitsAndThrottlesForgedFromAPlayersAddressLeaveHowTheServerSendsToItWithOneLine)
+{
+    // Eight datagrams from the player's own address and port, each a bandwidth limit of 1 B/s and
+    // a throttle that falls at once and never climbs: ENet would send the player next to nothing
+    // of what is not reliable for the rest of its link. What ENet itself sends at every connect
+    // (no limit) is taken without a word.
+    PinnedClock clock;
+    Peer server;
+    ASSERT_TRUE(server.Startup(2, 0));
+    server.SetMaximumIncomingConnections(2);
+    std::unique_ptr<BareClient> player = Join(server, true, 1);
+    const Address address = SourceOf(*player);
+    server.TakeNotices();
+    for (int i = 0; i < 8; ++i)
+    {
+        std::vector<uint8_t> commands = Header(Acknowledged(ENET_PROTOCOL_COMMAND_BANDWIDTH_LIMIT), 0xFF, 0);
+        Put32(commands, 1);
+        Put32(commands, 1);
+        std::vector<uint8_t> throttle = Header(Acknowledged(ENET_PROTOCOL_COMMAND_THROTTLE_CONFIGURE), 0xFF, 0);
+        Put32(throttle, 1);
+        Put32(throttle, 0);
+        Put32(throttle, 32);
+        commands.insert(commands.end(), throttle.begin(), throttle.end());
+        SendRaw(*player, PortOf(server), player->peer->outgoingSessionID, commands, true);
+    }
+    std::vector<uint8_t> none = Header(Acknowledged(ENET_PROTOCOL_COMMAND_BANDWIDTH_LIMIT), 0xFF, 0);
+    Put32(none, 0);
+    Put32(none, 0);
+    SendRaw(*player, PortOf(server), player->peer->outgoingSessionID, none, true);
+    WaitForTwoPasses(server);
+    // Past ENet's bandwidth throttle interval (a second of its own clock), the states still all
+    // go: those sent in the second after it are counted.
+    const auto start = std::chrono::steady_clock::now();
+    size_t sent = 0, sentBefore = 0, receivedBefore = 0;
+    bool counting = false;
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2500))
+    {
+        if (!counting && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(1500))
+        {
+            player->Service();
+            counting = true;
+            sentBefore = sent;
+            receivedBefore = player->received;
+        }
+        BitStream message;
+        message.WriteUInt8(201);
+        message.WriteUInt16(uint16_t(sent++));
+        server.Send(message, kUnreliableSequenced, address);
+        player->Service();
+        Drop(server);
+        SleepMs(4);
+    }
+    const size_t counted = sent - sentBefore;
+    EXPECT_TRUE(ServiceUntil(*player, server, [&] { return player->received - receivedBefore >= counted * 9 / 10; }))
+        << player->received - receivedBefore << " of " << counted;
+    EXPECT_FALSE(player->ended);
+    size_t lines = 0;
+    for (const PeerNotice& notice : server.TakeNotices())
+        if (notice.kind == kNoticeSendingChange)
+        {
+            ++lines;
+            EXPECT_EQ(notice.count, 8u);
+            EXPECT_EQ(notice.text, "Refused what commands from " + address.ToString() +
+                                       " asked of how this host sends to it (a bandwidth limit or throttle of values the kit's own hosts never send): the link's sending kept");
+        }
+        else
+            ADD_FAILURE() << notice.text;
+    EXPECT_EQ(lines, 1u);
+}
+
+TEST(NetworkGuardSweep, AConnectForgedFromAThirdPartysAddressMakesTheServerSendItLessThanTheForgerSent)
+{
+    // A connect from an address that never answers it (a third party's, forged), then blind
+    // acknowledgements of the server's verify and pings at every slot and session it may have
+    // taken. The third party receives what the server sends it; a client whose verify is lost
+    // sends its connect again and is answered again.
+    PinnedClock clock;
+    Peer server;
+    ASSERT_TRUE(server.Startup(4, 0));
+    server.SetMaximumIncomingConnections(4);
+    ENetSocket third = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    ENetAddress own{};
+    enet_address_set_host_ip(&own, "127.0.0.1");
+    ASSERT_EQ(enet_socket_bind(third, &own), 0);
+    ENetAddress target{};
+    enet_address_set_host_ip(&target, "127.0.0.1");
+    target.port = PortOf(server);
+    size_t forged = 0;
+    auto send = [&](unsigned peerID, unsigned session, const std::vector<uint8_t>& commands) {
+        std::vector<uint8_t> datagram;
+        Put16(datagram, peerID | (session << ENET_PROTOCOL_HEADER_SESSION_SHIFT) | ENET_PROTOCOL_HEADER_FLAG_SENT_TIME);
+        Put16(datagram, 0x1234);
+        datagram.insert(datagram.end(), commands.begin(), commands.end());
+        ENetBuffer buffer{datagram.data(), datagram.size()};
+        enet_socket_send(third, &target, &buffer, 1);
+        forged += datagram.size();
+    };
+    auto connect = [&] {
+        std::vector<uint8_t> command = Header(Acknowledged(ENET_PROTOCOL_COMMAND_CONNECT), 0xFF, 1);
+        Put16(command, 0);
+        command.push_back(0xFF);
+        command.push_back(0xFF);
+        for (uint32_t field : {1392u, 32768u, 2u, 0u, 0u, 5000u, 2u, 2u, 0x5EEDu, 1u})
+            Put32(command, field);
+        send(ENET_PROTOCOL_MAXIMUM_PEER_ID, 0, command);
+    };
+    size_t received = 0;
+    auto take = [&] {
+        for (;;)
+        {
+            enet_uint32 wait = ENET_SOCKET_WAIT_RECEIVE;
+            if (enet_socket_wait(third, &wait, 0) != 0 || wait == 0)
+                return;
+            uint8_t in[4096];
+            ENetBuffer buffer{in, sizeof in};
+            ENetAddress from{};
+            const int got = enet_socket_receive(third, &from, &buffer, 1);
+            if (got <= 0)
+                return;
+            received += size_t(got);
+        }
+    };
+    // Unanswered, the connect has its verify once, whatever ENet's own time-outs (its round-trip
+    // time-out is half a second, doubling, of its own clock; the kit's clock stands still, so the
+    // stranger stays until it is moved).
+    connect();
+    auto waitReal = [&](int ms) {
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(ms))
+        {
+            take();
+            Drop(server);
+            SleepMs(5);
+        }
+        take();
+    };
+    waitReal(1800);
+    EXPECT_EQ(received, size_t(4 + sizeof(ENetProtocolVerifyConnect))) << "one verify";
+    // Sent again (as a client whose verify was lost would), it is answered again.
+    connect();
+    waitReal(300);
+    EXPECT_EQ(received, size_t(2 * (4 + sizeof(ENetProtocolVerifyConnect)))) << "a verify for each connect";
+    // Blind acknowledgements of the verify (its number is always the same) and pings, at every
+    // slot and session: ENet answers each ping it takes.
+    for (unsigned slot = 0; slot < 6; ++slot)
+        for (unsigned session = 0; session < 4; ++session)
+        {
+            std::vector<uint8_t> commands = Header(ENET_PROTOCOL_COMMAND_ACKNOWLEDGE, 0xFF, 0);
+            Put16(commands, 1);
+            Put16(commands, 0);
+            const std::vector<uint8_t> pings = Repeated(Header(Acknowledged(ENET_PROTOCOL_COMMAND_PING), 0xFF, 2), 100);
+            commands.insert(commands.end(), pings.begin(), pings.end());
+            send(slot, session, commands);
+        }
+    waitReal(1500);
+    EXPECT_LE(received, forged) << "bytes the server sent the third party against what the forger sent";
+    AdvanceTimeMs(server.Settings().helloTimeoutMs);
+    for (int i = 0; i < 100 && server.GetConnectionCount() > 0; ++i)
+    {
+        WaitForTwoPasses(server);
+        Drop(server);
+    }
+    take();
+    EXPECT_LE(received, forged);
+    enet_socket_destroy(third);
 }
