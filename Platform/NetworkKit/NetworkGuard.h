@@ -2,20 +2,33 @@
 // The kit's guard: what a source (an address and port, with or without a connection) may make a
 // host hold and do, decided where its datagrams enter, before ENet keeps anything of them.
 //
+// Every command of a datagram is read once, against a table of ENet's command kinds
+// (NetworkGuard.cpp): who it is taken from, what ENet keeps and does for it, what it answers and
+// what it may change of the link.
+//
 // What a source may hold and send:
 // - A stranger (an ENet connection that has not said its hello): maximumStrangerBytes of what
 //   its datagrams carry, a fragmented packet counted whole at its first fragment, within
 //   helloTimeoutMs, every command that makes ENet keep anything (a command, its packet and an
-//   acknowledgement) paid for besides its bytes; at most maximumPendingPeers strangers wait at once, maximumPendingPerAddress
+//   acknowledgement) and every acknowledgement it is owed paid for besides its bytes; past them it
+//   is not read further. This host sends it no more than it sent: its answers are made only within
+//   the bytes it brought, it is not pinged, and the verify of its connect is sent again only for a
+//   connect sent again. At most maximumPendingPeers strangers wait at once, maximumPendingPerAddress
 //   of them from one address before that address's oldest go first when room runs out.
 // - A player (a connection whose hello was taken): unaskedPacketBurst packets at once, refilled at
 //   unaskedPacketsPerSecond, plus its game's allowance (SetUnaskedAllowance); a reliable packet sent
-//   again is paid for once. What ENet keeps of it besides the kit's queue (packets waiting to be
+//   again is paid for once, a number repeated within a datagram or far ahead of ENet's window is
+//   dropped, and what ENet does walking what it keeps to place its reliable packets is charged
+//   to a work budget of its own. What ENet keeps of it besides the kit's queue (packets waiting to be
 //   handed over and those ahead of one missing) is bounded at maximumPacketSize bytes of packets and
 //   maximumHeldBytes with the commands and acknowledgements ENet keeps for them; what waits
 //   in the kit's queue is bounded by maximumQueuedPackets and maximumQueuedBytes.
 // - A connection this host opened (to its server) pays for nothing but what ENet keeps of it,
 //   bounded as a player's.
+// - From anyone: an acknowledgement is taken only when it names a reliable command this host has
+//   in flight to the link (given that command's sent time, so that the round trip ENet measures
+//   by it is true), and a bandwidth limit or throttle only with the values the kit's own hosts
+//   send (others are put back to them): nobody changes how fast this host sends to a link.
 // - A live link's address and port: a new connection from there is let on only once the link
 //   was asked (a ping) and did not answer within predecessorAnswerMs.
 //
@@ -27,6 +40,8 @@
 //   disconnect go on: anyone can send from its address and port, so this never closes its link.
 //   Past what ENet may keep, only reliable packets that fill what it keeps come in; a link whose
 //   queue is full is held (ENet keeps, and stops acknowledging) until the caller has taken half.
+//   Past its work, its packets that make ENet walk are dropped (those ENet places at once, the
+//   reliable it waits for next among them, go on).
 // - A new connection from a link that answered is refused; one from a link that did not ends it.
 //
 // What is said: one notice per kind and source (strangers by address alone) with a count, taken by
