@@ -307,16 +307,18 @@ void Peer::DropPendingPeers()
         if (peer->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT &&
             peer->sentReliableCommands.sentinel.next != &peer->sentReliableCommands.sentinel)
         {
-            const SlotTraffic& traffic = TrafficOf(m_Traffic, *m_Host, *peer);
             auto* verify = reinterpret_cast<ENetOutgoingCommand*>(peer->sentReliableCommands.sentinel.next);
             const size_t each = sizeof(ENetProtocolHeader) + sizeof(enet_uint16) + sizeof(ENetProtocolVerifyConnect);
-            if (traffic.answered + each > traffic.received)
+            SlotTraffic& paid = TrafficOf(m_Traffic, *m_Host, *peer);
+            if (paid.answered + each > paid.received && !paid.heardUnconfirmed)
                 verify->roundTripTimeout = ~enet_uint32(0) / 2;
             else if (verify->roundTripTimeout == ~enet_uint32(0) / 2)
             {
-                // Paid for by a connect sent again: sent again at the next pass.
+                // Paid for by a connect sent again, or owed to a client that lost its
+                // acknowledgement: sent again at the next pass.
                 verify->roundTripTimeout = 0;
-                TrafficOf(m_Traffic, *m_Host, *peer).answered += each;
+                paid.answered += each;
+                paid.heardUnconfirmed = false;
             }
         }
     }
@@ -578,6 +580,20 @@ const ENetOutgoingCommand* CommandInFlight(const ENetPeer& peer, uint8_t channel
     return nullptr;
 }
 
+// Whether ENet refuses a packet's command (and with it the rest of the datagram): one for a
+// channel the connection lacks, larger than the host takes, or a fragment whose fields disagree.
+bool RefusedByEnet(const ENetHost& host, const ENetPeer& peer, uint8_t kind, const uint8_t* command, size_t carried)
+{
+    if (command[1] >= peer.channelCount || carried > host.maximumPacketSize)
+        return true;
+    if (kind != ENET_PROTOCOL_COMMAND_SEND_FRAGMENT && kind != ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT)
+        return false;
+    const uint32_t count = BigEndian32(command + 8), number = BigEndian32(command + 12), total = BigEndian32(command + 16),
+                   offset = BigEndian32(command + 20);
+    return carried == 0 || count > ENET_PROTOCOL_MAXIMUM_FRAGMENT_COUNT || number >= count || total > host.maximumPacketSize ||
+           total < count || offset >= total || carried > total - offset;
+}
+
 // Who a command comes from: a connection that has not said its hello, one whose hello was taken,
 // or one this host opened (to its server).
 enum : uint8_t { kFromStranger = 1, kFromPlayer = 2, kFromOurs = 4, kFromAnyone = 7 };
@@ -656,7 +672,7 @@ enum { kHeaderWithTimeBytes = 4 };
 // that fills a gap after a loss is the one ENet waits for, taken whatever it costs); a reliable
 // sent again whose acknowledgement was lost walks what ENet keeps past it. One player's
 // far-out-of-order reliables, repeating their numbers, once made every read wait 17 s.
-constexpr double kWorkBurst = 500000;
+constexpr double kWorkBurst = 250000;
 constexpr double kWorkPerSecond = 1000000;
 
 // The reliable numbers (with their channel) of one datagram's commands, to find one repeated.
@@ -792,7 +808,7 @@ bool Peer::WeighDatagram(ENetHost* host)
     // Once its bound has dropped some of a link's reliable packets, the later ones wait for them
     // until ENet keeps nothing out of order.
     if (traffic.policedGap && !KeepsOutOfOrder(*peer))
-        traffic.policedGap = false;
+        traffic.policedGap = traffic.flooding = false;
     const bool bounded = traffic.held || full || traffic.policedGap;
     uint16_t extent[kChannelCount] = {0, 0};
     if (bounded)
@@ -815,9 +831,14 @@ bool Peer::WeighDatagram(ENetHost* host)
             traffic.workRefilledAt = now;
         }
     }
-    // Stranger's answers: what this host sends it back for what it sent.
+    // Stranger's answers: what this host sends it back for what it sent. One that sends to its
+    // slot with its session while its connect is unconfirmed had the verify (it knows both from
+    // it) and lost its acknowledgement: the verify may go again.
     if (source == kFromStranger)
+    {
         traffic.received += length;
+        traffic.heardUnconfirmed = traffic.heardUnconfirmed || peer->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT;
+    }
 
     // The datagram's commands, each read once against its row: what is taken is kept in place,
     // what is dropped is taken out before ENet reads it.
@@ -828,6 +849,10 @@ bool Peer::WeighDatagram(ENetHost* host)
     const char* refusedName = nullptr;
     bool sendingChange = false;
     DatagramNumbers numbers;
+    // By channel, the reliable number ENet will wait for next once it has read what comes before.
+    uint16_t nextExpected[kChannelCount] = {0, 0};
+    for (size_t c = 0; c < kChannelCount && c < peer->channelCount; ++c)
+        nextExpected[c] = uint16_t(peer->channels[c].incomingReliableSequenceNumber + 1);
     size_t at = sentTime ? 4 : 2, keptAt = at;
     while (at + sizeof(ENetProtocolCommandHeader) <= length)
     {
@@ -844,6 +869,10 @@ bool Peer::WeighDatagram(ENetHost* host)
         const uint16_t sequence = BigEndian16(data + at + 2);
         const bool answered = sentTime && (data[at] & ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE) != 0;
         const bool known = channel < peer->channelCount;
+        // ENet stops reading a datagram at a packet it refuses: what follows is left for it to
+        // refuse, and nothing of it is counted as taken.
+        if (row.dataLengthAt != 0 && RefusedByEnet(*host, *peer, kind, data + at, carried))
+            break;
         bool drop = false;
         size_t work = 1;
         if ((row.takenFrom & source) == 0)
@@ -906,6 +935,19 @@ bool Peer::WeighDatagram(ENetHost* host)
             if (!drop && source == kFromPlayer && reliable && known)
             {
                 fresh = traffic.FirstSightOfReliable(unsigned(peer->channelCount), channel, sequence, false);
+                // One that ENet keeps already (it was let in, and ENet keeps it or one past it) is
+                // acknowledged here as ENet would once it had walked what it keeps to find it: a
+                // sender whose acknowledgements were lost sends its whole run again.
+                const uint16_t ahead = uint16_t(placed - uint16_t(peer->channels[channel].incomingReliableSequenceNumber + 1));
+                if (!fresh && answered && ahead < 0x8000 && ahead < KeptExtent(*peer, channel))
+                {
+                    ENetProtocol acknowledged{};
+                    acknowledged.header.command = kind;
+                    acknowledged.header.channelID = channel;
+                    acknowledged.header.reliableSequenceNumber = sequence;
+                    enet_peer_queue_acknowledgement(peer, &acknowledged, BigEndian16(data + 2));
+                    drop = true;
+                }
                 // ENet walks what it keeps on the channel from the newest back to place it.
                 if (PlaceInWindow(peer->channels[channel], sequence) == WindowPlace::kWithin && channel < traffic.reliable.size() &&
                     !traffic.reliable[channel].counted.empty())
@@ -915,9 +957,24 @@ bool Peer::WeighDatagram(ENetHost* host)
                         work += MarkedAfter(seen.counted, sequence, seen.newest, size_t(traffic.work));
                 }
             }
+            if (!drop && source == kFromPlayer)
+            {
+                // Past its work what makes ENet walk is dropped: reliables out of order. What ENet
+                // places at once goes on (charged): a packet that adds to the end of what it
+                // keeps, and the reliable packet it waits for next (ENet hands over the run it kept
+                // behind it), so that a forger with the player's address cannot hold the player's
+                // own packets back by spending its work.
+                const bool next = kind == ENET_PROTOCOL_COMMAND_SEND_RELIABLE && channel < kChannelCount && sequence == nextExpected[channel];
+                if (traffic.work >= double(work))
+                    traffic.work -= double(work);
+                else if (work > 1 && !next)
+                    drop = overWork = true;
+                else
+                    traffic.work = 0;
+            }
             if (!drop && source == kFromPlayer && fresh)
             {
-                // A reliable packet sent again is paid for once; a fragmented one at its last fragment.
+                // A reliable packet sent again is paid for once; a fragmented one at its first fragment.
                 const bool packet = kind == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT || kind == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT
                                         ? BigEndian32(data + at + 12) == 0
                                         : true;
@@ -929,7 +986,17 @@ bool Peer::WeighDatagram(ENetHost* host)
             if (!drop)
             {
                 if (source == kFromPlayer && reliable && fresh && known)
+                {
                     traffic.FirstSightOfReliable(unsigned(peer->channelCount), channel, sequence, true);
+                    // ENet hands it over with the run it kept behind it, and waits for the one after.
+                    if (kind == ENET_PROTOCOL_COMMAND_SEND_RELIABLE && channel < kChannelCount && sequence == nextExpected[channel])
+                    {
+                        uint16_t after = uint16_t(sequence + 1);
+                        while (after != sequence && !traffic.FirstSightOfReliable(unsigned(peer->channelCount), channel, after, false))
+                            after = uint16_t(after + 1);
+                        nextExpected[channel] = after;
+                    }
+                }
                 kept += kKeptCommandBytes + carried;
                 if (source == kFromStranger)
                 {
@@ -950,23 +1017,11 @@ bool Peer::WeighDatagram(ENetHost* host)
                 }
             }
         }
-        if (!drop && source == kFromPlayer)
+        if (!drop && source == kFromPlayer && row.dataLengthAt == 0)
         {
-            // Past it what makes ENet walk is dropped: reliables out of order or sent again. What
-            // ENet places at once goes on (charged): a packet that adds to the end of what it keeps,
-            // the reliable packet it waits for next (ENet hands over what it kept behind it, and
-            // a forger with the player's address cannot hold the player's own packets back by
-            // spending its work), acknowledgements (whose work is bounded by what this host sent),
-            // pings and a disconnect.
-            bool next = false;
-            if (kind == ENET_PROTOCOL_COMMAND_SEND_RELIABLE && known)
-                next = sequence == uint16_t(peer->channels[channel].incomingReliableSequenceNumber + 1);
-            if (traffic.work >= double(work))
-                traffic.work -= double(work);
-            else if (row.dataLengthAt != 0 && work > 1 && !next)
-                drop = overWork = true;
-            else
-                traffic.work = 0;
+            // Acknowledgements (whose work is bounded by what this host sent), pings and a
+            // disconnect go on past the player's work, charged.
+            traffic.work = std::max(0.0, traffic.work - double(work));
         }
         if (!drop && answered && source == kFromStranger)
         {
@@ -1038,13 +1093,20 @@ bool Peer::WeighDatagram(ENetHost* host)
         // acknowledged, and its sender sends it again, slowed to what it may send.
         traffic.unasked = 0;
         traffic.policedGap = true;
+        traffic.flooding = true;
         Notice(kNoticeFlood, from, [&] {
             return "Dropped packets from " + from.ToString() + " past what it may send unasked: more than " +
                    std::to_string(m_Settings.unaskedPacketBurst + BurstOfAllowance(traffic.allowance)) + " at once or more than " +
                    std::to_string(m_Settings.unaskedPacketsPerSecond + traffic.allowance) + " a second";
         });
     }
-    if (overWork)
+    if (overWork && traffic.flooding)
+    {
+        // A link policed for what it sends unasked sends the packets its bound dropped again,
+        // each walking what ENet kept past it: counted with its flood.
+        Notice(kNoticeFlood, from, [&] { return std::string(); });
+    }
+    else if (overWork)
     {
         traffic.policedGap = true;
         Notice(kNoticeWork, from, [&] {

@@ -13,7 +13,8 @@
 //   acknowledgement) and every acknowledgement it is owed paid for besides its bytes; past them it
 //   is not read further. This host sends it no more than it sent: its answers are made only within
 //   the bytes it brought, it is not pinged, and the verify of its connect is sent again only for a
-//   connect sent again. At most maximumPendingPeers strangers wait at once, maximumPendingPerAddress
+//   connect sent again (or a datagram from it in the connection's slot, with its session, which
+//   only the verify told it: its acknowledgement was lost). At most maximumPendingPeers strangers wait at once, maximumPendingPerAddress
 //   of them from one address before that address's oldest go first when room runs out.
 // - A player (a connection whose hello was taken): unaskedPacketBurst packets at once, refilled at
 //   unaskedPacketsPerSecond, plus its game's allowance (SetUnaskedAllowance); a reliable packet sent
@@ -73,6 +74,8 @@ struct SlotTraffic
     bool counted = false;
     // Its bound dropped reliable packets: later ones wait for them (no gap is left behind).
     bool policedGap = false;
+    // It was past its unasked bound, and ENet still keeps what came past the gap it left.
+    bool flooding = false;
     // A disconnect with the connection's session came in.
     bool disconnectSeen = false;
     // Its link is held: its unreliable packets are dropped as they come.
@@ -82,6 +85,8 @@ struct SlotTraffic
     // again included) and those this host sends it back (its verify and acknowledgements).
     size_t received = 0;
     size_t answered = 0;
+    // It sent to its slot, with its session, before this host had its connect confirmed.
+    bool heardUnconfirmed = false;
     uint16_t lastFragmentStart = 0;
     bool fragmentCounted = false;
     double unasked = 0;

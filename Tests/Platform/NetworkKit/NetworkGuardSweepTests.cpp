@@ -10,6 +10,7 @@
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -138,35 +139,53 @@ std::vector<Edge> Edges()
 enum class From { kStranger, kPlayer, kForged };
 const char* Name(From from) { return from == From::kStranger ? "a stranger" : from == From::kPlayer ? "a player" : "forged from a player's address"; }
 
-// How long the server takes to answer a raw ping from a socket of its own, in milliseconds.
-double ProbeMs(uint16_t port)
+// Raw pings from a socket of the probe's own, each sent as the sweep goes: how long the server
+// took to answer them, in milliseconds. The median is what a read waits; a machine busy beside
+// the test delays some, a server that stops reading delays all of them.
+class Probe
 {
-    ENetSocket socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
-    ENetAddress target{};
-    enet_address_set_host_ip(&target, "127.0.0.1");
-    target.port = port;
-    uint8_t ping[13] = {0xFF, 'V', 'K', 'P', 1, 1, 2, 3, 4, 5, 6, 7, 8};
-    ENetBuffer buffer{ping, sizeof ping};
-    const auto start = std::chrono::steady_clock::now();
-    enet_socket_send(socket, &target, &buffer, 1);
-    double waited = 1e9;
-    for (;;)
+public:
+    explicit Probe(uint16_t port) : m_Socket(enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM))
     {
-        enet_uint32 wait = ENET_SOCKET_WAIT_RECEIVE;
-        if (enet_socket_wait(socket, &wait, 5000) != 0 || wait == 0)
-            break;
-        uint8_t pong[64];
-        ENetBuffer in{pong, sizeof pong};
-        ENetAddress fromAddress{};
-        if (enet_socket_receive(socket, &fromAddress, &in, 1) == 13 && pong[4] == 2)
-        {
-            waited = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            break;
-        }
+        enet_address_set_host_ip(&m_Target, "127.0.0.1");
+        m_Target.port = port;
     }
-    enet_socket_destroy(socket);
-    return waited;
-}
+    ~Probe() { enet_socket_destroy(m_Socket); }
+    void Send()
+    {
+        uint8_t ping[13] = {0xFF, 'V', 'K', 'P', 1, uint8_t(m_Sent.size()), 0, 0, 0, 0, 0, 0, 0};
+        ENetBuffer buffer{ping, sizeof ping};
+        m_Sent.push_back(std::chrono::steady_clock::now());
+        enet_socket_send(m_Socket, &m_Target, &buffer, 1);
+    }
+    // Waits for every answer (an unanswered ping counts as waiting for ever).
+    double MedianMs()
+    {
+        std::vector<double> waited(m_Sent.size(), 1e9);
+        for (size_t got = 0; got < m_Sent.size();)
+        {
+            enet_uint32 wait = ENET_SOCKET_WAIT_RECEIVE;
+            if (enet_socket_wait(m_Socket, &wait, 5000) != 0 || wait == 0)
+                break;
+            uint8_t pong[64];
+            ENetBuffer in{pong, sizeof pong};
+            ENetAddress from{};
+            if (enet_socket_receive(m_Socket, &from, &in, 1) == 13 && pong[4] == 2 && pong[5] < m_Sent.size())
+            {
+                waited[pong[5]] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_Sent[pong[5]]).count();
+                ++got;
+            }
+        }
+        m_Sent.clear();
+        std::sort(waited.begin(), waited.end());
+        return waited.empty() ? 0 : waited[waited.size() / 2];
+    }
+
+private:
+    ENetSocket m_Socket;
+    ENetAddress m_Target{};
+    std::vector<std::chrono::steady_clock::time_point> m_Sent;
+};
 
 Address SourceOf(BareClient& client)
 {
@@ -217,14 +236,15 @@ TEST(NetworkGuardSweep, EveryCommandKindAtItsEdgesFromEverySourceLeavesReadsQuic
             BareClient& sender = from == From::kForged ? *legitimate : *own;
             const size_t sentBefore = sender.host->totalSentData, receivedBefore = sender.host->totalReceivedData;
             size_t raw = 0;
+            Probe probe(PortOf(server));
             for (unsigned step = 0; step < 16; ++step)
             {
                 const std::vector<uint8_t> commands = edge.commands(step);
                 SendRaw(sender, PortOf(server), sender.peer->outgoingSessionID, commands, true);
                 raw += 4 + commands.size();
+                probe.Send();
             }
-            const double waited = ProbeMs(PortOf(server));
-            EXPECT_LE(waited, 10.0) << "the probe's read waited, in ms";
+            EXPECT_LE(probe.MedianMs(), 10.0) << "what the probe's reads waited, in ms";
             WaitForTwoPasses(server);
             for (int i = 0; i < 20; ++i)
             {
