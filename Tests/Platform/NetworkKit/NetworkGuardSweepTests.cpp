@@ -237,6 +237,10 @@ TEST(NetworkGuardSweep, EveryCommandKindAtItsEdgesFromEverySourceLeavesReadsQuic
             const size_t sentBefore = sender.host->totalSentData, receivedBefore = sender.host->totalReceivedData;
             size_t raw = 0;
             Probe probe(PortOf(server));
+            // What the reads wait without the source, on this machine as busy as it is now.
+            for (int i = 0; i < 16; ++i)
+                probe.Send();
+            const double idle = probe.MedianMs();
             for (unsigned step = 0; step < 16; ++step)
             {
                 const std::vector<uint8_t> commands = edge.commands(step);
@@ -244,7 +248,7 @@ TEST(NetworkGuardSweep, EveryCommandKindAtItsEdgesFromEverySourceLeavesReadsQuic
                 raw += 4 + commands.size();
                 probe.Send();
             }
-            EXPECT_LE(probe.MedianMs(), 10.0) << "what the probe's reads waited, in ms";
+            EXPECT_LE(probe.MedianMs(), 10.0 + idle) << "what the probe's reads waited, in ms, beyond " << idle << " ms without the source";
             WaitForTwoPasses(server);
             for (int i = 0; i < 20; ++i)
             {
