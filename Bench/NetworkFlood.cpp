@@ -81,7 +81,8 @@ void Frame(NetworkManager* server)
 }
 
 // A kit client that has said its client init; false when the server never answered.
-bool Join(NetworkManager* server, NetworkKit::Peer& client, NetworkKit::Address& serverAddress, double& waitedMs)
+// With longestFrame, the longest of the server's frames the join's wait ran is kept there too.
+bool Join(NetworkManager* server, NetworkKit::Peer& client, NetworkKit::Address& serverAddress, double& waitedMs, double* longestFrame = nullptr)
 {
     client.Settings().bindAddress = "127.0.0.1";
     client.Startup(1, 0);
@@ -90,7 +91,10 @@ bool Join(NetworkManager* server, NetworkKit::Peer& client, NetworkKit::Address&
     bool sentInit = false;
     while (MsSince(start) < 5000)
     {
+        const Clock::time_point frameStart = Clock::now();
         Frame(server);
+        if (longestFrame != nullptr)
+            *longestFrame = std::max(*longestFrame, MsSince(frameStart));
         while (NetworkKit::Packet* p = client.Receive())
         {
             const uint8_t id = p->data()[0];
@@ -333,6 +337,8 @@ void ChurningStrangersFrames(benchmark::State& state)
         const Clock::time_point start = Clock::now();
         Clock::time_point lastJoin = start;
         double mostCpu = 0;
+        // What a legitimate client waits from its connect to the server's init reply.
+        double joinTotal = 0, joinMost = 0;
         while (MsSince(start) < 15000)
         {
             const Clock::time_point frameStart = Clock::now();
@@ -343,12 +349,18 @@ void ChurningStrangersFrames(benchmark::State& state)
             ++frames;
             if (MsSince(lastJoin) >= 1000)
             {
-                // The join's own wait runs the server's frames too; they are not timed.
+                // The join's own wait runs the server's frames too: they count among the longest.
                 NetworkKit::Peer client;
                 NetworkKit::Address clientServer;
                 double ms = 0;
                 ++tries;
-                joined += Join(server, client, clientServer, ms);
+                const bool in = Join(server, client, clientServer, ms, &longest);
+                joined += in;
+                if (in)
+                {
+                    joinTotal += ms;
+                    joinMost = std::max(joinMost, ms);
+                }
                 client.Shutdown(0);
                 lastJoin = Clock::now();
             }
@@ -364,6 +376,8 @@ void ChurningStrangersFrames(benchmark::State& state)
         state.counters["reconnects"] = static_cast<double>(reconnects.load());
         state.counters["clients_joined"] = joined;
         state.counters["clients_tried"] = tries;
+        state.counters["join_mean_ms"] = joined > 0 ? joinTotal / joined : 0;
+        state.counters["join_most_ms"] = joinMost;
         server->Disconnect(0, true);
     }
 }

@@ -8,7 +8,9 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -17,6 +19,11 @@
 
 namespace NetworkKit
 {
+const char* const kNoticeCommandRefused = "refused command";
+const char* const kNoticeSendingChange = "sending change";
+const char* const kNoticeWork = "work";
+const char* const kNoticeStrangerAnswers = "stranger answers";
+
 namespace
 {
 size_t KeptBytes(const ENetIncomingCommand& command)
@@ -54,41 +61,19 @@ size_t HeldBytes(const ENetPeer& peer, size_t& commands)
     }
     return bytes;
 }
-// What one command ENet keeps costs it besides its data: the command, its packet and the
-// acknowledgement it owes.
-constexpr size_t kKeptCommandBytes = sizeof(ENetIncomingCommand) + sizeof(ENetPacket) + sizeof(ENetAcknowledgement);
-
-// What a datagram's commands may make ENet keep: each command that carries a packet, and its data.
-size_t KeptCost(const uint8_t* data, size_t length)
+// The slot's traffic, started again for a new connection.
+SlotTraffic& TrafficOf(std::vector<SlotTraffic>& all, const ENetHost& host, const ENetPeer& peer)
 {
-    const unsigned word = (unsigned(data[0]) << 8) | data[1];
-    size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? 4 : 2, cost = 0;
-    while (at + sizeof(ENetProtocolCommandHeader) <= length)
+    SlotTraffic& traffic = all[size_t(&peer - host.peers)];
+    if (traffic.connectID != peer.connectID)
     {
-        const uint8_t command = data[at] & ENET_PROTOCOL_COMMAND_MASK;
-        const size_t size = enet_protocol_command_size(command);
-        if (size == 0 || at + size > length)
-            break;
-        size_t carried = 0;
-        switch (command)
-        {
-        case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
-            carried = BigEndian16(data + at + 4);
-            break;
-        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
-        case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
-        case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
-        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
-            carried = BigEndian16(data + at + 6);
-            break;
-        default:
-            at += size;
-            continue;
-        }
-        cost += kKeptCommandBytes + carried;
-        at += size + carried;
+        traffic = SlotTraffic{};
+        traffic.connectID = peer.connectID;
+        // A connection's first datagram is its connect, answered by this host's verify.
+        traffic.received = sizeof(ENetProtocolHeader) + sizeof(enet_uint16) + sizeof(ENetProtocolConnect);
+        traffic.answered = sizeof(ENetProtocolHeader) + sizeof(enet_uint16) + sizeof(ENetProtocolVerifyConnect);
     }
-    return cost;
+    return traffic;
 }
 } // namespace
 
@@ -313,6 +298,29 @@ void Peer::DropPendingPeers()
         if (seen.second == 0 || seen.first != peer->connectID)
             seen = {peer->connectID, now};
         pending.push_back({peer, seen.second, link});
+        // Before its hello a source is sent no more than it sent: this host does not ping it (a
+        // stranger that falls silent goes at its hello time), and its verify is sent again only
+        // as often as its connect came, so that a connect forged from a third party's address
+        // makes this host send that address less than the forger sent. A client whose verify was
+        // lost sends its connect again.
+        enet_peer_ping_interval(peer, ~enet_uint32(0) / 2);
+        if (peer->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT &&
+            peer->sentReliableCommands.sentinel.next != &peer->sentReliableCommands.sentinel)
+        {
+            auto* verify = reinterpret_cast<ENetOutgoingCommand*>(peer->sentReliableCommands.sentinel.next);
+            const size_t each = sizeof(ENetProtocolHeader) + sizeof(enet_uint16) + sizeof(ENetProtocolVerifyConnect);
+            SlotTraffic& paid = TrafficOf(m_Traffic, *m_Host, *peer);
+            if (paid.answered + each > paid.received && !paid.heardUnconfirmed)
+                verify->roundTripTimeout = ~enet_uint32(0) / 2;
+            else if (verify->roundTripTimeout == ~enet_uint32(0) / 2)
+            {
+                // Paid for by a connect sent again, or owed to a client that lost its
+                // acknowledgement: sent again at the next pass.
+                verify->roundTripTimeout = 0;
+                paid.answered += each;
+                paid.heardUnconfirmed = false;
+            }
+        }
     }
     // The slots past those a pass walks are free, and shown to ENet at the next pass.
     free += m_AllSlots - m_Host->peerCount;
@@ -354,7 +362,12 @@ void Peer::DropPendingPeers()
                 return;
             }
         }
-        enet_peer_disconnect_now(p.peer, 0);
+        // One that never confirmed its connect goes without a word: its address may be a third
+        // party's.
+        if (p.peer->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT)
+            enet_peer_reset(p.peer);
+        else
+            enet_peer_disconnect_now(p.peer, 0);
         if (p.link != nullptr)
         {
             p.link->peer = nullptr;
@@ -452,16 +465,15 @@ bool Peer::IsStray(ENetHost* host)
 
 namespace
 {
-// What a connection may make ENet keep for it besides the kit's queue, in bytes: packets waiting
-// to be handed over and those that came ahead of one still missing. ENet refuses a packet past
-// its own bound on that, and with it the rest of the datagram: once as much as the bound had come
-// ahead of a lost packet, that packet sent again was refused too, for good, and the link was lost
-// to ENet's time-out (a client taking 50,000 buffered calls on two loaded processors, its socket
-// overflowing while its service thread waited). The kit keeps the bound itself, where it can let
-// the missing packets in: ENet's own bound is set above it, by more than they can bring.
-// Whether a reliable packet lies no further ahead than the furthest ENet keeps for its channel:
-// one it was missing, or one it has already (acknowledged again at no cost), never one that would
-// stretch what it keeps.
+// Whether a reliable packet may come in when what ENet keeps for its connection is bounded: with
+// `full`, only within what ENet keeps for its channel (one it was missing, or one it has,
+// acknowledged again at no cost), never stretching it; with `contiguous`, also the one just past
+// it, so that what comes in never leaves a gap behind it (ENet walks what it keeps to place a
+// packet that fills one: a link kept full of gaps by its bound cost the server 20 to 240 ms a
+// read). ENet's own bound on a connection's waiting data refuses a packet past it, and with it
+// the rest of the datagram (a lost packet sent again was refused for good once as much had come
+// ahead of it, and the link lost to ENet's time-out), so the kit keeps the bound itself, where it
+// can let the missing packets in: ENet's own bound is set above it.
 // How far ahead of the packet a channel waits for ENet keeps packets: one past the furthest kept,
 // 0 with none kept.
 uint16_t KeptExtent(const ENetPeer& peer, uint8_t channel)
@@ -483,14 +495,10 @@ bool KeepsOutOfOrder(const ENetPeer& peer)
     return false;
 }
 
-// Whether a reliable packet may come in: with `full`, only within what ENet keeps for its channel
-// (one it was missing, or one it has, acknowledged again at no cost), never stretching it; with
-// `contiguous`, also the one just past it, so that what comes in never leaves a gap behind it
-// (ENet walks what it keeps to place a packet that fills one: a link kept full of gaps by its
-// bound cost the server 20 to 240 ms a read). `extent` runs along the datagram, by channel.
+// `extent` runs along the datagram, by channel.
 bool MayKeepReliable(const ENetPeer& peer, uint8_t channel, uint16_t sequence, bool full, uint16_t* extent)
 {
-    if (channel >= peer.channelCount || channel >= 2)
+    if (channel >= peer.channelCount || channel >= kChannelCount)
         return true;
     const uint16_t ahead = uint16_t(sequence - uint16_t(peer.channels[channel].incomingReliableSequenceNumber + 1));
     if (ahead >= 0x8000)
@@ -505,70 +513,245 @@ bool MayKeepReliable(const ENetPeer& peer, uint8_t channel, uint16_t sequence, b
     return true;
 }
 
-size_t DropWaitingCommands(uint8_t* data, size_t length, const ENetPeer& peer, bool held, bool full, bool contiguous)
+// Where a reliable number lies against ENet's window for its channel, as ENet reads it: behind
+// (had already, or too far back: dropped and acknowledged again), within (kept until handed over)
+// or far ahead (dropped unacknowledged).
+enum class WindowPlace { kBehind, kWithin, kFarAhead };
+WindowPlace PlaceInWindow(const ENetChannel& channel, uint16_t sequence)
 {
-    uint16_t extent[2] = {0, 0};
-    for (size_t c = 0; c < 2 && c < peer.channelCount; ++c)
-        extent[c] = KeptExtent(peer, uint8_t(c));
-    const unsigned word = (unsigned(data[0]) << 8) | data[1];
-    size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? 4 : 2, kept = at;
-    while (at + sizeof(ENetProtocolCommandHeader) <= length)
-    {
-        const uint8_t command = data[at] & ENET_PROTOCOL_COMMAND_MASK;
-        size_t size = enet_protocol_command_size(command);
-        if (size == 0 || at + size > length)
-            break;
-        bool drop = false;
-        switch (command)
-        {
-        case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
-            drop = (full && held) || ((full || contiguous) && !MayKeepReliable(peer, data[at + 1], BigEndian16(data + at + 2), full, extent));
-            size += BigEndian16(data + at + 4);
-            break;
-        case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
-            // ENet keeps a fragmented packet by its first fragment's number.
-            drop = (full && held) || ((full || contiguous) && !MayKeepReliable(peer, data[at + 1], BigEndian16(data + at + 4), full, extent));
-            size += BigEndian16(data + at + 6);
-            break;
-        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
-        case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
-        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
-            drop = held || full;
-            size += BigEndian16(data + at + 6);
-            break;
-        default:
-            break;
-        }
-        if (at + size > length)
-            break;
-        if (!drop)
-        {
-            if (kept != at)
-                std::memmove(data + kept, data + at, size);
-            kept += size;
-        }
-        at += size;
-    }
-    // Whatever could not be read as a command goes on as it came, for ENet to refuse.
-    if (kept != at)
-        std::memmove(data + kept, data + at, length - at);
-    return kept + (length - at);
+    const unsigned current = channel.incomingReliableSequenceNumber / ENET_PEER_RELIABLE_WINDOW_SIZE;
+    unsigned window = sequence / ENET_PEER_RELIABLE_WINDOW_SIZE;
+    if (sequence < channel.incomingReliableSequenceNumber)
+        window += ENET_PEER_RELIABLE_WINDOWS;
+    if (sequence == channel.incomingReliableSequenceNumber)
+        return WindowPlace::kBehind;
+    if (window >= current && window < current + ENET_PEER_FREE_RELIABLE_WINDOWS - 1)
+        return WindowPlace::kWithin;
+    if (window <= current + ENET_PEER_FREE_RELIABLE_WINDOWS)
+        return WindowPlace::kFarAhead;
+    return WindowPlace::kBehind;
 }
+
+// The reliable numbers marked as paid for after `from` up to `to` (the newest): what ENet keeps
+// on the channel past a number it places, as it walks them from the newest back. Counted no
+// further than past `most`.
+size_t MarkedAfter(const std::vector<uint64_t>& counted, uint16_t from, uint16_t to, size_t most)
+{
+    size_t marked = 0;
+    unsigned at = uint16_t(from + 1), left = uint16_t(to - from);
+    while (left > 0 && marked <= most)
+    {
+        const unsigned bit = at & 63, run = std::min(left, 64 - bit);
+        const uint64_t mask = run == 64 ? ~uint64_t(0) : ((uint64_t(1) << run) - 1) << bit;
+        marked += size_t(__builtin_popcountll(counted[at >> 6] & mask));
+        at = (at + run) & 0xFFFF;
+        left -= run;
+    }
+    return marked;
+}
+
+// The reliable command this host sent the connection and has not had acknowledged that an
+// acknowledgement names, or none. ENet takes a round-trip time from any acknowledgement by the
+// sent time it carries back, before it looks for the command, and throttles its sending to the
+// link by it and counts the link as heard from: one that names nothing ENet sent is dropped, and
+// one that names a command with another sent time is given the command's (one forged blind, or
+// late for a command sent again). The commands looked at are counted in steps.
+const ENetOutgoingCommand* CommandInFlight(const ENetPeer& peer, uint8_t channel, uint16_t sequence, size_t& steps)
+{
+    for (const ENetListNode* node = peer.sentReliableCommands.sentinel.next; node != &peer.sentReliableCommands.sentinel; node = node->next)
+    {
+        ++steps;
+        const auto* sent = reinterpret_cast<const ENetOutgoingCommand*>(node);
+        if (sent->reliableSequenceNumber == sequence && sent->command.header.channelID == channel)
+            return sent;
+    }
+    // One ENet gave up waiting for is sent again from its outgoing commands, ahead of those never sent.
+    for (const ENetListNode* node = peer.outgoingCommands.sentinel.next; node != &peer.outgoingCommands.sentinel; node = node->next)
+    {
+        ++steps;
+        const auto* sent = reinterpret_cast<const ENetOutgoingCommand*>(node);
+        if ((sent->command.header.command & ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE) == 0)
+            continue;
+        if (sent->sendAttempts < 1)
+            return nullptr;
+        if (sent->reliableSequenceNumber == sequence && sent->command.header.channelID == channel)
+            return sent;
+    }
+    return nullptr;
+}
+
+// Whether ENet refuses a packet's command (and with it the rest of the datagram): one for a
+// channel the connection lacks, larger than the host takes, or a fragment whose fields disagree.
+bool RefusedByEnet(const ENetHost& host, const ENetPeer& peer, uint8_t kind, const uint8_t* command, size_t carried)
+{
+    if (command[1] >= peer.channelCount || carried > host.maximumPacketSize)
+        return true;
+    if (kind != ENET_PROTOCOL_COMMAND_SEND_FRAGMENT && kind != ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT)
+        return false;
+    const uint32_t count = BigEndian32(command + 8), number = BigEndian32(command + 12), total = BigEndian32(command + 16),
+                   offset = BigEndian32(command + 20);
+    return carried == 0 || count > ENET_PROTOCOL_MAXIMUM_FRAGMENT_COUNT || number >= count || total > host.maximumPacketSize ||
+           total < count || offset >= total || carried > total - offset;
+}
+
+// Who a command comes from: a connection that has not said its hello, one whose hello was taken,
+// or one this host opened (to its server).
+enum : uint8_t { kFromStranger = 1, kFromPlayer = 2, kFromOurs = 4, kFromAnyone = 7 };
+// What ENet does with a command's kind, read where a datagram enters.
+enum class Work : uint8_t
+{
+    kNone,
+    // It looks for the command it acknowledges among those it sent.
+    kFindsSent,
+    // It places the command among the reliable ones it keeps, walking them from the newest back.
+    kPlacesReliable,
+    // It keeps the command until it is handed over (unreliable ones wait for the reliable before them).
+    kKeeps,
+};
+// What a command of the kind may change of this host's link with its source.
+enum class Changes : uint8_t
+{
+    kNothing,
+    // The link's round-trip time and throttle, and whether it is heard from.
+    kRoundTrip,
+    // It ends the link.
+    kEndsLink,
+    // How fast this host sends to the link.
+    kSending,
+};
+struct CommandRow
+{
+    const char* name;
+    // Who it is taken from; from anyone else it is dropped and said.
+    uint8_t takenFrom;
+    // Where in the command its data length lies (the data follows it), 0 for none.
+    uint8_t dataLengthAt;
+    Work work;
+    Changes changes;
+    // ENet stops reading the datagram at it (from anyone it is not taken from): what follows goes too.
+    bool endsDatagram;
+};
+// Every command kind of ENet's, by its number. What any command costs besides its row: with the
+// acknowledge flag (and the datagram's sent time) ENet keeps an acknowledgement for it and sends
+// it back, 8 bytes, whatever its kind; a command ENet keeps costs a command, a packet and an
+// acknowledgement besides its data, empty or not. Past what its source may have: a stranger's
+// datagram is dropped whole, a player's packets are dropped unacknowledged (its sender sends them
+// again, slowed). A command that changes how fast this host sends to a link is taken only as the
+// kit's own hosts send it: their bandwidth limit is none (0 both ways, sent by ENet at every
+// connect) and they never configure a far side's throttle; other values are replaced by those
+// before ENet reads them, so that the command is still acknowledged (a reliable one left
+// unacknowledged ends the link) and changes nothing. Eight forged bandwidth limits of 1 B/s once
+// held a player's states at a sixth for the rest of its link.
+const CommandRow kCommandRows[ENET_PROTOCOL_COMMAND_COUNT] = {
+    /* none */ {"none", 0, 0, Work::kNone, Changes::kNothing, true},
+    /* acknowledge */ {"acknowledge", kFromAnyone, 0, Work::kFindsSent, Changes::kRoundTrip, false},
+    // Taken only without a slot (where IsStray lets nothing else through); in a slot ENet stops there.
+    /* connect */ {"connect", 0, 0, Work::kNone, Changes::kNothing, true},
+    // Read only by a connection this host opened, while it connects.
+    /* verify connect */ {"verify connect", kFromOurs, 0, Work::kNone, Changes::kSending, false},
+    /* disconnect */ {"disconnect", kFromAnyone, 0, Work::kNone, Changes::kEndsLink, false},
+    /* ping */ {"ping", kFromAnyone, 0, Work::kNone, Changes::kNothing, false},
+    /* send reliable */ {"reliable send", kFromAnyone, 4, Work::kPlacesReliable, Changes::kNothing, false},
+    /* send unreliable */ {"unreliable send", kFromAnyone, 6, Work::kKeeps, Changes::kNothing, false},
+    /* send fragment */ {"fragment", kFromAnyone, 6, Work::kPlacesReliable, Changes::kNothing, false},
+    /* send unsequenced */ {"unsequenced send", kFromAnyone, 6, Work::kKeeps, Changes::kNothing, false},
+    /* bandwidth limit */ {"bandwidth limit", kFromAnyone, 0, Work::kNone, Changes::kSending, false},
+    /* throttle configure */ {"throttle configure", kFromAnyone, 0, Work::kNone, Changes::kSending, false},
+    /* send unreliable fragment */ {"unreliable fragment", kFromAnyone, 6, Work::kKeeps, Changes::kNothing, false},
+};
+// What a command ENet keeps costs it besides its data: the command, its packet and the
+// acknowledgement it owes.
+constexpr size_t kKeptCommandBytes = sizeof(ENetIncomingCommand) + sizeof(ENetPacket) + sizeof(ENetAcknowledgement);
+// What an answered command costs a stranger: the acknowledgement ENet keeps until it is sent.
+constexpr size_t kAnswerKeptBytes = sizeof(ENetAcknowledgement);
+constexpr size_t kAnswerBytes = sizeof(ENetProtocolAcknowledge);
+enum { kHeaderWithTimeBytes = 4 };
+// What ENet may do for one player's commands, in kept commands passed over while placing or finding
+// one (a command itself is one): a burst of a few milliseconds of ENet's time, refilled at twice
+// that a second. A game's traffic costs one a command (its packets come in order, and the one
+// that fills a gap after a loss is the one ENet waits for, taken whatever it costs); a reliable
+// sent again whose acknowledgement was lost walks what ENet keeps past it. One player's
+// far-out-of-order reliables, repeating their numbers, once made every read wait 17 s.
+constexpr double kWorkBurst = 250000;
+constexpr double kWorkPerSecond = 1000000;
+
+// The reliable numbers (with their channel) of one datagram's commands, to find one repeated.
+class DatagramNumbers
+{
+public:
+    // False when the number was in the datagram already.
+    bool Add(uint8_t channel, uint16_t sequence)
+    {
+        const uint32_t key = (uint32_t(channel) << 16 | sequence) + 1;
+        if (m_Count < kLinear)
+        {
+            for (size_t i = 0; i < m_Count; ++i)
+                if (m_Keys[i] == key)
+                    return false;
+            m_Keys[m_Count++] = key;
+            if (m_Count == kLinear)
+            {
+                std::memset(m_Table, 0, sizeof m_Table);
+                for (size_t i = 0; i < kLinear; ++i)
+                    Insert(m_Keys[i]);
+            }
+            return true;
+        }
+        return Insert(key);
+    }
+
+private:
+    bool Insert(uint32_t key)
+    {
+        for (size_t slot = (key * 2654435761u) & (kTable - 1);; slot = (slot + 1) & (kTable - 1))
+        {
+            if (m_Table[slot] == key)
+                return false;
+            if (m_Table[slot] == 0)
+            {
+                m_Table[slot] = key;
+                return true;
+            }
+        }
+    }
+    // A datagram of ENet's largest size holds fewer commands than half the table.
+    enum { kLinear = 16, kTable = 4096 };
+    uint32_t m_Keys[kLinear];
+    uint32_t m_Table[kTable];
+    size_t m_Count = 0;
+};
+static_assert(ENET_PROTOCOL_MAXIMUM_MTU / sizeof(ENetProtocolCommandHeader) < 4096 / 2, "the table holds every command of a datagram");
 } // namespace
+
 
 bool Peer::WeighDatagram(ENetHost* host)
 {
-    const uint8_t* data = host->receivedData;
+    uint8_t* data = host->receivedData;
     size_t length = host->receivedDataLength;
     const unsigned word = (unsigned(data[0]) << 8) | data[1];
     const unsigned peerID = word & ENET_PROTOCOL_MAXIMUM_PEER_ID;
+    const bool sentTime = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0;
     if (peerID == ENET_PROTOCOL_MAXIMUM_PEER_ID && (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) == 0)
     {
         // A connect finds a free slot among those shown to ENet, which ignores it without one:
         // they grow here, before ENet looks, when every one is taken (the rest are all free).
+        // A connect sent again by a connection still waiting to confirm it pays for this host's
+        // verify to be sent again (ENet ignores the connect itself).
+        const size_t header = sentTime ? 4 : 2;
+        const size_t connectIdAt = header + offsetof(ENetProtocolConnect, connectID);
+        // ENet keeps a connect id as it came, unconverted.
+        uint32_t connectID = 0;
+        if (length >= connectIdAt + sizeof connectID)
+            std::memcpy(&connectID, data + connectIdAt, sizeof connectID);
         bool free = false;
-        for (size_t i = 0; i < host->peerCount && !free; ++i)
-            free = host->peers[i].state == ENET_PEER_STATE_DISCONNECTED;
+        for (size_t i = 0; i < host->peerCount; ++i)
+        {
+            ENetPeer& peer = host->peers[i];
+            free = free || peer.state == ENET_PEER_STATE_DISCONNECTED;
+            if (peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT && peer.connectID == connectID &&
+                peer.address.host == host->receivedAddress.host && peer.address.port == host->receivedAddress.port)
+                TrafficOf(m_Traffic, *host, peer).received += length;
+        }
         if (!free && host->peerCount < m_AllSlots)
             host->peerCount = std::min(m_AllSlots, host->peerCount + std::max<size_t>(kSpareActiveSlots, host->peerCount / 2));
         return true;
@@ -582,23 +765,32 @@ bool Peer::WeighDatagram(ENetHost* host)
         peer->address.host != host->receivedAddress.host || peer->address.port != host->receivedAddress.port)
         return true;
     const unsigned session = (word & ENET_PROTOCOL_HEADER_SESSION_MASK) >> ENET_PROTOCOL_HEADER_SESSION_SHIFT;
+    const Address from = FromEnet(host->receivedAddress);
     if (peer->outgoingPeerID < ENET_PROTOCOL_MAXIMUM_PEER_ID && session != peer->incomingSessionID)
     {
         // ENet drops it; from the connection's own address and port it is forged (a guess at the
         // session, with which a disconnect would end the link) or a replaced connection's late one.
-        const Address from = FromEnet(host->receivedAddress);
         Notice(kNoticeWrongSession, from, [&] {
             return "Dropped datagrams from " + from.ToString() +
                    " carrying the address of one of this host's connections but not its session (forged, or late from a connection it replaced)";
         });
         return true;
     }
-    SlotTraffic& traffic = m_Traffic[peerID];
-    if (traffic.connectID != peer->connectID)
-    {
-        traffic = SlotTraffic{};
-        traffic.connectID = peer->connectID;
-    }
+    SlotTraffic& traffic = TrafficOf(m_Traffic, *host, *peer);
+    const uint8_t source = !traffic.trusted ? kFromStranger : traffic.counted ? kFromPlayer : kFromOurs;
+    // Strangers are told by their address alone.
+    Address fromAddress = from;
+    fromAddress.port = 0;
+    auto overStrangerBytes = [&] {
+        Notice(kNoticeStrangerData, fromAddress, [&] {
+            return "Dropped datagrams from " + from.ToString(false) + " carrying more than " +
+                   std::to_string(m_Settings.maximumStrangerBytes) + " bytes before a hello";
+        });
+        return false;
+    };
+    // A stranger that has had what it may is not read any further.
+    if (source == kFromStranger && traffic.strangerBytes >= m_Settings.maximumStrangerBytes)
+        return overStrangerBytes();
     // What ENet keeps of the connection, its commands and acknowledgements besides the packets'
     // bytes: the guard adds up what it lets in (ENet hands most of it over and frees it soon) and
     // counts what ENet really keeps (a walk of its lists) only once that passes the bound. Found
@@ -611,159 +803,323 @@ bool Peer::WeighDatagram(ENetHost* host)
         if (traffic.keptEstimate >= m_Settings.maximumHeldBytes)
             traffic.recountedPass = pass + 1;
     }
-    const bool full = peer->totalWaitingData >= m_Settings.maximumPacketSize || traffic.keptEstimate >= m_Settings.maximumHeldBytes;
+    const bool overHeld = traffic.keptEstimate >= m_Settings.maximumHeldBytes;
+    const bool full = peer->totalWaitingData >= m_Settings.maximumPacketSize || overHeld;
     // Once its bound has dropped some of a link's reliable packets, the later ones wait for them
     // until ENet keeps nothing out of order.
     if (traffic.policedGap && !KeepsOutOfOrder(*peer))
-        traffic.policedGap = false;
-    if (traffic.held || full || traffic.policedGap)
+        traffic.policedGap = traffic.flooding = false;
+    const bool bounded = traffic.held || full || traffic.policedGap;
+    uint16_t extent[kChannelCount] = {0, 0};
+    if (bounded)
+        for (size_t c = 0; c < kChannelCount && c < peer->channelCount; ++c)
+            extent[c] = KeptExtent(*peer, uint8_t(c));
+    // A player's unasked packets and ENet's work for it, refilled once a datagram.
+    if (source == kFromPlayer)
     {
-        const size_t before = length;
-        length = host->receivedDataLength = DropWaitingCommands(host->receivedData, length, *peer, traffic.held, full, traffic.policedGap);
-        if (length != before && traffic.keptEstimate >= m_Settings.maximumHeldBytes)
+        const uint64_t now = GetTimeMs();
+        if (now > traffic.refilledAt)
         {
-            const Address from = FromEnet(host->receivedAddress);
-            Notice(kNoticeHeldBytes, from, [&] {
-                return "Dropped packets from " + from.ToString() + " past what this host keeps for one connection: more than " +
-                       std::to_string(m_Settings.maximumHeldBytes) + " bytes";
-            });
+            const double burst = double(m_Settings.unaskedPacketBurst + BurstOfAllowance(traffic.allowance));
+            const double rate = double(m_Settings.unaskedPacketsPerSecond + traffic.allowance);
+            traffic.unasked = std::min(burst, traffic.unasked + double(now - traffic.refilledAt) * rate / 1000.0);
+            traffic.refilledAt = now;
+        }
+        if (now > traffic.workRefilledAt)
+        {
+            traffic.work = std::min(kWorkBurst, traffic.work + double(now - traffic.workRefilledAt) * kWorkPerSecond / 1000.0);
+            traffic.workRefilledAt = now;
         }
     }
-    if (traffic.trusted && !traffic.counted)
+    // Stranger's answers: what this host sends it back for what it sent. One that sends to its
+    // slot with its session while its connect is unconfirmed had the verify (it knows both from
+    // it) and lost its acknowledgement: the verify may go again.
+    if (source == kFromStranger)
     {
-        traffic.keptEstimate += KeptCost(data, length);
-        return true;
+        traffic.received += length;
+        traffic.heardUnconfirmed = traffic.heardUnconfirmed || peer->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT;
     }
-    // The packets (a fragmented one once) and the bytes it carries, as ENet will read them. The
-    // fragmented packet it starts is remembered only if ENet gets to see the datagram.
-    size_t packets = 0, bytes = 0, kept = 0;
+
+    // The datagram's commands, each read once against its row: what is taken is kept in place,
+    // what is dropped is taken out before ENet reads it.
+    size_t bytes = 0, kept = 0, answers = 0;
     uint16_t fragmentStart = traffic.lastFragmentStart;
     bool fragmentSeen = traffic.fragmentCounted;
-    bool disconnect = false;
-    // Where the reliable commands seen for the first time lie: marked as paid for only once the
-    // datagram is, so that one dropped for its sender's bound pays when it comes again. A
-    // datagram of the largest size holds fewer commands than this.
-    enum { kMostFresh = 256 };
-    size_t freshAt[kMostFresh];
-    size_t fresh = 0;
-    auto taken = [&] {
-        traffic.lastFragmentStart = fragmentStart;
-        traffic.fragmentCounted = fragmentSeen;
-        traffic.disconnectSeen = traffic.disconnectSeen || disconnect;
-        traffic.keptEstimate += kept;
-        return true;
-    };
-    size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? 4 : 2;
+    bool disconnect = false, refusedKind = false, overUnasked = false, overWork = false, overAnswers = false, overBound = false;
+    const char* refusedName = nullptr;
+    bool sendingChange = false;
+    DatagramNumbers numbers;
+    // By channel, the reliable number ENet will wait for next once it has read what comes before.
+    uint16_t nextExpected[kChannelCount] = {0, 0};
+    for (size_t c = 0; c < kChannelCount && c < peer->channelCount; ++c)
+        nextExpected[c] = uint16_t(peer->channels[c].incomingReliableSequenceNumber + 1);
+    size_t at = sentTime ? 4 : 2, keptAt = at;
     while (at + sizeof(ENetProtocolCommandHeader) <= length)
     {
-        const uint8_t command = data[at] & ENET_PROTOCOL_COMMAND_MASK;
-        const size_t size = enet_protocol_command_size(command);
-        if (size == 0 || at + size > length)
+        const uint8_t kind = data[at] & ENET_PROTOCOL_COMMAND_MASK;
+        const size_t commandSize = enet_protocol_command_size(kind);
+        if (kind >= ENET_PROTOCOL_COMMAND_COUNT || commandSize == 0 || at + commandSize > length)
             break;
-        size_t carried = 0;
-        switch (command)
+        const CommandRow& row = kCommandRows[kind];
+        const size_t carried = row.dataLengthAt != 0 ? BigEndian16(data + at + row.dataLengthAt) : 0;
+        const size_t size = commandSize + carried;
+        if (at + size > length)
+            break;
+        const uint8_t channel = data[at + 1];
+        const uint16_t sequence = BigEndian16(data + at + 2);
+        const bool answered = sentTime && (data[at] & ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE) != 0;
+        const bool known = channel < peer->channelCount;
+        // ENet stops reading a datagram at a packet it refuses: what follows is left for it to
+        // refuse, and nothing of it is counted as taken.
+        if (row.dataLengthAt != 0 && RefusedByEnet(*host, *peer, kind, data + at, carried))
+            break;
+        bool drop = false;
+        size_t work = 1;
+        if ((row.takenFrom & source) == 0)
         {
-        case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
-        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
-        case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
-        case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
-        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
-            // Each command ENet keeps costs it a command, a packet and an acknowledgement, whatever
-            // it carries: a stranger pays for them as for its bytes.
-            kept += kKeptCommandBytes;
-            if (!traffic.trusted)
-                bytes += kKeptCommandBytes;
-            break;
-        default:
-            break;
+            if (row.endsDatagram)
+            {
+                // ENet would stop here: what follows is left for it to refuse.
+                break;
+            }
+            drop = refusedKind = true;
+            refusedName = row.name;
         }
-        switch (command)
+        else if (row.changes == Changes::kSending && kind != ENET_PROTOCOL_COMMAND_VERIFY_CONNECT)
         {
-        case ENET_PROTOCOL_COMMAND_DISCONNECT:
+            // Its values put to what the kit's own hosts send: no bandwidth limit, the link's own throttle.
+            const uint32_t bandwidth[2] = {0, 0};
+            const uint32_t throttle[3] = {peer->packetThrottleInterval, peer->packetThrottleAcceleration, peer->packetThrottleDeceleration};
+            const uint32_t* values = kind == ENET_PROTOCOL_COMMAND_BANDWIDTH_LIMIT ? bandwidth : throttle;
+            const size_t count = kind == ENET_PROTOCOL_COMMAND_BANDWIDTH_LIMIT ? 2 : 3;
+            for (size_t v = 0; v < count; ++v)
+            {
+                uint8_t* field = data + at + sizeof(ENetProtocolCommandHeader) + 4 * v;
+                if (BigEndian32(field) == values[v])
+                    continue;
+                sendingChange = true;
+                for (int b = 0; b < 4; ++b)
+                    field[b] = uint8_t(values[v] >> (24 - 8 * b));
+            }
+        }
+        else if (row.work == Work::kFindsSent)
+        {
+            const size_t receivedAt = at + offsetof(ENetProtocolAcknowledge, receivedReliableSequenceNumber);
+            const size_t timeAt = at + offsetof(ENetProtocolAcknowledge, receivedSentTime);
+            const ENetOutgoingCommand* sent = CommandInFlight(*peer, channel, BigEndian16(data + receivedAt), work);
+            drop = sent == nullptr;
+                if (sent != nullptr && BigEndian16(data + timeAt) != uint16_t(sent->sentTime))
+            {
+                data[timeAt] = uint8_t(sent->sentTime >> 8);
+                data[timeAt + 1] = uint8_t(sent->sentTime);
+            }
+        }
+        else if (row.dataLengthAt != 0)
+        {
+            const bool reliable = kind == ENET_PROTOCOL_COMMAND_SEND_RELIABLE || kind == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT;
+            // ENet keeps a fragmented packet by its first fragment's number.
+            const uint16_t placed = kind == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT ? BigEndian16(data + at + 4) : sequence;
+            if (reliable)
+                drop = (full && traffic.held) || (bounded && (full || traffic.policedGap) && !MayKeepReliable(*peer, channel, placed, full, extent));
+            else
+                drop = traffic.held || full;
+            overBound = overBound || (drop && overHeld);
+            // A reliable number once a datagram is enough: ENet acknowledges and drops the others,
+            // having walked what it keeps to find each.
+            if (!drop && reliable && known && !numbers.Add(channel, sequence))
+                drop = true;
+            // One far ahead of ENet's window ENet drops unacknowledged.
+            if (!drop && kind == ENET_PROTOCOL_COMMAND_SEND_RELIABLE && known && PlaceInWindow(peer->channels[channel], sequence) == WindowPlace::kFarAhead)
+                drop = true;
+            bool fresh = true;
+            if (!drop && source == kFromPlayer && reliable && known)
+            {
+                fresh = traffic.FirstSightOfReliable(unsigned(peer->channelCount), channel, sequence, false);
+                // One that ENet keeps already (it was let in, and ENet keeps it or one past it) is
+                // acknowledged here as ENet would once it had walked what it keeps to find it: a
+                // sender whose acknowledgements were lost sends its whole run again.
+                const uint16_t ahead = uint16_t(placed - uint16_t(peer->channels[channel].incomingReliableSequenceNumber + 1));
+                if (!fresh && answered && ahead < 0x8000 && ahead < KeptExtent(*peer, channel))
+                {
+                    ENetProtocol acknowledged{};
+                    acknowledged.header.command = kind;
+                    acknowledged.header.channelID = channel;
+                    acknowledged.header.reliableSequenceNumber = sequence;
+                    enet_peer_queue_acknowledgement(peer, &acknowledged, BigEndian16(data + 2));
+                    drop = true;
+                }
+                // ENet walks what it keeps on the channel from the newest back to place it.
+                if (PlaceInWindow(peer->channels[channel], sequence) == WindowPlace::kWithin && channel < traffic.reliable.size() &&
+                    !traffic.reliable[channel].counted.empty())
+                {
+                    const SlotTraffic::ReliableSeen& seen = traffic.reliable[channel];
+                    if (uint16_t(seen.newest - sequence) < 0x8000)
+                        work += MarkedAfter(seen.counted, sequence, seen.newest, size_t(traffic.work));
+                }
+            }
+            if (!drop && source == kFromPlayer)
+            {
+                // Past its work what makes ENet walk is dropped: reliables out of order. What ENet
+                // places at once goes on (charged): a packet that adds to the end of what it
+                // keeps, and the reliable packet it waits for next (ENet hands over the run it kept
+                // behind it), so that a forger with the player's address cannot hold the player's
+                // own packets back by spending its work.
+                const bool next = kind == ENET_PROTOCOL_COMMAND_SEND_RELIABLE && channel < kChannelCount && sequence == nextExpected[channel];
+                if (traffic.work >= double(work))
+                    traffic.work -= double(work);
+                else if (work > 1 && !next)
+                    drop = overWork = true;
+                else
+                    traffic.work = 0;
+            }
+            if (!drop && source == kFromPlayer && fresh)
+            {
+                // A reliable packet sent again is paid for once; a fragmented one at its first fragment.
+                const bool packet = kind == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT || kind == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT
+                                        ? BigEndian32(data + at + 12) == 0
+                                        : true;
+                if (packet && (overUnasked || traffic.unasked < 1))
+                    drop = overUnasked = true;
+                else if (packet)
+                    traffic.unasked -= 1;
+            }
+            if (!drop)
+            {
+                if (source == kFromPlayer && reliable && fresh && known)
+                {
+                    traffic.FirstSightOfReliable(unsigned(peer->channelCount), channel, sequence, true);
+                    // ENet hands it over with the run it kept behind it, and waits for the one after.
+                    if (kind == ENET_PROTOCOL_COMMAND_SEND_RELIABLE && channel < kChannelCount && sequence == nextExpected[channel])
+                    {
+                        uint16_t after = uint16_t(sequence + 1);
+                        while (after != sequence && !traffic.FirstSightOfReliable(unsigned(peer->channelCount), channel, after, false))
+                            after = uint16_t(after + 1);
+                        nextExpected[channel] = after;
+                    }
+                }
+                kept += kKeptCommandBytes + carried;
+                if (source == kFromStranger)
+                {
+                    bytes += kKeptCommandBytes;
+                    if (kind == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT || kind == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT)
+                    {
+                        // ENet makes room for the whole packet at the first fragment it sees of it.
+                        const uint16_t start = BigEndian16(data + at + 4);
+                        if (!fragmentSeen || fragmentStart != start)
+                        {
+                            bytes += BigEndian32(data + at + 16);
+                            fragmentStart = start;
+                            fragmentSeen = true;
+                        }
+                    }
+                    else
+                        bytes += carried;
+                }
+            }
+        }
+        if (!drop && source == kFromPlayer && row.dataLengthAt == 0)
+        {
+            // Acknowledgements (whose work is bounded by what this host sent), pings and a
+            // disconnect go on past the player's work, charged.
+            traffic.work = std::max(0.0, traffic.work - double(work));
+        }
+        if (!drop && answered && source == kFromStranger)
+        {
+            // Before its hello a source is never sent more than it sent: an answer past that is
+            // not made (a stranger's own datagrams pay for its answers; a forged one's do not).
+            const size_t answer = kAnswerBytes + (answers == 0 ? kHeaderWithTimeBytes : 0);
+            if (traffic.answered + answer > traffic.received)
+                drop = overAnswers = true;
+            else
+            {
+                traffic.answered += answer;
+                bytes += kAnswerKeptBytes;
+                ++answers;
+            }
+        }
+        if (!drop && kind == ENET_PROTOCOL_COMMAND_DISCONNECT)
+        {
             // With the connection's session ENet ends it: its end is told, forged or not.
             disconnect = true;
-            break;
-        case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
-            carried = BigEndian16(data + at + 4);
-            if (!traffic.trusted || traffic.FirstSightOfReliable(unsigned(peer->channelCount), data[at + 1], BigEndian16(data + at + 2), false))
-            {
-                ++packets;
-                bytes += carried;
-                if (traffic.trusted && fresh < kMostFresh)
-                    freshAt[fresh++] = at;
-            }
-            break;
-        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
-        case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
-            carried = BigEndian16(data + at + 6);
-            ++packets;
-            bytes += carried;
-            break;
-        case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
-        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
+        }
+        if (!drop)
         {
-            // ENet makes room for the whole packet at the first fragment it sees of it.
-            const uint16_t start = BigEndian16(data + at + 4);
-            carried = BigEndian16(data + at + 6);
-            if (command == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT && traffic.trusted)
-            {
-                if (!traffic.FirstSightOfReliable(unsigned(peer->channelCount), data[at + 1], BigEndian16(data + at + 2), false))
-                    break;
-                if (fresh < kMostFresh)
-                    freshAt[fresh++] = at;
-            }
-            packets += BigEndian32(data + at + 12) == 0;
-            if (!fragmentSeen || fragmentStart != start)
-            {
-                bytes += BigEndian32(data + at + 16);
-                fragmentStart = start;
-                fragmentSeen = true;
-            }
-            break;
+            if (keptAt != at)
+                std::memmove(data + keptAt, data + at, size);
+            keptAt += size;
         }
-        default:
-            break;
-        }
-        kept += carried;
-        at += size + carried;
+        at += size;
     }
-    if (!traffic.trusted)
-    {
-        if (traffic.strangerBytes + bytes <= m_Settings.maximumStrangerBytes)
-        {
-            traffic.strangerBytes += bytes;
-            return taken();
-        }
-        const Address from = FromEnet(host->receivedAddress);
-        Notice(kNoticeStrangerData, from, [&] {
-            return "Dropped datagrams from " + from.ToString(false) + " carrying more than " +
-                   std::to_string(m_Settings.maximumStrangerBytes) + " bytes before a hello";
+    // Whatever could not be read as a command goes on as it came, for ENet to refuse.
+    if (keptAt != at)
+        std::memmove(data + keptAt, data + at, length - at);
+    host->receivedDataLength = keptAt + (length - at);
+
+    if (sendingChange)
+        Notice(kNoticeSendingChange, from, [&] {
+            return "Refused what commands from " + from.ToString() +
+                   " asked of how this host sends to it (a bandwidth limit or throttle of values the kit's own hosts never send): the link's sending kept";
         });
-        return false;
-    }
-    // Counted as they arrive, held or not: a link whose packets wait in ENet still pays for them.
-    // Past its bound a datagram's packets are dropped and its acknowledgements and pings go on:
-    // a forger can send from a player's address and port, so what comes from there is policed,
-    // never a reason to close the link. A reliable packet dropped is not acknowledged, and its
-    // sender sends it again, slowed to what it may send.
-    if (packets > 0 && !SpendUnasked(peerID, packets))
+    if (refusedKind)
+        Notice(kNoticeCommandRefused, from, [&] {
+            return "Dropped commands from " + from.ToString() + " that this host takes from no " +
+                   (source == kFromStranger ? "stranger" : source == kFromPlayer ? "player" : "server") + " (" + refusedName + ")";
+        });
+    if (source == kFromStranger)
     {
-        const Address from = FromEnet(host->receivedAddress);
+        if (overAnswers)
+            Notice(kNoticeStrangerAnswers, fromAddress, [&] {
+                return "Dropped commands from " + from.ToString(false) + " whose answers would send it more than it sent before a hello";
+            });
+        if (traffic.strangerBytes + bytes > m_Settings.maximumStrangerBytes)
+        {
+            // Its answers were not made: they are given back.
+            traffic.answered -= answers * kAnswerBytes + (answers > 0 ? kHeaderWithTimeBytes : 0);
+            traffic.strangerBytes = m_Settings.maximumStrangerBytes;
+            return overStrangerBytes();
+        }
+        traffic.strangerBytes += bytes;
+    }
+    if (overBound)
+        Notice(kNoticeHeldBytes, from, [&] {
+            return "Dropped packets from " + from.ToString() + " past what this host keeps for one connection: more than " +
+                   std::to_string(m_Settings.maximumHeldBytes) + " bytes";
+        });
+    if (overUnasked)
+    {
+        // Past its bound a datagram's packets are dropped and its acknowledgements and pings go
+        // on: a forger can send from a player's address and port, so what comes from there is
+        // policed, never a reason to close the link. A reliable packet dropped is not
+        // acknowledged, and its sender sends it again, slowed to what it may send.
+        traffic.unasked = 0;
+        traffic.policedGap = true;
+        traffic.flooding = true;
         Notice(kNoticeFlood, from, [&] {
             return "Dropped packets from " + from.ToString() + " past what it may send unasked: more than " +
                    std::to_string(m_Settings.unaskedPacketBurst + BurstOfAllowance(traffic.allowance)) + " at once or more than " +
                    std::to_string(m_Settings.unaskedPacketsPerSecond + traffic.allowance) + " a second";
         });
-        host->receivedDataLength = DropWaitingCommands(host->receivedData, length, *peer, true, true, false);
-        traffic.policedGap = true;
-        traffic.disconnectSeen = traffic.disconnectSeen || disconnect;
-        return true;
     }
-    for (size_t i = 0; i < fresh; ++i)
-        traffic.FirstSightOfReliable(unsigned(peer->channelCount), data[freshAt[i] + 1], BigEndian16(data + freshAt[i] + 2), true);
-    return taken();
+    if (overWork && traffic.flooding)
+    {
+        // A link policed for what it sends unasked sends the packets its bound dropped again,
+        // each walking what ENet kept past it: counted with its flood.
+        Notice(kNoticeFlood, from, [&] { return std::string(); });
+    }
+    else if (overWork)
+    {
+        traffic.policedGap = true;
+        Notice(kNoticeWork, from, [&] {
+            return "Dropped commands from " + from.ToString() + " past the work this host does for one connection: more than " +
+                   std::to_string(size_t(kWorkPerSecond)) + " kept commands passed over a second";
+        });
+    }
+    traffic.lastFragmentStart = fragmentStart;
+    traffic.fragmentCounted = fragmentSeen;
+    traffic.disconnectSeen = traffic.disconnectSeen || disconnect;
+    traffic.keptEstimate += kept;
+    return true;
 }
-
 void Peer::AnswerPredecessors()
 {
     const uint64_t now = GetTimeMs();
@@ -872,6 +1228,10 @@ void Peer::Trust(ENetPeer* peer, bool counted)
         traffic.counted = true;
         traffic.unasked = double(m_Settings.unaskedPacketBurst);
         traffic.refilledAt = GetTimeMs();
+        traffic.work = kWorkBurst;
+        traffic.workRefilledAt = traffic.refilledAt;
+        // Pinged as any link from now on (as a stranger it was not: see DropPendingPeers).
+        enet_peer_ping_interval(peer, ENET_PEER_PING_INTERVAL);
     }
 }
 } // namespace NetworkKit
