@@ -240,6 +240,20 @@ bool NetworkManager::PasswordFits(const std::string& password, const char* whose
     return false;
 }
 
+bool NetworkManager::SetIncomingPassword(const std::string& password)
+{
+    const size_t most = GetMaximumPasswordBytes();
+    if (password.size() > most)
+    {
+        // Taken, it would leave a server no client can join, and nothing would say why.
+        ErrorString("The incoming password is " + std::to_string(password.size()) + " bytes long; a client sends at most " +
+                    std::to_string(most) + " bytes of password, so no client could join: the password was not changed.");
+        return false;
+    }
+    m_Peer->SetIncomingPassword(password);
+    return true;
+}
+
 void NetworkManager::ChangeFacilitator(const NetworkKit::Address& address)
 {
     const bool wasConnected = m_Peer->IsConnected(m_FacilitatorAddress);

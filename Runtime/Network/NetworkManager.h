@@ -161,7 +161,9 @@ public:
 
     void SetUseNat(bool enabled) { m_UseNat = enabled; }
     bool GetUseNat() const { return m_UseNat; }
-    void SetIncomingPassword(const std::string& password) { m_Peer->SetIncomingPassword(password); }
+    // A password longer than GetMaximumPasswordBytes is one no client can send: refused in words,
+    // the one set before kept; false then.
+    bool SetIncomingPassword(const std::string& password);
     std::string GetIncomingPassword() const { return m_Peer->GetIncomingPassword(); }
     bool HasIncomingPassword() const { return !m_Peer->GetIncomingPassword().empty(); }
     void SetMaxConnections(int count);
