@@ -1071,6 +1071,18 @@ int Peer::Intercept(ENetHost* host, ENetEvent* event)
     return 1;
 }
 
+void Peer::ForgetPendingSince(ENetPeer* peer)
+{
+    // A slot's hello clock belongs to the connection that started it. A pass that finds no
+    // stranger waiting leaves it as it was, and a host started again (a connection tester's, a
+    // client's) numbers its first connection as its predecessor did when it lands on the same
+    // address in the same second: a connection ending and the next beginning in the same slot
+    // within one pass would otherwise inherit the old start and be dropped as late for its hello.
+    const size_t slot = size_t(peer - m_Host->peers);
+    if (slot < m_PendingSince.size())
+        m_PendingSince[slot] = {0, 0};
+}
+
 void Peer::HandleHandshake(Link& link, const uint8_t* data, size_t length)
 {
     if (length < 1)
@@ -1116,6 +1128,7 @@ void Peer::HandleHandshake(Link& link, const uint8_t* data, size_t length)
         enet_peer_send(link.peer, kControlChannel, enet_packet_create(reply, 9, ENET_PACKET_FLAG_RELIABLE));
         link.guid = guid;
         link.state = Link::kConnected;
+        ForgetPendingSince(link.peer);
         Trust(link.peer, true);
         Raise(kIdNewIncomingConnection, link.address, guid);
     }
@@ -1202,6 +1215,7 @@ void Peer::HandleEvent(ENetEvent& event)
         enet_packet_destroy(event.packet);
         break;
     case ENET_EVENT_TYPE_DISCONNECT:
+        ForgetPendingSince(event.peer);
         if (link == nullptr)
             break;
         if (link->outgoing && link->state == Link::kConnecting)

@@ -579,6 +579,8 @@ private:
     void WakeService();
     void SetUnaskedAllowanceLocked(const Address& address, size_t packetsPerSecond);
     void HandleEvent(_ENetEvent& event);
+    // Clears the hello clock of a slot whose connection has ended or said its hello.
+    void ForgetPendingSince(_ENetPeer* peer);
     void HandleHandshake(Link& link, const uint8_t* data, size_t length);
     void Raise(uint8_t id, const Address& address, uint64_t guid, uint8_t reason = kCloseReasonNone);
     // Counted packets are a link's, weighed against its hold.

@@ -324,6 +324,29 @@ TEST(NetworkKitPeer, HandshakeRaisesAcceptedAndNewConnectionThenCarriesMessagesA
     EXPECT_TRUE(WaitForId(server, kIdDisconnectionNotification));
 }
 
+TEST(NetworkKitPeer, AClientStartedAgainAfterAJumpOfTheClockJoinsEveryTime)
+{
+    // A host started again in the same second at the same place numbers its first connection as
+    // its predecessor did; the server's slot must not lend the new one the old one's hello clock.
+    PinnedClock clock;
+    Peer server, client;
+    ASSERT_TRUE(server.Startup(4, 0));
+    server.SetMaximumIncomingConnections(4);
+    for (int round = 0; round < 10; ++round)
+    {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(client.Startup(2, 0));
+        ASSERT_TRUE(client.Connect("127.0.0.1", PortOf(server), ""));
+        ASSERT_TRUE(WaitForId(client, kIdConnectionRequestAccepted));
+        ASSERT_TRUE(WaitForId(server, kIdNewIncomingConnection));
+        client.Shutdown(200);
+        // Past the hello's time-out, as a caller's next try after a long wait would be.
+        AdvanceTimeMs(server.Settings().helloTimeoutMs + 1000);
+    }
+    for (const PeerNotice& notice : server.TakeNotices())
+        EXPECT_NE(notice.kind, kNoticeNoHello) << notice.text;
+}
+
 TEST(NetworkKitPeer, ClosingAConnectionRaisesItsEndOnBothSidesOnce)
 {
     PinnedClock clock;
