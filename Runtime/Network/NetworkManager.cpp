@@ -674,10 +674,19 @@ void NetworkManager::SetUnaskedAllowances()
                 player.statesPerViewSeenAt = now;
             }
         }
-        // Twice what was seen, so that a sender raising its rate is let in while it is measured;
-        // what was seen is only what was let in, so it climbs to the largest rate within a few
-        // turns, long before the kit's burst of seconds runs out.
-        const double perView = std::min(std::max(untilSeen, 2.0 * player.statesPerViewSeen), largest);
+        // New views are measured for a whole hold before what they were seen sending bounds them:
+        // until then they may send at the largest rate, so that a sender is never policed while
+        // its rate is being learnt, however late this server's frames take its states in (what
+        // was seen is only what was taken, and a starved server takes a fast sender's first
+        // seconds late). A sender past the largest rate is policed from the start.
+        if (views > player.viewsCounted)
+            player.viewsMeasuredFrom = now;
+        player.viewsCounted = views;
+        const bool measuring = views > 0 && now >= player.viewsMeasuredFrom && now - player.viewsMeasuredFrom < kStatesSeenHoldMs;
+        // Then twice what was seen, so that a sender raising its rate is let in while it is
+        // measured; what was seen is only what was let in, so it climbs to the largest rate within
+        // a few turns, long before the kit's burst of seconds runs out.
+        const double perView = measuring ? largest : std::min(std::max(untilSeen, 2.0 * player.statesPerViewSeen), largest);
         m_Peer->SetUnaskedAllowance(player.address, static_cast<size_t>(double(views) * perView));
     }
 }

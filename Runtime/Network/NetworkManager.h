@@ -95,6 +95,10 @@ struct PlayerEntry
     size_t statesReceived = 0;
     double statesPerViewSeen = 0.0;
     uint64_t statesPerViewSeenAt = 0;
+    // Its views the last allowance counted, and since when they have been measured: views not
+    // yet measured for a whole hold are let the largest rate.
+    size_t viewsCounted = 0;
+    uint64_t viewsMeasuredFrom = 0;
 };
 
 enum NetworkPeerType
