@@ -691,6 +691,23 @@ void NetworkManager::SetUnaskedAllowances()
     }
 }
 
+void NetworkManager::FollowWhatWaits(std::chrono::steady_clock::time_point start, bool outOfTime)
+{
+    // A frame that ran out of time with packets still waiting doubles the next frame's budget, and
+    // one that took everything halves it back toward the set budget, so that a legitimate sender
+    // faster than the set budget takes in (a thousand views at 60 a second) is not held back until
+    // the kit's queue is full and its states dropped. The budget grows only into the time frames
+    // leave unused, so that frames stay in time: at most half the time between two frames' starts,
+    // and at most kReceiveBudgetGrowth times the set budget (none at all for a budget of 0).
+    const double sincePreviousMs =
+        m_ReceiveStartedBefore ? std::chrono::duration<double, std::milli>(start - m_PreviousReceiveStart).count() : 0.0;
+    m_PreviousReceiveStart = start;
+    m_ReceiveStartedBefore = true;
+    const double most = std::min(kReceiveBudgetGrowth * m_ReceiveBudgetMs, std::max(m_ReceiveBudgetMs, sincePreviousMs / 2.0));
+    const double current = std::max(m_ReceiveBudgetMs, m_ReceiveBudgetNowMs);
+    m_ReceiveBudgetNowMs = outOfTime ? std::min(2.0 * current, most) : std::max(m_ReceiveBudgetMs, current / 2.0);
+}
+
 void NetworkManager::NetworkFrameUpdate()
 {
     m_Pings.FrameUpdate();
@@ -703,7 +720,8 @@ void NetworkManager::NetworkFrameUpdate()
     }
     // A flood waits in the kit's queue, which bounds it per peer, rather than stalling a frame.
     const auto start = std::chrono::steady_clock::now();
-    const auto budget = std::chrono::duration<double, std::milli>(m_ReceiveBudgetMs);
+    const auto budget = std::chrono::duration<double, std::milli>(std::max(m_ReceiveBudgetMs, m_ReceiveBudgetNowMs));
+    bool outOfTime = false;
     while (m_MessageQueueRunning)
     {
         // Taken in batches, so that the kit's lock is asked for rarely while a flood comes in.
@@ -714,8 +732,12 @@ void NetworkManager::NetworkFrameUpdate()
         HandleReceivedPacket(*packet);
         m_Peer->Deallocate(packet);
         if (std::chrono::steady_clock::now() - start >= budget)
+        {
+            outOfTime = true;
             break;
+        }
     }
+    FollowWhatWaits(start, outOfTime);
     // After the packets: what the kit refused while this frame's Receive took them in is logged in
     // the same frame as what it let through.
     for (const NetworkKit::PeerNotice& notice : m_Peer->TakeNotices())
