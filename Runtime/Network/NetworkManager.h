@@ -361,7 +361,11 @@ public:
     // the rest wait for the next frame.
     // While packets are left waiting the budget grows, into the time between frames only (see
     // FollowWhatWaits), and comes back once a frame takes everything.
-    void SetReceiveBudgetMs(double ms) { m_ReceiveBudgetMs = ms; }
+    void SetReceiveBudgetMs(double ms)
+    {
+        m_ReceiveBudgetMs = ms;
+        m_ReceiveBudgetNowMs = 0.0;
+    }
     double GetReceiveBudgetMs() const { return m_ReceiveBudgetMs; }
     // The budget the next frame has.
     double GetCurrentReceiveBudgetMs() const { return std::max(m_ReceiveBudgetMs, m_ReceiveBudgetNowMs); }
