@@ -697,13 +697,14 @@ void NetworkManager::FollowWhatWaits(std::chrono::steady_clock::time_point start
     // one that took everything halves it back toward the set budget, so that a legitimate sender
     // faster than the set budget takes in (a thousand views at 60 a second) is not held back until
     // the kit's queue is full and its states dropped. The budget grows only into the time frames
-    // leave unused, so that frames stay in time: at most half the time between two frames' starts,
-    // and at most kReceiveBudgetGrowth times the set budget (none at all for a budget of 0).
+    // leave unused, so that frames stay in time: at most half the time between two frames' starts
+    // and kMostReceiveBudgetMs (none at all for a budget of 0). On a starved processor the time
+    // between frames stretches with the work, and the budget with it.
     const double sincePreviousMs =
         m_ReceiveStartedBefore ? std::chrono::duration<double, std::milli>(start - m_PreviousReceiveStart).count() : 0.0;
     m_PreviousReceiveStart = start;
     m_ReceiveStartedBefore = true;
-    const double most = std::min(kReceiveBudgetGrowth * m_ReceiveBudgetMs, std::max(m_ReceiveBudgetMs, sincePreviousMs / 2.0));
+    const double most = m_ReceiveBudgetMs > 0.0 ? std::max(m_ReceiveBudgetMs, std::min(kMostReceiveBudgetMs, sincePreviousMs / 2.0)) : 0.0;
     const double current = std::max(m_ReceiveBudgetMs, m_ReceiveBudgetNowMs);
     m_ReceiveBudgetNowMs = outOfTime ? std::min(2.0 * current, most) : std::max(m_ReceiveBudgetMs, current / 2.0);
 }

@@ -369,7 +369,7 @@ public:
     double GetReceiveBudgetMs() const { return m_ReceiveBudgetMs; }
     // The budget the next frame has.
     double GetCurrentReceiveBudgetMs() const { return std::max(m_ReceiveBudgetMs, m_ReceiveBudgetNowMs); }
-    static constexpr double kReceiveBudgetGrowth = 8.0;
+    static constexpr double kMostReceiveBudgetMs = 50.0;
     // A line about something a peer sent that was refused: once per kind and peer, then counted.
     void Refuse(const std::string& kind, const NetworkKit::Address& from, const std::string& text, int context = 0)
     {

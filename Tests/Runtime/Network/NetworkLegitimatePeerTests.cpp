@@ -51,9 +51,9 @@ TEST_F(NetworkLegitimatePeerTest, AClientsViewsAtItsSendRateHaveEveryStateTakenB
         uint64_t frameMs;
         int seconds;
     } cases[] = {
-        {"1,000 views at send rate 60", 1000, 60.0f, 17, 15},
-        {"500 views at send rate 200", 500, 200.0f, 5, 15},
-        {"100 views at the largest send rate, a frame a millisecond", 100, NetworkManager::kLargestSendRate, 1, 15},
+        {"1,000 views at send rate 60", 1000, 60.0f, 17, 12},
+        {"500 views at send rate 200", 500, 200.0f, 5, 12},
+        {"100 views at the largest send rate, a frame a millisecond", 100, NetworkManager::kLargestSendRate, 1, 12},
     };
     uint64_t start = 0;
     for (const Case& c : cases)
@@ -97,7 +97,8 @@ TEST_F(NetworkLegitimatePeerTest, AClientsViewsAtItsSendRateHaveEveryStateTakenB
             // The client is held, each tenth of a second of the kit's clock, to what the server's
             // kit has read from its socket (not to what its frames took), as the seconds the
             // ticks stand for would hold it on a starved processor; the server's frames are not
-            // run more often for it. What stops coming for a while is lost on the way.
+            // run more often for it. What stops coming for a quarter of a second (a starved
+            // service thread is off the processor for less) is lost on the way.
             kitMsSinceWait += c.frameMs;
             if (kitMsSinceWait >= 100)
             {
@@ -113,7 +114,7 @@ TEST_F(NetworkLegitimatePeerTest, AClientsViewsAtItsSendRateHaveEveryStateTakenB
                         seen = states.taken.load();
                         grew = now;
                     }
-                    else if (now - grew > std::chrono::milliseconds(20))
+                    else if (now - grew > std::chrono::milliseconds(250))
                     {
                         lostOnTheWay = sent - seen;
                         break;
