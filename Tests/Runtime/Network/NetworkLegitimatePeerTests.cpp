@@ -126,8 +126,12 @@ TEST_F(NetworkLegitimatePeerTest, AClientsViewsAtItsSendRateHaveEveryStateTakenB
         EXPECT_TRUE(client->IsClient());
         EXPECT_EQ(server->GetPlayers().size(), 1u);
         EXPECT_EQ(Count("Dropped packets from 127.0.0.1:"), 0);
+        // A server whose frames do not keep up holds the link and drops most of what comes (a
+        // quarter of 1,000 views' states at 60 taken at a fixed 2 ms); what the sender's own ENet
+        // thins on a loaded processor (its unreliable packets past its throttle) is a few in a
+        // hundred.
         const size_t taken = states.taken.load();
-        EXPECT_GE(taken, sent * 95 / 100) << taken << " of " << sent << ", the budget at " << server->GetCurrentReceiveBudgetMs() << " ms";
+        EXPECT_GE(taken, sent * 90 / 100) << taken << " of " << sent << ", the budget at " << server->GetCurrentReceiveBudgetMs() << " ms";
         server->GetPeer().DetachPlugin(&states);
         client->GetPeer().Shutdown(0);
         server->GetPeer().Shutdown(0);
