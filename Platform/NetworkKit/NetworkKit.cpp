@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <enet/enet.h>
+#include <enet/time.h>
 #include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -186,7 +187,7 @@ std::string WhyCannotListen(const ENetAddress& address)
 bool IsPendingKind(const char* kind)
 {
     return kind == kNoticeNoHello || kind == kNoticeTooManyPending || kind == kNoticeStrayDatagram || kind == kNoticeStrangerData ||
-           kind == kNoticeUnaskedPong;
+           kind == kNoticeUnaskedPong || kind == kNoticeServerFull || kind == kNoticeGuidInUse;
 }
 } // namespace
 
@@ -202,6 +203,8 @@ const char* const kNoticeReplaced = "replaced connection";
 const char* const kNoticeUnaskedPong = "unasked pong";
 const char* const kNoticeEndedByDatagram = "ended by a disconnect";
 const char* const kNoticeHeldBytes = "held bytes";
+const char* const kNoticeServerFull = "server full";
+const char* const kNoticeGuidInUse = "guid in use";
 const char* const kNoticeMore = "more notices";
 
 bool IsKitEventId(uint8_t id)
@@ -1130,6 +1133,32 @@ int Peer::Intercept(ENetHost* host, ENetEvent* event)
     return 1;
 }
 
+void Peer::ForgetPendingSince(ENetPeer* peer)
+{
+    // A slot's hello clock belongs to the connection that started it. A pass that finds no
+    // stranger waiting leaves it as it was, and a host started again (a connection tester's, a
+    // client's) numbers its first connection as its predecessor did when it lands on the same
+    // address in the same second: a connection ending and the next beginning in the same slot
+    // within one pass would otherwise inherit the old start and be dropped as late for its hello.
+    const size_t slot = size_t(peer - m_Host->peers);
+    if (slot < m_PendingSince.size())
+        m_PendingSince[slot] = {0, 0};
+}
+
+std::string Peer::SilenceOf(const Link& link) const
+{
+    // Quiet for longer than ENet's pings leave a live link: it has stopped answering and goes when
+    // its time-out runs out.
+    if (link.peer == nullptr || m_Host == nullptr)
+        return std::string();
+    const enet_uint32 silentMs = ENET_TIME_DIFFERENCE(m_Host->serviceTime, link.peer->lastReceiveTime);
+    if (silentMs < 2 * ENET_PEER_PING_INTERVAL)
+        return std::string();
+    const unsigned timeoutMs = m_Settings.peerTimeoutMs != 0 ? m_Settings.peerTimeoutMs : unsigned(kLinkTimeoutMaximumMs);
+    return ", which has not answered for " + std::to_string(silentMs) + " ms and is given up once silent for " +
+           std::to_string(timeoutMs) + " ms at most";
+}
+
 void Peer::HandleHandshake(Link& link, const uint8_t* data, size_t length)
 {
     if (length < 1)
@@ -1165,9 +1194,32 @@ void Peer::HandleHandshake(Link& link, const uint8_t* data, size_t length)
             return malformed();
         for (auto& other : m_Links)
             if (other.get() != &link && other->state == Link::kConnected && other->guid == guid)
+            {
+                const Address holder = other->address;
+                const std::string silence = SilenceOf(*other);
+                Notice(kNoticeGuidInUse, link.address, [&] {
+                    return "Refused the connection from " + link.address.ToString() + ": its GUID is connected already from " +
+                           holder.ToString() + silence;
+                });
                 return refuse(kIdAlreadyConnected);
+            }
         if (CountIncoming() >= m_MaxIncoming)
+        {
+            // The slot a new client waits for may be held by a link whose peer is gone: said, with
+            // how long the quietest has been silent, so the wait is not a mystery.
+            const Link* quietest = nullptr;
+            for (auto& other : m_Links)
+                if (!other->outgoing && other->state == Link::kConnected && other->peer != nullptr &&
+                    (quietest == nullptr || ENET_TIME_LESS(other->peer->lastReceiveTime, quietest->peer->lastReceiveTime)))
+                    quietest = other.get();
+            const std::string silence = quietest != nullptr ? SilenceOf(*quietest) : std::string();
+            const Address holder = quietest != nullptr ? quietest->address : Address{};
+            Notice(kNoticeServerFull, link.address, [&] {
+                return "Refused the connection from " + link.address.ToString() + ": all " + std::to_string(m_MaxIncoming) +
+                       " player slots are taken" + (silence.empty() ? std::string() : " (" + holder.ToString() + silence + ")");
+            });
             return refuse(kIdNoFreeIncomingConnections);
+        }
         if (std::string(reinterpret_cast<const char*>(data + 12), passwordLength) != m_Password)
             return refuse(kIdInvalidPassword);
         uint8_t reply[9] = {kAccept};
@@ -1175,6 +1227,7 @@ void Peer::HandleHandshake(Link& link, const uint8_t* data, size_t length)
         enet_peer_send(link.peer, kControlChannel, enet_packet_create(reply, 9, ENET_PACKET_FLAG_RELIABLE));
         link.guid = guid;
         link.state = Link::kConnected;
+        ForgetPendingSince(link.peer);
         Trust(link.peer, true);
         Raise(kIdNewIncomingConnection, link.address, guid);
     }
@@ -1221,6 +1274,8 @@ void Peer::HandleEvent(ENetEvent& event)
         link->since = GetTimeMs();
         if (m_Settings.peerTimeoutMs != 0)
             enet_peer_timeout(event.peer, 0, m_Settings.peerTimeoutMs, m_Settings.peerTimeoutMs);
+        else
+            enet_peer_timeout(event.peer, 0, 0, kLinkTimeoutMaximumMs);
         if (link->outgoing)
         {
             std::vector<uint8_t> hello(12 + link->password.size());
@@ -1261,6 +1316,7 @@ void Peer::HandleEvent(ENetEvent& event)
         enet_packet_destroy(event.packet);
         break;
     case ENET_EVENT_TYPE_DISCONNECT:
+        ForgetPendingSince(event.peer);
         if (link == nullptr)
             break;
         if (link->outgoing && link->state == Link::kConnecting)

@@ -401,6 +401,9 @@ private:
     std::vector<Peer*> m_AttachedTo;
 };
 
+// The longest an established link that stopped answering waits for ENet's time-out.
+enum { kLinkTimeoutMaximumMs = 8000 };
+
 struct PeerSettings
 {
     // The address the host listens on; empty takes VARAV_NETWORK_BIND_ADDRESS, and without it
@@ -449,7 +452,9 @@ struct PeerSettings
     // from its address and port: answered, it stays and the new one is refused; otherwise it ends
     // and the new one goes on.
     unsigned predecessorAnswerMs = 1000;
-    // ENet's own time-out of an established connection (0 keeps ENet's default).
+    // ENet's own time-out of an established connection. 0 keeps ENet's, at most
+    // kLinkTimeoutMaximumMs: a link that stops answering ends within it however long its round
+    // trips had grown (a player that flooded or read slowly and then ended its process).
     unsigned peerTimeoutMs = 0;
     unsigned connectAttempts = 12;
     unsigned connectAttemptIntervalMs = 500;
@@ -476,6 +481,8 @@ extern const char* const kNoticeReplaced;
 extern const char* const kNoticeUnaskedPong;
 extern const char* const kNoticeEndedByDatagram;
 extern const char* const kNoticeHeldBytes;
+extern const char* const kNoticeServerFull;
+extern const char* const kNoticeGuidInUse;
 // Notices past the most one call gathers, counted together (the address is unassigned).
 extern const char* const kNoticeMore;
 
@@ -579,7 +586,11 @@ private:
     void WakeService();
     void SetUnaskedAllowanceLocked(const Address& address, size_t packetsPerSecond);
     void HandleEvent(_ENetEvent& event);
+    // Clears the hello clock of a slot whose connection has ended or said its hello.
+    void ForgetPendingSince(_ENetPeer* peer);
     void HandleHandshake(Link& link, const uint8_t* data, size_t length);
+    // ", which has not answered for N ms; ..." for a link silent past its pings; empty otherwise.
+    std::string SilenceOf(const Link& link) const;
     void Raise(uint8_t id, const Address& address, uint64_t guid, uint8_t reason = kCloseReasonNone);
     // Counted packets are a link's, weighed against its hold.
     bool Queue(Packet* packet, bool counted = false);

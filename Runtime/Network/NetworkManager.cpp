@@ -240,6 +240,20 @@ bool NetworkManager::PasswordFits(const std::string& password, const char* whose
     return false;
 }
 
+bool NetworkManager::SetIncomingPassword(const std::string& password)
+{
+    const size_t most = GetMaximumPasswordBytes();
+    if (password.size() > most)
+    {
+        // Taken, it would leave a server no client can join, and nothing would say why.
+        ErrorString("The incoming password is " + std::to_string(password.size()) + " bytes long; a client sends at most " +
+                    std::to_string(most) + " bytes of password, so no client could join: the password was not changed.");
+        return false;
+    }
+    m_Peer->SetIncomingPassword(password);
+    return true;
+}
+
 void NetworkManager::ChangeFacilitator(const NetworkKit::Address& address)
 {
     const bool wasConnected = m_Peer->IsConnected(m_FacilitatorAddress);
@@ -660,12 +674,39 @@ void NetworkManager::SetUnaskedAllowances()
                 player.statesPerViewSeenAt = now;
             }
         }
-        // Twice what was seen, so that a sender raising its rate is let in while it is measured;
-        // what was seen is only what was let in, so it climbs to the largest rate within a few
-        // turns, long before the kit's burst of seconds runs out.
-        const double perView = std::min(std::max(untilSeen, 2.0 * player.statesPerViewSeen), largest);
+        // New views are measured for a whole hold before what they were seen sending bounds them:
+        // until then they may send at the largest rate, so that a sender is never policed while
+        // its rate is being learnt, however late this server's frames take its states in (what
+        // was seen is only what was taken, and a starved server takes a fast sender's first
+        // seconds late). A sender past the largest rate is policed from the start.
+        if (views > player.viewsCounted)
+            player.viewsMeasuredFrom = now;
+        player.viewsCounted = views;
+        const bool measuring = views > 0 && now >= player.viewsMeasuredFrom && now - player.viewsMeasuredFrom < kStatesSeenHoldMs;
+        // Then twice what was seen, so that a sender raising its rate is let in while it is
+        // measured; what was seen is only what was let in, so it climbs to the largest rate within
+        // a few turns, long before the kit's burst of seconds runs out.
+        const double perView = measuring ? largest : std::min(std::max(untilSeen, 2.0 * player.statesPerViewSeen), largest);
         m_Peer->SetUnaskedAllowance(player.address, static_cast<size_t>(double(views) * perView));
     }
+}
+
+void NetworkManager::FollowWhatWaits(std::chrono::steady_clock::time_point start, bool outOfTime)
+{
+    // A frame that ran out of time with packets still waiting doubles the next frame's budget, and
+    // one that took everything halves it back toward the set budget, so that a legitimate sender
+    // faster than the set budget takes in (a thousand views at 60 a second) is not held back until
+    // the kit's queue is full and its states dropped. The budget grows only into the time frames
+    // leave unused, so that frames stay in time: at most half the time between two frames' starts
+    // and kMostReceiveBudgetMs (none at all for a budget of 0). On a starved processor the time
+    // between frames stretches with the work, and the budget with it.
+    const double sincePreviousMs =
+        m_ReceiveStartedBefore ? std::chrono::duration<double, std::milli>(start - m_PreviousReceiveStart).count() : 0.0;
+    m_PreviousReceiveStart = start;
+    m_ReceiveStartedBefore = true;
+    const double most = m_ReceiveBudgetMs > 0.0 ? std::max(m_ReceiveBudgetMs, std::min(kMostReceiveBudgetMs, sincePreviousMs / 2.0)) : 0.0;
+    const double current = std::max(m_ReceiveBudgetMs, m_ReceiveBudgetNowMs);
+    m_ReceiveBudgetNowMs = outOfTime ? std::min(2.0 * current, most) : std::max(m_ReceiveBudgetMs, current / 2.0);
 }
 
 void NetworkManager::NetworkFrameUpdate()
@@ -680,7 +721,8 @@ void NetworkManager::NetworkFrameUpdate()
     }
     // A flood waits in the kit's queue, which bounds it per peer, rather than stalling a frame.
     const auto start = std::chrono::steady_clock::now();
-    const auto budget = std::chrono::duration<double, std::milli>(m_ReceiveBudgetMs);
+    const auto budget = std::chrono::duration<double, std::milli>(std::max(m_ReceiveBudgetMs, m_ReceiveBudgetNowMs));
+    bool outOfTime = false;
     while (m_MessageQueueRunning)
     {
         // Taken in batches, so that the kit's lock is asked for rarely while a flood comes in.
@@ -691,8 +733,12 @@ void NetworkManager::NetworkFrameUpdate()
         HandleReceivedPacket(*packet);
         m_Peer->Deallocate(packet);
         if (std::chrono::steady_clock::now() - start >= budget)
+        {
+            outOfTime = true;
             break;
+        }
     }
+    FollowWhatWaits(start, outOfTime);
     // After the packets: what the kit refused while this frame's Receive took them in is logged in
     // the same frame as what it let through.
     for (const NetworkKit::PeerNotice& notice : m_Peer->TakeNotices())

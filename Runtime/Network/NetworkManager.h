@@ -4,6 +4,8 @@
 // calls, the disconnect that resets everything, the per-frame packet pump and the quit hook.
 // Main thread only; the kit's service thread is the kit's own business.
 
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -95,6 +97,10 @@ struct PlayerEntry
     size_t statesReceived = 0;
     double statesPerViewSeen = 0.0;
     uint64_t statesPerViewSeenAt = 0;
+    // Its views the last allowance counted, and since when they have been measured: views not
+    // yet measured for a whole hold are let the largest rate.
+    size_t viewsCounted = 0;
+    uint64_t viewsMeasuredFrom = 0;
 };
 
 enum NetworkPeerType
@@ -161,7 +167,9 @@ public:
 
     void SetUseNat(bool enabled) { m_UseNat = enabled; }
     bool GetUseNat() const { return m_UseNat; }
-    void SetIncomingPassword(const std::string& password) { m_Peer->SetIncomingPassword(password); }
+    // A password longer than GetMaximumPasswordBytes is one no client can send: refused in words,
+    // the one set before kept; false then.
+    bool SetIncomingPassword(const std::string& password);
     std::string GetIncomingPassword() const { return m_Peer->GetIncomingPassword(); }
     bool HasIncomingPassword() const { return !m_Peer->GetIncomingPassword().empty(); }
     void SetMaxConnections(int count);
@@ -351,8 +359,17 @@ public:
 
     // The main thread handles received packets for at most this long a frame (and at least one);
     // the rest wait for the next frame.
-    void SetReceiveBudgetMs(double ms) { m_ReceiveBudgetMs = ms; }
+    // While packets are left waiting the budget grows, into the time between frames only (see
+    // FollowWhatWaits), and comes back once a frame takes everything.
+    void SetReceiveBudgetMs(double ms)
+    {
+        m_ReceiveBudgetMs = ms;
+        m_ReceiveBudgetNowMs = 0.0;
+    }
     double GetReceiveBudgetMs() const { return m_ReceiveBudgetMs; }
+    // The budget the next frame has.
+    double GetCurrentReceiveBudgetMs() const { return std::max(m_ReceiveBudgetMs, m_ReceiveBudgetNowMs); }
+    static constexpr double kMostReceiveBudgetMs = 50.0;
     // A line about something a peer sent that was refused: once per kind and peer, then counted.
     void Refuse(const std::string& kind, const NetworkKit::Address& from, const std::string& text, int context = 0)
     {
@@ -414,6 +431,7 @@ private:
     bool IsLinkUp(const PlayerEntry& player) const;
     // Gives each player's link what the views it owns may send a second.
     void SetUnaskedAllowances();
+    void FollowWhatWaits(std::chrono::steady_clock::time_point start, bool outOfTime);
     void DropReceived();
     void ReceiveProxyServerInit(const NetworkKit::Packet& packet);
     void ReceiveProxyRelayed(const NetworkKit::Packet& packet);
@@ -479,6 +497,9 @@ private:
     NetworkKit::Address m_PreviousFacilitatorAddress;
     NetworkKit::Address m_FormerMasterServerAddress;
     double m_ReceiveBudgetMs = 2.0;
+    double m_ReceiveBudgetNowMs = 0.0;
+    std::chrono::steady_clock::time_point m_PreviousReceiveStart;
+    bool m_ReceiveStartedBefore = false;
     // Packets taken from the kit in one go and not yet handled when the frame's time ran out.
     std::deque<NetworkKit::Packet*> m_Received;
     NetworkRefusalLog m_Refusals;

@@ -526,15 +526,17 @@ void NetworkManager::ReceiveNetworkDestroy(const uint8_t* bits, size_t bitCount,
                "Refused to destroy view '" + viewID.ToString() + "' for " + sender.ToString() + ", which is not the server");
         return;
     }
-    uint32_t group = 0;
-    if (NetworkView* view = LookUpView(viewID))
+    NetworkView* view = LookUpView(viewID);
+    if (view == nullptr)
     {
-        group = view->GetGroup();
-        DestroyView(*view);
-    }
-    else
+        // What this host refuses it does not pass on: the other players would be told of a view
+        // the server never had.
         Refuse("destroy unknown view", sender,
                "Couldn't perform remote Network.Destroy because the network view '" + viewID.ToString() + "' could not be located.");
+        return;
+    }
+    const uint32_t group = view->GetGroup();
+    DestroyView(*view);
     if (IsServer())
         BroadcastRPC(kNetworkDestroy, in, sender, nullptr, group);
 }

@@ -162,7 +162,14 @@ bool MasterServerInterface::RebuildCells(NetworkManager& manager)
 {
     const int extra = m_DedicatedServer ? 0 : 1;
     char slots[kInterfaceAddressSlots][kInterfaceAddressSlotSize] = {};
-    const int count = ListInterfaceAddresses(slots);
+    int count = ListInterfaceAddresses(slots);
+    // A machine whose only network is loopback is still reached there by a master server on
+    // loopback: its clients are on the same machine.
+    if (count == 0 && reinterpret_cast<const uint8_t*>(&m_Address.ip)[0] == 127 && HaveLoopbackInterface())
+    {
+        std::snprintf(slots[0], kInterfaceAddressSlotSize, "%s", "127.0.0.1");
+        count = 1;
+    }
     std::vector<uint8_t> ip(reinterpret_cast<const uint8_t*>(slots), reinterpret_cast<const uint8_t*>(slots) + count * kInterfaceAddressSlotSize);
     if (count == 0)
         ErrorString("Could not retrieve internal IP address. Host registration failed.");

@@ -100,6 +100,21 @@ int ListInterfaceAddresses(char slots[kInterfaceAddressSlots][kInterfaceAddressS
     return count;
 }
 
+bool HaveLoopbackInterface()
+{
+    NetworkSocketCalls& calls = GetNetworkSocketCalls();
+    ifaddrs* list = nullptr;
+    if (calls.listInterfaces(&list) != 0)
+        return false;
+    bool found = false;
+    for (ifaddrs* entry = list; entry != nullptr && !found; entry = entry->ifa_next)
+        if (entry->ifa_addr != nullptr && (entry->ifa_flags & IFF_UP) != 0 && entry->ifa_addr->sa_family == AF_INET)
+            found = (ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr) >> 24) == 127;
+    if (list != nullptr)
+        calls.freeInterfaces(list);
+    return found;
+}
+
 bool IsPublicAddress(uint32_t address)
 {
     return !(InRange(address, Dotted(10, 0, 0, 1), Dotted(10, 255, 255, 254)) ||

@@ -22,6 +22,8 @@ std::string GetLocalIP();
 // Up to 10 dotted addresses of interfaces that are up, IPv4 and not 127.0.0.1, each in a slot of 16
 // bytes ending in zero bytes; the number written.
 int ListInterfaceAddresses(char slots[kInterfaceAddressSlots][kInterfaceAddressSlotSize]);
+// Whether an interface that is up holds an IPv4 loopback address (127.x.x.x).
+bool HaveLoopbackInterface();
 // address holds a.b.c.d as (a << 24) | (b << 16) | (c << 8) | d. Private ranges and 127.0.0.1 are
 // not public; the first and last address of each private range and every other loopback address
 // are.

@@ -297,6 +297,29 @@ TEST(NetworkKitPeer, HandshakeRaisesAcceptedAndNewConnectionThenCarriesMessagesA
     EXPECT_TRUE(WaitForId(server, kIdDisconnectionNotification));
 }
 
+TEST(NetworkKitPeer, AClientStartedAgainAfterAJumpOfTheClockJoinsEveryTime)
+{
+    // A host started again in the same second at the same place numbers its first connection as
+    // its predecessor did; the server's slot must not lend the new one the old one's hello clock.
+    PinnedClock clock;
+    Peer server, client;
+    ASSERT_TRUE(server.Startup(4, 0));
+    server.SetMaximumIncomingConnections(4);
+    for (int round = 0; round < 10; ++round)
+    {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(client.Startup(2, 0));
+        ASSERT_TRUE(client.Connect("127.0.0.1", PortOf(server), ""));
+        ASSERT_TRUE(WaitForId(client, kIdConnectionRequestAccepted));
+        ASSERT_TRUE(WaitForId(server, kIdNewIncomingConnection));
+        client.Shutdown(200);
+        // Past the hello's time-out, as a caller's next try after a long wait would be.
+        AdvanceTimeMs(server.Settings().helloTimeoutMs + 1000);
+    }
+    for (const PeerNotice& notice : server.TakeNotices())
+        EXPECT_NE(notice.kind, kNoticeNoHello) << notice.text;
+}
+
 TEST(NetworkKitPeer, ClosingAConnectionRaisesItsEndOnBothSidesOnce)
 {
     PinnedClock clock;
@@ -1948,4 +1971,71 @@ TEST(NetworkKitPeer, ANewConnectionFromALinksAddressAndPortEndsTheOldOneThatDoes
             replaced += notice.count;
         }
     EXPECT_EQ(replaced, 1u);
+}
+
+TEST(NetworkKitPeer, AClientGoneWithoutAWordFreesItsSlotWithinTheLinkTimeOutAndTheRefusalsMeanwhileSayWhy)
+{
+    // The server's one slot is held by a client that ended without a word; it comes back from a
+    // new port, with its own GUID or another, and is refused until the old link times out.
+    struct Case
+    {
+        const char* what;
+        uint64_t guid;
+        int code;
+        const char* kind;
+        const char* reason;
+    } cases[] = {
+        {"the same GUID", 42, kIdAlreadyConnected, kNoticeGuidInUse, ": its GUID is connected already from 127.0.0.1:"},
+        {"another GUID", 43, kIdNoFreeIncomingConnections, kNoticeServerFull, ": all 1 player slots are taken (127.0.0.1:"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Peer server;
+        ASSERT_TRUE(server.Startup(1, 0));
+        server.SetMaximumIncomingConnections(1);
+        auto first = std::make_unique<BareClient>(PortOf(server));
+        ASSERT_TRUE(ServiceUntil(*first, server, [&] { return first->connected; }));
+        first->Hello(42);
+        ASSERT_TRUE(ServiceUntil(*first, server, [&] { return first->answer == 'A'; }));
+        server.TakeNotices();
+        first.reset();
+        const auto gone = std::chrono::steady_clock::now();
+        // Past two of ENet's pings, so that the silence shows.
+        while (std::chrono::steady_clock::now() - gone < std::chrono::milliseconds(2 * ENET_PEER_PING_INTERVAL + 100))
+        {
+            Drop(server);
+            SleepMs(10);
+        }
+        int refusals = 0;
+        bool joined = false;
+        while (!joined && std::chrono::steady_clock::now() - gone < std::chrono::milliseconds(kLinkTimeoutMaximumMs + 4000))
+        {
+            BareClient again(PortOf(server));
+            ASSERT_TRUE(ServiceUntil(again, server, [&] { return again.connected; }));
+            again.Hello(c.guid);
+            ASSERT_TRUE(ServiceUntil(again, server, [&] { return again.answer != 0; }));
+            joined = again.answer == 'A';
+            if (!joined)
+            {
+                EXPECT_EQ(again.code, c.code);
+                ++refusals;
+                ServiceUntil(again, server, [&] { return again.ended; });
+                SleepMs(200);
+            }
+        }
+        EXPECT_TRUE(joined) << refusals << " refusals";
+        EXPECT_GT(refusals, 0);
+        // One notice for the refusals from there, whatever port each came from, saying why.
+        size_t told = 0;
+        for (const PeerNotice& notice : server.TakeNotices())
+            if (notice.kind == c.kind)
+            {
+                EXPECT_NE(notice.text.find(c.reason), std::string::npos) << notice.text;
+                EXPECT_NE(notice.text.find(", which has not answered for "), std::string::npos) << notice.text;
+                told += notice.count;
+                EXPECT_EQ(notice.count, size_t(refusals));
+            }
+        EXPECT_EQ(told, size_t(refusals));
+    }
 }

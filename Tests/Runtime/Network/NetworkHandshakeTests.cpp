@@ -534,6 +534,33 @@ TEST_F(NetworkHandshakeTest, AClientsDestroyGoesToTheServerWhichPassesItOn)
         EXPECT_FALSE(Alive(object));
 }
 
+TEST_F(NetworkHandshakeTest, ADestroyOfAViewTheServerDoesNotHaveIsRefusedThereAndNotPassedOn)
+{
+    NetworkManager* server = StartServer();
+    NetworkManager* first = ConnectClient(server);
+    NetworkManager* second = ConnectClient(server);
+    SetManagerAtIndex(kNetworkManager, first);
+    const NetworkViewID missing = first->AllocateViewID();
+    const NetworkViewID everywhere = first->AllocateViewID();
+    NewView(first, missing);
+    const int keptOnSecond = NewView(second, missing)->GetGameObject().GetInstanceID();
+    for (NetworkManager* manager : {first, server, second})
+        NewView(manager, everywhere);
+    NetworkTestEvents().clear();
+    SetManagerAtIndex(kNetworkManager, first);
+    first->NetworkDestroy(missing);
+    first->NetworkDestroy(everywhere);
+    // The second destroy goes the same ordered way: once the second client has it, the first
+    // would have come before it.
+    const std::string destroying = "Network destroying view ID '" + everywhere.ToString() + "'";
+    ASSERT_TRUE(PumpUntil([&] { return Count(destroying) == 2; }));
+    PumpUntil([] { return false; }, 15);
+    EXPECT_EQ(Count("Couldn't perform remote Network.Destroy because the network view '" + missing.ToString() + "' could not be located."), 1);
+    EXPECT_EQ(Count("Network destroying view ID '" + missing.ToString() + "'"), 1);
+    RunDelayedCalls();
+    EXPECT_TRUE(Alive(keptOnSecond));
+}
+
 TEST_F(NetworkHandshakeTest, TheServerRefusesADestroyFromAPlayerThatDoesNotOwnTheView)
 {
     NetworkManager* server = StartServer();

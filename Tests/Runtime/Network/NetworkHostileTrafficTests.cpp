@@ -601,6 +601,39 @@ TEST_F(NetworkHostileTrafficTest, ABatchTheClientHoldsAlreadyIsRefusedAndANewOne
     }
 }
 
+TEST_F(NetworkHostileTrafficTest, AServerPasswordNoClientCanSendIsRefusedAsItIsSet)
+{
+    NetworkManager* server = StartServer();
+    const size_t most = server->GetMaximumPasswordBytes();
+    std::string threeByteCharacters;
+    for (int i = 0; i < 683; ++i)
+        threeByteCharacters += "\xE2\x82\xAC";
+    struct Case
+    {
+        const char* what;
+        std::string password;
+        bool taken;
+    } cases[] = {
+        {"empty", "", true},
+        {"at the limit", std::string(most, 'p'), true},
+        {"one byte longer", std::string(most + 1, 'q'), false},
+        {"683 three-byte characters", threeByteCharacters, false},
+    };
+    const std::string before = "kept-from-before";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(server->SetIncomingPassword(before));
+        NetworkTestEvents().clear();
+        EXPECT_EQ(server->SetIncomingPassword(c.password), c.taken);
+        EXPECT_EQ(server->GetIncomingPassword(), c.taken ? c.password : before);
+        EXPECT_EQ(Count("The incoming password is " + std::to_string(c.password.size()) + " bytes long; a client sends at most " +
+                        std::to_string(most) + " bytes of password, so no client could join: the password was not changed."),
+                  c.taken ? 0 : 1);
+        EXPECT_EQ(NetworkTestEvents().size(), c.taken ? 0u : 1u);
+    }
+}
+
 TEST_F(NetworkHostileTrafficTest, APasswordLongerThanAServerTakesBeforeAHelloIsRefusedByTheClientInWords)
 {
     // The longest password is well inside what a server takes from a stranger, hello and all.

@@ -266,6 +266,39 @@ TEST_F(MasterServerTest, AHostWithoutAnAddressSendsItsRowEveryInterval)
     EXPECT_EQ(m_Master.GetUpdateCount(), 4);
 }
 
+TEST_F(MasterServerTest, AHostWhoseOnlyNetworkIsLoopbackRegistersLoopbackWithAMasterServerThere)
+{
+    struct Case
+    {
+        std::vector<std::string> interfaces;
+        std::vector<std::string> registered;
+    };
+    const Case cases[] = {
+        {{"127.0.0.1"}, {"127.0.0.1"}},
+        // Any other address is still what the host registers, loopback left out.
+        {{"127.0.0.1", "127.0.0.2"}, {"127.0.0.2"}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string name = c.interfaces[0] + (c.interfaces.size() > 1 ? " and more" : "");
+        s_Log.clear();
+        UseInterfaces(c.interfaces);
+        NetworkManager* server = nullptr;
+        MasterServerInterface* master = nullptr;
+        Register(server, master);
+        EXPECT_EQ(Count("Could not retrieve internal IP address. Host registration failed."), 0) << name;
+        NetworkManager* client = NewManager();
+        MasterServerInterface* query = InterfaceOnOurMaster();
+        query->QueryHostList("varav-test");
+        ASSERT_TRUE(PumpUntil({{server, master}, {client, query}}, [&] { return !query->GetHostList().empty(); })) << name;
+        EXPECT_EQ(query->GetHostList()[0].ip, c.registered) << name;
+        SetManagerAtIndex(kNetworkManager, server);
+        SetManagerAtIndex(kMasterServerInterface, master);
+        server->Disconnect(200, true);
+        ASSERT_TRUE(PumpUntil({{server, master}}, [&] { return m_Master.GetRows("varav-test").empty(); })) << name;
+    }
+}
+
 TEST_F(MasterServerTest, RowsWithMissingColumnsAreSkippedOneByOne)
 {
     NetworkManager* client = NewManager();
