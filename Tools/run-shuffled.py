@@ -3,11 +3,13 @@
 environment and folder), with its cases in a shuffled order and repeated, so that a case that
 passes only after another one, or only once per process, shows.
 
-    run-shuffled.py <build folder> [--jobs N] [--repeat N] [--seed N] [--cpu LIST [--cpu-each]] [-R REGEX]
+    run-shuffled.py <build folder> [--jobs N] [--repeat N] [--seed N] [--cpu LIST [--cpu-each]] [--loopback] [-R REGEX]
 
 --cpu pins each program to the processors listed (taskset -c LIST), for the cases that start
 threads and assume they get more than one processor; with --cpu-each every program gets one of
-them to itself (as many programs at a time as processors listed). Each program's output goes to
+them to itself (as many programs at a time as processors listed). --loopback runs each program in
+a network namespace of its own whose only interface is loopback (unshare -n, then ip link set lo
+up), as on a machine or in a container without a network. Each program's output goes to
 <build folder>/shuffled/<entry>.log; a line a program says whether it passed, and the status is 1
 when one did not. The time limit is the entry's own, doubled for the repeat. A folder that holds
 no built test program (missing, mistyped, or configured and not built) is refused with status 2
@@ -39,12 +41,20 @@ def entries(build, pattern):
         yield name, command, properties
 
 
-def run(build, name, command, properties, repeat, seed, cpu):
+# A program in a network namespace of its own with loopback up, the only interface it has there.
+# As root the namespace is made straight; otherwise in a user namespace of its own (unshare -r).
+def loopback_only():
+    return ["unshare", "-n" if os.geteuid() == 0 else "-rn", "sh", "-c", 'ip link set lo up && exec "$@"', "sh"]
+
+
+def run(build, name, command, properties, repeat, seed, cpu, loopback=False):
     environment = dict(os.environ)
     for assignment in properties.get("ENVIRONMENT", []):
         key, _, value = assignment.partition("=")
         environment[key] = value
     arguments = list(command) + ["--gtest_shuffle", "--gtest_repeat=%d" % repeat, "--gtest_random_seed=%d" % seed]
+    if loopback:
+        arguments = loopback_only() + arguments
     if cpu:
         arguments = ["taskset", "-c", cpu] + arguments
     limit = float(properties.get("TIMEOUT", 1500)) * repeat
@@ -96,6 +106,8 @@ def parse(arguments):
                         help="pin each program to these processors (taskset -c LIST), e.g. 0 or 0,1")
     parser.add_argument("--cpu-each", action="store_true",
                         help="with --cpu: each program gets one of the listed processors to itself")
+    parser.add_argument("--loopback", action="store_true",
+                        help="run each program in a network namespace of its own whose only interface is loopback")
     parser.add_argument("-R", dest="pattern", default="", metavar="REGEX", help="only the ctest entries whose names match")
     options, rest = parser.parse_known_args(arguments)
     if rest:
@@ -116,6 +128,16 @@ def parse(arguments):
             if cpu not in usable:
                 parser.error("--cpu %s: processor %d is not one this process may run on (%s)"
                              % (options.cpu, cpu, ",".join(str(c) for c in sorted(usable))))
+    if options.loopback:
+        # A namespace that cannot be made would fail every program instead of saying so once.
+        try:
+            made = subprocess.run(loopback_only() + ["true"], capture_output=True, text=True)
+            problem = made.stderr.strip().splitlines()[-1] if made.returncode != 0 and made.stderr.strip() else \
+                "status %d" % made.returncode
+        except OSError as error:
+            made, problem = None, str(error)
+        if made is None or made.returncode != 0:
+            parser.error("--loopback: no network namespace with loopback up can be made here (%s)" % problem)
     if options.pattern:
         try:
             re.compile(options.pattern)
@@ -138,7 +160,8 @@ def main():
     options, found = parse(sys.argv[1:])
     seed = options.seed or int(time.time()) % 99999 + 1
     os.makedirs(os.path.join(options.build, "shuffled"), exist_ok=True)
-    print("seed %d, repeat %d%s" % (seed, options.repeat, ", processors " + options.cpu if options.cpu else ""), flush=True)
+    print("seed %d, repeat %d%s%s" % (seed, options.repeat, ", processors " + options.cpu if options.cpu else "",
+                                      ", loopback only" if options.loopback else ""), flush=True)
     failed = []
     free = queue.Queue()
     for cpu in [str(c) for c in cpus(options.cpu, None)] if options.cpu_each else [options.cpu] * options.jobs:
@@ -147,7 +170,7 @@ def main():
     def pinned(name, command, properties):
         cpu = free.get()
         try:
-            return run(options.build, name, command, properties, options.repeat, seed, cpu)
+            return run(options.build, name, command, properties, options.repeat, seed, cpu, options.loopback)
         finally:
             free.put(cpu)
 

@@ -15,12 +15,18 @@ namespace InteractionCases
         public static string N(float value) { return Scene.Text(value); }
         public static string C(Color c) { return Scene.Text(c); }
 
-        // The style, the shared caret and focus and the keyboard entry start as when the assembly loads.
+        // The style, the shared caret and focus, the keyboard entry and the cameras' shared allowance
+        // of snapshots start as when the assembly loads. Every world's wall clock starts again at
+        // 0 s, so an allowance a case left behind would still count for the next case's first second.
         public static string Reset()
         {
             GuiAssets.ResetStyle();
             foreach (string name in new[] {"caret", "focused"})
                 typeof(qorGui3dTextLogic).GetField(name, BindingFlags.NonPublic | BindingFlags.Static).SetValue(null, null);
+            typeof(qorGui3dVideoStreamLogic).GetField("allowanceSecond", BindingFlags.NonPublic | BindingFlags.Static)
+                .SetValue(null, float.MinValue);
+            typeof(qorGui3dVideoStreamLogic).GetField("allowanceUsed", BindingFlags.NonPublic | BindingFlags.Static)
+                .SetValue(null, 0);
             qorSystem.keyboardHandler = null;
             qorSystem.keyboard = null;
             qorSystem.keyboardText = "";
