@@ -23,6 +23,7 @@ const char* const kNoticeCommandRefused = "refused command";
 const char* const kNoticeSendingChange = "sending change";
 const char* const kNoticeWork = "work";
 const char* const kNoticeStrangerAnswers = "stranger answers";
+const char* const kNoticeHeldUnreliable = "held unreliable";
 
 namespace
 {
@@ -845,7 +846,7 @@ bool Peer::WeighDatagram(ENetHost* host)
     size_t bytes = 0, kept = 0, answers = 0;
     uint16_t fragmentStart = traffic.lastFragmentStart;
     bool fragmentSeen = traffic.fragmentCounted;
-    bool disconnect = false, refusedKind = false, overUnasked = false, overWork = false, overAnswers = false, overBound = false;
+    bool disconnect = false, refusedKind = false, overUnasked = false, overWork = false, overAnswers = false, overBound = false, heldUnreliable = false;
     const char* refusedName = nullptr;
     bool sendingChange = false;
     DatagramNumbers numbers;
@@ -922,7 +923,11 @@ bool Peer::WeighDatagram(ENetHost* host)
             if (reliable)
                 drop = (full && traffic.held) || (bounded && (full || traffic.policedGap) && !MayKeepReliable(*peer, channel, placed, full, extent));
             else
+            {
                 drop = traffic.held || full;
+                // What a held link loses is said: its states are gone, not late.
+                heldUnreliable = heldUnreliable || (drop && traffic.held);
+            }
             overBound = overBound || (drop && overHeld);
             // A reliable number once a datagram is enough: ENet acknowledges and drops the others,
             // having walked what it keeps to find each.
@@ -1080,6 +1085,11 @@ bool Peer::WeighDatagram(ENetHost* host)
         }
         traffic.strangerBytes += bytes;
     }
+    if (heldUnreliable)
+        Notice(kNoticeHeldUnreliable, from, [&] {
+            return "Dropped unreliable packets from " + from.ToString() +
+                   " while its link is held: more of it waits than the kit's queue holds, until the game has taken half";
+        });
     if (overBound)
         Notice(kNoticeHeldBytes, from, [&] {
             return "Dropped packets from " + from.ToString() + " past what this host keeps for one connection: more than " +

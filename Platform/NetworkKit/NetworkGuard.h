@@ -56,12 +56,13 @@ namespace NetworkKit
 {
 // Notices of the guard's (besides those in NetworkKit.h): a command of a kind not taken from its
 // source, a bandwidth limit or throttle of values the kit never sends (put to those it does), a
-// player's commands past the work ENet does for it, and a stranger's commands past the
-// answers its own datagrams pay for.
+// player's commands past the work ENet does for it, a stranger's commands past the
+// answers its own datagrams pay for, and the unreliable packets of a link held for what waits.
 extern const char* const kNoticeCommandRefused;
 extern const char* const kNoticeSendingChange;
 extern const char* const kNoticeWork;
 extern const char* const kNoticeStrangerAnswers;
+extern const char* const kNoticeHeldUnreliable;
 
 // What the guard knows of one slot's connection, weighed as its datagrams come in; it belongs to
 // the connection of its connect id and starts again for the next one.

@@ -1,3 +1,4 @@
+#include "Platform/NetworkKit/NetworkGuard.h"
 #include "Platform/NetworkKit/NetworkKit.h"
 #include "Tests/Platform/NetworkKit/KitTestSupport.h"
 
@@ -880,6 +881,73 @@ TEST(NetworkKitPeer, ABurstPastTheQueueBoundIsHeldUntilTakenAndOnePastItsUnasked
         EXPECT_TRUE(server.IsConnected(incoming.address));
         EXPECT_TRUE(client.IsConnected(accepted.address));
     }
+}
+
+TEST(NetworkKitPeer, TheStatesAHeldLinkLosesAreSaidAndItsReliablePacketsAllCome)
+{
+    // The game takes nothing for a while: past its queue's bound the link is held, and what comes
+    // unreliably meanwhile is lost, which a notice of its source says (the caller's log tells it
+    // once with a count); what comes reliably waits for it.
+    Peer server, client;
+    server.Settings().maximumQueuedPackets = 200;
+    server.Settings().unaskedPacketBurst = 100000;
+    ASSERT_TRUE(server.Startup(2, 0));
+    server.SetMaximumIncomingConnections(2);
+    ASSERT_TRUE(client.Startup(1, 0));
+    ASSERT_TRUE(client.Connect("127.0.0.1", PortOf(server), ""));
+    Packet accepted, incoming;
+    ASSERT_TRUE(WaitForId(client, kIdConnectionRequestAccepted, &accepted));
+    ASSERT_TRUE(WaitForId(server, kIdNewIncomingConnection, &incoming));
+    const uint32_t reliableCount = 400;
+    for (uint32_t n = 0; n < reliableCount; ++n)
+        ASSERT_TRUE(client.Send(Numbered(n), kReliableOrdered, accepted.address));
+    // The server's queue passes its bound only once the service thread has taken the reliable
+    // ones in: the unreliable ones go on until the line of their loss comes.
+    std::vector<PeerNotice> notices;
+    const auto saidOfHeld = [&] {
+        return std::count_if(notices.begin(), notices.end(), [](const PeerNotice& n) { return n.kind == kNoticeHeldUnreliable; });
+    };
+    size_t unreliableSent = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (saidOfHeld() == 0 && std::chrono::steady_clock::now() < until)
+    {
+        ASSERT_TRUE(client.Send(Numbered(1000000 + uint32_t(unreliableSent++)), kUnreliableSequenced, accepted.address));
+        SleepMs(1);
+        for (PeerNotice& notice : server.TakeNotices())
+            notices.push_back(notice);
+    }
+    ASSERT_GE(saidOfHeld(), 1);
+    for (int n = 0; n < 200; ++n, ++unreliableSent)
+        ASSERT_TRUE(client.Send(Numbered(1000000 + uint32_t(unreliableSent)), kUnreliableSequenced, accepted.address));
+    SleepMs(200);
+
+    size_t reliableGot = 0, unreliableGot = 0;
+    while (reliableGot < reliableCount && std::chrono::steady_clock::now() < until)
+    {
+        std::deque<Packet*> taken;
+        server.Receive(taken, 500);
+        for (Packet* p : taken)
+        {
+            if (!p->kitEvent && p->length() == 5 && p->data()[0] == 200)
+                (p->data()[1] == 0 && p->data()[2] < 0x0F ? reliableGot : unreliableGot) += 1;
+            server.Deallocate(p);
+        }
+        SleepMs(1);
+    }
+    EXPECT_EQ(reliableGot, reliableCount);
+    EXPECT_LT(unreliableGot, unreliableSent);
+    for (PeerNotice& notice : server.TakeNotices())
+        notices.push_back(notice);
+    EXPECT_GE(saidOfHeld(), 1);
+    for (const PeerNotice& notice : notices)
+    {
+        EXPECT_NE(notice.kind, kNoticeFlood) << notice.text;
+        if (notice.kind == kNoticeHeldUnreliable)
+        {
+            EXPECT_NE(notice.text.find(incoming.address.ToString()), std::string::npos) << notice.text;
+        }
+    }
+    EXPECT_TRUE(server.IsConnected(incoming.address));
 }
 
 TEST(NetworkKitPeer, AClientGetsInWithinASecondWhileFiftyStrangersSitOnSlotsWithoutAHello)
