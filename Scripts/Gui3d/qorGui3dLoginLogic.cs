@@ -325,7 +325,10 @@ public class qorGui3dLoginLogic : qorIGui3dLoginController
             // The refusal right under the field it is about, where the resident looks to mend it.
             // A text's place is its offset from its anchor: its position is set anew from them
             // (the position given it once put the refusal over the title).
+            // Its box runs from the panel's corner to the field's right end and the panel's foot: a
+            // text is clipped to its box, and the refusal had none, so was never drawn.
             refusal.GetTransform().localPosition = new Vector3(0f, 0f, -0.01f);
+            refusal.SetBoxSize(new Vector3(fieldX + inner * 0.6666f, size.y, 0f));
             refusal.SetOffset(new Vector3(fieldX, rowY - cell.y - 0.005f, 0f));
             refusal.Apply();
             if (refusalText.Length > 0)
