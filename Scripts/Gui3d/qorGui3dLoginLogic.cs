@@ -21,8 +21,11 @@ public class qorGui3dLoginLogic : qorIGui3dLoginController
     const string TitleName = "LoginTitle";
     const string RefusalName = "LoginRefusal";
     const string RefusalPrefix = "Address: ";
-    // A refusal's line breaks at a word past this many characters: the panel is some fifty wide.
-    const int RefusalLineLength = 44;
+    // A refusal's line breaks at a word past this many characters: it stands under the field it
+    // is about, some thirty wide.
+    const int RefusalLineLength = 29;
+    // The row of the field every refusal is about: the address, its port written in it.
+    const int RefusedRow = 1;
     const string TitleText = "Connection";
     const string NextName = "LoginNext";
     const string PreviousName = "LoginPrevious";
@@ -255,9 +258,13 @@ public class qorGui3dLoginLogic : qorIGui3dLoginController
 
     public void ShowRefusal(string text)
     {
+        if (refusalText == (text ?? ""))
+            return;
         refusalText = text ?? "";
         refusal.SetText(refusalText.Length == 0 ? "" : Broken(RefusalPrefix + refusalText));
         refusal.Apply();
+        // The rows under the field make room for what is said of it, and take it back.
+        Arrange();
     }
 
     public string GetRefusal() { return refusalText; }
@@ -306,18 +313,30 @@ public class qorGui3dLoginLogic : qorIGui3dLoginController
         Place(nextButton.GetItem(), navigation, new Vector3(size.x - margin - navigation.x, -margin, -0.01f));
 
         float titleHeight = title.GetBounds().Size.y;
-        float rowY = 0f;
+        float rowY = -titleHeight;
+        float fieldX = margin + cell.x + 0.01f;
         for (int k = 1; k <= 4; k++)
         {
-            rowY = -titleHeight - k * (cell.y + 0.01f);
+            rowY -= cell.y + 0.01f;
             Place(labels[k - 1].GetItem(), cell, new Vector3(margin, rowY, -0.01f));
-            Place(fields[k - 1].GetItem(), new Vector3(inner * 0.6666f, cell.y, 0f),
-                  new Vector3(margin + cell.x + 0.01f, rowY, -0.01f));
+            Place(fields[k - 1].GetItem(), new Vector3(inner * 0.6666f, cell.y, 0f), new Vector3(fieldX, rowY, -0.01f));
+            if (k - 1 != RefusedRow)
+                continue;
+            // The refusal right under the field it is about, where the resident looks to mend it.
+            // A text's place is its offset from its anchor: its position is set anew from them
+            // (the position given it once put the refusal over the title).
+            // Its box runs from the panel's corner to the field's right end and the panel's foot: a
+            // text is clipped to its box, and the refusal had none, so was never drawn.
+            refusal.GetTransform().localPosition = new Vector3(0f, 0f, -0.01f);
+            refusal.SetBoxSize(new Vector3(fieldX + inner * 0.6666f, size.y, 0f));
+            refusal.SetOffset(new Vector3(fieldX, rowY - cell.y - 0.005f, 0f));
+            refusal.Apply();
+            if (refusalText.Length > 0)
+            {
+                float scale = Mathf.Max(Mathf.Abs(item.GetTransform().lossyScale.y), 1e-6f);
+                rowY -= refusal.GetBounds().Size.y / scale + 0.01f;
+            }
         }
-
-        // The refusal under the last row, in the gap above the actions.
-        refusal.GetTransform().localPosition = new Vector3(margin, rowY - cell.y - 0.005f, -0.01f);
-        refusal.Apply();
 
         float actionY = rowY - (cell.y + size.x * 0.1f);
         float width = (inner - 0.01f) * 0.5f;

@@ -41,7 +41,7 @@ public interface qorIGui3dLoginController : qorIGui3dController
     void AddProfile(string name, string address, string user, string password);
     void GetFields(out string name, out string address, out string user, out string password);
     /// <summary>
-    /// Says, under the fields, why the address was not saved; it stays, whatever else the screen
+    /// Says, under the address field, the rows below it moved down, why the address was not saved; it stays, whatever else the screen
     /// says, until the address is edited or another profile is shown. None or empty takes it away.
     /// </summary>
     void ShowRefusal(string text);

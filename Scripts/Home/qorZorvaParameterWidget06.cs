@@ -5,7 +5,8 @@ using VaravEngine;
 /// <summary>
 /// Shows the parameter's value as text at the carrier's upper left, without a background of its
 /// own: a number with a unit is written in the display's number format, the unit dropped. It
-/// sends nothing and takes no touches.
+/// sends nothing; it takes a touch only while its text is cut to its box, and a tap then opens the
+/// whole text across the screen, over the shade, closed again by a tap.
 /// </summary>
 public class qorZorvaParameterWidget06 : MonoBehaviour
 {
@@ -19,10 +20,16 @@ public class qorZorvaParameterWidget06 : MonoBehaviour
     // Each cut keeps this share of the characters; after the last a text is as short as it gets.
     const float CutShare = 0.6f;
     const int MostCuts = 10;
+    /// <summary>The whole text's pop-up is the view's width less this margin.</summary>
+    public const float WholeTextMargin = 0.1f;
 
     readonly qorZorvaParameterBinding binding;
     readonly qorZorvaParameterWidgetSupport support;
     qorIGui3dButtonController carrier;
+    // What the display would show were its box large enough, and whether its box shows less.
+    string whole = string.Empty;
+    bool cut;
+    qorIGui3dButtonController wholeText;
 
     public qorZorvaParameterWidget06()
     {
@@ -36,6 +43,10 @@ public class qorZorvaParameterWidget06 : MonoBehaviour
 
     public qorZorvaParameterBinding Binding { get { return binding; } }
     public qorZorvaParameterWidgetSupport Support { get { return support; } }
+    /// <summary>Whether the text drawn is less than the whole one.</summary>
+    public bool IsCut { get { return cut; } }
+    /// <summary>The pop-up of the whole text; null until first opened.</summary>
+    public qorIGui3dButtonController WholeText { get { return wholeText; } }
 
     void Awake()
     {
@@ -43,7 +54,12 @@ public class qorZorvaParameterWidget06 : MonoBehaviour
         qorZorvaParameterWidgets.AddFrameHandler(binding, OnFrame);
         carrier = qorZorvaParameterWidgets.FindCarrier(this);
         if (carrier != null)
+        {
             carrier.GetItem().SetEnabled(false);
+            qorGestureState gestures = carrier.GetItem().GetGestureState();
+            gestures.SetOnClick((qorSelectionManager.SelectionHandler)System.Delegate.Combine(
+                gestures.GetOnClick(), new qorSelectionManager.SelectionHandler(OnCarrierClicked)));
+        }
         qorZorvaParameterWidgets.AddStateProvider(support, CaptureState);
     }
 
@@ -65,7 +81,7 @@ public class qorZorvaParameterWidget06 : MonoBehaviour
         qorIGui3dItem item = carrier.GetItem();
         qorIGui3dMaterialRenderer background = item.GetMaterialRenderer();
         background.SetEmpty(true);
-        item.SetEnabled(false);
+        item.SetEnabled(cut);
         background.Rebuild();
         qorIGui3dTextRenderer text = carrier.GetTextRenderer();
         text.SetAnchor(TextAnchor.UpperLeft);
@@ -103,12 +119,122 @@ public class qorZorvaParameterWidget06 : MonoBehaviour
             // Every value inside the carrier: "Good morning" ran across the wall beside it.
             qorIGui3dTextRenderer text = carrier.GetTextRenderer();
             Vector3 box = carrier.GetItem().GetSize();
+            whole = Lines(shown);
             if (TextHeight > 0f && box.x > 0f && box.y > 0f)
-                FitReadably(text, Lines(shown), new Vector2(box.x, box.y));
+            {
+                FitReadably(text, whole, new Vector2(box.x, box.y));
+                cut = !SameLetters(text.GetText(), whole);
+            }
             else
+            {
                 text.SetText(shown);
+                cut = false;
+            }
+            carrier.GetItem().SetEnabled(cut);
+            if (wholeText != null && wholeText.GetItem().GetGameObject().activeSelf)
+                ShowWhole();
         }
         Refresh();
+    }
+
+    // The fitted text is the whole one when only its spacing differs: the fitting wraps lines at
+    // spaces, and cuts where it drops words, letters or lines.
+    static bool SameLetters(string fitted, string whole)
+    {
+        int i = 0, j = 0;
+        fitted = fitted ?? string.Empty;
+        while (true)
+        {
+            while (i < fitted.Length && char.IsWhiteSpace(fitted[i]))
+                i++;
+            while (j < whole.Length && char.IsWhiteSpace(whole[j]))
+                j++;
+            if (i == fitted.Length || j == whole.Length)
+                return i == fitted.Length && j == whole.Length;
+            if (fitted[i++] != whole[j++])
+                return false;
+        }
+    }
+
+    void OnCarrierClicked(qorSelectionManager.SelectionData data)
+    {
+        if (!cut || carrier == null)
+            return;
+        if (wholeText == null)
+        {
+            wholeText = qorGui3dFactory.CreateButton().GetController();
+            qorZorvaParameterPopups.Adopt(this, wholeText.GetItem(), carrier);
+            // A tap on the text falls through to the shade and closes it, as a tap beside it does.
+            wholeText.GetItem().SetEnabled(false);
+        }
+        qorIGui3dItem item = wholeText.GetItem();
+        item.GetGameObject().SetActive(true);
+        ShowWhole();
+        qorZorvaParameterPopups.PlaceOnScreenShaded(item, OnWholeClosed);
+    }
+
+    void OnWholeClosed()
+    {
+        if (wholeText != null)
+            wholeText.GetItem().GetGameObject().SetActive(false);
+    }
+
+    // The whole text at the display's own height, in lines as wide as the view, a word wider than
+    // a line broken across lines; its breaks kept while they leave it room on the screen.
+    void ShowWhole()
+    {
+        // Unscaled first: the text measures in the world.
+        qorZorvaParameterPopups.Unscale(wholeText.GetItem());
+        qorIGui3dTextRenderer text = wholeText.GetTextRenderer();
+        qorIGui3dTextRenderer own = carrier.GetTextRenderer();
+        float height = (TextHeight > 0f ? TextHeight : own.GetTextHeight()) * Mathf.Abs(own.GetTransform().lossyScale.y);
+        Vector3 view = qorGui3dFactory.GuiCamera.GetVisibleSize();
+        float width = view.x - WholeTextMargin;
+        float pad = height * 0.5f;
+        text.SetTextHeight(height);
+        text.SetAnchor(TextAnchor.MiddleCenter);
+        text.SetTextColor(qorGui3dFactory.TextColor);
+        string lines = Wrapped(text, whole, width - 2f * pad);
+        if (text.MeasureText(lines).y > view.y - WholeTextMargin - 2f * pad)
+            lines = Wrapped(text, whole.Replace('\n', ' '), width - 2f * pad);
+        text.SetText(lines);
+        float tall = Mathf.Min(text.MeasureText(lines).y + 2f * pad, view.y - WholeTextMargin);
+        wholeText.GetItem().SetSize(new Vector3(width, tall, 0f));
+        text.Apply();
+    }
+
+    /// <summary>The text in lines no wider than the width, broken at spaces and, in a word wider than a line, between letters.</summary>
+    public static string Wrapped(qorIGui3dTextRenderer text, string words, float width)
+    {
+        var lines = new System.Collections.Generic.List<string>();
+        foreach (string paragraph in (words ?? string.Empty).Split('\n'))
+        {
+            string line = string.Empty;
+            foreach (string word in paragraph.Split(' '))
+            {
+                string candidate = line.Length == 0 ? word : line + " " + word;
+                if (text.MeasureText(candidate).x <= width)
+                {
+                    line = candidate;
+                    continue;
+                }
+                if (line.Length > 0)
+                    lines.Add(line);
+                line = word;
+                while (line.Length > 1 && text.MeasureText(line).x > width)
+                {
+                    int keep = line.Length - 1;
+                    while (keep > 1 && text.MeasureText(line.Substring(0, keep)).x > width)
+                        keep--;
+                    if (keep > 1 && char.IsLowSurrogate(line[keep]))
+                        keep--;
+                    lines.Add(line.Substring(0, keep));
+                    line = line.Substring(keep);
+                }
+            }
+            lines.Add(line);
+        }
+        return string.Join("\n", lines.ToArray());
     }
 
     /// <summary>

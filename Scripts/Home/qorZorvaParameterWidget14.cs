@@ -6,7 +6,7 @@ using VaravEngine;
 /// A device's weekly program: an on/off switch and a set point for every hour of the week, edited
 /// in a schedule panel across the screen that opens on today's day. Closing the panel sends the
 /// whole program, changed or not, once the server has given one whole; before that the hours are not
-/// known and only the switch is sent. A received program or switch byte is loaded into the panel. The
+/// known, read as no value and only the switch is sent. A received program or switch byte is loaded into the panel. The
 /// carrier shows look 1 while the program is on and look 0 while it is off; looks 0-4 also style
 /// the panel's off, on, copy, paste and multi-day buttons.
 /// </summary>
@@ -75,8 +75,7 @@ public class qorZorvaParameterWidget14 : MonoBehaviour
         title.SetText(name);
         title.Apply();
         qorDebugLog.Line(StartWarning);
-        panel.ConfigureHourRanges(MinimumSetPoint, MaximumSetPoint, SetPointStep, "",
-                                  v => v.ToString(SetPointFormat, CultureInfo.InvariantCulture));
+        panel.ConfigureHourRanges(MinimumSetPoint, MaximumSetPoint, SetPointStep, "", HourText);
         panel.SetInactive(true);
         panel.SetMultiDaySelect(false);
         panel.SetModeChanged((qorGui3dButtonPanelModeHandler)System.Delegate.Combine(
@@ -192,6 +191,30 @@ public class qorZorvaParameterWidget14 : MonoBehaviour
         panel.SetValues(setPoints);
         hoursKnown = true;
         HoursEditable(true);
+        ShowDay();
+    }
+
+    // An hour nobody gave reads as no value, not as the range's lowest set point, which a resident
+    // would take for the week the server keeps.
+    string HourText(float setPoint)
+    {
+        if (!hoursKnown)
+            return qorZorvaClientConstants.DisplayNoValueShown;
+        return setPoint.ToString(SetPointFormat, CultureInfo.InvariantCulture);
+    }
+
+    // The sliders show the day being edited from the table, now written: a program that comes while
+    // the panel is open is seen at once, not only on the next opening.
+    void ShowDay()
+    {
+        float[] values = panel.GetValues();
+        int first = panel.GetCurrentDay() * qorGui3dButtonPanelLogic.Hours;
+        for (int hour = 0; hour < qorGui3dButtonPanelLogic.Hours; hour++)
+        {
+            qorIGui3dSliderLogic range = panel.GetHourRange(hour);
+            if (range != null)
+                range.SetValue(values[first + hour]);
+        }
     }
 
     // Hours nobody gave are no one's to change: their sliders take no touches until a whole

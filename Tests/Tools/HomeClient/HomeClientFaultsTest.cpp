@@ -1304,6 +1304,87 @@ TEST_F(HomeClientCorrectedPasswordRun, TheCorrectedPasswordLogsInAndTheProfileSt
     EXPECT_EQ(1, QueryNumber(run->Documents() + "/varav-local.db", "SELECT count(*) FROM server_profile WHERE selected = 1"));
     ExpectPlanShown(*run);
 }
+// ---- a port no connection can use, typed into the form ------------------------------------------
+
+// The rows of the form are 0.16 units apart, 240 pixels a unit: the address two rows over the password.
+constexpr Spot kAddressField = {kPasswordField.x, kPasswordField.y - 77};
+// The user field, moved down under the refusal's two lines.
+constexpr Spot kUserField = {kPasswordField.x, kPasswordField.y - 8};
+
+// The stored password is refused, so the form stays; from `typing` on the resident types a "9" after
+// the address's port, 366999 or so, taps Connect, then types into the user field.
+RunResults* RunRefusedPort(int frames, int typing)
+{
+    RunOptions options;
+    options.frames = frames;
+    std::ostringstream out;
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        out << "tick " << frame / 60.0 << "\n";
+        if (frame == typing)
+            out << Tap(kAddressField);
+        if (frame == typing + 5)
+            out << "text 9\n";
+        if (frame == typing + 6)
+            out << "done\n";
+        if (frame == typing + 15)
+            out << Tap(kConnectButton);
+        if (frame == typing + 60)
+            out << Tap(kUserField);
+        if (frame == typing + 65)
+            out << "text x\n";
+        if (frame == typing + 66)
+            out << "done\n";
+    }
+    options.input = out.str();
+    options.simulatorArguments = {"--password", "not-demo", "--max-seconds", kSimulatorSeconds};
+    options.everyLine = true;
+    return RunHomeClient(options);
+}
+
+class HomeClientRefusedPortRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { run = RunRefusedPort(600, 360); }
+    static void TearDownTestSuite() { RemoveRun(run); }
+    static RunResults* run;
+};
+RunResults* HomeClientRefusedPortRun::run = nullptr;
+
+TEST_F(HomeClientRefusedPortRun, TheFormSaysWhyUnderTheAddressAndSavesNothing)
+{
+    ASSERT_EQ(0, run->playerStatus) << run->playerOutput;
+    ASSERT_TRUE(run->pictureRead);
+    EXPECT_NE(std::string::npos, run->playerOutput.find("the port is a number from 1 to 65535")) << run->playerOutput;
+    EXPECT_EQ(0, QueryNumber(run->Documents() + "/varav-local.db", "SELECT count(*) FROM server_profile WHERE address LIKE '%9'"));
+    EXPECT_EQ(1, QueryNumber(run->Documents() + "/varav-local.db", "SELECT count(*) FROM server_profile"));
+    // Its two lines under the address field, in the last frame, after the user field was typed
+    // into: the ink between the address's row and the user's, from the field's left on, some
+    // thirty characters wide. Under the last row it read as the password's; with no box it was
+    // not drawn at all.
+    const Picture& p = run->picture;
+    int rows = 0, left = p.width, right = -1;
+    for (int y = kAddressField.y + 12; y < kAddressField.y + 55; ++y)
+    {
+        bool inked = false;
+        for (int x = kAddressField.x - 60; x < p.width - 40; ++x)
+        {
+            const std::array<int, 3> c = p.At(x, y);
+            if (c[0] + c[1] + c[2] < 3 * 128)
+            {
+                inked = true;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        rows += inked;
+    }
+    EXPECT_GE(rows, 14) << "no two lines under the address";
+    EXPECT_LT(left, kAddressField.x - 20) << "not from the field's left";
+    EXPECT_GE(right - left, 150) << "cut short";
+    EXPECT_LT(right, kAddressField.x + 200) << "past the field";
+}
+
 // ---- a plan that passes the check and fails to build -------------------------------------------
 
 // The demo's configuration with the bath's picture damaged past its header: its signature and

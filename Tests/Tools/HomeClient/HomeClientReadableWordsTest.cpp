@@ -436,3 +436,112 @@ TEST(HomeClientResidentWordsRun, TheLabelSaysWhatAnEarlierSessionLeftInPlainWord
     }
 }
 } // namespace home_client_words
+
+namespace home_client_words
+{
+// The server sends the kitchen's message a sentence longer than its box: cut there, it is read
+// whole by a tap on it, in a pop-up across the view, over the shade.
+const char* const kLongMessage =
+    "The heating will be serviced on Tuesday morning between eight and ten, so please leave the cellar door open for the engineer today.";
+
+RunResults* RunLongMessage(bool tapped)
+{
+    const DemoElement& message = ElementNamed("Message");
+    RunOptions options;
+    options.captureFramerate = kScriptedTapFramerate;
+    std::vector<std::pair<int, Spot>> taps;
+    if (tapped)
+        taps.push_back({kStart, ElementCentre(message, kScreenHeight)});
+    options.input = Taps(taps, kStart + kTail);
+    options.frames = kStart + kTail;
+    options.planBy = kStart - 60;
+    options.pushAfter = "out kind=2 type=12 id=" + std::to_string(message.id) + " ";
+    options.push = "push 2 " + std::to_string(message.id) + " 12 " + kLongMessage;
+    return RunHomeClient(options);
+}
+
+// The pop-up's rows: over the level column at the view's left, mostly light, as the pop-up's
+// ground is, where the same rows of the picture without it are not (the column's buttons are dark,
+// and under the shade all is dimmed); and the ink (the text's colour, dark) inside the pop-up's
+// width on them.
+struct PopupRows
+{
+    int count = 0, top = -1, bottom = -1;
+    int inkLeft = kScreenWidth, inkRight = -1, inkRows = 0;
+};
+
+PopupRows FindPopupRows(const Picture& p, const Picture& without)
+{
+    auto light = [](const std::array<int, 3>& c) { return c[0] + c[1] + c[2] >= 3 * 180; };
+    auto dark = [](const std::array<int, 3>& c) { return c[0] + c[1] + c[2] < 3 * 100; };
+    auto mostlyLight = [&](const Picture& picture, int y) {
+        int count = 0;
+        for (int x = 16; x < 68; ++x)
+            count += light(picture.At(x, y));
+        return count * 10 >= (68 - 16) * 6;
+    };
+    PopupRows rows;
+    for (int y = kRow; y < p.height - kRow; ++y)
+    {
+        if (!mostlyLight(p, y) || mostlyLight(without, y))
+            continue;
+        ++rows.count;
+        rows.top = rows.top < 0 ? y : rows.top;
+        rows.bottom = y;
+        bool inked = false;
+        // Inside the pop-up: the view less 0.05 units (12 pixels) each side.
+        for (int x = 14; x < p.width - 14; ++x)
+            if (dark(p.At(x, y)))
+            {
+                rows.inkLeft = std::min(rows.inkLeft, x);
+                rows.inkRight = std::max(rows.inkRight, x);
+                inked = true;
+            }
+        rows.inkRows += inked;
+    }
+    return rows;
+}
+
+class HomeClientWholeMessageRun : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        shown = RunLongMessage(false);
+        opened = RunLongMessage(true);
+    }
+    static void TearDownTestSuite()
+    {
+        RemoveRun(shown);
+        RemoveRun(opened);
+    }
+    static RunResults* shown;
+    static RunResults* opened;
+};
+RunResults* HomeClientWholeMessageRun::shown = nullptr;
+RunResults* HomeClientWholeMessageRun::opened = nullptr;
+
+// Without the tap, the message keeps to its box; with it, the sentence stands in two lines across
+// the view, in a band over the level column, over a shade that dims the tab bar.
+TEST_F(HomeClientWholeMessageRun, ATapOnTheCutMessageShowsItWhole)
+{
+    for (RunResults* run : {shown, opened})
+    {
+        ASSERT_NE(nullptr, run);
+        ASSERT_EQ(0, run->playerStatus) << run->playerOutput;
+        ASSERT_TRUE(run->pictureRead);
+    }
+    const PopupRows after = FindPopupRows(opened->picture, shown->picture);
+    std::printf("pop-up rows %d to %d (%d), ink %d to %d in %d of them\n", after.top, after.bottom, after.count, after.inkLeft,
+                after.inkRight, after.inkRows);
+    // One band as tall as the sentence's two lines, the lines across it from near its left to near
+    // its right.
+    EXPECT_LE(after.bottom - after.top, 3 * (kTabNameRows + 6));
+    EXPECT_GE(after.count, 2 * kTabNameRows);
+    EXPECT_GE(after.inkRows, 2 * 7) << "no two lines of the whole sentence";
+    EXPECT_LT(after.inkLeft, kScreenWidth / 10);
+    EXPECT_GT(after.inkRight, kScreenWidth * 9 / 10);
+    const std::array<int, 3> bar = opened->picture.At(kRow + 4, 4), open = shown->picture.At(kRow + 4, 4);
+    EXPECT_LT(bar[0] + bar[1] + bar[2], open[0] + open[1] + open[2]) << "the tab bar is not under the shade";
+}
+} // namespace home_client_words

@@ -114,6 +114,7 @@ TEST_F(Home, TheDatabaseFollowsThePanelAndAConnectRequestSavesTheValuesFirst)
                                      {"127.0.0.1:18000:1", kShape},  {"::1", kShape},            {"[::1]:18000", kShape},
                                      {"fe80::1", kShape},            {"127.0.0.1:1", nullptr},   {"127.0.0.1:65535", nullptr},
                                      {"home.example", nullptr}};
+    const std::string userRow = Call("HomeCases", "UserTop");
     for (const AddressCase& a : addresses)
     {
         const std::string before = Profiles();
@@ -131,9 +132,19 @@ TEST_F(Home, TheDatabaseFollowsThePanelAndAConnectRequestSavesTheValuesFirst)
         EXPECT_EQ(a.refusal, Call("HomeCases", "Refusal")) << a.address;
         Call("HomeCases", "Raise", "frame");
         Frames(2);
+        // Right under the address field, the rows below moved down to make room, the actions below them.
+        EXPECT_EQ("True | True | True", Call("HomeCases", "RefusalPlace")) << a.address;
+        EXPECT_NE(userRow, Call("HomeCases", "UserTop")) << a.address;
         EXPECT_EQ(a.refusal, Call("HomeCases", "Refusal")) << a.address << ": a session's status took the form's refusal away";
         Call("HomeCases", "TypeAddress", "127.0.0.1:1");
         EXPECT_EQ("", Call("HomeCases", "Refusal")) << a.address << ": edited, the address is said no more";
+        EXPECT_EQ(userRow, Call("HomeCases", "UserTop")) << a.address << ": the rows went back";
+        // A refusal stays while another field is typed into.
+        Call("HomeCases", "Raise", std::string("changed house,house,") + a.address + ",bert,s3cret4");
+        Call("HomeRig", "TakeLogs");
+        Call("HomeCases", "TypeUser", "cleo");
+        EXPECT_EQ(a.refusal, Call("HomeCases", "Refusal")) << a.address << ": the user field is not the address";
+        Call("HomeCases", "TypeAddress", "127.0.0.1:1");
     }
     Call("HomeRig", "TakeLogs");
     EXPECT_TRUE(Has(logs, "Home: connecting")) << logs;

@@ -1,6 +1,7 @@
 // The weekly schedule widget against the simulator: its panel opened across the screen on
 // today's day and closed by the shade's tap, the whole program sent on every close, programs and
 // switch bytes received from the parameter table and by pushes, and the looks it takes.
+#include <cstdio>
 #include <cstring>
 
 #include "Tests/Runtime/Mono/Home/PopupWorld.h"
@@ -191,6 +192,43 @@ TEST_F(Schedule, WhileNoWholeProgramHasComeACloseSendsTheSwitchAlone)
     ASSERT_TRUE(FramesUntil([&] { return Commands(kFirstId).size() >= 2; }, 5.0));
     EXPECT_EQ(kByte, Commands(kFirstId)[1].type);
     ASSERT_TRUE(Answered());
+}
+
+// The hours of a week nobody gave read as no value, not as the range's lowest set point; a whole
+// program that comes while the panel is open is read at once, and is what the next close sends.
+TEST_F(Schedule, HoursReadAsNoValueUntilAWholeProgramComes)
+{
+    Connect();
+    Make("14 1", FIVE_LOOKS);
+    S("Today", kWednesday);
+    Open();
+    const std::string unknown = "- - - - - - - - - - - - - - - - - - - - - - - -";
+    EXPECT_EQ(unknown, S("Texts"));
+    // A switch alone and a part of a week leave the hours unknown.
+    server->Push(MakeInline(kAnswer, kFirstId, kByte, 1));
+    ASSERT_TRUE(LooksLike(kLook1));
+    server->Push(MakeBytes(kAnswer, kFirstId, Program(1, 1, [](size_t) { return 20.0f; })));
+    TakeLog();
+    EXPECT_EQ(unknown, S("Texts"));
+    EXPECT_EQ("False", S("HoursTouchable"));
+
+    const std::vector<uint8_t> program = Program(1, 168, Varied);
+    server->Push(MakeBytes(kAnswer, kFirstId, program));
+    ASSERT_TRUE(FramesUntil([&] { return S("Known") == "True"; }, 5.0));
+    std::string wednesday;
+    for (size_t h = 0; h < 24; ++h)
+    {
+        char v[16];
+        std::snprintf(v, sizeof v, "%.1f", double(Varied(2 * 24 + h)));
+        wednesday += (h == 0 ? "" : " ") + std::string(v);
+    }
+    EXPECT_EQ(wednesday, S("Texts")) << "read while the panel is open";
+    EXPECT_EQ("21.5", S("Hour", "7"));
+    EXPECT_EQ("True", S("HoursTouchable"));
+    Close();
+    const std::vector<std::vector<uint8_t>> sent = Programs(1);
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(program, sent[0]);
 }
 
 TEST_F(Schedule, TheTablesProgramIsShownOnTodaysSlidersAndSentBackUnchanged)

@@ -1,6 +1,10 @@
 // The display widgets on their carrier buttons: the looks captured per key and applied per value,
 // the text display's number format in a pinned culture, that none of them dims while waiting or
 // answers a touch, and frames of every value type that they read without looking at the type.
+#include <algorithm>
+#include <sstream>
+#include <string>
+
 #include "Tests/Runtime/Mono/Home/HomeWorld.h"
 
 namespace home_tests
@@ -118,6 +122,71 @@ TEST_F(Display, Widget06CutsALongTextToWhatItsBoxShowsAtAReadableSize)
         {
             EXPECT_EQ(c.last, last) << c.value.size() << ": " << fitted;
         }
+    }
+}
+
+// A text cut to its box is read whole: a tap on the display opens it across the view, over the
+// shade, at the display's own height, broken into lines that keep inside the pop-up and the view;
+// a tap beside it closes it. A text shown whole takes no touch.
+TEST_F(Display, Widget06OpensACutTextWholeOnATap)
+{
+    W("Create", "06 -1");
+    W("Capture", "0 1 0 0");
+    world.Step(kFrame);
+    W("FitAt", "own");
+    const std::string sentence =
+        "The heating will be serviced on Tuesday morning between eight and ten, so please leave the cellar door open for the engineer today.";
+    std::string breaks;
+    for (int i = 0; i < 50; ++i)
+        breaks += "ab\n";
+    struct Case
+    {
+        std::string value;
+        bool cut;
+        std::string letters; // the pop-up's text without its spacing, when cut
+    };
+    const auto bare = [](std::string text) {
+        text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == ' ' || c == '/' || c == '\n'; }), text.end());
+        return text;
+    };
+    const Case cases[] = {
+        {"Good morning", false, ""},
+        {"a" + std::string(159, '\n') + "b", false, ""},
+        {std::string(159, 'W'), true, std::string(159, 'W')},
+        {sentence, true, bare(sentence)},
+        // Fifty lines do not fit the view: its breaks become spaces.
+        {breaks, true, bare(breaks)},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string label = std::to_string(c.value.size()) + " " + c.value.substr(0, 8);
+        W("Feed", "2 12 " + c.value);
+        EXPECT_EQ(c.cut ? "True" : "False", W("Cut")) << label;
+        EXPECT_EQ(c.cut ? "True" : "False", W("Interactive")) << label;
+        const std::string before = W("Whole");
+        Tap(kScreen / 2.0f, kScreen / 2.0f);
+        Frames(2);
+        const std::string whole = W("Whole");
+        if (!c.cut)
+        {
+            EXPECT_TRUE(whole == before && whole.rfind("True", 0) != 0) << label << ": " << whole;
+            continue;
+        }
+        std::istringstream fields(whole);
+        std::string shown, bar, inside;
+        double share = 0;
+        fields >> shown >> bar >> share >> bar >> inside >> bar;
+        std::string text;
+        std::getline(fields >> std::ws, text);
+        EXPECT_EQ("True", shown) << label;
+        EXPECT_EQ("True True", Call("PopupCases", "ShadeShown")) << label;
+        EXPECT_NEAR(1.0, share, 1e-6) << label;
+        EXPECT_EQ("True", inside) << label << ": " << whole;
+        EXPECT_EQ(c.letters, bare(text)) << label;
+        Tap(1.0f, 1.0f);
+        Frames(2);
+        EXPECT_EQ("False", W("Whole").substr(0, 5)) << label;
+        EXPECT_EQ("hidden", Call("PopupCases", "ShadeShown")) << label;
     }
 }
 

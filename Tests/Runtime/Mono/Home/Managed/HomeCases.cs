@@ -63,10 +63,58 @@ namespace InteractionCases
             return Panel.GetRefusal();
         }
 
+        // Where the form's refusal stands: "under the address | the rows below clear of it | the
+        // password above the actions", each True or False.
+        public static string RefusalPlace()
+        {
+            qorIGui3dItem address = Panel.GetAddressField().GetItem();
+            qorIGui3dItem user = Panel.GetUserField().GetItem();
+            qorIGui3dItem password = Panel.GetPasswordField().GetItem();
+            qorIGui3dItem connect = Panel.GetConnectButton().GetItem();
+            GameObject said = GameObject.Find("LoginRefusal");
+            if (said == null || said.renderer == null)
+                return "none";
+            Bounds drawn = said.renderer.bounds;
+            float top = drawn.Center.y + drawn.Size.y / 2f, bottom = drawn.Center.y - drawn.Size.y / 2f;
+            float left = drawn.Center.x - drawn.Size.x / 2f, right = drawn.Center.x + drawn.Size.x / 2f;
+            const float slack = 1e-3f;
+            bool under = top <= Bottom(address) + slack && top >= Bottom(address) - 0.03f && left >= address.GetTransform().position.x - slack &&
+                         right <= address.GetTransform().position.x + Width(address) + slack;
+            bool clear = Panel.GetRefusal().Length == 0 || user.GetTransform().position.y <= bottom + slack;
+            bool above = Bottom(password) >= connect.GetTransform().position.y - slack && Bottom(connect) < connect.GetTransform().position.y;
+            return under + " | " + clear + " | " + above;
+        }
+
+        // The row of the user field: its top, to see it move for a refusal and back.
+        public static string UserTop()
+        {
+            return HomeRig.N(Panel.GetUserField().GetItem().GetTransform().position.y);
+        }
+
+        static float Bottom(qorIGui3dItem part)
+        {
+            return part.GetTransform().position.y - part.GetSize().y * part.GetTransform().lossyScale.y;
+        }
+
+        static float Width(qorIGui3dItem part)
+        {
+            return part.GetSize().x * part.GetTransform().lossyScale.x;
+        }
+
         // "text": typed into the address field, as the keyboard leaves it.
         public static string TypeAddress(string text)
         {
-            qorIGui3dTextController field = Panel.GetAddressField();
+            return Type(Panel.GetAddressField(), text);
+        }
+
+        // "text": typed into the user field.
+        public static string TypeUser(string text)
+        {
+            return Type(Panel.GetUserField(), text);
+        }
+
+        static string Type(qorIGui3dTextController field, string text)
+        {
             field.GetTextRenderer().SetText(text);
             qorGui3dTextHandler changed = field.GetOnTextChanged();
             if (changed != null)

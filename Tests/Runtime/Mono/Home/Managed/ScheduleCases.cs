@@ -70,6 +70,15 @@ namespace InteractionCases
             return HomeRig.N(Panel.GetHourRange(int.Parse(hour, CultureInfo.InvariantCulture)).GetValue());
         }
 
+        // What the 24 hour sliders read, as drawn, space between.
+        public static string Texts()
+        {
+            List<string> texts = new List<string>();
+            for (int h = 0; h < qorGui3dButtonPanelLogic.Hours; h++)
+                texts.Add(Panel.GetHourRange(h).GetTextRenderer().GetText());
+            return string.Join(" ", texts.ToArray());
+        }
+
         // "hour value": the slider moved there, as a finger moves it.
         public static string SetHour(string spec)
         {

@@ -236,6 +236,38 @@ namespace InteractionCases
                    " | " + (shown.Length > 0 ? shown.Substring(shown.Length - 1) : "");
         }
 
+        // Widget 06's pop-up of its whole text: "none", or "shown | share of the display's height |
+        // inside | lines" with its lines joined by "/"; inside: its text within it and it within the view.
+        public static string Whole()
+        {
+            qorZorvaParameterWidget06 w = (qorZorvaParameterWidget06)widget;
+            qorIGui3dButtonController popup = w.WholeText;
+            if (popup == null)
+                return "none";
+            qorIGui3dItem item = popup.GetItem();
+            qorIGui3dTextRenderer text = popup.GetTextRenderer();
+            Vector3 corner = item.GetTransform().position;
+            Vector3 size = Vector3.Scale(item.GetSize(), item.GetTransform().lossyScale);
+            Bounds drawn = text.GetBounds();
+            Vector3 low = drawn.Center - drawn.Size / 2f, high = drawn.Center + drawn.Size / 2f;
+            const float slack = 1e-3f;
+            bool inside = low.x >= corner.x - slack && high.x <= corner.x + size.x + slack && high.y <= corner.y + slack &&
+                          low.y >= corner.y - size.y - slack;
+            Vector3 view = qorGui3dFactory.GuiCamera.GetVisibleSize();
+            Vector3 middle = qorGui3dFactory.GuiCamera.transform.position;
+            inside &= corner.x >= middle.x - view.x / 2f - slack && corner.x + size.x <= middle.x + view.x / 2f + slack &&
+                      corner.y <= middle.y + view.y / 2f + slack && corner.y - size.y >= middle.y - view.y / 2f - slack;
+            float own = w.TextHeight * Mathf.Abs(Text.GetTransform().lossyScale.y);
+            return item.GetGameObject().activeSelf + " | " + HomeRig.N(text.GetTextHeight() / own) + " | " + inside + " | " +
+                   (text.GetText() ?? "").Replace('\n', '/');
+        }
+
+        // Widget 06's: whether its text is cut to its box.
+        public static string Cut()
+        {
+            return ((qorZorvaParameterWidget06)widget).IsCut.ToString();
+        }
+
         public static string Pending()
         {
             return binding.Pending.ToString();
