@@ -561,7 +561,7 @@ TEST(HomeClientPlanWeight, WorkTheCheckOnceMissedIsRefusedOrKeepsTheLastGoodPlan
         {"1,400 pictures of their own of 90 x 90", "", {}, "", {}, kHeavy, true},
         // Weighed by the draws of their texts: the bound's side of the demo's own and the far side.
         {"600 text displays of five looks", TextDisplays(600, 5), demo, "", {}, ""},
-        {"2,000 text displays of five looks", TextDisplays(2000, 5), demo, "", {}, kHeavy, true},
+        {"1,990 text displays of five looks", TextDisplays(1990, 5), demo, "", {}, kHeavy, true},
         // The elements of 40 areas at the bound each name one definition: set up once.
         {"80,000 elements naming the presence detector over 40 areas", BareElements(40, 2000, "3030"), demo, "", {}, ""},
         {"80,000 elements naming the position text over 40 areas", BareElements(40, 2000, "3031"), demo, "", {}, ""},
