@@ -542,7 +542,7 @@ TEST(ProgramUsage, TheConsoleClientsKeyIsSetAsideWhenCutShortAndNeverMadeByAChec
          true},
         // Found under the default port: no server there, so the run ends for want of an answer, not
         // for want of a profile.
-        {"a check naming the default port", check + "--host 127.0.0.1:18000 --keys " + folder + "/keys", 1, "no configuration within 1 s",
+        {"a check naming the default port", check + "--host 127.0.0.1:18000 --keys " + folder + "/keys", 1, "varav-client-console: no configuration within 1 s",
          true},
         {"a check with another key", "mv " + key + " " + key + ".kept && " + save + "--host other --keys " + folder + "/keys >/dev/null && " + check +
              "--host 127.0.0.1 --keys " + folder + "/keys",
