@@ -13,6 +13,10 @@
 #                                                           element of that kind, with that many looks
 #   plan-cost.py make <demo.config.db> <out.config.db> names <N> <length>   N one-state switches named
 #                                                           with that many characters
+#   plan-cost.py make <demo.config.db> <out.config.db> accents <N> <length>   N one-state switches named
+#                                                           with that many combining accents (U+0300 on)
+#   plan-cost.py make <demo.config.db> <out.config.db> both <N>   N of the demo's text displays of five looks and N
+#                                                           one-state switches named with 256 combining accents, in turn
 #   plan-cost.py make <demo.config.db> <out.config.db> looks <N> <length>   N selectors of 32 looks, each look's state
 #                                                           text of that many characters
 #   plan-cost.py make <demo.config.db> <out.config.db> gauge <segments>      the demo, its gauge of that many segments
@@ -102,7 +106,7 @@ def make(source, target, kind, count, per_area=0, extra=None):
     plan = description["plans"][0]
     first = plan["levels"][0]["areas"][0]
     every = [e for level in plan["levels"] for area in level["areas"] for e in area["elements"]]
-    if kind in ("own", "kind", "names", "scaled", "pictures"):
+    if kind in ("own", "kind", "names", "accents", "scaled", "pictures"):
         want = extra if kind == "kind" else "switch"
         d = definition_of(description, want)
         model = copy.deepcopy(next(e for e in every if e["definition"] == d["id"]))
@@ -114,6 +118,10 @@ def make(source, target, kind, count, per_area=0, extra=None):
         if kind == "names":
             for i, e in enumerate(first["elements"]):
                 e["name"] = ("%d " % i + "long name " * 40)[:per_area]
+        if kind == "accents":
+            # Marks of no width of their own: every one stacks on the last, none is cut at the button.
+            for e in first["elements"]:
+                e["name"] = "".join(chr(0x300 + k % 0x70) for k in range(per_area))
         if kind == "scaled":
             for e in first["elements"]:
                 e["scale"] = extra[0]
@@ -159,6 +167,14 @@ def make(source, target, kind, count, per_area=0, extra=None):
         stored = first["area image"][2:]
         picture = paeth_png(count)
         db.execute("UPDATE image SET data = ? WHERE name = ?", (picture, stored))
+    elif kind == "both":
+        display = copy.deepcopy(next(e for e in every if e["definition"] == definition_of(description, "text display")["id"]))
+        display["states"] = (display["states"] * 5)[:5]
+        switch = copy.deepcopy(next(e for e in every if e["definition"] == definition_of(description, "switch")["id"]))
+        switch["states"] = switch["states"][:1]
+        first["elements"] = tile([display, switch], 2 * count, plan["plan size"])
+        for e in first["elements"][1::2]:
+            e["name"] = "".join(chr(0x300 + k % 0x70) for k in range(256))
     elif kind == "letters":
         d = definition_of(description, "text")
         model = copy.deepcopy(next(e for e in every if e["definition"] == d["id"]))
@@ -224,9 +240,9 @@ def make(source, target, kind, count, per_area=0, extra=None):
         print("%d areas of %d weekly programs, %d nodes" % (count, per_area, nodes(description)))
         return
     shown = len(first["elements"]) if kind != "areas" else len(plan["levels"][0]["areas"])
-    if kind in ("own", "kind", "names", "looks", "scaled", "pictures", "letters"):
-        print("%d %s, %d nodes, %d bytes" % (shown, {"own": "own pictures", "kind": extra, "names": "long names", "looks": "selectors of long looks",
-                                                      "scaled": "switches scaled", "pictures": "90 x 90 pictures", "letters": "texts of 256 letters"}[kind],
+    if kind in ("own", "kind", "names", "accents", "looks", "scaled", "pictures", "letters", "both"):
+        print("%d %s, %d nodes, %d bytes" % (shown, {"own": "own pictures", "kind": extra, "names": "long names", "accents": "names of combining accents", "looks": "selectors of long looks",
+                                                      "scaled": "switches scaled", "pictures": "90 x 90 pictures", "letters": "texts of 256 letters", "both": "text displays and accented switches"}[kind],
                                               nodes(description), len(text.encode())))
         return
     print("%d %s, %d nodes, %d bytes" % (shown, "areas" if kind == "areas" else "elements", nodes(description), len(text.encode())))
@@ -259,8 +275,8 @@ def usage_checked(arguments):
     scriptusage.check(text, arguments, 1, missing="no mode given")
     # The words of each mode after the mode, and which of them are counts.
     shapes = {"elements": (5, [4]), "lean": (5, [4]), "areas": (6, [4, 5]), "own": (6, [4, 5]), "kind": (7, [4, 6]),
-              "names": (6, [4, 5]), "looks": (6, [4, 5]), "gauge": (5, [4]), "texts": (6, [4, 5]), "heavy": (6, [4, 5]),
-              "picture": (5, [4]), "scaled": (7, [4, 5, 6]), "letters": (6, [4, 5]), "pictures": (5, [4])}
+              "names": (6, [4, 5]), "accents": (6, [4, 5]), "looks": (6, [4, 5]), "gauge": (5, [4]), "texts": (6, [4, 5]), "heavy": (6, [4, 5]),
+              "picture": (5, [4]), "both": (5, [4]), "scaled": (7, [4, 5, 6]), "letters": (6, [4, 5]), "pictures": (5, [4])}
     mode = arguments[0]
     if mode in ("frames", "spread"):
         length, counts = 3, [2]

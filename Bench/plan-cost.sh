@@ -45,6 +45,10 @@
 # N texts named with 256 letters, each at a scale of its own from that one down to half of it
 # (letters1-16, letters40-16);
 # pictures<N>, N one-state switches each showing the whole of a 90 x 90 PNG of its own (pictures1400).
+#
+# At the weight bound: displays<N>[-<looks>], N of the demo's text displays with five looks or that many (displays2000);
+# marks<N>, N one-state switches named with 256 combining accents (marks1379); both<N>, N of each in
+# turn (both459: the two at the bound at once).
 set -euo pipefail
 # shellcheck source=../Tools/script-usage.sh
 source "$(dirname "$0")/../Tools/script-usage.sh"
@@ -123,6 +127,10 @@ for c in $cases; do
     pictures*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" pictures "${c#pictures}") ;;
     weekly*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" kind "${c#weekly}" "weekly program" 5) ;;
     switch*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" kind "${c#switch}" switch 1) ;;
+    displays*) n=${c#displays} && looks=5 && [[ $n == *-* ]] && looks=${n#*-}
+      size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" kind "${n%-*}" "text display" "$looks") ;;
+    marks*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" accents "${c#marks}" 256) ;;
+    both*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" both "${c#both}") ;;
     names*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" names "${c#names}" 200) ;;
     selector*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" looks "${c#selector}" 256) ;;
     camera*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" kind "${c#camera}" camera 1) ;;
@@ -162,7 +170,7 @@ for c in $cases; do
   [[ -s $out/times.txt ]] && read -r longest at mean < <(python3 "$here/Bench/plan-cost.py" frames "$out/times.txt" "$later")
   [[ -n ${TIMES_DIR:-} && -s $out/times.txt ]] && cp "$out/times.txt" "$TIMES_DIR/$c.times.txt"
   case $c in
-    own* | weekly* | switch* | names* | gauge* | texts* | heavy* | selector* | camera* | paeth* | scaled* | letters* | pictures*)
+    own* | weekly* | switch* | names* | displays* | marks* | both* | gauge* | texts* | heavy* | selector* | camera* | paeth* | scaled* | letters* | pictures*)
       after=- p50=- p95=-
       [[ -s $out/times.txt ]] && read -r after p50 p95 < <(python3 "$here/Bench/plan-cost.py" spread "$out/times.txt" "$later")
       printf '%-10s %-36s ready %s s, built %s s, longest after the first %s ms, later p50 %s ms p95 %s ms, peak %s MB\n' \

@@ -628,7 +628,10 @@ namespace qor.Zorva
             { ServerLinkConstants.PlanKindSelector, new[] { 100, 55 } },
             { ServerLinkConstants.PlanKindTrigger, new[] { 105, 55 } },
             { ServerLinkConstants.PlanKindPushButton, new[] { 110, 60 } },
-            { ServerLinkConstants.PlanKindTextDisplay, new[] { 60, 10 } },
+            // A text display builds little, but its text is a draw of its own every frame, not
+            // batched with the others': 2,000 of them drew later frames of 44 ms on one processor
+            // (p50; 2,000 switches 24, the demo 10). Weighed by that draw, 2.5 switches.
+            { ServerLinkConstants.PlanKindTextDisplay, new[] { 250, 10 } },
             { ServerLinkConstants.PlanKindStateDisplay, new[] { 55, 10 } },
             { ServerLinkConstants.PlanKindStateLabel, new[] { 55, 10 } },
             { ServerLinkConstants.PlanKindScene, new[] { 120, 55 } },

@@ -258,8 +258,8 @@ public static class ClientConsole
         if (availablePath == null)
         {
             Console.Error.WriteLine(finished != null
-                ? "no configuration installed: " + (EDownloadState)finished.State + ", " + finished.Status
-                : "no configuration within " + seconds + " s");
+                ? "no configuration installed: " + (EDownloadState)finished.State + ", " + DownloadEnd(finished)
+                : "varav-client-console: no configuration within " + seconds + " s");
             return 1;
         }
         qorStoredFileRecord record = qorLocalDatabase.LoadStoredFile(driver.ConfigurationName);
@@ -268,6 +268,23 @@ public static class ClientConsole
         Console.WriteLine("plan description " + plan.Length + " characters");
         return 0;
     }
+
+    // How the download ended, a full disk in this client's words: the runtime's ("Disk full. Path
+    // ...", after our words that already name the file) would name the download's file twice.
+    static string DownloadEnd(TcpClientUqam.IDownloadConfiguration download)
+    {
+        string status = download.Status ?? string.Empty;
+        if (!status.StartsWith(TcpClientUqam.StoreFailedText, StringComparison.Ordinal))
+            return status;
+        string reason = status.Substring(TcpClientUqam.StoreFailedText.Length);
+        foreach (string full in DiskFullWords)
+            if (reason.IndexOf(full, StringComparison.OrdinalIgnoreCase) >= 0)
+                return TcpClientUqam.StoreFailedText + download.LocalPath + qorLocalDatabase.NoRoomSuffix;
+        return status;
+    }
+
+    // What the runtimes say of a write that found no room (Mono's IOException, the system's ENOSPC).
+    static readonly string[] DiskFullWords = { "disk full", "no space left" };
 
     static readonly string[] ValueFlags = { "--host", "--data", "--keys", "--user", "--seconds" };
     const int MaximumSeconds = 86400;

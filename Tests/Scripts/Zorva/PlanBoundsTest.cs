@@ -117,7 +117,12 @@ namespace VaravTests.Zorva
             {
                 new { Text = WeighedDescription("switch", 2000, 1), Reason = (string)null },
                 new { Text = WeighedDescription("switch", 1999, 1, "push button", 1, 1), Reason = "an area's elements build as much as 2001 switches, more than 2000" },
-                new { Text = WeighedDescription("text display", 2000, 1), Reason = (string)null },
+                // A text display's text is a draw of its own every frame: two and a half switches.
+                new { Text = WeighedDescription("text display", 800, 1), Reason = (string)null },
+                new { Text = WeighedDescription("text display", 801, 1), Reason = "an area's elements build as much as 2003 switches, more than 2000" },
+                new { Text = WeighedDescription("text display", 689, 5), Reason = (string)null },
+                new { Text = WeighedDescription("text display", 690, 5), Reason = "an area's elements build as much as 2001 switches, more than 2000" },
+                new { Text = WeighedDescription("text display", 2000, 5), Reason = "an area's elements build as much as 5800 switches, more than 2000" },
                 new { Text = WeighedDescription("switch", 1000, 3), Reason = (string)null },
                 new { Text = WeighedDescription("switch", 1001, 3), Reason = "an area's elements build as much as 2002 switches, more than 2000" },
                 new { Text = WeighedDescription("weekly program", 85, 5), Reason = (string)null },

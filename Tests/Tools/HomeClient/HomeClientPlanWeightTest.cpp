@@ -418,6 +418,18 @@ std::string ScaledSwitches(int count, int scale, int factor)
     return DemoWith("{\"id\":\"9005\",\"kind\":\"switch\",\"label\":\"Big\"},", "", elements);
 }
 
+// The demo with `count` text displays more on its first area, each of `looks` looks: each text a
+// draw of its own every frame.
+std::string TextDisplays(int count, int looks)
+{
+    std::string states, elements;
+    for (int s = 0; s < looks; ++s)
+        states += std::string(s ? "," : "") + State("style", 12);
+    for (int i = 0; i < count; ++i)
+        elements += Element(i, "9007", states);
+    return DemoWith("{\"id\":\"9007\",\"kind\":\"text display\",\"label\":\"Note\"},", "", elements);
+}
+
 // The letters of the client's font a text is named with: printable ASCII but the quote and the
 // backslash, 92 of them.
 std::string FontLetters()
@@ -547,6 +559,9 @@ TEST(HomeClientPlanWeight, WorkTheCheckOnceMissedIsRefusedOrKeepsTheLastGoodPlan
         {"1,990 switches at scale 16", ScaledSwitches(1990, 16, 1), demo, "", {}, kHeavy, true},
         {"1,990 switches at scale 16 and factors 16", ScaledSwitches(1990, 16, 16), demo, "", {}, kHeavy},
         {"1,400 pictures of their own of 90 x 90", "", {}, "", {}, kHeavy, true},
+        // Weighed by the draws of their texts: the bound's side of the demo's own and the far side.
+        {"600 text displays of five looks", TextDisplays(600, 5), demo, "", {}, ""},
+        {"1,990 text displays of five looks", TextDisplays(1990, 5), demo, "", {}, kHeavy, true},
         // The elements of 40 areas at the bound each name one definition: set up once.
         {"80,000 elements naming the presence detector over 40 areas", BareElements(40, 2000, "3030"), demo, "", {}, ""},
         {"80,000 elements naming the position text over 40 areas", BareElements(40, 2000, "3031"), demo, "", {}, ""},

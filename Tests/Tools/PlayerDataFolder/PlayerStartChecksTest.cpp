@@ -715,7 +715,7 @@ TEST_F(PlayerStartChecks, ThePlayerAndBothClientsAgreeOnEveryKeptPlace)
             // there: it fails at the connection, not at the password).
             const PlayerStartChecksRunResult check = runConsole("env -u VARAV_CLIENT_PASSWORD " + c.environment, "--seconds 1");
             EXPECT_EQ(check.status, 1);
-            EXPECT_EQ(check.errors, "no configuration within 1 s\n");
+            EXPECT_EQ(check.errors, "varav-client-console: no configuration within 1 s\n");
             EXPECT_EQ(fs::file_size(key), 32u);
             EXPECT_TRUE(fs::is_regular_file(data / "varav-local.db"));
         }

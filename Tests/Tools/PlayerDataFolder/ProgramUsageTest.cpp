@@ -542,7 +542,7 @@ TEST(ProgramUsage, TheConsoleClientsKeyIsSetAsideWhenCutShortAndNeverMadeByAChec
          true},
         // Found under the default port: no server there, so the run ends for want of an answer, not
         // for want of a profile.
-        {"a check naming the default port", check + "--host 127.0.0.1:18000 --keys " + folder + "/keys", 1, "no configuration within 1 s",
+        {"a check naming the default port", check + "--host 127.0.0.1:18000 --keys " + folder + "/keys", 1, "varav-client-console: no configuration within 1 s",
          true},
         {"a check with another key", "mv " + key + " " + key + ".kept && " + save + "--host other --keys " + folder + "/keys >/dev/null && " + check +
              "--host 127.0.0.1 --keys " + folder + "/keys",
@@ -624,6 +624,45 @@ TEST(ProgramUsage, AFullDiskLeavesNoPartialKeyAndIsSaidInOurWords)
     EXPECT_EQ(std::filesystem::exists(key) ? std::filesystem::file_size(key) : 0u, 32u);
     const ProgramUsageRunResult again = RunProgram(save, true);
     EXPECT_EQ(again.status, 0) << again.output;
+}
+
+// A download that meets a full disk: the console client's one line names the file once, in our words
+// (the runtime's "Disk full. Path ..." after a reason that named it already gave it twice).
+TEST(ProgramUsage, ADownloadOntoAFullDiskIsSaidInOurWords)
+{
+    const char* build = std::getenv("VARAV_BUILD_DIR");
+    ASSERT_NE(build, nullptr);
+    const std::string dir = build;
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    char folderTemplate[] = "/tmp/varav-full-download-XXXXXX";
+    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+    const std::string folder = folderTemplate;
+    const std::string full = folder + "/full";
+    std::filesystem::create_directories(full);
+    // The store's tables fit; the demo installation's pictures do not.
+    if (std::system(("mount -t tmpfs -o size=64k tmpfs '" + full + "' 2>/dev/null").c_str()) != 0)
+    {
+        std::system(("rm -rf " + folder).c_str());
+        GTEST_SKIP() << "this machine lets no test mount a file system";
+    }
+    struct Unmount
+    {
+        std::string folder;
+        ~Unmount()
+        {
+            (void)!std::system(("umount '" + folder + "/full'; rm -rf '" + folder + "'").c_str());
+        }
+    } unmount{folder};
+    // The simulator's first line names its port; it is stopped once the client is done.
+    const std::string run = "bash -c 'exec 3< <(exec " + dir + "/varav-home-server --port 0 --max-seconds 60 --quiet --user demo --password demo); " +
+                            "server=$!; read -r -t 10 line <&3; VARAV_CLIENT_PASSWORD=demo mono " + dir +
+                            "/Data/Managed/varav-client-console.exe --host 127.0.0.1:${line##*:} --user demo --data " + full + " --keys " +
+                            folder + "/keys --seconds 30; status=$?; kill $server; exit $status'";
+    const ProgramUsageRunResult refused = RunProgram(run, true);
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    EXPECT_EQ(refused.output, "no configuration installed: FileError, cannot store the configuration: " + full +
+                                  "/demo.download: no room left on its disk\n");
 }
 
 // A port another program holds: the simulator says which, in one line, and ends with 1.
