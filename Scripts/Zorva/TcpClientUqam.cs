@@ -1547,7 +1547,9 @@ namespace qor.Zorva
         static qorZorvaException StoreFailed(int code, ConfigurationDownload d, Exception e)
         {
             string reason = qorFileUtility.ErrorMessage(e);
-            qorUtility.LogError(LogPrefix + ErrorFileText + d.localPath + ": " + reason);
+            // The runtime's words for a full disk name the path again; the line names it once.
+            bool full = reason.StartsWith("Disk full", StringComparison.Ordinal) || reason.StartsWith("No space left", StringComparison.Ordinal);
+            qorUtility.LogError(LogPrefix + ErrorFileText + d.localPath + (full ? qorLocalDatabase.NoRoomSuffix : ": " + reason));
             return new qorZorvaException(code, StoreFailedText + reason);
         }
 
