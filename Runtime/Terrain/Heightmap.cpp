@@ -298,7 +298,11 @@ void Heightmap::CheckAfterRead(const char* assetName, const std::string& inFile,
                                m_Scale.x, m_Scale.y, m_Scale.z)
                 : FormatString("%d x %d samples, %d levels, %d samples stored", m_Width, m_Height, m_Levels,
                                int(m_Heights.size()));
-        if (report)
+        // A map with nothing in it is the class's own default (a new terrain data's, or one
+        // dropped to it): it is made up silently, as a new one is.
+        const bool asNew = m_Width == 0 && m_Height == 0 && m_Levels == 0 && m_Heights.empty() && finiteScale && m_Scale.x > 0.0f &&
+                           m_Scale.z > 0.0f && m_Scale.y >= 0.0f;
+        if (report && !asNew)
             ErrorString(FormatString("Terrain data '%s'%s has a damaged heightmap (%s); it is reset to 33 x 33 zeros.",
                                      assetName, inFile.c_str(), what.c_str()));
         ResetToEmptyMap();
