@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -182,13 +183,36 @@ TEST(HomeClientPlanSweep, EveryKindAtEveryBoundIsBuiltAndDrawnInTimeOnOneProcess
             while (playing && !logged(text))
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
         };
+        // The frame a line of the log names, -1 before it is there.
+        const auto frameOf = [&](const std::string& text) {
+            std::ifstream in(*root + "/player.log");
+            const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const size_t at = log.find(text);
+            return at == std::string::npos ? -1 : std::atoi(log.c_str() + at + text.size());
+        };
         until("floor plan: every level built");
+        // A loaded processor draws fewer frames in the seconds a case is shown: the frame rate of
+        // the cases so far (each one's frame and the moment it was seen) stretches the wait so that
+        // each case still has its later frames.
+        int lastFrame = -1;
+        std::chrono::steady_clock::time_point lastSeen;
+        double framesPerSecond = 0;
         for (const SweepCase& c : cases)
         {
             simulator.Send("push 3 " + std::to_string(kDemoPositionId) + " 12 {\"x\":1,\"y\":" + std::to_string(c.level) + "}");
-            until("floor plan: cell " + std::to_string(c.level) + ",1 shown at frame ");
+            const std::string shown = "floor plan: cell " + std::to_string(c.level) + ",1 shown at frame ";
+            until(shown);
+            const int frame = frameOf(shown);
+            const auto seen = std::chrono::steady_clock::now();
+            if (lastFrame >= 0 && frame > lastFrame)
+                framesPerSecond = (frame - lastFrame) / std::chrono::duration<double>(seen - lastSeen).count();
+            lastFrame = frame;
+            lastSeen = seen;
             until("floor plan: area built \"" + c.name + "\" at frame ");
-            std::this_thread::sleep_for(std::chrono::duration<double>(kShownSeconds));
+            double wait = kShownSeconds;
+            if (framesPerSecond > 0)
+                wait = std::max(wait, (kSettlingFrames + kLeastLaterFrames + 20) / framesPerSecond);
+            std::this_thread::sleep_for(std::chrono::duration<double>(std::min(wait, 30.0)));
         }
     };
     const cpu_set_t before = PinToOneProcessor();
