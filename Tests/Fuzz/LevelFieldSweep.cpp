@@ -367,10 +367,9 @@ std::vector<Value> ValuesFor(const Field& field, int64_t stored = 0)
 // table pass fails on an entry that has its table or rule now, or names nothing, so the list only
 // shrinks as the tables come.
 const std::vector<const char*> kWithoutTableYet = {
-    "GameObject", "Transform", "Material", "Rigidbody", "HingeJoint", "PhysicsMaterial2D", "BoxCollider", "TagManager", "AudioClip",
-    "RenderTexture", "Light", "MonoScript", "Texture3D", "Flare", "Font", "PhysicMaterial", "SphereCollider", "CapsuleCollider",
-    "FixedJoint", "RaycastCollider", "AssetBundle", "CharacterController", "CharacterJoint", "SpringJoint", "WheelCollider",
-    "NetworkView", "ConfigurableJoint", "SparseTexture", "ProceduralMaterial", "ProceduralTexture", "Sprite",
+    "GameObject", "Transform", "Rigidbody", "HingeJoint", "BoxCollider", "TagManager", "MonoScript", "PhysicMaterial", "SphereCollider",
+    "CapsuleCollider", "FixedJoint", "RaycastCollider", "AssetBundle", "CharacterController", "CharacterJoint", "SpringJoint",
+    "WheelCollider", "NetworkView", "ConfigurableJoint",
     // A custom curve's key count one more than stored reads on quietly.
     "AudioSource.rolloffCustomCurve.m_Curve.Array.size", "AudioSource.panLevelCustomCurve.m_Curve.Array.size",
     "TerrainData.m_SplatDatabase.m_Splats.Array.data.tileSize.x", "TerrainData.m_SplatDatabase.m_Splats.Array.data.tileSize.y",
@@ -382,6 +381,7 @@ const std::vector<const char*> kWithoutTableYet = {
 const std::vector<std::pair<const char*, const char*>> kTakenOnlyWith = {
     {"Texture2D.m_Width", "the size its image data is stored for"},
     {"Texture2D.m_Height", "the size its image data is stored for"},
+    {"AudioClip.m_Type", "the kind of sound its audio data is stored as, which the decoder is told"},
     {"EllipsoidParticleEmitter.maxEnergy", "with the emission, at most 5000 particles alive"},
     {"EllipsoidParticleEmitter.maxEmission", "with the energy, at most 5000 particles alive"},
     {"MeshParticleEmitter.maxEnergy", "with the emission, at most 5000 particles alive"},
@@ -522,7 +522,7 @@ bool Accepts(const StoredFieldRange& rule, double value, bool single)
     switch (rule.rule)
     {
     case StoredFieldRule::kRange:
-    case StoredFieldRule::kWhole: return std::isfinite(value) && value >= low && value <= high;
+    case StoredFieldRule::kWhole: return std::isfinite(value) && value >= low && value <= high && StoredRuleHolds(rule, value);
     case StoredFieldRule::kBetween: return std::isfinite(value) && value > low && value < high;
     case StoredFieldRule::kAtLeastOrInfinite: return !std::isnan(value) && value >= low;
     case StoredFieldRule::kNumber: return !std::isnan(value);
@@ -543,7 +543,10 @@ std::vector<double> ValidValues(const StoredFieldRange& rule, const Field& field
     case StoredFieldRule::kWhole:
         if (high - low <= 64)
             for (double v = low; v <= high; ++v)
-                values.push_back(v);
+            {
+                if (StoredRuleHolds(rule, v))
+                    values.push_back(v);
+            }
         else
             values = {low, high};
         break;

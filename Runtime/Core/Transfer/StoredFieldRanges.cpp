@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 #include "Runtime/Core/BaseClasses/Object.h"
@@ -136,6 +137,13 @@ double StoredBoundOf(double bound, bool single)
     return double(float(bound));
 }
 
+bool StoredRuleHolds(const StoredFieldRange& rule, double value)
+{
+    if (rule.members == 0)
+        return true;
+    return value >= 0 && value < 64 && value == std::floor(value) && ((rule.members >> int(value)) & 1u) != 0;
+}
+
 bool HasStoredFieldRanges(int classID)
 {
     for (size_t i = 0; i < gTableCount; ++i)
@@ -186,8 +194,15 @@ bool StoredFieldCheck::CheckNumber(double& value, bool whole, bool single)
             {
             case StoredFieldRule::kRange:
             case StoredFieldRule::kWhole:
-                good = std::isfinite(value) && value >= low && value <= high;
-                if (whole)
+                good = std::isfinite(value) && value >= low && value <= high && StoredRuleHolds(rule, value);
+                if (rule.members != 0)
+                {
+                    range = "one of";
+                    for (int v = 0; v < 64; ++v)
+                        if ((rule.members >> v) & 1u)
+                            range += (range.size() > 6 ? ", " : " ") + std::to_string(v);
+                }
+                else if (whole)
                     range = "from " + Number(rule.low, true) + " to " + Number(rule.high, true);
                 else if (rule.high >= kStoredFloatLimit)
                     range = rule.low <= -kStoredFloatLimit ? "finite" : "finite and at least " + Number(rule.low, false);

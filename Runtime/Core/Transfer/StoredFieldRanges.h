@@ -52,6 +52,9 @@ struct StoredFieldRange
     double fallback;
     // The field in the line's words; null for the words of its path ("m_LinearDrag": "linear drag").
     const char* what = nullptr;
+    // A whole number's values, where they are not every one from low to high: bit v for the value v
+    // (from 0 to 63); 0 for all of the range.
+    uint64_t members = 0;
 };
 
 // Any finite float.
@@ -102,6 +105,19 @@ constexpr StoredFieldRange StoredWhole(const char* path, int low, int high, int 
 {
     return {path, StoredFieldRule::kWhole, double(low), double(high), double(fallback)};
 }
+// A whole number that is one of a few values from 0 to 63 (flags taken one at a time: 0, 1, 2, 4, 8).
+constexpr StoredFieldRange StoredOneOf(const char* path, uint64_t members, int fallback)
+{
+    int high = 0;
+    for (int v = 0; v < 64; ++v)
+        if ((members >> v) & 1u)
+            high = v;
+    StoredFieldRange rule{path, StoredFieldRule::kWhole, 0.0, double(high), double(fallback)};
+    rule.members = members;
+    return rule;
+}
+// Whether a whole number is one the rule's members name (any from low to high for a rule without).
+bool StoredRuleHolds(const StoredFieldRange& rule, double value);
 
 struct StoredFieldTable
 {
