@@ -57,14 +57,15 @@ void AppendWords(std::string& out, const char* name, size_t length)
     {
         const unsigned char c = static_cast<unsigned char>(name[i]);
         const unsigned char before = i > start ? static_cast<unsigned char>(name[i - 1]) : ' ';
-        if (std::isupper(c) && !std::isupper(before) && before != ' ')
-            out += ' ';
         // A capital starts a word and is lowered; one of a run of capitals ("AABB") is kept.
         const bool nextUpper = i + 1 < length && std::isupper(static_cast<unsigned char>(name[i + 1]));
         const bool nextLower = i + 1 < length && std::islower(static_cast<unsigned char>(name[i + 1]));
         // "LODs": a run's plural s is no new word.
         const bool plural = nextLower && name[i + 1] == 's' && (i + 2 >= length || !std::islower(static_cast<unsigned char>(name[i + 2])));
         const bool runOfCapitals = nextUpper || (std::isupper(before) && (!nextLower || plural));
+        // The last capital of a run that a word follows starts that word: "UVModule" is "UV module".
+        if (std::isupper(c) && before != ' ' && (!std::isupper(before) || !runOfCapitals))
+            out += ' ';
         out += char(std::isupper(c) && !runOfCapitals ? std::tolower(c) : c);
     }
 }
