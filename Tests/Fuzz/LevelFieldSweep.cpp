@@ -8,6 +8,9 @@
 //   LevelFieldSweep [--every N] [--only TEXT] [--skip TEXT]... [--rows] [--scripts [--keep FOLDER]] [--verbose] [--strict]
 //                   [--no-valid] [level files...]
 //
+// --help prints the usage, status 0; a switch it does not know, one without its value, a count that
+// is none or a level file that is not there is one line naming it, status 2.
+//
 // --every N takes every Nth case only (the fixed sample the tests replay); --only TEXT the cases
 // whose name ("tour: Rigidbody2D (path ID 12) m_LinearDrag = nan") holds TEXT; --skip TEXT leaves
 // out those that hold it (a known crash, to see past it); --verbose prints
@@ -1082,34 +1085,55 @@ int main(int argc, char** argv)
     std::string only;
     std::vector<std::string> skips;
     std::vector<fs::path> paths;
+    const char* const usage = "usage: LevelFieldSweep [--every N] [--only TEXT] [--skip TEXT]... [--rows] [--scripts [--keep FOLDER]] "
+                              "[--verbose] [--strict] [--no-valid] [level files...]\n";
+    // A usage fault is one line naming what is wrong; nothing is run.
+    const auto refuse = [](const std::string& fault) {
+        std::fprintf(stderr, "LevelFieldSweep: %s (--help for the usage)\n", fault.c_str());
+        return 2;
+    };
     for (int i = 1; i < argc; ++i)
     {
-        if (std::strcmp(argv[i], "--every") == 0 && i + 1 < argc)
-            every = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--strict") == 0)
-            strict = true;
-        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
-            only = argv[++i];
-        else if (std::strcmp(argv[i], "--skip") == 0 && i + 1 < argc)
-            skips.push_back(argv[++i]);
-        else if (std::strcmp(argv[i], "--verbose") == 0)
-            verbose = true;
-        else if (std::strcmp(argv[i], "--rows") == 0)
-            rows = true;
-        else if (std::strcmp(argv[i], "--scripts") == 0)
-            scripts = true;
-        else if (std::strcmp(argv[i], "--no-valid") == 0)
-            valid = false;
-        else if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc)
-            keep = argv[++i];
-        else if (fs::is_regular_file(argv[i]))
-            paths.push_back(argv[i]);
-        else
+        const std::string argument = argv[i];
+        const bool takesText = argument == "--every" || argument == "--only" || argument == "--skip" || argument == "--keep";
+        if (takesText && i + 1 >= argc)
+            return refuse(argument + " needs " + (argument == "--every" ? "a count (1 or more)" : argument == "--keep" ? "a folder" : "a text"));
+        if (argument == "-h" || argument == "--help")
         {
-            std::fprintf(stderr, "usage: LevelFieldSweep [--every N] [--only TEXT] [--skip TEXT]... [--rows] [--scripts [--keep FOLDER]] "
-                                 "[--verbose] [--strict] [--no-valid] [level files...]\n");
-            return 2;
+            std::printf("%s", usage);
+            return 0;
         }
+        else if (argument == "--every")
+        {
+            const std::string count = argv[++i];
+            char* end = nullptr;
+            const long n = std::strtol(count.c_str(), &end, 10);
+            if (count.empty() || *end != 0 || n < 1 || n > 10000000)
+                return refuse("--every " + count + ": not a count (1 or more)");
+            every = int(n);
+        }
+        else if (argument == "--strict")
+            strict = true;
+        else if (argument == "--only")
+            only = argv[++i];
+        else if (argument == "--skip")
+            skips.push_back(argv[++i]);
+        else if (argument == "--verbose")
+            verbose = true;
+        else if (argument == "--rows")
+            rows = true;
+        else if (argument == "--scripts")
+            scripts = true;
+        else if (argument == "--no-valid")
+            valid = false;
+        else if (argument == "--keep")
+            keep = argv[++i];
+        else if (argument.rfind("-", 0) == 0)
+            return refuse("unknown option " + argument);
+        else if (!fs::is_regular_file(argument))
+            return refuse(argument + ": no such level file");
+        else
+            paths.push_back(argument);
     }
     if (__sanitizer_set_death_callback != nullptr)
         __sanitizer_set_death_callback(&TellCase);
