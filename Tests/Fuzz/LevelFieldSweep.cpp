@@ -365,14 +365,11 @@ std::vector<Value> ValuesFor(const Field& field, int64_t stored = 0)
     }
 }
 
-// The classes with numbers in their stored form and no table yet, and the fields of tabled classes
-// whose floats no rule holds yet ("Class.m_Field"): their quiet damage is counted, not failed. The
-// table pass fails on an entry that has its table or rule now, or names nothing, so the list only
-// shrinks as the tables come.
+// The classes with numbers in their stored form and neither a table nor a declaration of where their
+// numbers are held, and the fields of tabled classes whose floats no rule holds yet ("Class.m_Field"):
+// their quiet damage is counted, not failed. The table pass fails on an entry that has its table,
+// declaration or rule now, or names nothing, so the list only shrinks as the tables come.
 const std::vector<const char*> kWithoutTableYet = {
-    "GameObject", "Transform", "Rigidbody", "HingeJoint", "BoxCollider", "TagManager", "MonoScript", "PhysicMaterial", "SphereCollider",
-    "CapsuleCollider", "FixedJoint", "RaycastCollider", "AssetBundle", "CharacterController", "CharacterJoint", "SpringJoint",
-    "WheelCollider", "NetworkView", "ConfigurableJoint",
     // A custom curve's key count one more than stored reads on quietly.
     "AudioSource.rolloffCustomCurve.m_Curve.Array.size", "AudioSource.panLevelCustomCurve.m_Curve.Array.size",
     "TerrainData.m_SplatDatabase.m_Splats.Array.data.tileSize.x", "TerrainData.m_SplatDatabase.m_Splats.Array.data.tileSize.y",
@@ -605,7 +602,7 @@ long TablePass(const std::vector<Field>& levelFields)
     std::vector<int> classes;
     Object::FindAllDerivedClasses(Object::GetClassIDStatic(), classes, true);
     std::sort(classes.begin(), classes.end());
-    std::vector<std::string> untabled, seenNames;
+    std::vector<std::string> untabled, seenNames, selfChecked, withoutQuantities;
     for (int classID : classes)
     {
         if (classID == kMonoBehaviourClass)
@@ -643,17 +640,32 @@ long TablePass(const std::vector<Field>& levelFields)
             continue;
         seenNames.push_back(name);
         const bool tabled = HasStoredFieldRanges(classID);
-        if (!tabled && !Listed(name))
+        const StoredValuesDeclaration* declared = FindStoredValuesDeclaration(classID);
+        if (!tabled && declared == nullptr && !Listed(name))
         {
             ++failed;
-            std::printf("table failed: %s has numbers in its stored form and no table\n", name.c_str());
+            std::printf("table failed: %s has numbers in its stored form and neither a table nor a declaration of where they are held\n",
+                        name.c_str());
         }
-        if (tabled && Listed(name))
+        if ((tabled || declared != nullptr) && Listed(name))
         {
             ++failed;
-            std::printf("table failed: %s has a table now: take it off the list of classes without one\n", name.c_str());
+            std::printf("table failed: %s has a %s now: take it off the list of classes without one\n", name.c_str(),
+                        tabled ? "table" : "declaration");
         }
-        if (!tabled)
+        if (tabled && declared != nullptr)
+        {
+            ++failed;
+            std::printf("table failed: %s has a table and a declaration that none is needed (%s)\n", name.c_str(), declared->where);
+        }
+        if (declared != nullptr && (declared->where == nullptr || declared->where[0] == 0))
+        {
+            ++failed;
+            std::printf("table failed: %s declares no table without saying where its numbers are held\n", name.c_str());
+        }
+        if (declared != nullptr)
+            (declared->held == StoredValuesHeld::kOwnCheck ? selfChecked : withoutQuantities).push_back(name);
+        else if (!tabled)
             untabled.push_back(name);
         // A put-back value is the class's own default, and the default passes. A manager's live
         // one holds the level's settings, not its class's defaults.
@@ -728,8 +740,9 @@ long TablePass(const std::vector<Field>& levelFields)
             std::printf("table failed: %s on the list names no field of the levels\n", entry);
         }
     }
-    std::printf("LevelFieldSweep: %zu classes with numbers in their stored form, %zu without a table yet:", seenNames.size(),
-                untabled.size());
+    std::printf("LevelFieldSweep: %zu classes with numbers in their stored form: %zu checking their own, %zu whose numbers are no "
+                "quantities, %zu without a table yet:",
+                seenNames.size(), selfChecked.size(), withoutQuantities.size(), untabled.size());
     for (const std::string& name : untabled)
         std::printf(" %s", name.c_str());
     std::printf("\n");
@@ -782,7 +795,8 @@ void LookForKept(const std::vector<int32_t>& made)
 }
 
 // The quiet case's field judged: a damage no line told of, where no rule or harmless word covers it.
-// A count that lies is damage whatever the table; so is a float of no number.
+// A count that lies is damage whatever the table; so is a float of no number, and in a class that
+// checks its own values (and says so beside itself), NaN.
 enum class Quiet
 {
     kFine,
@@ -793,7 +807,11 @@ enum class Quiet
 Quiet JudgeQuiet(const Field& field, const Value& value)
 {
     const bool count = std::strncmp(value.name, "count", 5) == 0;
-    const bool noNumber = IsFloat(field) && (std::strcmp(value.name, "nan") == 0 || std::strstr(value.name, "inf") != nullptr);
+    // A class that checks its own values declares no ranges here: an infinity may be one it takes
+    // (a break force that never breaks); NaN never is.
+    const StoredValuesDeclaration* declared = FindStoredValuesDeclaration(field.classID);
+    const bool ownCheck = declared != nullptr && declared->held == StoredValuesHeld::kOwnCheck;
+    const bool noNumber = IsFloat(field) && (std::strcmp(value.name, "nan") == 0 || (!ownCheck && std::strstr(value.name, "inf") != nullptr));
     if (!count && !noNumber)
         return Quiet::kUnjudged;
     const std::string className = Object::ClassIDToName(field.classID);

@@ -21,6 +21,10 @@ constexpr size_t kMaxStoredFieldTables = 160;
 StoredFieldTable gTables[kMaxStoredFieldTables];
 size_t gTableCount = 0;
 
+constexpr size_t kMaxStoredValuesDeclarations = 64;
+StoredValuesDeclaration gDeclarations[kMaxStoredValuesDeclarations];
+size_t gDeclarationCount = 0;
+
 // A damaged object may hold thousands of bad numbers (every bind pose of a mesh): the line spells
 // the first few and counts the rest.
 constexpr int kFaultsSpelled = 6;
@@ -82,6 +86,20 @@ void RegisterStoredFieldRanges(int classID, const StoredFieldRange* rules, size_
 {
     if (gTableCount < kMaxStoredFieldTables)
         gTables[gTableCount++] = StoredFieldTable{classID, rules, count};
+}
+
+void DeclareStoredValues(int classID, StoredValuesHeld held, const char* where)
+{
+    if (gDeclarationCount < kMaxStoredValuesDeclarations)
+        gDeclarations[gDeclarationCount++] = StoredValuesDeclaration{classID, held, where};
+}
+
+const StoredValuesDeclaration* FindStoredValuesDeclaration(int classID)
+{
+    for (size_t i = 0; i < gDeclarationCount; ++i)
+        if (gDeclarations[i].classID == classID)
+            return &gDeclarations[i];
+    return nullptr;
 }
 
 StoredFieldCheck* StoredFieldCheck::Begin(StoredFieldCheck& storage, int classID)

@@ -148,6 +148,32 @@ struct StoredFieldRangesRegistrar
 #define REGISTER_STORED_FIELD_RANGES(CLASS, TABLE) \
     static const StoredFieldRangesRegistrar<std::size(TABLE)> g##CLASS##StoredFieldRanges(CLASS::GetClassIDStatic(), TABLE);
 
+// A class with numbers in its stored form and no table, said beside the class with where its
+// numbers are held instead: none of them is a quantity (identities, hashes, indices the class clamps
+// where it uses them), or the class checks its own values as it reads or wakes and says what it put
+// back in one line. The field sweep asks each class with numbers for a table or this.
+enum class StoredValuesHeld : uint8_t
+{
+    kNoQuantities,
+    kOwnCheck
+};
+struct StoredValuesDeclaration
+{
+    int classID;
+    StoredValuesHeld held;
+    // Why none is a quantity, or the function that checks them ("Rigidbody::CheckStoredValues").
+    const char* where;
+};
+void DeclareStoredValues(int classID, StoredValuesHeld held, const char* where);
+// The class's own declaration (not a base's: a derived class may store numbers of its own); null
+// when it has none.
+const StoredValuesDeclaration* FindStoredValuesDeclaration(int classID);
+
+#define REGISTER_STORED_VALUES_WITHOUT_QUANTITIES(CLASS, WHY) \
+    static const bool g##CLASS##StoredValues = (DeclareStoredValues(CLASS::GetClassIDStatic(), StoredValuesHeld::kNoQuantities, WHY), true);
+#define REGISTER_STORED_VALUES_CHECKED_BY(CLASS, FUNCTION) \
+    static const bool g##CLASS##StoredValues = (DeclareStoredValues(CLASS::GetClassIDStatic(), StoredValuesHeld::kOwnCheck, FUNCTION), true);
+
 // The rules met while one object's stored form is read: the reader keeps the field path and checks
 // every number against the rules of the object's class and its base classes.
 class StoredFieldCheck
