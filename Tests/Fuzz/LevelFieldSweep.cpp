@@ -158,7 +158,14 @@ const Row kRows[] = {
     {"tour: Mesh", " m_SubMeshes.Array.data.topology = max", "its sub meshes topology 2147483647, not from 0 to 5, becomes 0."},
     {"tour: Mesh", " m_BindPose.Array.data.e00 = nan", "its bind pose e00 nan, not finite, becomes 1."},
     {"tour: Mesh", " m_BindPose.Array.data.e01 = +inf", "its bind pose e01 inf, not finite, becomes 0."},
-    {"tour: AudioSource", " m_Volume = nan", "its volume nan, not finite, becomes 1."},
+    {"tour: AudioSource", " m_Volume = nan", "its volume nan, not from 0 to 1, becomes 1."},
+    {"tour: AudioSource", " m_Volume = -1", "its volume -1, not from 0 to 1, becomes 1."},
+    // A key count one more than stored read the next curve's first key as the last.
+    {"tour: AudioSource", " rolloffCustomCurve.m_Curve.Array.size = count+1", "its rolloff curve's keys out of time order, not in time order, becomes its default curve"},
+    {"tour: AudioSource", " panLevelCustomCurve.m_Curve.Array.size = count+1", "its spread curve's keys none, not at least one, becomes its default curve"},
+    {"every-component: Animation", " m_WrapMode = max", "its wrap mode 2147483647, not one of 0, 1, 2, 4, 8, becomes 0."},
+    {"tour: NavMeshAgent", " m_Speed = -1", "its speed -1, not from 0 to 1e+15, becomes 3.5."},
+    {"tour: TerrainData", " m_SplatDatabase.m_Splats.Array.data.tileSize.x = nan", "its splat database splats tile size x nan, not from -1e+06 to 1e+06, becomes 15."},
     {"every-component: HingeJoint2D", " m_ConnectedRigidBody.m_PathID = max",
      "The HingeJoint2D of game object 'probe HingeJoint2D' in 'level0' connects to a body that is not there (no object of the loaded "
      "files); it is connected to the world."},
@@ -370,10 +377,6 @@ std::vector<Value> ValuesFor(const Field& field, int64_t stored = 0)
 // their quiet damage is counted, not failed. The table pass fails on an entry that has its table,
 // declaration or rule now, or names nothing, so the list only shrinks as the tables come.
 const std::vector<const char*> kWithoutTableYet = {
-    // A custom curve's key count one more than stored reads on quietly.
-    "AudioSource.rolloffCustomCurve.m_Curve.Array.size", "AudioSource.panLevelCustomCurve.m_Curve.Array.size",
-    "TerrainData.m_SplatDatabase.m_Splats.Array.data.tileSize.x", "TerrainData.m_SplatDatabase.m_Splats.Array.data.tileSize.y",
-    "TerrainData.m_SplatDatabase.m_Splats.Array.data.tileOffset.x", "TerrainData.m_SplatDatabase.m_Splats.Array.data.tileOffset.y",
 };
 
 // Values a table's rule takes that the class holds only beside other fields' values, each with why:
@@ -388,6 +391,14 @@ const std::vector<std::pair<const char*, const char*>> kTakenOnlyWith = {
     {"MeshParticleEmitter.maxEmission", "with the energy, at most 5000 particles alive"},
     {"AnimationClip.m_MuscleClip.m_Clip.data.m_DenseClip.m_SampleRate", "0 for a dense clip of one frame only"},
     {"NavMeshAgent.m_BaseOffset", "an agent stands within reach of its navigation mesh"},
+    {"AudioSource.MaxDistance", "at least the minimum distance beside it"},
+    {"Mesh.m_CompressedMesh", "the start and range of the values packed with them: the mesh unpacks them as it reads and packs "
+                              "its channels anew, so a start or range far from its packed values comes back as theirs"},
+    {"SkinnedMeshRenderer.m_AABB", "held while its stored dirty flag is clear; with it set the renderer takes its bounds anew from "
+                                   "its mesh or bones"},
+    {"AudioSource.rolloffCustomCurve.m_Curve.Array.data.time", "in time order with the curve's other keys"},
+    {"AudioSource.panLevelCustomCurve.m_Curve.Array.data.time", "in time order with the curve's other keys"},
+    {"AudioSource.spreadCustomCurve.m_Curve.Array.data.time", "in time order with the curve's other keys"},
     {"AudioReverbZone.m_Room", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
     {"AudioReverbZone.m_RoomHF", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
     {"AudioReverbZone.m_RoomLF", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
@@ -408,7 +419,7 @@ const std::vector<std::pair<const char*, const char*>> kTakenOnlyWith = {
 // bounds or derives them itself, silently): counted, not failed, until their tables bound them as
 // their classes do.
 const std::vector<const char*> kNotHeldYet = {
-    "ParticleSystem", "NavMeshAgent", "AudioSource", "Mesh.m_CompressedMesh", "SkinnedMeshRenderer.m_AABB",
+    "ParticleSystem",
 };
 
 // Whether "Class" or "Class.path" names the field or a level above it.
