@@ -25,7 +25,8 @@
 // (fields, cases, cases with a line, cases with unnamed lines, the slowest case) close the run.
 //
 // Each run first holds every class's table to the class (the table pass: a class with numbers in its
-// stored form and no table fails, as does a put-back value other than the class's default), and a
+// stored form and neither a table nor a declaration beside it of where they are held fails, as does a
+// put-back value other than the class's default), and a
 // quiet case fails where its damage is a count that lies by one or a float of no number that no
 // rule nor harmless word of the class's table covers; the classes and fields still without one are
 // listed in one place below. Then the validity pass: each field a table holds set to each value the
