@@ -170,7 +170,7 @@ const Row kRows[] = {
     {"every-component: HingeJoint2D", " m_ConnectedRigidBody.m_PathID = max",
      "The HingeJoint2D of game object 'probe HingeJoint2D' in 'level0' connects to a body that is not there (no object of the loaded "
      "files); it is connected to the world."},
-    {"tour: ParticleSystem", " InitialModule.startLifetime.scalar = nan", "its start lifetime nan, not finite, becomes 1."},
+    {"tour: ParticleSystem", " InitialModule.startLifetime.scalar = nan", "its start lifetime nan, not from 0.05 to 100000, becomes 1."},
     {"tour: ParticleSystem", " InitialModule.startLifetime.maxCurve.m_Curve.Array.data.value = nan",
      "its initial module start lifetime max curve curve value nan, not finite, becomes 0."},
     {"tour: ParticleSystem", " InitialModule.startLifetime.maxCurve.m_Curve.Array.size = max",
