@@ -27,7 +27,7 @@ IMPLEMENT_OBJECT_SERIALIZE(Animation)
 
 // The wrap modes are 0 (the clip's own), 1 once, 2 loop, 4 ping-pong and 8 clamp forever.
 const StoredFieldRange kAnimationRanges[] = {
-    StoredWhole("m_WrapMode", 0, 8, 0),
+    StoredOneOf("m_WrapMode", (1u << 0) | (1u << 1) | (1u << 2) | (1u << 4) | (1u << 8), 0),
 };
 REGISTER_STORED_FIELD_RANGES(Animation, kAnimationRanges)
 

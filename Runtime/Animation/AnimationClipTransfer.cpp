@@ -23,7 +23,8 @@ IMPLEMENT_OBJECT_SERIALIZE(AnimationClip)
 // A frame rate of 0 or no number froze every curve the clip plays at its first key.
 const StoredFieldRange kAnimationClipRanges[] = {
     StoredBetween("m_SampleRate", 0.0, 1e5, 60.0),
-    StoredWhole("m_WrapMode", 0, 8, 0),
+    // 0 (the animation's own), 1 once, 2 loop, 4 ping-pong, 8 clamp forever: a state knows no other.
+    StoredOneOf("m_WrapMode", (1u << 0) | (1u << 1) | (1u << 2) | (1u << 4) | (1u << 8), 0),
     StoredFinite("m_Bounds", 0.0, 1e6),
     // The dense samples' frame is (time - begin) * rate; a clip without dense curves may store 0.
     StoredFinite("m_MuscleClip.m_Clip.m_DenseClip.m_BeginTime", 0.0, 1e6),

@@ -183,17 +183,23 @@ bool AudioSource::IsHeldByGlobalPause() const
 // A volume or pitch that is no number passed the consistency step's clamps as it stands and reached
 // the channel (the pitch with a line naming nothing, at every wake).
 const StoredFieldRange kAudioSourceRanges[] = {
-    StoredFinite("m_Volume", 1.0),
-    StoredFinite("m_Pitch", 1.0),
-    StoredFinite("DopplerLevel", 1.0),
-    StoredFinite("MinDistance", 1.0),
-    StoredFinite("MaxDistance", 500.0),
-    StoredNamed(StoredFinite("Pan2D", 0.0), "pan"),
+    // The ranges the consistency step and the setters hold them to.
+    StoredFromTo("m_Volume", 0.0, 1.0, 1.0),
+    StoredFromTo("m_Pitch", -3.0, 3.0, 1.0),
+    StoredFromTo("DopplerLevel", 0.0, 5.0, 1.0),
+    StoredAtLeast("MinDistance", 0.0, kStoredFloatLimit, 1.0),
+    // At least the minimum distance, which the consistency step sees to.
+    StoredAtLeast("MaxDistance", 0.0, kStoredFloatLimit, 500.0),
+    StoredNamed(StoredFromTo("Pan2D", -1.0, 1.0, 0.0), "pan"),
     StoredChoice("rolloffMode", 3, kRolloffLogarithmic),
     StoredWhole("Priority", 0, 255, 128),
     StoredFinite("rolloffCustomCurve.m_Curve", 0.0),
     StoredFinite("panLevelCustomCurve.m_Curve", 0.0),
     StoredFinite("spreadCustomCurve.m_Curve", 0.0),
+    // A curve's wrap modes: 0 and 1 (clamped, which the source stores), 2 loop, 4 ping-pong, 8
+    // clamp forever.
+    StoredOneOf("*.m_PreInfinity", (1u << 0) | (1u << 1) | (1u << 2) | (1u << 4) | (1u << 8), 1),
+    StoredOneOf("*.m_PostInfinity", (1u << 0) | (1u << 1) | (1u << 2) | (1u << 4) | (1u << 8), 1),
 };
 REGISTER_STORED_FIELD_RANGES(AudioSource, kAudioSourceRanges)
 

@@ -8,6 +8,7 @@
 // except the rolloff callback, which the kit calls from its mixer thread.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Runtime/Audio/AudioBehaviour.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Transfer/SerializeTraits.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Serialize/StoredValueCheck.h"
 
 class AudioSource;
@@ -242,6 +244,7 @@ void AudioSource::Transfer(TransferFunction& transfer)
     {
         AnimationCurve* curves[3] = {&m_RolloffCustomCurve, &m_PanLevelCustomCurve, &m_SpreadCustomCurve};
         const char* names[3] = {"rolloffCustomCurve", "panLevelCustomCurve", "spreadCustomCurve"};
+        const char* curveWords[3] = {"rolloff curve", "pan level curve", "spread curve"};
         for (int i = 0; i < 3; ++i)
         {
             AudioStoredCurve stored;
@@ -249,7 +252,18 @@ void AudioSource::Transfer(TransferFunction& transfer)
                 stored.From(*curves[i]);
             transfer.Transfer(stored, names[i]);
             if constexpr (TransferFunction::IsReading())
+            {
+                // A curve without keys or whose keys go back in time is no curve the source stores
+                // (a key count that lies by one reads the next curve's first key as its own): the
+                // source keeps its default one, with the line.
+                if (stored.m_Curve.empty() || !stored.KeysInTimeOrder())
+                {
+                    NoteStoredPutBack(transfer, std::string(curveWords[i]) + "'s keys", stored.m_Curve.empty() ? "none" : "out of time order",
+                                      stored.m_Curve.empty() ? "at least one" : "in time order", "its default curve");
+                    continue;
+                }
                 stored.To(*curves[i]);
+            }
         }
     }
     if constexpr (IsStoredFormRead<TransferFunction>())

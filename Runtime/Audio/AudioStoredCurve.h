@@ -34,6 +34,15 @@ struct AudioStoredCurve
         transfer.Transfer(m_PreInfinity, "m_PreInfinity");
         transfer.Transfer(m_PostInfinity, "m_PostInfinity");
     }
+    // Whether no key comes before the one ahead of it: a key count that lies by one reads the
+    // wrap modes and the next curve's first key as a key, whose time goes back.
+    bool KeysInTimeOrder() const
+    {
+        for (size_t i = 1; i < m_Curve.size(); ++i)
+            if (!(m_Curve[i].time >= m_Curve[i - 1].time))
+                return false;
+        return true;
+    }
     void From(const AnimationCurve& curve);
     void To(AnimationCurve& curve) const;
 };

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 
 namespace
 {
@@ -48,6 +49,8 @@ void MonoScript::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_CLASS(MonoScript)
+// No table: its stored numbers are no quantities.
+REGISTER_STORED_VALUES_WITHOUT_QUANTITIES(MonoScript, "its execution order sorts the scripts whatever its value; its properties hash is compared, never computed with")
 
 void MonoScript::SerializeWrite(BinaryWriteTransfer& transfer) { Transfer(transfer); }
 void MonoScript::SerializeRead(BinaryReadTransfer& transfer) { Transfer(transfer); }

@@ -119,12 +119,14 @@ void NavMeshAgent::CheckStoredValues()
 // A radius or height that is no number or not above 0 made the consistency step's least cylinder
 // of it, an agent that slips through what it should walk round, with nothing said.
 const StoredFieldRange kNavMeshAgentRanges[] = {
-    StoredBetween("m_Radius", 0.0, kStoredFloatLimit, 0.5),
-    StoredFinite("m_Speed", 3.5),
-    StoredFinite("m_Acceleration", 8.0),
-    StoredFinite("m_AngularSpeed", 120.0),
-    StoredFinite("m_StoppingDistance", 0.0),
-    StoredBetween("m_Height", 0.0, kStoredFloatLimit, 2.0),
+    // The ranges the consistency step and the setters hold them to: a cylinder of at least the
+    // crowd's smallest size, a speed up to the agent's greatest, the others not below 0.
+    StoredFromTo("m_Radius", kNavMeshCylinderMinimumSize, kStoredFloatLimit, 0.5),
+    StoredFromTo("m_Speed", 0.0, NavMeshAgent::kMaximumSpeed, 3.5),
+    StoredAtLeast("m_Acceleration", 0.0, kStoredFloatLimit, 8.0),
+    StoredAtLeast("m_AngularSpeed", 0.0, kStoredFloatLimit, 120.0),
+    StoredAtLeast("m_StoppingDistance", 0.0, kStoredFloatLimit, 0.0),
+    StoredFromTo("m_Height", kNavMeshCylinderMinimumSize, kStoredFloatLimit, 2.0),
     StoredFinite("m_BaseOffset", 0.0),
     StoredWhole("avoidancePriority", 0, 99, 50),
 };

@@ -14,8 +14,11 @@
 #include "Runtime/Network/NetworkScriptState.h"
 #include "Runtime/Network/StatePacker.h"
 #include "Runtime/Network/StatePayloads.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 
 IMPLEMENT_OBJECT_CLASS(NetworkView)
+// Its stored numbers are checked by the class itself, with one line for what it put back.
+REGISTER_STORED_VALUES_CHECKED_BY(NetworkView, "NetworkView::Transfer")
 IMPLEMENT_OBJECT_SERIALIZE(NetworkView)
 
 namespace

@@ -9,8 +9,11 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PrimitiveColliderSupport.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 
 IMPLEMENT_OBJECT_CLASS(CapsuleCollider)
+// Its stored numbers are checked by the class itself, with one line for what it put back.
+REGISTER_STORED_VALUES_CHECKED_BY(CapsuleCollider, "CapsuleCollider::Transfer, Collider::CheckStoredCenter")
 IMPLEMENT_OBJECT_SERIALIZE(CapsuleCollider)
 
 namespace

@@ -14,8 +14,11 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Player/Time/TimeManager.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 
 IMPLEMENT_OBJECT_CLASS(CharacterController)
+// Its stored numbers are checked by the class itself, with one line for what it put back.
+REGISTER_STORED_VALUES_CHECKED_BY(CharacterController, "CharacterController::Transfer")
 IMPLEMENT_OBJECT_SERIALIZE(CharacterController)
 
 namespace CharacterControllerDetail

@@ -10,8 +10,11 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/JointKitNames.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 
 IMPLEMENT_OBJECT_CLASS(ConfigurableJoint)
+// Its stored numbers are checked by the class itself, with one line for what it put back.
+REGISTER_STORED_VALUES_CHECKED_BY(ConfigurableJoint, "Joint::TransferTail, ConfigurableJoint::CheckOwnStoredValues")
 IMPLEMENT_OBJECT_SERIALIZE(ConfigurableJoint)
 
 namespace

@@ -3,8 +3,11 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Physics/JointKitNames.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 
 IMPLEMENT_OBJECT_CLASS(FixedJoint)
+// Its stored numbers are checked by the class itself, with one line for what it put back.
+REGISTER_STORED_VALUES_CHECKED_BY(FixedJoint, "Joint::TransferTail")
 IMPLEMENT_OBJECT_SERIALIZE(FixedJoint)
 
 template <class TransferFunction>

@@ -7,8 +7,11 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Physics/JointKitNames.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 
 IMPLEMENT_OBJECT_CLASS(HingeJoint)
+// Its stored numbers are checked by the class itself, with one line for what it put back.
+REGISTER_STORED_VALUES_CHECKED_BY(HingeJoint, "Joint::TransferTail, HingeJoint::CheckOwnStoredValues")
 IMPLEMENT_OBJECT_SERIALIZE(HingeJoint)
 
 template <class TransferFunction>

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 
 using namespace PhysicsKit;
 
@@ -35,6 +36,8 @@ float CheckedNonNegative(const PhysicMaterial& material, const char* field, floa
 }
 
 IMPLEMENT_OBJECT_CLASS(PhysicMaterial)
+// Its stored numbers are checked by the class itself, with one line for what it put back.
+REGISTER_STORED_VALUES_CHECKED_BY(PhysicMaterial, "PhysicMaterial::Transfer")
 IMPLEMENT_OBJECT_SERIALIZE(PhysicMaterial)
 
 PhysicMaterial::PhysicMaterial(MemoryLabel label, ObjectCreationMode mode)

@@ -14,6 +14,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/KitVectors.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 
 using namespace PhysicsKit;
 
@@ -97,6 +98,8 @@ private:
 }
 
 IMPLEMENT_OBJECT_CLASS(Rigidbody)
+// Its stored numbers are checked by the class itself, with one line for what it put back.
+REGISTER_STORED_VALUES_CHECKED_BY(Rigidbody, "Rigidbody::CheckStoredValues")
 IMPLEMENT_OBJECT_SERIALIZE(Rigidbody)
 
 Rigidbody::Rigidbody(MemoryLabel label, ObjectCreationMode mode)

@@ -8,8 +8,11 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PrimitiveColliderSupport.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 
 IMPLEMENT_OBJECT_CLASS(SphereCollider)
+// Its stored numbers are checked by the class itself, with one line for what it put back.
+REGISTER_STORED_VALUES_CHECKED_BY(SphereCollider, "SphereCollider::Transfer, Collider::CheckStoredCenter")
 IMPLEMENT_OBJECT_SERIALIZE(SphereCollider)
 
 SphereCollider::SphereCollider(MemoryLabel label, ObjectCreationMode mode)

@@ -6,8 +6,11 @@
 #include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Physics/JointKitNames.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 
 IMPLEMENT_OBJECT_CLASS(SpringJoint)
+// Its stored numbers are checked by the class itself, with one line for what it put back.
+REGISTER_STORED_VALUES_CHECKED_BY(SpringJoint, "Joint::TransferTail, SpringJoint::CheckOwnStoredValues")
 IMPLEMENT_OBJECT_SERIALIZE(SpringJoint)
 
 SpringJoint::SpringJoint(MemoryLabel label, ObjectCreationMode mode)

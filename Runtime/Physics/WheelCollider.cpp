@@ -14,8 +14,11 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 
 IMPLEMENT_OBJECT_CLASS(WheelCollider)
+// Its stored numbers are checked by the class itself, with one line for what it put back.
+REGISTER_STORED_VALUES_CHECKED_BY(WheelCollider, "WheelCollider::Transfer")
 IMPLEMENT_OBJECT_SERIALIZE(WheelCollider)
 
 namespace WheelColliderDetail

@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Streaming/FileStream.h"
 #include "Runtime/Streaming/VaravWebStream.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 
 namespace
 {
@@ -308,4 +309,6 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects)
 }
 
 IMPLEMENT_OBJECT_CLASS(AssetBundle)
+// No table: its stored numbers are no quantities.
+REGISTER_STORED_VALUES_WITHOUT_QUANTITIES(AssetBundle, "its preload indices and sizes are held to its preload table where they are used (AssetBundle::LoadPreloadRange, AssetBundle::LoadAsync)")
 IMPLEMENT_OBJECT_SERIALIZE(AssetBundle)

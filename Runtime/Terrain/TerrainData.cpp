@@ -38,6 +38,9 @@ const StoredFieldRange kTerrainDataRanges[] = {
     StoredFinite("m_DetailDatabase.m_Patches.bounds", 0.0, 1e6),
     StoredFinite("m_Heightmap.m_MinMaxPatchHeights", 0.0),
     StoredFinite("m_Heightmap.m_PrecomputedError", 0.0),
+    // A splat's tiling over the terrain: the size it divides by, the offset it shifts by.
+    StoredFinite("m_SplatDatabase.m_Splats.tileSize", 15.0, 1e6),
+    StoredFinite("m_SplatDatabase.m_Splats.tileOffset", 0.0, 1e6),
 };
 REGISTER_STORED_FIELD_RANGES(TerrainData, kTerrainDataRanges)
 

@@ -24,7 +24,11 @@ const StoredFieldRange kSpriteRanges[] = {
     StoredFinite("m_RD.vertices", 0.0, 1e6),
     StoredFinite("m_RD.textureRect", 0.0, 1e6),
     StoredFinite("m_RD.textureRectOffset", 0.0, 1e6),
-    StoredFinite("m_RD.uvTransform", 0.0),
+    // Each part put back to its own default: scale 1, offset 0.
+    StoredFinite("m_RD.uvTransform.x", 1.0),
+    StoredFinite("m_RD.uvTransform.y", 0.0),
+    StoredFinite("m_RD.uvTransform.z", 1.0),
+    StoredFinite("m_RD.uvTransform.w", 0.0),
 };
 REGISTER_STORED_FIELD_RANGES(Sprite, kSpriteRanges)
 

@@ -8,6 +8,9 @@
 //   LevelFieldSweep [--every N] [--only TEXT] [--skip TEXT]... [--rows] [--scripts [--keep FOLDER]] [--verbose] [--strict]
 //                   [--no-valid] [level files...]
 //
+// --help prints the usage, status 0; a switch it does not know, one without its value, a count that
+// is none or a level file that is not there is one line naming it, status 2.
+//
 // --every N takes every Nth case only (the fixed sample the tests replay); --only TEXT the cases
 // whose name ("tour: Rigidbody2D (path ID 12) m_LinearDrag = nan") holds TEXT; --skip TEXT leaves
 // out those that hold it (a known crash, to see past it); --verbose prints
@@ -22,7 +25,8 @@
 // (fields, cases, cases with a line, cases with unnamed lines, the slowest case) close the run.
 //
 // Each run first holds every class's table to the class (the table pass: a class with numbers in its
-// stored form and no table fails, as does a put-back value other than the class's default), and a
+// stored form and neither a table nor a declaration beside it of where they are held fails, as does a
+// put-back value other than the class's default), and a
 // quiet case fails where its damage is a count that lies by one or a float of no number that no
 // rule nor harmless word of the class's table covers; the classes and fields still without one are
 // listed in one place below. Then the validity pass: each field a table holds set to each value the
@@ -155,11 +159,18 @@ const Row kRows[] = {
     {"tour: Mesh", " m_SubMeshes.Array.data.topology = max", "its sub meshes topology 2147483647, not from 0 to 5, becomes 0."},
     {"tour: Mesh", " m_BindPose.Array.data.e00 = nan", "its bind pose e00 nan, not finite, becomes 1."},
     {"tour: Mesh", " m_BindPose.Array.data.e01 = +inf", "its bind pose e01 inf, not finite, becomes 0."},
-    {"tour: AudioSource", " m_Volume = nan", "its volume nan, not finite, becomes 1."},
+    {"tour: AudioSource", " m_Volume = nan", "its volume nan, not from 0 to 1, becomes 1."},
+    {"tour: AudioSource", " m_Volume = -1", "its volume -1, not from 0 to 1, becomes 1."},
+    // A key count one more than stored read the next curve's first key as the last.
+    {"tour: AudioSource", " rolloffCustomCurve.m_Curve.Array.size = count+1", "its rolloff curve's keys out of time order, not in time order, becomes its default curve"},
+    {"tour: AudioSource", " panLevelCustomCurve.m_Curve.Array.size = count+1", "its spread curve's keys none, not at least one, becomes its default curve"},
+    {"every-component: Animation", " m_WrapMode = max", "its wrap mode 2147483647, not one of 0, 1, 2, 4, 8, becomes 0."},
+    {"tour: NavMeshAgent", " m_Speed = -1", "its speed -1, not from 0 to 1e+15, becomes 3.5."},
+    {"tour: TerrainData", " m_SplatDatabase.m_Splats.Array.data.tileSize.x = nan", "its splat database splats tile size x nan, not from -1e+06 to 1e+06, becomes 15."},
     {"every-component: HingeJoint2D", " m_ConnectedRigidBody.m_PathID = max",
      "The HingeJoint2D of game object 'probe HingeJoint2D' in 'level0' connects to a body that is not there (no object of the loaded "
      "files); it is connected to the world."},
-    {"tour: ParticleSystem", " InitialModule.startLifetime.scalar = nan", "its start lifetime nan, not finite, becomes 1."},
+    {"tour: ParticleSystem", " InitialModule.startLifetime.scalar = nan", "its start lifetime nan, not from 0.05 to 100000, becomes 1."},
     {"tour: ParticleSystem", " InitialModule.startLifetime.maxCurve.m_Curve.Array.data.value = nan",
      "its initial module start lifetime max curve curve value nan, not finite, becomes 0."},
     {"tour: ParticleSystem", " InitialModule.startLifetime.maxCurve.m_Curve.Array.size = max",
@@ -362,19 +373,11 @@ std::vector<Value> ValuesFor(const Field& field, int64_t stored = 0)
     }
 }
 
-// The classes with numbers in their stored form and no table yet, and the fields of tabled classes
-// whose floats no rule holds yet ("Class.m_Field"): their quiet damage is counted, not failed. The
-// table pass fails on an entry that has its table or rule now, or names nothing, so the list only
-// shrinks as the tables come.
+// The classes with numbers in their stored form and neither a table nor a declaration of where their
+// numbers are held, and the fields of tabled classes whose floats no rule holds yet ("Class.m_Field"):
+// their quiet damage is counted, not failed. The table pass fails on an entry that has its table,
+// declaration or rule now, or names nothing, so the list only shrinks as the tables come.
 const std::vector<const char*> kWithoutTableYet = {
-    "GameObject", "Transform", "Material", "Rigidbody", "HingeJoint", "PhysicsMaterial2D", "BoxCollider", "TagManager", "AudioClip",
-    "RenderTexture", "Light", "MonoScript", "Texture3D", "Flare", "Font", "PhysicMaterial", "SphereCollider", "CapsuleCollider",
-    "FixedJoint", "RaycastCollider", "AssetBundle", "CharacterController", "CharacterJoint", "SpringJoint", "WheelCollider",
-    "NetworkView", "ConfigurableJoint", "SparseTexture", "ProceduralMaterial", "ProceduralTexture", "Sprite",
-    // A custom curve's key count one more than stored reads on quietly.
-    "AudioSource.rolloffCustomCurve.m_Curve.Array.size", "AudioSource.panLevelCustomCurve.m_Curve.Array.size",
-    "TerrainData.m_SplatDatabase.m_Splats.Array.data.tileSize.x", "TerrainData.m_SplatDatabase.m_Splats.Array.data.tileSize.y",
-    "TerrainData.m_SplatDatabase.m_Splats.Array.data.tileOffset.x", "TerrainData.m_SplatDatabase.m_Splats.Array.data.tileOffset.y",
 };
 
 // Values a table's rule takes that the class holds only beside other fields' values, each with why:
@@ -382,12 +385,21 @@ const std::vector<const char*> kWithoutTableYet = {
 const std::vector<std::pair<const char*, const char*>> kTakenOnlyWith = {
     {"Texture2D.m_Width", "the size its image data is stored for"},
     {"Texture2D.m_Height", "the size its image data is stored for"},
+    {"AudioClip.m_Type", "the kind of sound its audio data is stored as, which the decoder is told"},
     {"EllipsoidParticleEmitter.maxEnergy", "with the emission, at most 5000 particles alive"},
     {"EllipsoidParticleEmitter.maxEmission", "with the energy, at most 5000 particles alive"},
     {"MeshParticleEmitter.maxEnergy", "with the emission, at most 5000 particles alive"},
     {"MeshParticleEmitter.maxEmission", "with the energy, at most 5000 particles alive"},
     {"AnimationClip.m_MuscleClip.m_Clip.data.m_DenseClip.m_SampleRate", "0 for a dense clip of one frame only"},
     {"NavMeshAgent.m_BaseOffset", "an agent stands within reach of its navigation mesh"},
+    {"AudioSource.MaxDistance", "at least the minimum distance beside it"},
+    {"Mesh.m_CompressedMesh", "the start and range of the values packed with them: the mesh unpacks them as it reads and packs "
+                              "its channels anew, so a start or range far from its packed values comes back as theirs"},
+    {"SkinnedMeshRenderer.m_AABB", "held while its stored dirty flag is clear; with it set the renderer takes its bounds anew from "
+                                   "its mesh or bones"},
+    {"AudioSource.rolloffCustomCurve.m_Curve.Array.data.time", "in time order with the curve's other keys"},
+    {"AudioSource.panLevelCustomCurve.m_Curve.Array.data.time", "in time order with the curve's other keys"},
+    {"AudioSource.spreadCustomCurve.m_Curve.Array.data.time", "in time order with the curve's other keys"},
     {"AudioReverbZone.m_Room", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
     {"AudioReverbZone.m_RoomHF", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
     {"AudioReverbZone.m_RoomLF", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
@@ -408,7 +420,7 @@ const std::vector<std::pair<const char*, const char*>> kTakenOnlyWith = {
 // bounds or derives them itself, silently): counted, not failed, until their tables bound them as
 // their classes do.
 const std::vector<const char*> kNotHeldYet = {
-    "ParticleSystem", "NavMeshAgent", "AudioSource", "Mesh.m_CompressedMesh", "SkinnedMeshRenderer.m_AABB",
+    "ParticleSystem",
 };
 
 // Whether "Class" or "Class.path" names the field or a level above it.
@@ -522,7 +534,7 @@ bool Accepts(const StoredFieldRange& rule, double value, bool single)
     switch (rule.rule)
     {
     case StoredFieldRule::kRange:
-    case StoredFieldRule::kWhole: return std::isfinite(value) && value >= low && value <= high;
+    case StoredFieldRule::kWhole: return std::isfinite(value) && value >= low && value <= high && StoredRuleHolds(rule, value);
     case StoredFieldRule::kBetween: return std::isfinite(value) && value > low && value < high;
     case StoredFieldRule::kAtLeastOrInfinite: return !std::isnan(value) && value >= low;
     case StoredFieldRule::kNumber: return !std::isnan(value);
@@ -543,7 +555,10 @@ std::vector<double> ValidValues(const StoredFieldRange& rule, const Field& field
     case StoredFieldRule::kWhole:
         if (high - low <= 64)
             for (double v = low; v <= high; ++v)
-                values.push_back(v);
+            {
+                if (StoredRuleHolds(rule, v))
+                    values.push_back(v);
+            }
         else
             values = {low, high};
         break;
@@ -599,7 +614,7 @@ long TablePass(const std::vector<Field>& levelFields)
     std::vector<int> classes;
     Object::FindAllDerivedClasses(Object::GetClassIDStatic(), classes, true);
     std::sort(classes.begin(), classes.end());
-    std::vector<std::string> untabled, seenNames;
+    std::vector<std::string> untabled, seenNames, selfChecked, withoutQuantities;
     for (int classID : classes)
     {
         if (classID == kMonoBehaviourClass)
@@ -637,17 +652,32 @@ long TablePass(const std::vector<Field>& levelFields)
             continue;
         seenNames.push_back(name);
         const bool tabled = HasStoredFieldRanges(classID);
-        if (!tabled && !Listed(name))
+        const StoredValuesDeclaration* declared = FindStoredValuesDeclaration(classID);
+        if (!tabled && declared == nullptr && !Listed(name))
         {
             ++failed;
-            std::printf("table failed: %s has numbers in its stored form and no table\n", name.c_str());
+            std::printf("table failed: %s has numbers in its stored form and neither a table nor a declaration of where they are held\n",
+                        name.c_str());
         }
-        if (tabled && Listed(name))
+        if ((tabled || declared != nullptr) && Listed(name))
         {
             ++failed;
-            std::printf("table failed: %s has a table now: take it off the list of classes without one\n", name.c_str());
+            std::printf("table failed: %s has a %s now: take it off the list of classes without one\n", name.c_str(),
+                        tabled ? "table" : "declaration");
         }
-        if (!tabled)
+        if (tabled && declared != nullptr)
+        {
+            ++failed;
+            std::printf("table failed: %s has a table and a declaration that none is needed (%s)\n", name.c_str(), declared->where);
+        }
+        if (declared != nullptr && (declared->where == nullptr || declared->where[0] == 0))
+        {
+            ++failed;
+            std::printf("table failed: %s declares no table without saying where its numbers are held\n", name.c_str());
+        }
+        if (declared != nullptr)
+            (declared->held == StoredValuesHeld::kOwnCheck ? selfChecked : withoutQuantities).push_back(name);
+        else if (!tabled)
             untabled.push_back(name);
         // A put-back value is the class's own default, and the default passes. A manager's live
         // one holds the level's settings, not its class's defaults.
@@ -722,8 +752,9 @@ long TablePass(const std::vector<Field>& levelFields)
             std::printf("table failed: %s on the list names no field of the levels\n", entry);
         }
     }
-    std::printf("LevelFieldSweep: %zu classes with numbers in their stored form, %zu without a table yet:", seenNames.size(),
-                untabled.size());
+    std::printf("LevelFieldSweep: %zu classes with numbers in their stored form: %zu checking their own, %zu whose numbers are no "
+                "quantities, %zu without a table yet:",
+                seenNames.size(), selfChecked.size(), withoutQuantities.size(), untabled.size());
     for (const std::string& name : untabled)
         std::printf(" %s", name.c_str());
     std::printf("\n");
@@ -776,7 +807,8 @@ void LookForKept(const std::vector<int32_t>& made)
 }
 
 // The quiet case's field judged: a damage no line told of, where no rule or harmless word covers it.
-// A count that lies is damage whatever the table; so is a float of no number.
+// A count that lies is damage whatever the table; so is a float of no number, and in a class that
+// checks its own values (and says so beside itself), NaN.
 enum class Quiet
 {
     kFine,
@@ -787,7 +819,11 @@ enum class Quiet
 Quiet JudgeQuiet(const Field& field, const Value& value)
 {
     const bool count = std::strncmp(value.name, "count", 5) == 0;
-    const bool noNumber = IsFloat(field) && (std::strcmp(value.name, "nan") == 0 || std::strstr(value.name, "inf") != nullptr);
+    // A class that checks its own values declares no ranges here: an infinity may be one it takes
+    // (a break force that never breaks); NaN never is.
+    const StoredValuesDeclaration* declared = FindStoredValuesDeclaration(field.classID);
+    const bool ownCheck = declared != nullptr && declared->held == StoredValuesHeld::kOwnCheck;
+    const bool noNumber = IsFloat(field) && (std::strcmp(value.name, "nan") == 0 || (!ownCheck && std::strstr(value.name, "inf") != nullptr));
     if (!count && !noNumber)
         return Quiet::kUnjudged;
     const std::string className = Object::ClassIDToName(field.classID);
@@ -1079,34 +1115,55 @@ int main(int argc, char** argv)
     std::string only;
     std::vector<std::string> skips;
     std::vector<fs::path> paths;
+    const char* const usage = "usage: LevelFieldSweep [--every N] [--only TEXT] [--skip TEXT]... [--rows] [--scripts [--keep FOLDER]] "
+                              "[--verbose] [--strict] [--no-valid] [level files...]\n";
+    // A usage fault is one line naming what is wrong; nothing is run.
+    const auto refuse = [](const std::string& fault) {
+        std::fprintf(stderr, "LevelFieldSweep: %s (--help for the usage)\n", fault.c_str());
+        return 2;
+    };
     for (int i = 1; i < argc; ++i)
     {
-        if (std::strcmp(argv[i], "--every") == 0 && i + 1 < argc)
-            every = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--strict") == 0)
-            strict = true;
-        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
-            only = argv[++i];
-        else if (std::strcmp(argv[i], "--skip") == 0 && i + 1 < argc)
-            skips.push_back(argv[++i]);
-        else if (std::strcmp(argv[i], "--verbose") == 0)
-            verbose = true;
-        else if (std::strcmp(argv[i], "--rows") == 0)
-            rows = true;
-        else if (std::strcmp(argv[i], "--scripts") == 0)
-            scripts = true;
-        else if (std::strcmp(argv[i], "--no-valid") == 0)
-            valid = false;
-        else if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc)
-            keep = argv[++i];
-        else if (fs::is_regular_file(argv[i]))
-            paths.push_back(argv[i]);
-        else
+        const std::string argument = argv[i];
+        const bool takesText = argument == "--every" || argument == "--only" || argument == "--skip" || argument == "--keep";
+        if (takesText && i + 1 >= argc)
+            return refuse(argument + " needs " + (argument == "--every" ? "a count (1 or more)" : argument == "--keep" ? "a folder" : "a text"));
+        if (argument == "-h" || argument == "--help")
         {
-            std::fprintf(stderr, "usage: LevelFieldSweep [--every N] [--only TEXT] [--skip TEXT]... [--rows] [--scripts [--keep FOLDER]] "
-                                 "[--verbose] [--strict] [--no-valid] [level files...]\n");
-            return 2;
+            std::printf("%s", usage);
+            return 0;
         }
+        else if (argument == "--every")
+        {
+            const std::string count = argv[++i];
+            char* end = nullptr;
+            const long n = std::strtol(count.c_str(), &end, 10);
+            if (count.empty() || *end != 0 || n < 1 || n > 10000000)
+                return refuse("--every " + count + ": not a count (1 or more)");
+            every = int(n);
+        }
+        else if (argument == "--strict")
+            strict = true;
+        else if (argument == "--only")
+            only = argv[++i];
+        else if (argument == "--skip")
+            skips.push_back(argv[++i]);
+        else if (argument == "--verbose")
+            verbose = true;
+        else if (argument == "--rows")
+            rows = true;
+        else if (argument == "--scripts")
+            scripts = true;
+        else if (argument == "--no-valid")
+            valid = false;
+        else if (argument == "--keep")
+            keep = argv[++i];
+        else if (argument.rfind("-", 0) == 0)
+            return refuse("unknown option " + argument);
+        else if (!fs::is_regular_file(argument))
+            return refuse(argument + ": no such level file");
+        else
+            paths.push_back(argument);
     }
     if (__sanitizer_set_death_callback != nullptr)
         __sanitizer_set_death_callback(&TellCase);

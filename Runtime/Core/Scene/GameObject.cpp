@@ -11,6 +11,7 @@
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 
 namespace Varav
 {
@@ -47,6 +48,8 @@ GameObjectLists* GetGameObjectLists()
 }
 
 IMPLEMENT_OBJECT_CLASS(GameObject)
+// Its stored numbers are checked by the class itself, with one line for what it put back.
+REGISTER_STORED_VALUES_CHECKED_BY(GameObject, "GameObject::CheckStoredLayer (its layer; its tag is a number naming one of the manager's tags, untagged where none)")
 
 GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode)
     : EditorExtension(label, mode)

@@ -3,11 +3,14 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Startup/StartupCallbacks.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 
 #include <cstdio>
 #include <map>
 
 IMPLEMENT_OBJECT_CLASS(TagManager)
+// No table: its stored numbers are no quantities.
+REGISTER_STORED_VALUES_WITHOUT_QUANTITIES(TagManager, "its sorting layers' numbers are identities, looked up, never computed with")
 IMPLEMENT_OBJECT_SERIALIZE(TagManager)
 
 namespace

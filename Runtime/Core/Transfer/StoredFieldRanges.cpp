@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 #include "Runtime/Core/BaseClasses/Object.h"
@@ -19,6 +20,10 @@ namespace
 constexpr size_t kMaxStoredFieldTables = 160;
 StoredFieldTable gTables[kMaxStoredFieldTables];
 size_t gTableCount = 0;
+
+constexpr size_t kMaxStoredValuesDeclarations = 64;
+StoredValuesDeclaration gDeclarations[kMaxStoredValuesDeclarations];
+size_t gDeclarationCount = 0;
 
 // A damaged object may hold thousands of bad numbers (every bind pose of a mesh): the line spells
 // the first few and counts the rest.
@@ -56,14 +61,15 @@ void AppendWords(std::string& out, const char* name, size_t length)
     {
         const unsigned char c = static_cast<unsigned char>(name[i]);
         const unsigned char before = i > start ? static_cast<unsigned char>(name[i - 1]) : ' ';
-        if (std::isupper(c) && !std::isupper(before) && before != ' ')
-            out += ' ';
         // A capital starts a word and is lowered; one of a run of capitals ("AABB") is kept.
         const bool nextUpper = i + 1 < length && std::isupper(static_cast<unsigned char>(name[i + 1]));
         const bool nextLower = i + 1 < length && std::islower(static_cast<unsigned char>(name[i + 1]));
         // "LODs": a run's plural s is no new word.
         const bool plural = nextLower && name[i + 1] == 's' && (i + 2 >= length || !std::islower(static_cast<unsigned char>(name[i + 2])));
         const bool runOfCapitals = nextUpper || (std::isupper(before) && (!nextLower || plural));
+        // The last capital of a run that a word follows starts that word: "UVModule" is "UV module".
+        if (std::isupper(c) && before != ' ' && (!std::isupper(before) || !runOfCapitals))
+            out += ' ';
         out += char(std::isupper(c) && !runOfCapitals ? std::tolower(c) : c);
     }
 }
@@ -80,6 +86,20 @@ void RegisterStoredFieldRanges(int classID, const StoredFieldRange* rules, size_
 {
     if (gTableCount < kMaxStoredFieldTables)
         gTables[gTableCount++] = StoredFieldTable{classID, rules, count};
+}
+
+void DeclareStoredValues(int classID, StoredValuesHeld held, const char* where)
+{
+    if (gDeclarationCount < kMaxStoredValuesDeclarations)
+        gDeclarations[gDeclarationCount++] = StoredValuesDeclaration{classID, held, where};
+}
+
+const StoredValuesDeclaration* FindStoredValuesDeclaration(int classID)
+{
+    for (size_t i = 0; i < gDeclarationCount; ++i)
+        if (gDeclarations[i].classID == classID)
+            return &gDeclarations[i];
+    return nullptr;
 }
 
 StoredFieldCheck* StoredFieldCheck::Begin(StoredFieldCheck& storage, int classID)
@@ -136,6 +156,13 @@ double StoredBoundOf(double bound, bool single)
     return double(float(bound));
 }
 
+bool StoredRuleHolds(const StoredFieldRange& rule, double value)
+{
+    if (rule.members == 0)
+        return true;
+    return value >= 0 && value < 64 && value == std::floor(value) && ((rule.members >> int(value)) & 1u) != 0;
+}
+
 bool HasStoredFieldRanges(int classID)
 {
     for (size_t i = 0; i < gTableCount; ++i)
@@ -186,8 +213,15 @@ bool StoredFieldCheck::CheckNumber(double& value, bool whole, bool single)
             {
             case StoredFieldRule::kRange:
             case StoredFieldRule::kWhole:
-                good = std::isfinite(value) && value >= low && value <= high;
-                if (whole)
+                good = std::isfinite(value) && value >= low && value <= high && StoredRuleHolds(rule, value);
+                if (rule.members != 0)
+                {
+                    range = "one of";
+                    for (int v = 0; v < 64; ++v)
+                        if ((rule.members >> v) & 1u)
+                            range += (range.size() > 6 ? ", " : " ") + std::to_string(v);
+                }
+                else if (whole)
                     range = "from " + Number(rule.low, true) + " to " + Number(rule.high, true);
                 else if (rule.high >= kStoredFloatLimit)
                     range = rule.low <= -kStoredFloatLimit ? "finite" : "finite and at least " + Number(rule.low, false);

@@ -52,6 +52,9 @@ struct StoredFieldRange
     double fallback;
     // The field in the line's words; null for the words of its path ("m_LinearDrag": "linear drag").
     const char* what = nullptr;
+    // A whole number's values, where they are not every one from low to high: bit v for the value v
+    // (from 0 to 63); 0 for all of the range.
+    uint64_t members = 0;
 };
 
 // Any finite float.
@@ -102,6 +105,19 @@ constexpr StoredFieldRange StoredWhole(const char* path, int low, int high, int 
 {
     return {path, StoredFieldRule::kWhole, double(low), double(high), double(fallback)};
 }
+// A whole number that is one of a few values from 0 to 63 (flags taken one at a time: 0, 1, 2, 4, 8).
+constexpr StoredFieldRange StoredOneOf(const char* path, uint64_t members, int fallback)
+{
+    int high = 0;
+    for (int v = 0; v < 64; ++v)
+        if ((members >> v) & 1u)
+            high = v;
+    StoredFieldRange rule{path, StoredFieldRule::kWhole, 0.0, double(high), double(fallback)};
+    rule.members = members;
+    return rule;
+}
+// Whether a whole number is one the rule's members name (any from low to high for a rule without).
+bool StoredRuleHolds(const StoredFieldRange& rule, double value);
 
 struct StoredFieldTable
 {
@@ -131,6 +147,32 @@ struct StoredFieldRangesRegistrar
 
 #define REGISTER_STORED_FIELD_RANGES(CLASS, TABLE) \
     static const StoredFieldRangesRegistrar<std::size(TABLE)> g##CLASS##StoredFieldRanges(CLASS::GetClassIDStatic(), TABLE);
+
+// A class with numbers in its stored form and no table, said beside the class with where its
+// numbers are held instead: none of them is a quantity (identities, hashes, indices the class clamps
+// where it uses them), or the class checks its own values as it reads or wakes and says what it put
+// back in one line. The field sweep asks each class with numbers for a table or this.
+enum class StoredValuesHeld : uint8_t
+{
+    kNoQuantities,
+    kOwnCheck
+};
+struct StoredValuesDeclaration
+{
+    int classID;
+    StoredValuesHeld held;
+    // Why none is a quantity, or the function that checks them ("Rigidbody::CheckStoredValues").
+    const char* where;
+};
+void DeclareStoredValues(int classID, StoredValuesHeld held, const char* where);
+// The class's own declaration (not a base's: a derived class may store numbers of its own); null
+// when it has none.
+const StoredValuesDeclaration* FindStoredValuesDeclaration(int classID);
+
+#define REGISTER_STORED_VALUES_WITHOUT_QUANTITIES(CLASS, WHY) \
+    static const bool g##CLASS##StoredValues = (DeclareStoredValues(CLASS::GetClassIDStatic(), StoredValuesHeld::kNoQuantities, WHY), true);
+#define REGISTER_STORED_VALUES_CHECKED_BY(CLASS, FUNCTION) \
+    static const bool g##CLASS##StoredValues = (DeclareStoredValues(CLASS::GetClassIDStatic(), StoredValuesHeld::kOwnCheck, FUNCTION), true);
 
 // The rules met while one object's stored form is read: the reader keeps the field path and checks
 // every number against the rules of the object's class and its base classes.

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
 
 namespace
 {
@@ -74,6 +75,8 @@ Quaternionf NormalizeRotationSafe(const Quaternionf& q)
 }
 
 IMPLEMENT_OBJECT_CLASS(Transform)
+// Its stored numbers are checked by the class itself, with one line for what it put back.
+REGISTER_STORED_VALUES_CHECKED_BY(Transform, "Transform::CheckStoredValues")
 
 Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
     : Varav::Component(label, mode)

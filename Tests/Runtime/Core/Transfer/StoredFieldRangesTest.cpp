@@ -35,6 +35,8 @@ const StoredFieldRange kProbeRanges[] = {
     StoredFromTo("m_Step", 1e-4, 10.0, 0.02),
     StoredBetween("m_Thin", 1e-6, 1.0, 0.5),
     StoredHarmless("m_Seed", "any seed draws"),
+    StoredFinite("UVModule.tilesY", 1.0),
+    StoredOneOf("m_Wrap", (1u << 0) | (1u << 2) | (1u << 8), 0),
 };
 const bool kRegistered = (RegisterStoredFieldRanges(kProbeClass, kProbeRanges, std::size(kProbeRanges)), true);
 
@@ -94,6 +96,8 @@ TEST(StoredFieldRanges, EachRuleKeepsWhatIsInRangeAndPutsBackWhatIsNot)
         // A run of capitals stays one word.
         {{"m_LocalAABB", "m_Center", "x"}, nan, 0.0f, "its local AABB center x nan, not finite, becomes 0"},
         {{"m_LODs", "data", "screenRelativeHeight"}, 2.0f, 0.0f, "its LODs screen relative height 2, not from 0 to 1, becomes 0"},
+        // A run of capitals that a word follows ends before the word's own capital.
+        {{"UVModule", "tilesY"}, nan, 1.0f, "its UV module tiles y nan, not finite, becomes 1"},
         // A field the table does not name, and one whose name only begins like a named one.
         {{"m_Other"}, nan, nan, ""},
         {{"m_DragScale"}, nan, nan, ""},
@@ -122,6 +126,21 @@ TEST(StoredFieldRanges, WholeNumbersAreHeldToTheirValuesAndFloatRulesLeaveThemAl
     EXPECT_EQ(ReadAt<uint8_t>(check, {"m_Mode"}, 255), 0);
     EXPECT_EQ(ReadAt<int32_t>(check, {"m_Drag"}, -7), -7);
     EXPECT_EQ(FaultsOf(check), "its mode 3, not from 0 to 2, becomes 0; its mode 255, not from 0 to 2, becomes 0");
+}
+
+TEST(StoredFieldRanges, AWholeNumberOfAFewValuesKeepsEachAndPutsBackThoseBetween)
+{
+    StoredFieldCheck storage;
+    StoredFieldCheck& check = *StoredFieldCheck::Begin(storage, kProbeClass);
+    for (const int32_t member : {0, 2, 8})
+        EXPECT_EQ(ReadAt<int32_t>(check, {"m_Wrap"}, member), member);
+    EXPECT_EQ(FaultsOf(check), "");
+    EXPECT_EQ(ReadAt<int32_t>(check, {"m_Wrap"}, 1), 0);
+    EXPECT_EQ(ReadAt<int32_t>(check, {"m_Wrap"}, 6), 0);
+    EXPECT_EQ(ReadAt<int32_t>(check, {"m_Wrap"}, 9), 0);
+    EXPECT_EQ(ReadAt<int32_t>(check, {"m_Wrap"}, -1), 0);
+    EXPECT_EQ(FaultsOf(check), "its wrap 1, not one of 0, 2, 8, becomes 0; its wrap 6, not one of 0, 2, 8, becomes 0; "
+                               "its wrap 9, not one of 0, 2, 8, becomes 0; its wrap -1, not one of 0, 2, 8, becomes 0");
 }
 
 TEST(StoredFieldRanges, AnObjectOfManyBadNumbersSpellsTheFirstAndCountsTheRest)
