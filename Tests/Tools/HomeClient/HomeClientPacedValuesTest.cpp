@@ -30,22 +30,10 @@ constexpr int kTapFrame = kPlanBy + 600;
 constexpr int kMarkerFrame = kPlanBy + 60 * 60;
 constexpr int kFrames = kMarkerFrame + 30;
 
+// The tap on the light amid the values; the run ends a few frames after the client took the marker.
 std::string Script()
 {
-    const Spot light = ElementCentre(ElementNamed("Dining light"), kScreenHeight);
-    std::ostringstream out;
-    for (int frame = 0; frame < kFrames; ++frame)
-    {
-        out << "tick " << frame / 60.0 << "\n";
-        if (frame == kTapFrame)
-            out << "touch 0 began " << light.x << " " << light.y << " 1\n";
-        if (frame == kTapFrame + 1)
-            out << "touch 0 ended " << light.x << " " << light.y << " 1\n";
-        // The run ends a few frames after the client took the marker.
-        if (frame == kMarkerFrame)
-            out << "wait " << kMarkerLine << "\n";
-    }
-    return out.str();
+    return TapScript({{kTapFrame, ElementCentre(ElementNamed("Dining light"), kScreenHeight), ""}, {kMarkerFrame, {}, kMarkerLine}}, kFrames);
 }
 
 class HomeClientPacedValuesRun : public ::testing::Test

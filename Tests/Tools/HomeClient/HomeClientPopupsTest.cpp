@@ -104,13 +104,6 @@ constexpr int kBelowWeeklyX = 300, kBelowWeeklyY = 455;
 constexpr int kTabY = 36;
 constexpr int kKitchenTabX = 272, kLivingRoomTabX = 356, kHallTabX = 440;
 
-uint32_t Bits(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 // The values the client set for a parameter, in the order the simulator received them.
 std::vector<uint32_t> Written(const RunResults& run, unsigned id)
 {

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -293,6 +294,47 @@ struct Spot
 {
     int x, y;
 };
+
+// A tap at a spot (its touch begun in one frame and ended in the next), or a wait for a text of
+// the log, at a frame of a scripted run.
+struct TapStep
+{
+    int frame;
+    Spot at;
+    std::string wait;
+};
+
+// The scripted input of a run of `frames` frames at 60 a second with these taps and waits.
+inline std::string TapScript(const std::vector<TapStep>& steps, int frames)
+{
+    std::map<int, std::vector<std::string>> lines;
+    for (const TapStep& s : steps)
+    {
+        if (!s.wait.empty())
+        {
+            lines[s.frame].push_back("wait " + s.wait);
+            continue;
+        }
+        lines[s.frame].push_back("touch 0 began " + std::to_string(s.at.x) + " " + std::to_string(s.at.y) + " 1");
+        lines[s.frame + 1].push_back("touch 0 ended " + std::to_string(s.at.x) + " " + std::to_string(s.at.y) + " 1");
+    }
+    std::ostringstream out;
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        out << "tick " << frame / 60.0 << "\n";
+        for (const std::string& line : lines[frame])
+            out << line << "\n";
+    }
+    return out.str();
+}
+
+// A float value's bits, as the server link carries it.
+inline uint32_t Bits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
 
 inline Spot PlanSpot(double x, double y, int screenHeight)
 {

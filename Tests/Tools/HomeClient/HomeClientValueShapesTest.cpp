@@ -176,12 +176,7 @@ constexpr Spot TabCentre(int index, int count)
     return {kRow + (kScreenWidth - kRow - count * kTab) / 2 + index * kTab + kTab / 2, kRow / 2};
 }
 
-struct Step
-{
-    int frame;
-    Spot at;
-    std::string wait;
-};
+using Step = TapStep;
 
 Spot Centre(const char* name) { return ElementCentre(ElementNamed(name), kScreenHeight); }
 
@@ -208,35 +203,7 @@ std::vector<Step> Steps()
 }
 constexpr int kFrames = 780;
 
-std::string Script()
-{
-    std::map<int, std::vector<std::string>> lines;
-    for (const Step& s : Steps())
-    {
-        if (!s.wait.empty())
-        {
-            lines[s.frame].push_back("wait " + s.wait);
-            continue;
-        }
-        lines[s.frame].push_back("touch 0 began " + std::to_string(s.at.x) + " " + std::to_string(s.at.y) + " 1");
-        lines[s.frame + 1].push_back("touch 0 ended " + std::to_string(s.at.x) + " " + std::to_string(s.at.y) + " 1");
-    }
-    std::ostringstream out;
-    for (int frame = 0; frame < kFrames; ++frame)
-    {
-        out << "tick " << frame / 60.0 << "\n";
-        for (const std::string& line : lines[frame])
-            out << line << "\n";
-    }
-    return out.str();
-}
-
-uint32_t Bits(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
+std::string Script() { return TapScript(Steps(), kFrames); }
 
 class HomeClientValueShapesRun : public ::testing::Test
 {
