@@ -612,11 +612,11 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
         {"staff's submesh past its vertices", [&](Bytes& f) { Put<int32_t>(f, submeshVertices, 9); },
          "Mesh 'Walker Staff' in 'mainData' has submesh 0 of vertices 0 to 9, past its 8 vertices; the submesh draws nothing.", 300},
         // An agent of no size slipped through what it walks round.
-        {"agent's radius NaN", [&](Bytes& f) { Put(f, agentRadius, nan); }, agentLine + "radius nan, not finite and above 0, becomes 0.5.", 300},
-        {"agent's radius -1", [&](Bytes& f) { Put(f, agentRadius, -1.0f); }, agentLine + "radius -1, not finite and above 0, becomes 0.5.", 300},
-        {"tone's volume NaN", [&](Bytes& f) { Put(f, toneVolume, nan); }, toneLine + "volume nan, not finite, becomes 1."},
+        {"agent's radius NaN", [&](Bytes& f) { Put(f, agentRadius, nan); }, agentLine + "radius nan, not finite and at least 1e-05, becomes 0.5.", 300},
+        {"agent's radius -1", [&](Bytes& f) { Put(f, agentRadius, -1.0f); }, agentLine + "radius -1, not finite and at least 1e-05, becomes 0.5.", 300},
+        {"tone's volume NaN", [&](Bytes& f) { Put(f, toneVolume, nan); }, toneLine + "volume nan, not from 0 to 1, becomes 1."},
         // Told of at every wake, naming nothing.
-        {"tone's pitch NaN", [&](Bytes& f) { Put(f, tonePitch, nan); }, toneLine + "pitch nan, not finite, becomes 1."},
+        {"tone's pitch NaN", [&](Bytes& f) { Put(f, tonePitch, nan); }, toneLine + "pitch nan, not from -3 to 3, becomes 1."},
         {"first tree's position NaN", [&](Bytes& f) { Put(f, firstTree, nan); },
          "Terrain data 'Tour Terrain Data' in 'mainData' has 1 tree instance(s) at a position or scale that is no number (the first at "
          "(nan, 0, 0.7), scaled 1 wide and 1.5 high); they are dropped.",
