@@ -211,6 +211,15 @@ std::unique_ptr<BareClient> Join(Peer& server, bool hello, uint64_t guid)
 }
 } // namespace
 
+// What a source may make the probe's reads wait. The thread checker runs the host's every step
+// some five times slower, its own waits with it; a guard that lets a source stall the host (the
+// waits it stopped were of 165-815 ms) is still well past it.
+#if defined(__SANITIZE_THREAD__)
+constexpr double kProbeWaitMs = 50.0;
+#else
+constexpr double kProbeWaitMs = 10.0;
+#endif
+
 TEST(NetworkGuardSweep, EveryCommandKindAtItsEdgesFromEverySourceLeavesReadsQuickHeldBytesBoundedStrangersUnamplifiedAndAPlayersLinkAsItWas)
 {
     PinnedClock clock;
@@ -248,7 +257,7 @@ TEST(NetworkGuardSweep, EveryCommandKindAtItsEdgesFromEverySourceLeavesReadsQuic
                 raw += 4 + commands.size();
                 probe.Send();
             }
-            EXPECT_LE(probe.MedianMs(), 10.0 + idle) << "what the probe's reads waited, in ms, beyond " << idle << " ms without the source";
+            EXPECT_LE(probe.MedianMs(), kProbeWaitMs + idle) << "what the probe's reads waited, in ms, beyond " << idle << " ms without the source";
             WaitForTwoPasses(server);
             for (int i = 0; i < 20; ++i)
             {

@@ -131,7 +131,14 @@ TEST_F(NetworkLegitimatePeerTest, AClientsViewsAtItsSendRateHaveEveryStateTakenB
         // thins on a loaded processor (its unreliable packets past its throttle) is a few in a
         // hundred.
         const size_t taken = states.taken.load();
-        EXPECT_GE(taken, sent * 90 / 100) << taken << " of " << sent << ", the budget at " << server->GetCurrentReceiveBudgetMs() << " ms";
+#if defined(__SANITIZE_THREAD__)
+        // Under the thread checker the server's frames do not keep up with such a sender: what its
+        // held link loses must then be said.
+        if (taken < sent * 90 / 100)
+            EXPECT_GE(Count("while its link is held"), 1) << taken << " of " << sent;
+        else
+#endif
+            EXPECT_GE(taken, sent * 90 / 100) << taken << " of " << sent << ", the budget at " << server->GetCurrentReceiveBudgetMs() << " ms";
         server->GetPeer().DetachPlugin(&states);
         client->GetPeer().Shutdown(0);
         server->GetPeer().Shutdown(0);
