@@ -52,6 +52,10 @@ enum : uint16_t
     kLODGroup = 205,
     kSkinnedMeshRenderer = 137,
     kAudioReverbZone = 167,
+    kGUIText = 132,
+    kTerrainCollider = 154,
+    kNavMeshObstacle = 208,
+    kTexture2D = 28,
 };
 
 const TableEntry* GameObjectNamed(const Bytes& file, const Table& table, const std::string& name)
@@ -227,6 +231,23 @@ Bytes ReverbBytes(int32_t gameObject, const ReverbValues& v)
     put(10.0f), put(15.0f), put(v.preset);
     put(int32_t(-1000)), put(int32_t(-100)), put(1.49f), put(0.83f), put(int32_t(-2602)), put(v.reflectionsDelay);
     put(int32_t(200)), put(v.reverbDelay), put(5000.0f), put(0.0f), put(100.0f), put(100.0f), put(250.0f), put(int32_t(0));
+    return bytes;
+}
+
+// A navigation obstacle's stored form: its game object and enabled flag, its radius, height and move
+// threshold, and its carving flag.
+struct ObstacleValues
+{
+    float radius = 0.5f, height = 2.0f;
+};
+
+Bytes ObstacleBytes(int32_t gameObject, const ObstacleValues& v)
+{
+    Bytes bytes;
+    const StoredFormWriter put{bytes};
+    put(int32_t(0)), put(gameObject);
+    put(uint8_t(1)), put(uint8_t(0)), put(uint16_t(0)); // enabled, aligned
+    put(v.radius), put(v.height), put(0.1f), put(uint8_t(0));
     return bytes;
 }
 
@@ -433,8 +454,26 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
     const TableEntry terrainData = AssetNamed(intact, table, kTerrainData, "Tour Terrain Data");
     const int32_t coloursAndPrototype[3] = {-1, -1, 0};
     const size_t firstTree = FindIn(intact, terrainData, coloursAndPrototype, sizeof coloursAndPrototype) - 20;
+    // The trees' bark material: its colour among its saved colours, as the tool wrote it.
+    const TableEntry barkMaterial = AssetNamed(intact, table, kMaterial, "Tree Bark");
+    const float barkColour[4] = {115 / 255.0f, 64 / 255.0f, 26 / 255.0f, 1.0f};
+    const size_t barkRed = FindIn(intact, barkMaterial, barkColour, sizeof barkColour);
+    // The terrain's collider names its terrain data: file ID 0 and its path ID.
+    const TableEntry terrainCollider = ComponentOf(intact, table, "Tour Terrain", kTerrainCollider);
+    const int32_t dataReference[2] = {0, terrainData.pathID};
+    const size_t colliderData = FindIn(intact, terrainCollider, dataReference, sizeof dataReference);
+    // The effects' label ends with its font size and style, its colour and two flags.
+    const TableEntry effectsText = ComponentOf(intact, table, "Effects Text", kGUIText);
+    const size_t effectsFontSize = effectsText.offset + effectsText.size - 16;
+    int32_t aTexture = 0;
+    for (const TableEntry& entry : table.entries)
+        if (entry.classID == kTexture2D && aTexture == 0)
+            aTexture = entry.pathID;
     ASSERT_FALSE(HasFailure());
     ASSERT_EQ(Get<float>(intact, agentRadius), 0.5f);
+    ASSERT_EQ(Get<int32_t>(intact, colliderData + 4), terrainData.pathID);
+    ASSERT_EQ(Get<int32_t>(intact, effectsFontSize), 32);
+    ASSERT_NE(aTexture, 0);
     ASSERT_EQ(Get<float>(intact, toneVolume), 1.0f);
 
     const std::string cameraLine = "The Camera of game object 'Main Camera' in 'mainData' has stored values out of range, each put back "
@@ -508,6 +547,18 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
             LightValues values;
             change(values);
             f = WithLight(intact, "Main Camera", values);
+        };
+    };
+    const std::string colliderLine = "The TerrainCollider of game object 'Tour Terrain' in 'mainData' names terrain data that is not there ";
+    // What the tour tells of its terrain, which it finds through the terrain's collider.
+    const std::vector<std::string> terrainLines = {"Tour: the terrain", "Tour: no terrain data"};
+    const std::string obstacleLine = "The NavMeshObstacle of game object 'Main Camera' in 'mainData' has stored values out of range, each put "
+                                     "back to its default: its ";
+    const auto obstacle = [&](std::function<void(ObstacleValues&)> change) {
+        return [&intact, change](Bytes& f) {
+            ObstacleValues values;
+            change(values);
+            f = WithComponent(intact, "Main Camera", kNavMeshObstacle, [&values](int32_t owner) { return ObstacleBytes(owner, values); });
         };
     };
     const struct
@@ -696,6 +747,29 @@ TEST(DamagedValuesPlayer, EachStoredValueOutOfItsRangeGivesItsLineAndTheTourRuns
         // A group of more levels than its mask has bits shifted past the mask's width (UBSan).
         {"LOD group of 40 levels", lod([](LODValues& v) { v.levels = 40; }), lodLine + "LOD count 40, not from 0 to 8, becomes 8, its first kept.",
          30, false, {}, "an LOD group as it is"},
+        // Drawn with no number for its red the trunks came out dark green, and nothing was said.
+        {"tree bark's colour red NaN", [&](Bytes& f) { Put(f, barkRed, nan); },
+         "The Material 'Tree Bark' in 'mainData' has stored values out of range, each put back to its default: its colour _Color "
+         "(nan, 0.25098, 0.101961, 1), not finite, becomes the shader's (1, 1, 1, 1)."},
+        // Naming no terrain data the collider held nothing up, and nothing was said. No reference at
+        // all is the collider's own default: silent.
+        {"terrain collider naming no object", [&](Bytes& f) { Put<int32_t>(f, colliderData + 4, 0x7FFF); },
+         colliderLine + "(no object of the loaded files); it collides with nothing.", 30, false, terrainLines},
+        {"terrain collider naming a texture", [&](Bytes& f) { Put<int32_t>(f, colliderData + 4, aTexture); },
+         colliderLine + "(a Texture2D); it collides with nothing.", 30, false, terrainLines},
+        {"terrain collider naming nothing", [&](Bytes& f) { Put<int32_t>(f, colliderData + 4, 0); }, "", 30, false, terrainLines},
+        {"an obstacle as it is", obstacle([](ObstacleValues&) {}), "", 300, false, walks},
+        // Taken as the least cylinder, the obstacle changed the walker's walk.
+        {"obstacle's radius -1", obstacle([](ObstacleValues& v) { v.radius = -1; }), obstacleLine + "radius -1, not from 1e-05 to 1e+06, becomes 0.5.",
+         300, false, walks, "an obstacle as it is"},
+        {"obstacle's height -1", obstacle([](ObstacleValues& v) { v.height = -1; }), obstacleLine + "height -1, not from 1e-05 to 1e+06, becomes 2.",
+         300, false, walks, "an obstacle as it is"},
+        // A label of font size 45,000 took 1.1 GB for its glyphs (the intact tour 148 MB); 0 is the
+        // class's own: the font's size.
+        {"effects label's font size 45000", [&](Bytes& f) { Put<int32_t>(f, effectsFontSize, 45000); },
+         "The GUIText of game object 'Effects Text' in 'mainData' has stored values out of range, each put back to its default: its font "
+         "size 45000, not from 0 to 512, becomes 0."},
+        {"effects label's font size 512", [&](Bytes& f) { Put<int32_t>(f, effectsFontSize, 512); }, ""},
     };
     // Tools/run-damaged-levels.sh asks for the runs as a table, one row a damage.
     const bool printTable = std::getenv("VARAV_DAMAGED_TABLE") != nullptr;
