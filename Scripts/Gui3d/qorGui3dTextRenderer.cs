@@ -359,8 +359,9 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
         backingFilter.sharedMesh = BackingQuad(colour);
         backing.transform.localPosition = place;
         backing.transform.localScale = size;
+        // The out-of-date look's copy is held by nothing once the backing changes.
         if (material != null)
-            backingRenderer.sharedMaterial = material;
+            qorGui3dMaterialRenderer.DrawWith(backingRenderer, material);
     }
 
     public void ResetLimits()
