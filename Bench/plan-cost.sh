@@ -32,7 +32,7 @@
 # taps<N>-<copies>, N areas of the kitchen's two elements (as a<N>), the six whose tabs the bar
 # shows first each holding that many copies of every one of the demo's elements instead, their
 # tabs tapped in turn TAPS times (default 36), each TAP_EVERY frames (default 200) after the one
-# before, so that areas are given back and built again (at BOUNDS=default; taps1000-8: about two
+# before, so that areas are given back and built again (at BOUNDS=default; taps998-8, 1,000 areas in all: about two
 # such areas are kept built). Their line gives the longest frame after
 # the first and the p50 and p95 of the LATER frames at the end instead of the mean; a taps line
 # also gives the frames over 100 ms after the first, and the longest from the first tap on.
@@ -137,10 +137,10 @@ for c in $cases; do
     a*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" areas "${c#a}" 2) ;;
     taps*) n=${c#taps} && python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" areas "${n%-*}" 2 >/dev/null &&
       size=$(python3 - "$out/demo.config.db" "$plan" "${n#*-}" "$here/Bench/plan-cost.py" <<'PY'
-import importlib.util, json, sqlite3, sys
-spec = importlib.util.spec_from_file_location("plancost", sys.argv[4])
-cost = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(cost)
+import json, sqlite3, sys, types
+# plan-cost.py's tiling and node count, without its command line.
+cost = types.SimpleNamespace()
+exec(open(sys.argv[4]).read().split("\nusage_checked(sys.argv[1:])")[0], cost.__dict__)
 demo = json.loads(sqlite3.connect(sys.argv[1]).execute("SELECT json FROM plan_document").fetchone()[0])["plans"][0]
 every = [e for level in demo["levels"] for area in level["areas"] for e in area["elements"]]
 db = sqlite3.connect(sys.argv[2])

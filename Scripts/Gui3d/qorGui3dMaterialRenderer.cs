@@ -215,6 +215,54 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
         DropLook(material);
     }
 
+    /// <summary>
+    /// Destroys a texture of a surface's own (a camera's picture) and every material made for it:
+    /// the looks and shared materials of its texture are of no use to anyone once it is gone, and
+    /// only a sweep of every unused asset found them after they were forgotten.
+    /// </summary>
+    public static void DestroyWithTexture(Texture texture)
+    {
+        if (texture == null)
+            return;
+        int id = texture.GetInstanceID();
+        List<SharedKey> shares = null;
+        foreach (KeyValuePair<SharedKey, Material> entry in sharedMaterials)
+            if (entry.Key.Texture == id)
+            {
+                if (shares == null)
+                    shares = new List<SharedKey>();
+                shares.Add(entry.Key);
+            }
+        if (shares != null)
+            foreach (SharedKey key in shares)
+            {
+                Material material = sharedMaterials[key];
+                sharedMaterials.Remove(key);
+                if (material != null)
+                    Object.Destroy(material);
+            }
+        List<LookKey> made = null;
+        foreach (KeyValuePair<LookKey, LookEntry> entry in looks)
+            if (entry.Key.Texture == id)
+            {
+                if (made == null)
+                    made = new List<LookKey>();
+                made.Add(entry.Key);
+            }
+        if (made != null)
+            foreach (LookKey key in made)
+            {
+                Material material = looks[key].Material;
+                looks.Remove(key);
+                if (material != null)
+                {
+                    lookKeys.Remove(material);
+                    Object.Destroy(material);
+                }
+            }
+        Object.Destroy(texture);
+    }
+
     /// <summary>Whether the material is a look surfaces draw with while they write none of their own.</summary>
     public static bool IsLook(Material material)
     {

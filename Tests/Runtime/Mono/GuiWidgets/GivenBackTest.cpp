@@ -1,7 +1,8 @@
 // A surface gives back what only it held: the copy of a material the engine made for its renderer
 // when someone wrote through it goes once the surface draws with another (a shared material, a
-// texture's, a tint's, a pictogram's, a text backing's), and a look goes with the last surface that
-// drew it. What surfaces share and what is still drawn stay.
+// texture's, a tint's, a pictogram's, a text backing's), a look goes with the last surface that
+// drew it, and a texture of a surface's own (a camera's picture) takes what was made for it along.
+// What surfaces share and what is still drawn stay.
 #include <gtest/gtest.h>
 
 #include "Tests/Runtime/Mono/GuiWidgets/WidgetWorld.h"
@@ -68,6 +69,14 @@ TEST_F(GivenBack, ALookGoesWithItsLastSurfaceAndAnotherMaterialLeftStays)
     Run("GivenBackCases", "LeaveShared");
     world.Step();
     EXPECT_EQ("held True look False", Run("GivenBackCases", "Alive"));
+    EXPECT_EQ("", world.Logs());
+}
+TEST_F(GivenBack, ATextureDestroyedTakesItsLooksAndSharedMaterialsAndNoOthers)
+{
+    EXPECT_EQ("look True same True", Run("GivenBackCases", "Make", "0.4,0.1,0.8"));
+    EXPECT_EQ("shared True look True", Run("GivenBackCases", "DestroyTexture"));
+    world.Step();
+    EXPECT_EQ("shared False look False texture False other True", Run("GivenBackCases", "AfterTexture"));
     EXPECT_EQ("", world.Logs());
 }
 } // namespace

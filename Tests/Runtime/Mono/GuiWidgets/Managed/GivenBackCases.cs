@@ -10,6 +10,7 @@ namespace InteractionCases
         static qorIGui3dButtonController[] buttons = new qorIGui3dButtonController[2];
         static Material held;
         static Material look;
+        static Material other;
         static Texture2D first;
         static Texture2D second;
 
@@ -101,6 +102,27 @@ namespace InteractionCases
             Object.DestroyImmediate(buttons[i].GetItem().GetGameObject());
             qorGui3dMaterialRenderer.LeaveLook(drawn);
             return null;
+        }
+
+        // The first surface shared on the first texture, the second on its look of that texture,
+        // then the texture destroyed with what was made for it; a shared material of the second
+        // texture is held. What is still there after, of the four.
+        public static string DestroyTexture()
+        {
+            buttons[0].GetItem().GetMaterialRenderer().ShareMaterial();
+            buttons[0].GetItem().GetMaterialRenderer().SetTexture(first);
+            buttons[1].GetItem().GetMaterialRenderer().SetTexture(first);
+            held = Surface(0).sharedMaterial;
+            look = Surface(1).sharedMaterial;
+            string before = "shared " + qorGui3dMaterialRenderer.IsSharedMaterial(held) + " look " + qorGui3dMaterialRenderer.IsLook(look);
+            other = qorGui3dMaterialRenderer.SharedMaterial(second, new Color(0f, 0f, 0f, 0f));
+            qorGui3dMaterialRenderer.DestroyWithTexture(first);
+            return before;
+        }
+
+        public static string AfterTexture()
+        {
+            return "shared " + (held != null) + " look " + (look != null) + " texture " + (first != null) + " other " + (other != null);
         }
 
         // A material that is no look, left: nothing happens to it.
