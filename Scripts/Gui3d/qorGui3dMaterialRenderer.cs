@@ -266,7 +266,7 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
     /// <summary>Whether the material is a look surfaces draw with while they write none of their own.</summary>
     public static bool IsLook(Material material)
     {
-        return material != null && lookKeys.ContainsKey(material);
+        return material != null && ReferenceEquals(qorGui3dFactory.DefaultMaterial, lookBasis) && lookKeys.ContainsKey(material);
     }
 
     /// <summary>
@@ -553,7 +553,8 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
     /// <summary>Whether the material is one that shared surfaces draw with.</summary>
     public static bool IsSharedMaterial(Material material)
     {
-        if (material == null)
+        // Those made from another default material (a toolkit set up before) are no longer ours.
+        if (material == null || !ReferenceEquals(qorGui3dFactory.DefaultMaterial, sharedBasis))
             return false;
         foreach (Material m in sharedMaterials.Values)
             if (m == material)

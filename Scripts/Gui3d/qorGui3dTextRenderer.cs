@@ -145,7 +145,8 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
     /// <summary>Whether the material is one that shared texts draw with.</summary>
     public static bool IsSharedMaterial(Material material)
     {
-        if (material == null)
+        // Those made from another text material (a toolkit set up before) are no longer ours.
+        if (material == null || !ReferenceEquals(qorGui3dFactory.TextMaterial, sharedBasis))
             return false;
         foreach (Material m in sharedMaterials.Values)
             if (m == material)
