@@ -35,7 +35,8 @@
 # before, so that areas are given back and built again (at BOUNDS=default; taps998-8, 1,000 areas in all: about two
 # such areas are kept built). Their line gives the longest frame after
 # the first and the p50 and p95 of the LATER frames at the end instead of the mean; a taps line
-# also gives the frames over 100 ms after the first, and the longest from the first tap on.
+# gives, instead of the longest after the first, the frames from the taps on over 100 ms (CPU time
+# and time off the processor; and by CPU time alone) and the longest of them.
 #
 # And pictures in encodings the decoders take that a header reader of its own took otherwise
 # (Bench/plan-pictures.py), each picture shown by a one-state switch as its 64 x 64 corner, given
@@ -217,13 +218,18 @@ PY
       after=- p50=- p95=-
       [[ -s $out/times.txt ]] && read -r after p50 p95 < <(python3 "$here/Bench/plan-cost.py" spread "$out/times.txt" "$later")
       if [[ $c == taps* && -s $out/times.txt ]]; then
-        # From the frame of the first tap on: the player's first frame after the plan is ready and built.
-        over=$(python3 - "$out/times.txt" <<'PY'
+        # The taps' frames: from two seconds before the build's end (the watch's clock starts a
+        # little before the player's first frame) on, so that the start-up's frames are not among them.
+        over=$(python3 - "$out/times.txt" "${built:-0}" <<'PY'
 import sys
 rows = [line.split() for line in open(sys.argv[1])]
 column = {name: i for i, name in enumerate(rows[0])}
-cost = [float(r[column["total"]]) + float(r[column["offcpu"]]) for r in rows[1:]]
-print("%d over 100 ms after the first, longest %.1f ms at frame %d" % (sum(1 for c in cost[1:] if c > 100), max(cost[1:]), int(float(rows[1 + max(range(1, len(cost)), key=lambda i: cost[i])][0]))))
+since = (float(sys.argv[2]) - 2) * 1000 if sys.argv[2] not in ("", "na") else 0
+taps = [r for r in rows[1:] if float(r[column["start"]]) >= since]
+cost = [(float(r[column["total"]]) + float(r[column["offcpu"]]), float(r[column["total"]]), int(float(r[0]))) for r in taps]
+worst = max(cost) if cost else (0, 0, 0)
+print("from the taps on %d frames over 100 ms (%d by their CPU time alone), longest %.1f ms (CPU %.1f) at frame %d"
+      % (sum(1 for c in cost if c[0] > 100), sum(1 for c in cost if c[1] > 100), worst[0], worst[1], worst[2]))
 PY
 )
         printf '%-10s %-36s ready %s s, built %s s, %s, later p50 %s ms p95 %s ms, peak %s MB\n' \
