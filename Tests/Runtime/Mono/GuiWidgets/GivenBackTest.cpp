@@ -79,4 +79,24 @@ TEST_F(GivenBack, ATextureDestroyedTakesItsLooksAndSharedMaterialsAndNoOthers)
     EXPECT_EQ("shared False look False texture False other True", Run("GivenBackCases", "AfterTexture"));
     EXPECT_EQ("", world.Logs());
 }
+TEST_F(GivenBack, ACameraDestroyedTakesItsPictureAndWhatDrewItShared)
+{
+    struct Case
+    {
+        const char* share;
+        const char* made;
+    };
+    const Case cases[] = {
+        {"shared", "shared True look False texture True"},
+        {"own", "shared False look True texture True"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.made, Run("GivenBackCases", "Camera", c.share)) << c.share;
+        world.Step();
+        world.Step();
+        EXPECT_EQ("shared False look False texture False other False", Run("GivenBackCases", "AfterTexture")) << c.share;
+    }
+    EXPECT_EQ("", world.Logs());
+}
 } // namespace

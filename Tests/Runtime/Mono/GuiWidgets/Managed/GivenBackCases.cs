@@ -125,6 +125,26 @@ namespace InteractionCases
             return "shared " + (held != null) + " look " + (look != null) + " texture " + (first != null) + " other " + (other != null);
         }
 
+        // A camera's picture, its surface shared as the floor plan shares it, then the widget
+        // destroyed: what its picture drew with is held to be looked at after.
+        public static string Camera(string share)
+        {
+            qorGui3dVideoStreamWidget camera = qorGui3dFactory.CreateVideoStream();
+            qorIGui3dMaterialRenderer surface = camera.GetController().GetPicture().GetItem().GetMaterialRenderer();
+            if (share == "shared")
+                surface.ShareMaterial();
+            MeshRenderer drawn = camera.GetController().GetPicture().GetItem().GetGameObject().GetComponent<MeshRenderer>();
+            held = drawn.sharedMaterial;
+            look = null;
+            other = null;
+            Texture texture = held.GetTexture("_MainTex");
+            string made = "shared " + qorGui3dMaterialRenderer.IsSharedMaterial(held) + " look " + qorGui3dMaterialRenderer.IsLook(held) +
+                          " texture " + (texture != null);
+            first = texture as Texture2D;
+            Object.Destroy(camera.gameObject);
+            return made;
+        }
+
         // A material that is no look, left: nothing happens to it.
         public static string LeaveShared()
         {
