@@ -28,8 +28,15 @@
 # selector110, 110 selectors of 32 looks whose state texts are of 256 characters; camera1650,
 # 1,650 cameras of one look;
 # heavy6, six areas of 107 weekly programs each (just under the bound on what an area builds),
-# the next five tabs tapped one after another (areas are given back only at BOUNDS=default). Their line gives the longest frame after
-# the first and the p50 and p95 of the LATER frames at the end instead of the mean.
+# the next five tabs tapped one after another (areas are given back only at BOUNDS=default);
+# taps<N>-<copies>, N areas of the kitchen's two elements (as a<N>), the six whose tabs the bar
+# shows first each holding that many copies of every one of the demo's elements instead, their
+# tabs tapped in turn TAPS times (default 36), each TAP_EVERY frames (default 200) after the one
+# before, so that areas are given back and built again (at BOUNDS=default; taps998-8, 1,000 areas in all: about two
+# such areas are kept built). Their line gives the longest frame after
+# the first and the p50 and p95 of the LATER frames at the end instead of the mean; a taps line
+# gives, instead of the longest after the first, the frames from the taps on over 100 ms (CPU time
+# and time off the processor; and by CPU time alone) and the longest of them.
 #
 # And pictures in encodings the decoders take that a header reader of its own took otherwise
 # (Bench/plan-pictures.py), each picture shown by a one-state switch as its 64 x 64 corner, given
@@ -98,6 +105,21 @@ wait "$SIM_PID" 2>/dev/null || true
   for ((i = 1; i <= later; i++)); do printf "tick %d.%02d\n" $((frame / 100)) $((frame % 100)); frame=$((frame + 1)); done
   echo quit
 } >"$out/taps.txt"
+# The six tabs in turn, from the second, TAPS times.
+{
+  echo "tick 0"
+  echo "wait Home: plan ready"
+  echo "wait floor plan: every level built"
+  frame=1
+  for ((t = 1; t <= ${TAPS:-36}; t++)); do
+    x=$((72 + (640 - 72 - 6 * 84) / 2 + (t % 6) * 84 + 42))
+    printf "tick %d.%02d\ntouch 0 began %d 36 1\n" $((frame / 100)) $((frame % 100)) "$x"; frame=$((frame + 1))
+    printf "tick %d.%02d\ntouch 0 ended %d 36 1\n" $((frame / 100)) $((frame % 100)) "$x"; frame=$((frame + 1))
+    for ((i = 0; i < ${TAP_EVERY:-200}; i++)); do printf "tick %d.%02d\n" $((frame / 100)) $((frame % 100)); frame=$((frame + 1)); done
+  done
+  for ((i = 1; i <= later; i++)); do printf "tick %d.%02d\n" $((frame / 100)) $((frame % 100)); frame=$((frame + 1)); done
+  echo quit
+} >"$out/tapped.txt"
 
 # The build's end is a developer's line.
 export VARAV_DEBUG_LOG=1
@@ -114,6 +136,27 @@ for c in $cases; do
     e*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" elements "${c#e}") ;;
     a8000) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" areas 8000 0) ;;
     a*) size=$(python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" areas "${c#a}" 2) ;;
+    taps*) n=${c#taps} && python3 "$here/Bench/plan-cost.py" make "$out/demo.config.db" "$plan" areas "${n%-*}" 2 >/dev/null &&
+      size=$(python3 - "$out/demo.config.db" "$plan" "${n#*-}" "$here/Bench/plan-cost.py" <<'PY'
+import json, sqlite3, sys, types
+# plan-cost.py's tiling and node count, without its command line.
+cost = types.SimpleNamespace()
+exec(open(sys.argv[4]).read().split("\nusage_checked(sys.argv[1:])")[0], cost.__dict__)
+demo = json.loads(sqlite3.connect(sys.argv[1]).execute("SELECT json FROM plan_document").fetchone()[0])["plans"][0]
+every = [e for level in demo["levels"] for area in level["areas"] for e in area["elements"]]
+db = sqlite3.connect(sys.argv[2])
+description = json.loads(db.execute("SELECT json FROM plan_document").fetchone()[0])
+plan = description["plans"][0]
+areas = plan["levels"][0]["areas"]
+copies = int(sys.argv[3])
+for area in areas[:6]:
+    area["elements"] = cost.tile(every, copies * len(every), plan["plan size"])
+db.execute("UPDATE plan_document SET json = ?", (json.dumps(description, separators=(",", ":")),))
+db.commit()
+db.close()
+print("%d areas, six of %d elements, %d nodes" % (len(areas), copies * len(every), cost.nodes(description)))
+PY
+) ;;
     own-interlaced* | own-markers* | own-progressive*)
       count=${c##*[a-z]} encoding=${c#own-} side=4096
       encoding=${encoding%"$count"}
@@ -142,6 +185,7 @@ for c in $cases; do
   # The heavy areas' run taps the next five tabs, each once the one before is built.
   input=$out/input.txt
   [[ $c == heavy* ]] && input=$out/taps.txt
+  [[ $c == taps* ]] && input=$out/tapped.txt
   # At the default bounds a plan the check refuses is never shown: the console client says why.
   if [[ ${BOUNDS:-lifted} == default ]]; then
     rm -rf "$out/check" && mkdir -p "$out/check/config"
@@ -170,9 +214,28 @@ for c in $cases; do
   [[ -s $out/times.txt ]] && read -r longest at mean < <(python3 "$here/Bench/plan-cost.py" frames "$out/times.txt" "$later")
   [[ -n ${TIMES_DIR:-} && -s $out/times.txt ]] && cp "$out/times.txt" "$TIMES_DIR/$c.times.txt"
   case $c in
-    own* | weekly* | switch* | names* | displays* | marks* | both* | gauge* | texts* | heavy* | selector* | camera* | paeth* | scaled* | letters* | pictures*)
+    own* | weekly* | switch* | names* | displays* | marks* | both* | gauge* | texts* | heavy* | selector* | camera* | paeth* | scaled* | letters* | pictures* | taps*)
       after=- p50=- p95=-
       [[ -s $out/times.txt ]] && read -r after p50 p95 < <(python3 "$here/Bench/plan-cost.py" spread "$out/times.txt" "$later")
+      if [[ $c == taps* && -s $out/times.txt ]]; then
+        # The taps' frames: from two seconds before the build's end (the watch's clock starts a
+        # little before the player's first frame) on, so that the start-up's frames are not among them.
+        over=$(python3 - "$out/times.txt" "${built:-0}" <<'PY'
+import sys
+rows = [line.split() for line in open(sys.argv[1])]
+column = {name: i for i, name in enumerate(rows[0])}
+since = (float(sys.argv[2]) - 2) * 1000 if sys.argv[2] not in ("", "na") else 0
+taps = [r for r in rows[1:] if float(r[column["start"]]) >= since]
+cost = [(float(r[column["total"]]) + float(r[column["offcpu"]]), float(r[column["total"]]), int(float(r[0]))) for r in taps]
+worst = max(cost) if cost else (0, 0, 0)
+print("from the taps on %d frames over 100 ms (%d by their CPU time alone), longest %.1f ms (CPU %.1f) at frame %d"
+      % (sum(1 for c in cost if c[0] > 100), sum(1 for c in cost if c[1] > 100), worst[0], worst[1], worst[2]))
+PY
+)
+        printf '%-10s %-36s ready %s s, built %s s, %s, later p50 %s ms p95 %s ms, peak %s MB\n' \
+          "$c" "$size" "${ready:-never}" "${built:-never}" "$over" "$p50" "$p95" "${peak:--}"
+        continue
+      fi
       printf '%-10s %-36s ready %s s, built %s s, longest after the first %s ms, later p50 %s ms p95 %s ms, peak %s MB\n' \
         "$c" "$size" "${ready:-never}" "${built:-never}" "$after" "$p50" "$p95" "${peak:--}"
       continue ;;

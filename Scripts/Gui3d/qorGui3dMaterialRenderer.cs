@@ -25,6 +25,8 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
     internal const string TextureProperty = "_MainTex";
     // The shared surfaces' shader that draws a pictogram's dark ink light where the colour asks for it.
     const string PictogramShaderName = "Gui3d/Pictogram";
+    // The engine names a renderer's own copy of a material so.
+    const string OwnCopySuffix = " (Instance)";
 
     MeshFilter meshFilter;
     MeshRenderer meshRenderer;
@@ -167,8 +169,8 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
         return entry.Material;
     }
 
-    // A destroyed surface never leaves its look, and the plan destroys its pictures when it is
-    // loaded again. Looks of a texture that is gone are forgotten, not destroyed (a surface may
+    // A surface destroyed with its element leaves its look through LeaveLook; the plan destroys its
+    // pictures when it is loaded again. Looks of a texture that is gone are forgotten, not destroyed (a surface may
     // still draw one until it next changes), so that unloading the unused assets frees them as it
     // frees a destroyed surface's own copy.
     static void ForgetLooksOfGoneTextures()
@@ -201,6 +203,92 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
         looks.Remove(key);
         lookKeys.Remove(material);
         Object.Destroy(material);
+    }
+
+    /// <summary>
+    /// What a surface destroyed with its element gives back: the look the renderer draws with loses
+    /// a user, and goes once the last one is gone. A destroyed surface never leaves its look itself,
+    /// so without this every look ever taken stayed for good. Any other material is left alone.
+    /// </summary>
+    public static void LeaveLook(Material material)
+    {
+        DropLook(material);
+    }
+
+    /// <summary>
+    /// Destroys a texture of a surface's own (a camera's picture) and every material made for it:
+    /// the looks and shared materials of its texture are of no use to anyone once it is gone, and
+    /// only a sweep of every unused asset found them after they were forgotten.
+    /// </summary>
+    public static void DestroyWithTexture(Texture texture)
+    {
+        if (texture == null)
+            return;
+        int id = texture.GetInstanceID();
+        List<SharedKey> shares = null;
+        foreach (KeyValuePair<SharedKey, Material> entry in sharedMaterials)
+            if (entry.Key.Texture == id)
+            {
+                if (shares == null)
+                    shares = new List<SharedKey>();
+                shares.Add(entry.Key);
+            }
+        if (shares != null)
+            foreach (SharedKey key in shares)
+            {
+                Material material = sharedMaterials[key];
+                sharedMaterials.Remove(key);
+                if (material != null)
+                    Object.Destroy(material);
+            }
+        List<LookKey> made = null;
+        foreach (KeyValuePair<LookKey, LookEntry> entry in looks)
+            if (entry.Key.Texture == id)
+            {
+                if (made == null)
+                    made = new List<LookKey>();
+                made.Add(entry.Key);
+            }
+        if (made != null)
+            foreach (LookKey key in made)
+            {
+                Material material = looks[key].Material;
+                looks.Remove(key);
+                if (material != null)
+                {
+                    lookKeys.Remove(material);
+                    Object.Destroy(material);
+                }
+            }
+        Object.Destroy(texture);
+    }
+
+    /// <summary>Whether the material is a look surfaces draw with while they write none of their own.</summary>
+    public static bool IsLook(Material material)
+    {
+        return material != null && ReferenceEquals(qorGui3dFactory.DefaultMaterial, lookBasis) && lookKeys.ContainsKey(material);
+    }
+
+    /// <summary>
+    /// Whether the material is the copy the engine made for one renderer when its material was
+    /// written through (a tween, the out-of-date look): nothing but that renderer holds it.
+    /// </summary>
+    public static bool IsOwnCopy(Material material)
+    {
+        return material != null && material.name.EndsWith(OwnCopySuffix, System.StringComparison.Ordinal) &&
+               !IsSharedMaterial(material) && !IsLook(material) && !qorGui3dTextRenderer.IsSharedMaterial(material);
+    }
+
+    /// <summary>
+    /// The renderer draws with the material from now on; the copy of its own it drew with before is
+    /// destroyed, as nothing else holds it: left, only a sweep of every unused asset found it.
+    /// </summary>
+    public static void DrawWith(Renderer renderer, Material material)
+    {
+        Material was = renderer.sharedMaterial;
+        renderer.sharedMaterial = material;
+        if (was != null && was != material && IsOwnCopy(was))
+            Object.Destroy(was);
     }
 
     // The material to read the surface's look from: what it draws with.
@@ -298,7 +386,7 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
     public void SetTintColor(Color color)
     {
         if (shared)
-            meshRenderer.sharedMaterial = SharedMaterial(Drawn().GetTexture(TextureProperty), color, contrastingInk);
+            DrawWith(meshRenderer, SharedMaterial(Drawn().GetTexture(TextureProperty), color, contrastingInk));
         else if (OnLook())
         {
             LookKey key = KeyOf(look);
@@ -326,7 +414,7 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
                 ReferenceEquals(qorGui3dFactory.DefaultMaterial, placedBasis) && (ReferenceEquals(texture, null) || texture != null))
                 return;
             Material wanted = SharedMaterial(texture, drawn.GetColor(TintColorProperty), contrastingInk);
-            meshRenderer.sharedMaterial = wanted;
+            DrawWith(meshRenderer, wanted);
             placedTexture = texture;
             placedMaterial = wanted;
             placedBasis = qorGui3dFactory.DefaultMaterial;
@@ -418,7 +506,7 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
         Color tint = own.GetColor(TintColorProperty);
         shared = true;
         placedFrom = meshFilter.mesh.uv;
-        meshRenderer.sharedMaterial = SharedMaterial(texture, tint, contrastingInk);
+        DrawWith(meshRenderer, SharedMaterial(texture, tint, contrastingInk));
         if (look != null)
         {
             DropLook(look);
@@ -442,7 +530,7 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
         if (!shared)
             return;
         Material drawn = meshRenderer.sharedMaterial;
-        meshRenderer.sharedMaterial = SharedMaterial(drawn.GetTexture(TextureProperty), drawn.GetColor(TintColorProperty), contrasting);
+        DrawWith(meshRenderer, SharedMaterial(drawn.GetTexture(TextureProperty), drawn.GetColor(TintColorProperty), contrasting));
         placedMaterial = null;
         PaintColours();
     }
@@ -465,7 +553,8 @@ public class qorGui3dMaterialRenderer : qorIGui3dMaterialRenderer
     /// <summary>Whether the material is one that shared surfaces draw with.</summary>
     public static bool IsSharedMaterial(Material material)
     {
-        if (material == null)
+        // Those made from another default material (a toolkit set up before) are no longer ours.
+        if (material == null || !ReferenceEquals(qorGui3dFactory.DefaultMaterial, sharedBasis))
             return false;
         foreach (Material m in sharedMaterials.Values)
             if (m == material)

@@ -145,7 +145,8 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
     /// <summary>Whether the material is one that shared texts draw with.</summary>
     public static bool IsSharedMaterial(Material material)
     {
-        if (material == null)
+        // Those made from another text material (a toolkit set up before) are no longer ours.
+        if (material == null || !ReferenceEquals(qorGui3dFactory.TextMaterial, sharedBasis))
             return false;
         foreach (Material m in sharedMaterials.Values)
             if (m == material)
@@ -359,8 +360,9 @@ public class qorGui3dTextRenderer : qorIGui3dTextRenderer
         backingFilter.sharedMesh = BackingQuad(colour);
         backing.transform.localPosition = place;
         backing.transform.localScale = size;
+        // The out-of-date look's copy is held by nothing once the backing changes.
         if (material != null)
-            backingRenderer.sharedMaterial = material;
+            qorGui3dMaterialRenderer.DrawWith(backingRenderer, material);
     }
 
     public void ResetLimits()

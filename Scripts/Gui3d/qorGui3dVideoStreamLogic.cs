@@ -79,11 +79,11 @@ public class qorGui3dVideoStreamLogic : qorIGui3dVideoStreamController
         pictureSurface.SetTexture(new Texture2D(0, 0, TextureFormat.RGB24, false));
     }
 
-    /// <summary>Stops, frees the picture's texture and ends the item's screen-size subscription.</summary>
+    /// <summary>Stops, frees the picture's texture and what was made to draw it, and ends the item's screen-size subscription.</summary>
     public void Release()
     {
         Stop();
-        Object.Destroy(PictureTexture());
+        qorGui3dMaterialRenderer.DestroyWithTexture(PictureTexture());
         item.Release();
     }
 

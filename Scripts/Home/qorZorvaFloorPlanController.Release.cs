@@ -13,14 +13,13 @@ public partial class qorZorvaFloorPlanController
     // The elements given back, destroyed a few a frame within the build's budget: the 107 weekly
     // programs of one area took a frame of 1.4 s destroyed at once. What each holds of its own beside
     // its objects (its surfaces' meshes, its renderers' copies of a material) goes with it: a sweep
-    // of every unused asset once they were all gone took a frame of 0.25-0.9 s a tap. What surfaces
-    // share (looks, pictures, fonts, backing quads) stays. The little else an area leaves (a
-    // material or two) is swept once that many areas have been given back, not at every tap.
+    // of every unused asset once they were all gone took a frame of 0.25-0.9 s a tap, and one in
+    // 32 areas given back still 0.65 s. What surfaces share (pictures, fonts, backing quads) stays;
+    // a look goes when the last surface drawing it does. The surfaces destroy the copies of a
+    // material they stop drawing with while they live, so nothing is left for a sweep to find.
     readonly Queue<GameObject> releasing = new Queue<GameObject>();
     readonly List<VaravEngine.Object> ownedByReleased = new List<VaravEngine.Object>();
-    public const int AreasGivenBackBetweenSweeps = 32;
-    int areasGivenBack;
-    bool sweepWhenReleased;
+    readonly List<Material> looksOfReleased = new List<Material>();
 
     /// <summary>
     /// Before the area is built for showing: the areas built or begun that were shown least
@@ -99,11 +98,6 @@ public partial class qorZorvaFloorPlanController
             elementsHeld.Remove(element);
             releasing.Enqueue(element);
         }
-        if (gone.Count > 0 && ++areasGivenBack >= AreasGivenBackBetweenSweeps)
-        {
-            areasGivenBack = 0;
-            sweepWhenReleased = true;
-        }
         area.GivenBack = gone.Count;
         area.Placed = new List<qorIGui3dButtonController>();
         area.Building = null;
@@ -121,14 +115,7 @@ public partial class qorZorvaFloorPlanController
     bool ReleaseForAWhile()
     {
         if (releasing.Count == 0)
-        {
-            if (sweepWhenReleased)
-            {
-                sweepWhenReleased = false;
-                Resources.UnloadUnusedAssets();
-            }
             return false;
-        }
         System.Diagnostics.Stopwatch watch = System.Diagnostics.Stopwatch.StartNew();
         do
         {
@@ -136,14 +123,18 @@ public partial class qorZorvaFloorPlanController
             if (!element)
                 continue;
             ownedByReleased.Clear();
-            OwnedBy(element, ownedByReleased);
+            looksOfReleased.Clear();
+            OwnedBy(element, ownedByReleased, looksOfReleased);
             VaravEngine.Object.DestroyImmediate(element);
             foreach (VaravEngine.Object owned in ownedByReleased)
                 if (owned)
                     VaravEngine.Object.DestroyImmediate(owned);
+            foreach (Material look in looksOfReleased)
+                qorGui3dMaterialRenderer.LeaveLook(look);
         }
         while (releasing.Count > 0 && watch.ElapsedMilliseconds < qorZorvaFloorPlanLoadRoutine.BuildBudgetMilliseconds);
         ownedByReleased.Clear();
+        looksOfReleased.Clear();
         return true;
     }
 
@@ -151,9 +142,10 @@ public partial class qorZorvaFloorPlanController
     /// The meshes and materials the element's surfaces hold as their own: every mesh its filters
     /// draw (each surface builds its own, only texts share their backing quads) and the copy the
     /// engine makes for a renderer that changes its material ("... (Instance)"). Nothing else hands
-    /// these on, so they go with the element; looks and other shared materials stay.
+    /// these on, so they go with the element. Each renderer drawing a look leaves it (once per
+    /// renderer: each surface took it once); other shared materials stay.
     /// </summary>
-    static void OwnedBy(GameObject element, List<VaravEngine.Object> owned)
+    static void OwnedBy(GameObject element, List<VaravEngine.Object> owned, List<Material> looks)
     {
         foreach (MeshFilter filter in element.GetComponentsDownwards<MeshFilter>(true))
         {
@@ -165,8 +157,12 @@ public partial class qorZorvaFloorPlanController
         }
         foreach (Renderer renderer in element.GetComponentsDownwards<Renderer>(true))
             foreach (Material material in renderer.sharedMaterials)
-                if (material != null && material.name.EndsWith(" (Instance)", System.StringComparison.Ordinal))
+            {
+                if (qorGui3dMaterialRenderer.IsLook(material))
+                    looks.Add(material);
+                else if (material != null && material.name.EndsWith(" (Instance)", System.StringComparison.Ordinal))
                     AddOnce(owned, material);
+            }
     }
 
     static void AddOnce(List<VaravEngine.Object> owned, VaravEngine.Object asset)
