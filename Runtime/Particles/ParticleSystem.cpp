@@ -26,9 +26,10 @@
 IMPLEMENT_OBJECT_CLASS(ParticleSystem)
 IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
 
-// A simulation speed of 10^38 is finite, yet no frame can take the steps it asks for. Values below a
-// module's range are clamped by its consistency step; what is no number is not, so each module's
-// numbers are held finite here, its curves' scalars put back to a curve's default of 1. A curve's
+// A simulation speed of 10^38 is finite, yet no frame can take the steps it asks for. Each module's
+// numbers are held here to the range its consistency step clamps them to, so that a value the step
+// would change (and NaN, which a clamp keeps) is put back to its default with the line; the rest are
+// held finite, its curves' scalars put back to a curve's default of 1. A curve's
 // keys are read whole (Runtime/Particles/StoredCurve.h) and held to the same table: a time or value
 // that is no number goes back to 0; a slope may be infinite (a stepped key), never NaN.
 constexpr double kModuleLimit = 1e6;
@@ -44,13 +45,21 @@ const StoredFieldRange kParticleSystemRanges[] = {
     StoredNamed(StoredAtLeast("InitialModule.startSize.scalar", 0.0, kStoredFloatLimit, 1.0), "start size"),
     StoredNamed(StoredFinite("InitialModule.startSpeed.scalar", 1.0), "start speed"),
     StoredNamed(StoredFinite("InitialModule.startRotation.scalar", 1.0), "start rotation"),
-    StoredNamed(StoredFinite("EmissionModule.rate.scalar", 1.0), "emission rate"),
+    // The emission module's consistency step holds a rate and the burst times at 0 or above.
+    StoredNamed(StoredAtLeast("EmissionModule.rate.scalar", 0.0, kModuleLimit, 1.0), "emission rate"),
     StoredNamed(StoredChoice("EmissionModule.m_Type", 2, 0), "emission type"),
     StoredNamed(StoredWhole("EmissionModule.m_BurstCount", 0, EmissionModule::kMaxBursts, EmissionModule::kMaxBursts), "burst count"),
-    StoredNamed(StoredFinite("EmissionModule.time0", 0.0, 1e5), "burst time"),
-    StoredNamed(StoredFinite("EmissionModule.time1", 0.0, 1e5), "burst time"),
-    StoredNamed(StoredFinite("EmissionModule.time2", 0.0, 1e5), "burst time"),
-    StoredNamed(StoredFinite("EmissionModule.time3", 0.0, 1e5), "burst time"),
+    StoredNamed(StoredFromTo("EmissionModule.time0", 0.0, 1e5, 0.0), "burst time"),
+    StoredNamed(StoredFromTo("EmissionModule.time1", 0.0, 1e5, 0.0), "burst time"),
+    StoredNamed(StoredFromTo("EmissionModule.time2", 0.0, 1e5, 0.0), "burst time"),
+    StoredNamed(StoredFromTo("EmissionModule.time3", 0.0, 1e5, 0.0), "burst time"),
+    // Speed limits, which its consistency step holds at 0 or above.
+    StoredFromTo("ClampVelocityModule.x.scalar", 0.0, kModuleLimit, 1.0),
+    StoredFromTo("ClampVelocityModule.y.scalar", 0.0, kModuleLimit, 1.0),
+    StoredFromTo("ClampVelocityModule.z.scalar", 0.0, kModuleLimit, 1.0),
+    StoredFromTo("ClampVelocityModule.magnitude.scalar", 0.0, kModuleLimit, 1.0),
+    // The texture sheet's frame curve scales a share of the sheet.
+    StoredFromTo("UVModule.frameOverTime.scalar", 0.0, 1.0, 1.0),
     StoredFinite("*.*.scalar", 1.0, kModuleLimit),
     StoredFinite("*.*.maxCurve.m_Curve.time", 0.0),
     StoredFinite("*.*.maxCurve.m_Curve.value", 0.0),
@@ -60,13 +69,15 @@ const StoredFieldRange kParticleSystemRanges[] = {
     StoredFinite("*.*.minCurve.m_Curve.value", 0.0),
     StoredNumber("*.*.minCurve.m_Curve.inSlope", 0.0),
     StoredNumber("*.*.minCurve.m_Curve.outSlope", 0.0),
-    StoredFinite("ShapeModule.radius", 1.0, kModuleLimit),
+    // As the shape module's consistency step holds them: a radius of at least 0.01, sizes of 0 or more.
+    StoredFromTo("ShapeModule.radius", 0.01, kModuleLimit, 1.0),
     StoredFromTo("ShapeModule.angle", 0.0, 90.0, 25.0),
-    StoredFinite("ShapeModule.length", 5.0, kModuleLimit),
-    StoredFinite("ShapeModule.boxX", 1.0, kModuleLimit),
-    StoredFinite("ShapeModule.boxY", 1.0, kModuleLimit),
-    StoredFinite("ShapeModule.boxZ", 1.0, kModuleLimit),
-    StoredFinite("UVModule.cycles", 1.0, kModuleLimit),
+    StoredFromTo("ShapeModule.length", 0.0, kModuleLimit, 5.0),
+    StoredFromTo("ShapeModule.boxX", 0.0, kModuleLimit, 1.0),
+    StoredFromTo("ShapeModule.boxY", 0.0, kModuleLimit, 1.0),
+    StoredFromTo("ShapeModule.boxZ", 0.0, kModuleLimit, 1.0),
+    // The texture sheet runs at least once.
+    StoredFromTo("UVModule.cycles", 1.0, kModuleLimit, 1.0),
     StoredFinite("ExternalForcesModule.multiplier", 1.0, kModuleLimit),
     StoredFromTo("ClampVelocityModule.dampen", 0.0, 1.0, 1.0),
     StoredFinite("SizeBySpeedModule.range.x", 0.0, kModuleLimit),
@@ -80,7 +91,7 @@ const StoredFieldRange kParticleSystemRanges[] = {
     StoredFromTo("CollisionModule.bounce", 0.0, 2.0, 1.0),
     StoredFromTo("CollisionModule.energyLossOnCollision", 0.0, 1.0, 0.0),
     StoredFinite("CollisionModule.minKillSpeed", 0.0, kModuleLimit),
-    StoredFinite("CollisionModule.particleRadius", 0.01, kModuleLimit),
+    StoredFromTo("CollisionModule.particleRadius", 0.01, kModuleLimit, 0.01),
     // The world's collision cells; a size below the least one is raised to it where it is used.
     StoredFinite("CollisionModule.voxelSize", 0.5, kModuleLimit),
     // Every curve starts a constant and every gradient a colour; a mode past the four each has was
