@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
@@ -16,10 +17,23 @@
 #include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/Particles/ClampVelocityModule.h"
 #include "Runtime/Particles/CollisionModule.h"
+#include "Runtime/Particles/ColorBySpeedModule.h"
+#include "Runtime/Particles/EmissionModule.h"
+#include "Runtime/Particles/ForceModule.h"
+#include "Runtime/Particles/InitialModule.h"
+#include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/RotationBySpeedModule.h"
+#include "Runtime/Particles/RotationModule.h"
 #include "Runtime/Particles/ShapeModule.h"
+#include "Runtime/Particles/SizeBySpeedModule.h"
+#include "Runtime/Particles/SizeModule.h"
+#include "Runtime/Particles/UVModule.h"
+#include "Runtime/Particles/VelocityModule.h"
 #include "Runtime/Serialize/FileReadFailures.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
@@ -267,7 +281,80 @@ void ParticleSystem::CheckStoredValues()
                             std::to_string(bounded));
         limit = bounded;
     }
+    CheckStoredModuleRelations();
     m_StoredValues.TakeWhileRead(GetInstanceID());
+}
+
+// Values a table's rule cannot hold alone, as the consistency step would mend them, each with the
+// line: a file whose tool kept them so stores none of them.
+void ParticleSystem::CheckStoredModuleRelations()
+{
+    UVModule& sheet = *m_UVModule;
+    const float wholeCycles = sheet.cycles >= 2.0f ? std::trunc(sheet.cycles) : 1.0f;
+    if (!(sheet.cycles == wholeCycles))
+    {
+        m_StoredValues.Note("texture sheet cycles", FormatString("%g", sheet.cycles), "a whole number of at least 1",
+                            FormatString("%g", wholeCycles));
+        sheet.cycles = wholeCycles;
+    }
+    const int lastRow = std::max(1, sheet.tilesY) - 1;
+    if (sheet.rowIndex < 0 || sheet.rowIndex > lastRow)
+    {
+        const int row = std::clamp(sheet.rowIndex, 0, lastRow);
+        m_StoredValues.Note("texture sheet row", std::to_string(sheet.rowIndex), FormatString("from 0 to %d, its last row", lastRow),
+                            std::to_string(row));
+        sheet.rowIndex = row;
+    }
+    // A speed range never closes: the size and colour modules move its lower end, the rotation one
+    // its upper.
+    for (auto [range, what] : {std::pair{&m_SizeBySpeedModule->range, "size by speed module range x"},
+                               std::pair{&m_ColorBySpeedModule->range, "color by speed module range x"}})
+        if (range->y - 0.001f < range->x)
+        {
+            const float lower = range->y - 0.001f;
+            m_StoredValues.Note(what, FormatString("%g", range->x), FormatString("at most %g, its upper end %g less 0.001", lower, range->y),
+                                FormatString("%g", lower));
+            range->x = lower;
+        }
+    Vector2f& rotationRange = m_RotationBySpeedModule->range;
+    if (rotationRange.y < rotationRange.x + 0.001f)
+    {
+        const float upper = rotationRange.x + 0.001f;
+        m_StoredValues.Note("rotation by speed module range y", FormatString("%g", rotationRange.y),
+                            FormatString("at least %g, its lower end %g and 0.001", upper, rotationRange.x), FormatString("%g", upper));
+        rotationRange.y = upper;
+    }
+    // The curves' search needs keys whose times rise; a read keeps those only.
+    const std::pair<const MinMaxCurve*, const char*> curves[] = {
+        {&m_InitialModule.startLifetime, "initial module start lifetime"},
+        {&m_InitialModule.startSpeed, "initial module start speed"},
+        {&m_InitialModule.startSize, "initial module start size"},
+        {&m_InitialModule.startRotation, "initial module start rotation"},
+        {&m_EmissionModule.rate, "emission module rate"},
+        {&m_SizeModule->curve, "size module curve"},
+        {&m_RotationModule->curve, "rotation module curve"},
+        {&sheet.frameOverTime, "UV module frame over time"},
+        {&m_VelocityModule->x, "velocity module x"},
+        {&m_VelocityModule->y, "velocity module y"},
+        {&m_VelocityModule->z, "velocity module z"},
+        {&m_ForceModule->x, "force module x"},
+        {&m_ForceModule->y, "force module y"},
+        {&m_ForceModule->z, "force module z"},
+        {&m_ClampVelocityModule->x, "clamp velocity module x"},
+        {&m_ClampVelocityModule->y, "clamp velocity module y"},
+        {&m_ClampVelocityModule->z, "clamp velocity module z"},
+        {&m_ClampVelocityModule->magnitude, "clamp velocity module magnitude"},
+        {&m_SizeBySpeedModule->curve, "size by speed module curve"},
+        {&m_RotationBySpeedModule->curve, "rotation by speed module curve"},
+    };
+    for (const auto& [curve, what] : curves)
+        for (const bool max : {true, false})
+            if (max ? curve->MaxKeysDroppedOnRead() : curve->MinKeysDroppedOnRead())
+            {
+                const int kept = (max ? curve->MaxCurve() : curve->MinCurve()).GetKeyCount();
+                m_StoredValues.Note(FormatString("%s %s curve's keys", what, max ? "max" : "min").c_str(), "out of time order",
+                                    "in time order", FormatString("the %d of them whose times rise", kept));
+            }
 }
 
 void ParticleSystem::CheckConsistency()
