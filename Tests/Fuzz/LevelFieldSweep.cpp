@@ -416,9 +416,9 @@ const std::vector<std::pair<const char*, const char*>> kTakenOnlyWith = {
     {"AudioReverbZone.m_Density", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
     {"ParticleSystem.*.*.maxCurve.m_Curve.Array.data.time", "in time order with the curve's other keys"},
     {"ParticleSystem.*.*.minCurve.m_Curve.Array.data.time", "in time order with the curve's other keys"},
-    {"ParticleSystem.SizeBySpeedModule.range.x", "below the range's upper end beside it"},
-    {"ParticleSystem.ColorBySpeedModule.range.x", "below the range's upper end beside it"},
-    {"ParticleSystem.RotationBySpeedModule.range.y", "above the range's lower end beside it"},
+    {"ParticleSystem.SizeBySpeedModule.range", "the range's two ends, the lower one below the upper"},
+    {"ParticleSystem.ColorBySpeedModule.range", "the range's two ends, the lower one below the upper"},
+    {"ParticleSystem.RotationBySpeedModule.range", "the range's two ends, the lower one below the upper"},
 };
 
 // The classes and fields whose tables take values the class does not hold after its frame (it
