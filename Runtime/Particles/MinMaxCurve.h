@@ -86,11 +86,11 @@ public:
     int16_t GetState() const { return m_State; }
     void SetState(int16_t state) { m_State = state; }
     bool IsOptimized() const { return m_IsOptimized; }
+    void SetIsOptimized(bool optimized) { m_IsOptimized = optimized; }
     // Whether its last read dropped keys of the max or the min curve that went back in time (or
     // stood at no finite time), for the owner's line.
     bool MaxKeysDroppedOnRead() const { return (m_KeysDroppedOnRead & kMaxKeysDropped) != 0; }
     bool MinKeysDroppedOnRead() const { return (m_KeysDroppedOnRead & kMinKeysDropped) != 0; }
-    void SetIsOptimized(bool optimized) { m_IsOptimized = optimized; }
 
     AnimationCurve& MaxCurve() { return m_MaxCurve; }
     AnimationCurve& MinCurve() { return m_MinCurve; }

@@ -285,8 +285,8 @@ void ParticleSystem::CheckStoredValues()
     m_StoredValues.TakeWhileRead(GetInstanceID());
 }
 
-// Values a table's rule cannot hold alone, as the consistency step would mend them, each with the
-// line: a file whose tool kept them so stores none of them.
+// Values a table's rule cannot hold alone, mended as the consistency step would mend them, each with
+// the line: a system written after its consistency step ran stores none of them.
 void ParticleSystem::CheckStoredModuleRelations()
 {
     UVModule& sheet = *m_UVModule;
