@@ -87,6 +87,10 @@ public:
     void SetState(int16_t state) { m_State = state; }
     bool IsOptimized() const { return m_IsOptimized; }
     void SetIsOptimized(bool optimized) { m_IsOptimized = optimized; }
+    // Whether its last read dropped keys of the max or the min curve that went back in time (or
+    // stood at no finite time), for the owner's line.
+    bool MaxKeysDroppedOnRead() const { return (m_KeysDroppedOnRead & kMaxKeysDropped) != 0; }
+    bool MinKeysDroppedOnRead() const { return (m_KeysDroppedOnRead & kMinKeysDropped) != 0; }
 
     AnimationCurve& MaxCurve() { return m_MaxCurve; }
     AnimationCurve& MinCurve() { return m_MinCurve; }
@@ -101,12 +105,18 @@ public:
 
 private:
     bool UsesMinCurve() const { return m_State == kMMCTwoCurves || m_State == kMMCTwoConstants; }
+    enum : uint8_t
+    {
+        kMaxKeysDropped = 1,
+        kMinKeysDropped = 2
+    };
 
     PolynomialCurve2 m_MaxPoly;
     PolynomialCurve2 m_MinPoly;
     float m_Scalar;
     int16_t m_State;
     bool m_IsOptimized;
+    uint8_t m_KeysDroppedOnRead = 0;
     AnimationCurve m_MaxCurve;
     AnimationCurve m_MinCurve;
 };
@@ -115,12 +125,16 @@ template <class TransferFunction>
 void MinMaxCurve::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(m_Scalar, "scalar");
-    TransferStoredCurve(transfer, m_MaxCurve, "maxCurve");
-    TransferStoredCurve(transfer, m_MinCurve, "minCurve");
+    bool maxDropped = false, minDropped = false;
+    TransferStoredCurve(transfer, m_MaxCurve, "maxCurve", &maxDropped);
+    TransferStoredCurve(transfer, m_MinCurve, "minCurve", &minDropped);
     transfer.Transfer(m_State, "minMaxState");
     transfer.Align();
     if constexpr (TransferFunction::IsReading())
+    {
+        m_KeysDroppedOnRead = uint8_t((maxDropped ? kMaxKeysDropped : 0) | (minDropped ? kMinKeysDropped : 0));
         m_IsOptimized = BuildOptimized();
+    }
 }
 
 // The real roots of a t^3 + b t^2 + c t + d = 0 in double precision; returns how many (0 to 3).

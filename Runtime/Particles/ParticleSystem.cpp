@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
@@ -16,19 +17,33 @@
 #include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Utilities/Word.h"
+#include "Runtime/Particles/ClampVelocityModule.h"
 #include "Runtime/Particles/CollisionModule.h"
+#include "Runtime/Particles/ColorBySpeedModule.h"
+#include "Runtime/Particles/EmissionModule.h"
+#include "Runtime/Particles/ForceModule.h"
+#include "Runtime/Particles/InitialModule.h"
+#include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/RotationBySpeedModule.h"
+#include "Runtime/Particles/RotationModule.h"
 #include "Runtime/Particles/ShapeModule.h"
+#include "Runtime/Particles/SizeBySpeedModule.h"
+#include "Runtime/Particles/SizeModule.h"
+#include "Runtime/Particles/UVModule.h"
+#include "Runtime/Particles/VelocityModule.h"
 #include "Runtime/Serialize/FileReadFailures.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
 IMPLEMENT_OBJECT_CLASS(ParticleSystem)
 IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
 
-// A simulation speed of 10^38 is finite, yet no frame can take the steps it asks for. Values below a
-// module's range are clamped by its consistency step; what is no number is not, so each module's
-// numbers are held finite here, its curves' scalars put back to a curve's default of 1. A curve's
+// A simulation speed of 10^38 is finite, yet no frame can take the steps it asks for. Each module's
+// numbers are held here to the range its consistency step clamps them to, so that a value the step
+// would change (and NaN, which a clamp keeps) is put back to its default with the line; the rest are
+// held finite, its curves' scalars put back to a curve's default of 1. A curve's
 // keys are read whole (Runtime/Particles/StoredCurve.h) and held to the same table: a time or value
 // that is no number goes back to 0; a slope may be infinite (a stepped key), never NaN.
 constexpr double kModuleLimit = 1e6;
@@ -44,13 +59,21 @@ const StoredFieldRange kParticleSystemRanges[] = {
     StoredNamed(StoredAtLeast("InitialModule.startSize.scalar", 0.0, kStoredFloatLimit, 1.0), "start size"),
     StoredNamed(StoredFinite("InitialModule.startSpeed.scalar", 1.0), "start speed"),
     StoredNamed(StoredFinite("InitialModule.startRotation.scalar", 1.0), "start rotation"),
-    StoredNamed(StoredFinite("EmissionModule.rate.scalar", 1.0), "emission rate"),
+    // The emission module's consistency step holds a rate and the burst times at 0 or above.
+    StoredNamed(StoredAtLeast("EmissionModule.rate.scalar", 0.0, kModuleLimit, 1.0), "emission rate"),
     StoredNamed(StoredChoice("EmissionModule.m_Type", 2, 0), "emission type"),
     StoredNamed(StoredWhole("EmissionModule.m_BurstCount", 0, EmissionModule::kMaxBursts, EmissionModule::kMaxBursts), "burst count"),
-    StoredNamed(StoredFinite("EmissionModule.time0", 0.0, 1e5), "burst time"),
-    StoredNamed(StoredFinite("EmissionModule.time1", 0.0, 1e5), "burst time"),
-    StoredNamed(StoredFinite("EmissionModule.time2", 0.0, 1e5), "burst time"),
-    StoredNamed(StoredFinite("EmissionModule.time3", 0.0, 1e5), "burst time"),
+    StoredNamed(StoredFromTo("EmissionModule.time0", 0.0, 1e5, 0.0), "burst time"),
+    StoredNamed(StoredFromTo("EmissionModule.time1", 0.0, 1e5, 0.0), "burst time"),
+    StoredNamed(StoredFromTo("EmissionModule.time2", 0.0, 1e5, 0.0), "burst time"),
+    StoredNamed(StoredFromTo("EmissionModule.time3", 0.0, 1e5, 0.0), "burst time"),
+    // Speed limits, which its consistency step holds at 0 or above.
+    StoredFromTo("ClampVelocityModule.x.scalar", 0.0, kModuleLimit, 1.0),
+    StoredFromTo("ClampVelocityModule.y.scalar", 0.0, kModuleLimit, 1.0),
+    StoredFromTo("ClampVelocityModule.z.scalar", 0.0, kModuleLimit, 1.0),
+    StoredFromTo("ClampVelocityModule.magnitude.scalar", 0.0, kModuleLimit, 1.0),
+    // The texture sheet's frame curve scales a share of the sheet.
+    StoredFromTo("UVModule.frameOverTime.scalar", 0.0, 1.0, 1.0),
     StoredFinite("*.*.scalar", 1.0, kModuleLimit),
     StoredFinite("*.*.maxCurve.m_Curve.time", 0.0),
     StoredFinite("*.*.maxCurve.m_Curve.value", 0.0),
@@ -60,13 +83,15 @@ const StoredFieldRange kParticleSystemRanges[] = {
     StoredFinite("*.*.minCurve.m_Curve.value", 0.0),
     StoredNumber("*.*.minCurve.m_Curve.inSlope", 0.0),
     StoredNumber("*.*.minCurve.m_Curve.outSlope", 0.0),
-    StoredFinite("ShapeModule.radius", 1.0, kModuleLimit),
+    // As the shape module's consistency step holds them: a radius of at least 0.01, sizes of 0 or more.
+    StoredFromTo("ShapeModule.radius", 0.01, kModuleLimit, 1.0),
     StoredFromTo("ShapeModule.angle", 0.0, 90.0, 25.0),
-    StoredFinite("ShapeModule.length", 5.0, kModuleLimit),
-    StoredFinite("ShapeModule.boxX", 1.0, kModuleLimit),
-    StoredFinite("ShapeModule.boxY", 1.0, kModuleLimit),
-    StoredFinite("ShapeModule.boxZ", 1.0, kModuleLimit),
-    StoredFinite("UVModule.cycles", 1.0, kModuleLimit),
+    StoredFromTo("ShapeModule.length", 0.0, kModuleLimit, 5.0),
+    StoredFromTo("ShapeModule.boxX", 0.0, kModuleLimit, 1.0),
+    StoredFromTo("ShapeModule.boxY", 0.0, kModuleLimit, 1.0),
+    StoredFromTo("ShapeModule.boxZ", 0.0, kModuleLimit, 1.0),
+    // The texture sheet runs at least once.
+    StoredFromTo("UVModule.cycles", 1.0, kModuleLimit, 1.0),
     StoredFinite("ExternalForcesModule.multiplier", 1.0, kModuleLimit),
     StoredFromTo("ClampVelocityModule.dampen", 0.0, 1.0, 1.0),
     StoredFinite("SizeBySpeedModule.range.x", 0.0, kModuleLimit),
@@ -80,7 +105,7 @@ const StoredFieldRange kParticleSystemRanges[] = {
     StoredFromTo("CollisionModule.bounce", 0.0, 2.0, 1.0),
     StoredFromTo("CollisionModule.energyLossOnCollision", 0.0, 1.0, 0.0),
     StoredFinite("CollisionModule.minKillSpeed", 0.0, kModuleLimit),
-    StoredFinite("CollisionModule.particleRadius", 0.01, kModuleLimit),
+    StoredFromTo("CollisionModule.particleRadius", 0.01, kModuleLimit, 0.01),
     // The world's collision cells; a size below the least one is raised to it where it is used.
     StoredFinite("CollisionModule.voxelSize", 0.5, kModuleLimit),
     // Every curve starts a constant and every gradient a colour; a mode past the four each has was
@@ -256,7 +281,80 @@ void ParticleSystem::CheckStoredValues()
                             std::to_string(bounded));
         limit = bounded;
     }
+    CheckStoredModuleRelations();
     m_StoredValues.TakeWhileRead(GetInstanceID());
+}
+
+// Values a table's rule cannot hold alone, mended as the consistency step would mend them, each with
+// the line: a system written after its consistency step ran stores none of them.
+void ParticleSystem::CheckStoredModuleRelations()
+{
+    UVModule& sheet = *m_UVModule;
+    const float wholeCycles = sheet.cycles >= 2.0f ? std::trunc(sheet.cycles) : 1.0f;
+    if (!(sheet.cycles == wholeCycles))
+    {
+        m_StoredValues.Note("texture sheet cycles", FormatString("%g", sheet.cycles), "a whole number of at least 1",
+                            FormatString("%g", wholeCycles));
+        sheet.cycles = wholeCycles;
+    }
+    const int lastRow = std::max(1, sheet.tilesY) - 1;
+    if (sheet.rowIndex < 0 || sheet.rowIndex > lastRow)
+    {
+        const int row = std::clamp(sheet.rowIndex, 0, lastRow);
+        m_StoredValues.Note("texture sheet row", std::to_string(sheet.rowIndex), FormatString("from 0 to %d, its last row", lastRow),
+                            std::to_string(row));
+        sheet.rowIndex = row;
+    }
+    // A speed range never closes: the size and colour modules move its lower end, the rotation one
+    // its upper.
+    for (auto [range, what] : {std::pair{&m_SizeBySpeedModule->range, "size by speed module range x"},
+                               std::pair{&m_ColorBySpeedModule->range, "color by speed module range x"}})
+        if (range->y - 0.001f < range->x)
+        {
+            const float lower = range->y - 0.001f;
+            m_StoredValues.Note(what, FormatString("%g", range->x), FormatString("at most %g, its upper end %g less 0.001", lower, range->y),
+                                FormatString("%g", lower));
+            range->x = lower;
+        }
+    Vector2f& rotationRange = m_RotationBySpeedModule->range;
+    if (rotationRange.y < rotationRange.x + 0.001f)
+    {
+        const float upper = rotationRange.x + 0.001f;
+        m_StoredValues.Note("rotation by speed module range y", FormatString("%g", rotationRange.y),
+                            FormatString("at least %g, its lower end %g and 0.001", upper, rotationRange.x), FormatString("%g", upper));
+        rotationRange.y = upper;
+    }
+    // The curves' search needs keys whose times rise; a read keeps those only.
+    const std::pair<const MinMaxCurve*, const char*> curves[] = {
+        {&m_InitialModule.startLifetime, "initial module start lifetime"},
+        {&m_InitialModule.startSpeed, "initial module start speed"},
+        {&m_InitialModule.startSize, "initial module start size"},
+        {&m_InitialModule.startRotation, "initial module start rotation"},
+        {&m_EmissionModule.rate, "emission module rate"},
+        {&m_SizeModule->curve, "size module curve"},
+        {&m_RotationModule->curve, "rotation module curve"},
+        {&sheet.frameOverTime, "UV module frame over time"},
+        {&m_VelocityModule->x, "velocity module x"},
+        {&m_VelocityModule->y, "velocity module y"},
+        {&m_VelocityModule->z, "velocity module z"},
+        {&m_ForceModule->x, "force module x"},
+        {&m_ForceModule->y, "force module y"},
+        {&m_ForceModule->z, "force module z"},
+        {&m_ClampVelocityModule->x, "clamp velocity module x"},
+        {&m_ClampVelocityModule->y, "clamp velocity module y"},
+        {&m_ClampVelocityModule->z, "clamp velocity module z"},
+        {&m_ClampVelocityModule->magnitude, "clamp velocity module magnitude"},
+        {&m_SizeBySpeedModule->curve, "size by speed module curve"},
+        {&m_RotationBySpeedModule->curve, "rotation by speed module curve"},
+    };
+    for (const auto& [curve, what] : curves)
+        for (const bool max : {true, false})
+            if (max ? curve->MaxKeysDroppedOnRead() : curve->MinKeysDroppedOnRead())
+            {
+                const int kept = (max ? curve->MaxCurve() : curve->MinCurve()).GetKeyCount();
+                m_StoredValues.Note(FormatString("%s %s curve's keys", what, max ? "max" : "min").c_str(), "out of time order",
+                                    "in time order", FormatString("the %d of them whose times rise", kept));
+            }
 }
 
 void ParticleSystem::CheckConsistency()

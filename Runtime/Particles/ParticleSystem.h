@@ -199,6 +199,7 @@ private:
     // Bounds the stored limit and puts stored values that are no number back to their defaults,
     // for the line the system gives when it wakes.
     void CheckStoredValues();
+    void CheckStoredModuleRelations();
     // Script emission makes a stopped system play until its particles are gone; an inactive one
     // keeps them without being listed.
     void StartEmittingFromScript();

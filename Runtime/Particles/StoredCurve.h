@@ -13,12 +13,14 @@
 
 namespace StoredCurveDetail
 {
-// Keeps the keys whose finite times rise strictly; the curve's search relies on that order.
-void AssignReadKeys(AnimationCurve& curve, std::vector<Keyframe>& keys);
+// Keeps the keys whose finite times rise strictly; the curve's search relies on that order. Whether
+// any was dropped.
+bool AssignReadKeys(AnimationCurve& curve, std::vector<Keyframe>& keys);
 }
 
+// `dropped`, where given, tells whether a read dropped keys out of time order.
 template <class TransferFunction>
-void TransferStoredCurve(TransferFunction& transfer, AnimationCurve& curve, const char* name)
+void TransferStoredCurve(TransferFunction& transfer, AnimationCurve& curve, const char* name, bool* dropped = nullptr)
 {
     static_assert(sizeof(Keyframe) == 16, "keys lie in memory as in the stream");
     if constexpr (TransferFunction::IsTypeTreeTransfer())
@@ -71,7 +73,9 @@ void TransferStoredCurve(TransferFunction& transfer, AnimationCurve& curve, cons
                 check->Leave();
                 check->Leave();
             }
-        StoredCurveDetail::AssignReadKeys(curve, keys);
+        const bool droppedKeys = StoredCurveDetail::AssignReadKeys(curve, keys);
+        if (dropped != nullptr)
+            *dropped = droppedKeys;
         int32_t preInfinity = kInternalClamp;
         int32_t postInfinity = kInternalClamp;
         cache.ReadInt32(preInfinity);

@@ -414,20 +414,38 @@ const std::vector<std::pair<const char*, const char*>> kTakenOnlyWith = {
     {"AudioReverbZone.m_RoomRolloffFactor", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
     {"AudioReverbZone.m_Diffusion", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
     {"AudioReverbZone.m_Density", "the zone's own settings, which its preset 27 plays; another preset's replace them"},
+    {"ParticleSystem.*.*.maxCurve.m_Curve.Array.data.time", "in time order with the curve's other keys"},
+    {"ParticleSystem.*.*.minCurve.m_Curve.Array.data.time", "in time order with the curve's other keys"},
+    {"ParticleSystem.SizeBySpeedModule.range", "the range's two ends, the lower one below the upper"},
+    {"ParticleSystem.ColorBySpeedModule.range", "the range's two ends, the lower one below the upper"},
+    {"ParticleSystem.RotationBySpeedModule.range", "the range's two ends, the lower one below the upper"},
 };
 
 // The classes and fields whose tables take values the class does not hold after its frame (it
 // bounds or derives them itself, silently): counted, not failed, until their tables bound them as
 // their classes do.
 const std::vector<const char*> kNotHeldYet = {
-    "ParticleSystem",
 };
 
-// Whether "Class" or "Class.path" names the field or a level above it.
+// Whether "Class" or "Class.path" names the field or a level above it; a "*" level stands for any
+// one name, as in the tables.
 bool Names(const std::string& entry, const Field& field)
 {
     const std::string name = Object::ClassIDToName(field.classID) + "." + field.path;
-    return name.compare(0, entry.size(), entry) == 0 && (name.size() == entry.size() || name[entry.size()] == '.');
+    size_t e = 0, n = 0;
+    while (e <= entry.size())
+    {
+        if (n > name.size())
+            return false;
+        const size_t entryEnd = std::min(entry.find('.', e), entry.size());
+        const size_t nameEnd = std::min(name.find('.', n), name.size());
+        const std::string level = entry.substr(e, entryEnd - e);
+        if (level != "*" && level != name.substr(n, nameEnd - n))
+            return false;
+        e = entryEnd + 1;
+        n = nameEnd + 1;
+    }
+    return true;
 }
 
 bool Listed(const std::string& name)
