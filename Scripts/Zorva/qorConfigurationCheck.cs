@@ -633,7 +633,10 @@ namespace qor.Zorva
             // (p50; 2,000 switches 24, the demo 10). Weighed by that draw, 2.5 switches.
             { ServerLinkConstants.PlanKindTextDisplay, new[] { 250, 10 } },
             { ServerLinkConstants.PlanKindStateDisplay, new[] { 55, 10 } },
-            { ServerLinkConstants.PlanKindStateLabel, new[] { 55, 10 } },
+            // A state label builds as little as a state display, but draws as dearly as three and a
+            // half switches: 2,000 of one look at scale 1 drew later frames of 132 ms on one
+            // processor (p50), where 2,000 switches drew 44 ms and the demo some 8 on the same.
+            { ServerLinkConstants.PlanKindStateLabel, new[] { 345, 10 } },
             { ServerLinkConstants.PlanKindScene, new[] { 120, 55 } },
             { ServerLinkConstants.PlanKindAlarm, new[] { 140, 55 } },
             { ServerLinkConstants.PlanKindLevel, new[] { 120, 10 } },

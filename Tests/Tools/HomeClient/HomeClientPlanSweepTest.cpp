@@ -211,10 +211,18 @@ void SweepRun(const std::string& more, size_t least)
                 framesPerSecond = (frame - lastFrame) / std::chrono::duration<double>(seen - lastSeen).count();
             lastFrame = frame;
             lastSeen = seen;
-            until("floor plan: area built \"" + c.name + "\" at frame ");
+            const std::string built = "floor plan: area built \"" + c.name + "\" at frame ";
+            until(built);
+            // Its own build's frames go as fast as the frames it is drawn in later, or faster: an
+            // area of 2,000 elements at scale 1 draws frames slower than the case before it did.
+            const int builtFrame = frameOf(built);
+            const double building = std::chrono::duration<double>(std::chrono::steady_clock::now() - seen).count();
+            double rate = framesPerSecond;
+            if (builtFrame > frame && building > 0)
+                rate = rate > 0 ? std::min(rate, (builtFrame - frame) / building) : (builtFrame - frame) / building;
             double wait = kShownSeconds;
-            if (framesPerSecond > 0)
-                wait = std::max(wait, (kSettlingFrames + kLeastLaterFrames + 20) / framesPerSecond);
+            if (rate > 0)
+                wait = std::max(wait, 1.5 * (kSettlingFrames + kLeastLaterFrames + 20) / rate);
             std::this_thread::sleep_for(std::chrono::duration<double>(std::min(wait, 30.0)));
         }
     };
