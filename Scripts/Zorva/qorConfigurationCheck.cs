@@ -903,6 +903,7 @@ namespace qor.Zorva
             }
             return sizes;
         }
+
         public const int GlyphScreenHeight = 1080;
         /// <summary>
         /// The glyph pixels (letters times the square of their font size) one text may make: made in
