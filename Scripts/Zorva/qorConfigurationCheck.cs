@@ -372,7 +372,7 @@ namespace qor.Zorva
                             if (fault == null && !definitionFaults.TryGetValue(definition, out fault))
                                 definitionFaults[definition] = fault = DefinitionFault(definition);
                             if (fault == null)
-                                fault = glyphs.Add(definition, element);
+                                fault = glyphs.Add(definition, element, measure);
                             if (fault != null)
                                 return areaPlace + ", " + Place("element", elementNumber, element) + ": " + fault;
                             weight += ElementWeight(definition, element, measure) + shown.Add(element, measure);
@@ -633,7 +633,10 @@ namespace qor.Zorva
             // (p50; 2,000 switches 24, the demo 10). Weighed by that draw, 2.5 switches.
             { ServerLinkConstants.PlanKindTextDisplay, new[] { 250, 10 } },
             { ServerLinkConstants.PlanKindStateDisplay, new[] { 55, 10 } },
-            { ServerLinkConstants.PlanKindStateLabel, new[] { 55, 10 } },
+            // A state label builds as little as a state display, but draws as dearly as three and a
+            // half switches: 2,000 of one look at scale 1 drew later frames of 132 ms on one
+            // processor (p50), where 2,000 switches drew 44 ms and the demo some 8 on the same.
+            { ServerLinkConstants.PlanKindStateLabel, new[] { 345, 10 } },
             { ServerLinkConstants.PlanKindScene, new[] { 120, 55 } },
             { ServerLinkConstants.PlanKindAlarm, new[] { 140, 55 } },
             { ServerLinkConstants.PlanKindLevel, new[] { 120, 10 } },
@@ -757,6 +760,63 @@ namespace qor.Zorva
                 return cover > 0 ? (long)Math.Ceiling(cover * ScreenFillWeight) : 0;
             }
 
+            /// <summary>
+            /// Whether the words surely fit the element's box at its text's own height, as the floor
+            /// plan fits a text into it (wrapped at spaces, a backing's margin inside the box): each
+            /// letter taken as wide as the widest of the font's Latin letters, each line as tall as
+            /// the font's lines at their tallest. A text with a letter of another script, or of no
+            /// box, may not fit.
+            /// </summary>
+            public bool FitsAtItsHeight(JSONNode element, string words)
+            {
+                if (width <= 0 || height <= 0)
+                    return false;
+                List<JSONNode> states = ListOf(Member(element, ServerLinkConstants.PlanKeyStates));
+                JSONNode size = states.Count > 0 ? Member(states[0], ServerLinkConstants.PlanKeySize) : null;
+                double scale = NumberOf(element, ServerLinkConstants.PlanKeyScale);
+                double letter = qorGui3dTextSize * scale;
+                // The box in the page's units: a plan unit is the page's height over the plan's.
+                double unit = PageHeight() / height;
+                double pad = letter * TextBackingPadding;
+                double across = unit * IntegerOf(size, ServerLinkConstants.PlanKeyWidth) * scale * NumberOf(element, ServerLinkConstants.PlanKeyFactorX) - 2 * pad;
+                double down = unit * IntegerOf(size, ServerLinkConstants.PlanKeyHeight) * scale * NumberOf(element, ServerLinkConstants.PlanKeyFactorY) - 2 * pad;
+                if (!(letter > 0) || !(across > 0) || !(down > 0))
+                    return false;
+                // Wrapped as the widest letters would be: the real ones, narrower, take no more lines.
+                double widest = WidestLetter * letter, line = 0;
+                long lines = 1;
+                foreach (string word in (words ?? string.Empty).Split(' '))
+                {
+                    if (word.Length == 0)
+                        continue;
+                    foreach (char c in word)
+                        if (!MeasuredLetter(c))
+                            return false;
+                    double wide = word.Length * widest;
+                    if (wide > across)
+                        return false;
+                    if (line == 0)
+                        line = wide;
+                    else if (line + widest + wide <= across)
+                        line += widest + wide;
+                    else
+                    {
+                        lines++;
+                        line = wide;
+                    }
+                }
+                return lines * TallestLine * letter <= down;
+            }
+
+            // As the floor plan lays its pages out: of the plan's shape, two units high less the
+            // share the level column takes beside it or the tab bar above it.
+            double PageHeight()
+            {
+                double aspect = width / height;
+                double acrossLeft = 2 * aspect - LevelColumnWidth, downLeft = 2 - TabBarHeight;
+                return acrossLeft / downLeft >= aspect ? 2 * (1 - LevelColumnWidth / 2) : 2 * (1 - LevelColumnWidth / (2 * aspect));
+            }
+
             /// <summary>The stored picture a look shows, or null for one the resources do not name.</summary>
             public string PictureOf(JSONNode look)
             {
@@ -806,6 +866,44 @@ namespace qor.Zorva
         // 1080 high, the tallest the client is shown on: on the player's 480 the glyphs take a fifth.
         const double qorGui3dTextSize = 0.05, qorGui3dFontFactor = 0.5;
         const int MaximumFontSize = 300;
+        // A text's backing's margin around its glyphs, in text heights.
+        const double TextBackingPadding = 0.15;
+        // The floor plan's level column and tab bar, in the page's units.
+        const double LevelColumnWidth = 0.3, TabBarHeight = 0.3;
+        // A letter of the font's Latin ones is at most this many text heights wide (an "@" or a "W"
+        // about 1.0, rounded to whole pixels at the smallest sizes), a line at most this tall.
+        const double WidestLetter = 1.2, TallestLine = 1.4;
+        // As the floor plan fits a text into its box: when it does not fit at its height, the text
+        // is laid out a step smaller at a time (each step this share of the one before) down to a
+        // share of its height, every step's font size on the way making its glyphs.
+        const float FitStep = 0.9f, LeastFitShare = 0.6f;
+        const int MaxFitSteps = 8;
+
+        static bool MeasuredLetter(char c)
+        {
+            return (c > ' ' && c < 0x7F) || (c >= 0xA0 && c <= 0xFF);
+        }
+
+        /// <summary>
+        /// The font sizes a text of that scale is laid out at when it is fitted into a box it does
+        /// not fit at its height: its own and every step's down, each once, the largest first.
+        /// </summary>
+        public static List<int> FittedFontSizes(double scale)
+        {
+            var sizes = new List<int>();
+            float height = (float)Math.Abs(scale), h = height;
+            for (int step = 0; ; step++)
+            {
+                int size = FontSize(h);
+                if (size > 0 && !sizes.Contains(size))
+                    sizes.Add(size);
+                if (step >= MaxFitSteps - 1 || !(h * FitStep >= height * LeastFitShare) || !(h > 0f))
+                    break;
+                h *= FitStep;
+            }
+            return sizes;
+        }
+
         public const int GlyphScreenHeight = 1080;
         /// <summary>
         /// The glyph pixels (letters times the square of their font size) one text may make: made in
@@ -834,11 +932,14 @@ namespace qor.Zorva
             public long Pixels { get { return pixels; } }
 
             /// <summary>
-            /// The texts the element lays out: a text's name at its scale; any other element's name
-            /// under it, and a state label's state texts (one a look), at the text size. Null, or
-            /// its fault when the text or the plan makes more glyphs than they may.
+            /// The texts the element lays out: a text's name at its scale, and at every size its
+            /// fitting into its box takes unless it surely fits at its own (see
+            /// <see cref="PlanMeasure.FitsAtItsHeight"/>; without a measure it may not); any other
+            /// element's name under it, and a state label's state texts (one a look), at the text
+            /// size. Null, or its fault when the text at its own size or the plan over all its
+            /// sizes makes more glyphs than they may.
             /// </summary>
-            public string Add(JSONNode definition, JSONNode element)
+            public string Add(JSONNode definition, JSONNode element, PlanMeasure measure)
             {
                 string kind = TextOf(Member(definition, ServerLinkConstants.PlanKeyKind));
                 bool text = kind == ServerLinkConstants.PlanKindText;
@@ -859,12 +960,22 @@ namespace qor.Zorva
                 long made = own.Count * square;
                 if (made > MaxTextGlyphPixels)
                     return string.Format(CultureInfo.InvariantCulture, TextGlyphsFormat, made, own.Count, size, MaxTextGlyphPixels);
-                HashSet<int> ofSize;
-                if (!letters.TryGetValue(size, out ofSize))
-                    letters[size] = ofSize = new HashSet<int>();
-                foreach (int letter in own)
-                    if (ofSize.Add(letter))
-                        pixels += square;
+                // A text fitted into its box lays its letters out at each size on the way down in
+                // the frame it is placed: those go into the font texture as well.
+                List<int> sizes;
+                if (text && (measure == null || !measure.FitsAtItsHeight(element, TextOf(Member(element, ServerLinkConstants.PlanKeyName)))))
+                    sizes = FittedFontSizes(NumberOf(element, ServerLinkConstants.PlanKeyScale));
+                else
+                    sizes = new List<int> { size };
+                foreach (int drawn in sizes)
+                {
+                    HashSet<int> ofSize;
+                    if (!letters.TryGetValue(drawn, out ofSize))
+                        letters[drawn] = ofSize = new HashSet<int>();
+                    foreach (int letter in own)
+                        if (ofSize.Add(letter))
+                            pixels += (long)drawn * drawn;
+                }
                 if (pixels > MaxPlanGlyphPixels)
                     return string.Format(CultureInfo.InvariantCulture, PlanGlyphsFormat, pixels, MaxPlanGlyphPixels);
                 return null;
@@ -894,6 +1005,15 @@ namespace qor.Zorva
             if (member == null || member is JSONObjectNode || member is JSONListNode)
                 return 0;
             return member.FloatValue;
+        }
+
+        // A number as the floor plan reads a whole one.
+        static int IntegerOf(JSONNode node, string key)
+        {
+            JSONNode member = Member(node, key);
+            if (member == null || member is JSONObjectNode || member is JSONListNode)
+                return 0;
+            return member.IntegerValue;
         }
 
         static List<JSONNode> ListOf(JSONNode list)

@@ -42,6 +42,17 @@ public static class ClientConsole
     {
         if (args.Length == 3 && args[0] == PlanSweep.Flag)
             return PlanSweep.Run(args[1], args[2]);
+        if (args.Length == 6 && args[0] == PlanSweep.Flag && args[3] == PlanSweep.ScaleOneFlag)
+        {
+            int part, parts;
+            if (!int.TryParse(args[4], NumberStyles.None, CultureInfo.InvariantCulture, out part) ||
+                !int.TryParse(args[5], NumberStyles.None, CultureInfo.InvariantCulture, out parts) || parts < 1)
+            {
+                Console.Error.WriteLine(PlanSweep.Flag + " " + PlanSweep.ScaleOneFlag + ": PART and PARTS are whole numbers, PARTS 1 or more");
+                return 2;
+            }
+            return PlanSweep.Run(args[1], args[2], part, parts);
+        }
         string host = null, data = null, keys = null, user = "demo";
         int seconds = 30;
         bool saveOnly = false, debug = false;
@@ -342,8 +353,10 @@ public static class ClientConsole
         output.WriteLine("The password comes from the environment variable " + PasswordVariable + ", never from the");
         output.WriteLine("command line; with --save-only it must be set (to an empty text for a server without one);");
         output.WriteLine("without it a connection uses the password of the profile stored for the host and user.");
-        output.WriteLine("varav-client-console " + PlanSweep.Flag + " DESCRIPTION OUT writes the plan description with an area more");
-        output.WriteLine("for each kind and way of drawing it at the plan check's bounds, each filled to what an area may hold.");
+        output.WriteLine("varav-client-console " + PlanSweep.Flag + " DESCRIPTION OUT [" + PlanSweep.ScaleOneFlag + " PART PARTS] writes the plan description");
+        output.WriteLine("with an area more for each kind and way of drawing it at the plan check's bounds, each filled to");
+        output.WriteLine("what an area may hold;");
+        output.WriteLine("with scale-1 PART PARTS, an area more for each kind at scale 1 instead, of the PART-th of PARTS runs of the kinds.");
     }
 
     static string Reason(string notice)

@@ -6,26 +6,44 @@ using qor;
 using qor.Zorva;
 
 /// <summary>
-/// varav-client-console --sweep-plan DESCRIPTION OUT
+/// varav-client-console --sweep-plan DESCRIPTION OUT [scale-1 PART PARTS]
 ///
 /// Writes to OUT the plan description DESCRIPTION (the demo's) with a level of one area more for
 /// each kind its elements show and each way of drawing it at the client's bounds: "scale 4", the
 /// kind's element with its first look at scale 4 tiled over the plan; and "every field at its
 /// bound", at scale and factors 16 with the most looks, the longest name, and the kind's own fields
 /// at theirs (a gauge's segments, a group's entries, its label and every state text at their
-/// longest). Each area is filled with as many such elements as the plan check's bounds take, as the
-/// check weighs them. Prints one line a case
+/// longest). With "scale-1 PART PARTS", instead, "scale 1": the kind's element with its first look
+/// at scale 1 tiled over the plan, for the PART-th of PARTS runs of the kinds in plan order (an
+/// area of up to 2,000 of them takes a tenth of the values a plan may hold: all the kinds' are
+/// more than one plan takes). Each area is filled with as many such elements as the plan check's
+/// bounds take, as the check weighs them. Prints one line a case
 /// ("case LEVEL NAME: COUNT elements, weight W") and exits 0, or 1 with the check's reason when the
-/// plan would be refused.
+/// plan would be refused; 2 for a part that is none.
 /// </summary>
 public static class PlanSweep
 {
     public const string Flag = "--sweep-plan";
+    public const string ScaleOneFlag = "scale-1";
     const int DefinitionBase = 9300;
     static readonly string[] Cases = { "scale 4", "every field at its bound" };
+    static readonly string[] ScaleOneCases = { "scale 1" };
 
     public static int Run(string input, string output)
     {
+        return Run(input, output, 1, 0);
+    }
+
+    /// <summary>The scale-1 cases of the part-th of that many runs of the kinds (from 1), or the others when there are none.</summary>
+    public static int Run(string input, string output, int part, int parts)
+    {
+        bool scaleOne = parts > 0;
+        if (scaleOne && (part < 1 || part > parts))
+        {
+            Console.Error.WriteLine(Flag + " " + ScaleOneFlag + ": part " + part.ToString(CultureInfo.InvariantCulture) + " of " +
+                                    parts.ToString(CultureInfo.InvariantCulture) + " is none");
+            return 2;
+        }
         JSONNode root = JSONText.Parse(File.ReadAllText(input));
         JSONNode plan = root.GetByKey(ServerLinkConstants.PlanKeyPlans).GetAt(0);
         JSONNode levels = plan.GetByKey(ServerLinkConstants.PlanKeyLevels);
@@ -57,8 +75,33 @@ public static class PlanSweep
         var measure = new qorConfigurationCheck.PlanMeasure(root, plan);
         long bound = (long)qorConfigurationCheck.MaxAreaWeight * qorConfigurationCheck.WeightUnit;
         int number = levels.Count;
+        if (scaleOne)
+        {
+            // The parts hold about as many elements each, the kinds in plan order.
+            var counts = new List<long>();
+            long total = 0;
+            foreach (string kind in kinds)
+            {
+                JSONNode model = shown[kind];
+                JSONNode element = Lean(model, model.GetByKey(ServerLinkConstants.PlanKeyDefinitionReference).Text, 1);
+                element.SetByKey(ServerLinkConstants.PlanKeyScale, new JSONValueNode(1f));
+                long each = qorConfigurationCheck.ElementWeight(byId[model.GetByKey(ServerLinkConstants.PlanKeyDefinitionReference).Text], element, measure);
+                long count = Math.Min(bound / Math.Max(1, each), qorConfigurationCheck.MaxAreaElements);
+                counts.Add(count);
+                total += count;
+            }
+            var ofPart = new List<string>();
+            long before = 0;
+            for (int i = 0; i < kinds.Count; i++)
+            {
+                if (before * parts / Math.Max(1, total) == part - 1)
+                    ofPart.Add(kinds[i]);
+                before += counts[i];
+            }
+            kinds = ofPart;
+        }
         foreach (string kind in kinds)
-            foreach (string name in Cases)
+            foreach (string name in scaleOne ? ScaleOneCases : Cases)
             {
                 number++;
                 JSONNode model = shown[kind];
@@ -72,7 +115,7 @@ public static class PlanSweep
                     definitions.Append(definition);
                 }
                 JSONNode element = Lean(model, definition.GetByKey(ServerLinkConstants.PlanKeyId).Text, atBound ? qorConfigurationCheck.Looks.Value : 1);
-                float scale = atBound ? qorConfigurationCheck.Scale.Value : 4f;
+                float scale = atBound ? qorConfigurationCheck.Scale.Value : scaleOne ? 1f : 4f;
                 element.SetByKey(ServerLinkConstants.PlanKeyScale, new JSONValueNode(scale));
                 if (atBound)
                 {
@@ -88,7 +131,7 @@ public static class PlanSweep
                 for (long i = 0; i < count; i++)
                 {
                     JSONNode e = Copy(element);
-                    // Tiled over the plan at scale 4; at the bounds each covers all of it anyway.
+                    // Tiled over the plan at scale 4 or 1; at the bounds each covers all of it anyway.
                     if (!atBound)
                         e.SetByKey(ServerLinkConstants.PlanKeyPosition, Position((int)(i % columns) * planWidth / columns, (int)(i / columns) * planHeight / columns));
                     elements.Append(e);
@@ -108,9 +151,14 @@ public static class PlanSweep
                                   ((count * each + qorConfigurationCheck.WeightUnit - 1) / qorConfigurationCheck.WeightUnit).ToString(CultureInfo.InvariantCulture));
             }
         string text = root.ToCompactText();
-        string shape = JSONText.Measure(text);
-        JSONNode written = JSONText.Parse(text);
-        string reason = shape ?? qorConfigurationCheck.PlanSize(written) ?? qorConfigurationCheck.PlanStyles(written) ?? qorConfigurationCheck.PlanExtents(written);
+        // What the client would not read is not read here either: a plan past the values a plan
+        // may hold is refused by its shape alone.
+        string reason = JSONText.Measure(text);
+        if (reason == null)
+        {
+            JSONNode written = JSONText.Parse(text);
+            reason = qorConfigurationCheck.PlanSize(written) ?? qorConfigurationCheck.PlanStyles(written) ?? qorConfigurationCheck.PlanExtents(written);
+        }
         if (reason != null)
         {
             Console.Error.WriteLine(qorConfigurationCheck.RefusedPrefix + reason);

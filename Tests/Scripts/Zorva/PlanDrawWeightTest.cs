@@ -32,11 +32,12 @@ namespace VaravTests.Zorva
                    "]}]}]}]}";
         }
 
-        static string Element(string definition, string name, double scale, double factor, int side, string image)
+        static string Element(string definition, string name, double scale, double factor, int side, string image, int tall = 0)
         {
             System.Func<double, string> number = v => v.ToString(System.Globalization.CultureInfo.InvariantCulture);
             return "{\"name\":\"" + name + "\",\"definition\":\"" + definition + "\",\"scale\":" + number(scale) + ",\"factor x\":" + number(factor) +
-                   ",\"factor y\":" + number(factor) + ",\"states\":[{\"image\":\"" + image + "\",\"size\":{\"width\":" + side + ",\"height\":" + side + "}}]}";
+                   ",\"factor y\":" + number(factor) + ",\"states\":[{\"image\":\"" + image + "\",\"size\":{\"width\":" + side + ",\"height\":" +
+                   (tall > 0 ? tall : side) + "}}]}";
         }
 
         static IEnumerable<string> Switches(int count, double scale, double factor = 1, int side = 14)
@@ -55,6 +56,15 @@ namespace VaravTests.Zorva
         {
             foreach (string name in names)
                 yield return Element("2", name, 16, 1, 14, "s");
+        }
+
+        // Texts of six letters at scale 16 in boxes they fit at their own size (170 x 39, some 0.8 of
+        // a screen each): laid out at that size alone. In the boxes above they are fitted, and laid
+        // out a step smaller at a time as well.
+        static IEnumerable<string> FittingTexts(params string[] names)
+        {
+            foreach (string name in names)
+                yield return Element("2", name, 16, 1, 170, "s", 39);
         }
 
         static string Check(string plan)
@@ -105,9 +115,9 @@ namespace VaravTests.Zorva
                 // Letters already made at a size are not made again.
                 new { What = "a hundred texts of the same six letters", Plan = Plan(Texts(new List<string>(System.Linq.Enumerable.Repeat("fedcba", 100)).ToArray())),
                       Reason = (string)null },
-                new { What = "seven texts of six letters of their own", Plan = Plan(Texts("abcdef", "ghijkl", "mnopqr", "stuvwx", "yzABCD", "EFGHIJ", "KLMNOP")),
+                new { What = "seven texts of six letters of their own", Plan = Plan(FittingTexts("abcdef", "ghijkl", "mnopqr", "stuvwx", "yzABCD", "EFGHIJ", "KLMNOP")),
                       Reason = (string)null },
-                new { What = "eight texts of six letters of their own", Plan = Plan(Texts("abcdef", "ghijkl", "mnopqr", "stuvwx", "yzABCD", "EFGHIJ", "KLMNOP", "QRSTUV")),
+                new { What = "eight texts of six letters of their own", Plan = Plan(FittingTexts("abcdef", "ghijkl", "mnopqr", "stuvwx", "yzABCD", "EFGHIJ", "KLMNOP", "QRSTUV")),
                       Reason = Text(8) + "QRSTUV\": the plan's texts make 4320000 glyph pixels over their font sizes, more than 4000000" },
             };
             foreach (var c in cases)

@@ -50,13 +50,14 @@ struct SweepCase
     std::string name;
 };
 
-// The cases the console client wrote, from its lines "case LEVEL NAME: COUNT elements, weight W".
-std::vector<SweepCase> WriteSweep(const std::string& demo, const std::string& out, std::string& said)
+// The cases the console client wrote, from its lines "case LEVEL NAME: COUNT elements, weight W";
+// `more` is what follows the files on its command line.
+std::vector<SweepCase> WriteSweep(const std::string& demo, const std::string& out, const std::string& more, std::string& said)
 {
     const std::string in = TemporaryFile("varav-plan-sweep-in");
     std::ofstream(in) << demo;
     const std::string command = "mono " + Quote(Build() + "/Data/Managed/varav-client-console.exe") + " --sweep-plan " + Quote(in) + " " +
-                                Quote(out) + " 2>&1";
+                                Quote(out) + more + " 2>&1";
     std::vector<SweepCase> cases;
     if (FILE* pipe = popen(command.c_str(), "r"))
     {
@@ -124,12 +125,14 @@ cpu_set_t PinToOneProcessor()
     return before;
 }
 
-TEST(HomeClientPlanSweep, EveryKindAtEveryBoundIsBuiltAndDrawnInTimeOnOneProcessor)
+// One whole-client run through the cases the console client writes with `more` on its command
+// line, at least `least` of them.
+void SweepRun(const std::string& more, size_t least)
 {
     const std::string served = TemporaryFile("varav-plan-sweep");
     std::string said;
-    const std::vector<SweepCase> cases = WriteSweep(DemoPlanJson(1), served + ".json", said);
-    ASSERT_GE(cases.size(), 40u) << said;
+    const std::vector<SweepCase> cases = WriteSweep(DemoPlanJson(1), served + ".json", more, said);
+    ASSERT_GE(cases.size(), least) << said;
     std::string plan;
     {
         std::ifstream in(served + ".json");
@@ -208,10 +211,18 @@ TEST(HomeClientPlanSweep, EveryKindAtEveryBoundIsBuiltAndDrawnInTimeOnOneProcess
                 framesPerSecond = (frame - lastFrame) / std::chrono::duration<double>(seen - lastSeen).count();
             lastFrame = frame;
             lastSeen = seen;
-            until("floor plan: area built \"" + c.name + "\" at frame ");
+            const std::string built = "floor plan: area built \"" + c.name + "\" at frame ";
+            until(built);
+            // Its own build's frames go as fast as the frames it is drawn in later, or faster: an
+            // area of 2,000 elements at scale 1 draws frames slower than the case before it did.
+            const int builtFrame = frameOf(built);
+            const double building = std::chrono::duration<double>(std::chrono::steady_clock::now() - seen).count();
+            double rate = framesPerSecond;
+            if (builtFrame > frame && building > 0)
+                rate = rate > 0 ? std::min(rate, (builtFrame - frame) / building) : (builtFrame - frame) / building;
             double wait = kShownSeconds;
-            if (framesPerSecond > 0)
-                wait = std::max(wait, (kSettlingFrames + kLeastLaterFrames + 20) / framesPerSecond);
+            if (rate > 0)
+                wait = std::max(wait, 1.5 * (kSettlingFrames + kLeastLaterFrames + 20) / rate);
             std::this_thread::sleep_for(std::chrono::duration<double>(std::min(wait, 30.0)));
         }
     };
@@ -281,5 +292,25 @@ TEST(HomeClientPlanSweep, EveryKindAtEveryBoundIsBuiltAndDrawnInTimeOnOneProcess
 #endif
     fs::remove(times, gone);
     fs::remove(served, gone);
+}
+
+TEST(HomeClientPlanSweep, EveryKindAtEveryBoundIsBuiltAndDrawnInTimeOnOneProcessor)
+{
+    SweepRun("", 40);
+}
+
+// Each kind's area filled at scale 1 (up to 2,000 elements of it): the plan's values hold a third
+// of the kinds' such areas beside the demo, so each third is a run of its own.
+constexpr int kScaleOneParts = 3;
+
+TEST(HomeClientPlanSweep, EveryKindFilledAtScaleOneIsBuiltAndDrawnInTimeOnOneProcessor)
+{
+    for (int part = 1; part <= kScaleOneParts; ++part)
+    {
+        SCOPED_TRACE("the kinds' part " + std::to_string(part) + " of " + std::to_string(kScaleOneParts));
+        SweepRun(" scale-1 " + std::to_string(part) + " " + std::to_string(kScaleOneParts), 5);
+        if (HasFatalFailure())
+            return;
+    }
 }
 } // namespace home_client_plan_sweep
