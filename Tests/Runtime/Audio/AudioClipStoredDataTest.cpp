@@ -17,7 +17,8 @@
 
 using namespace AudioKit;
 
-namespace
+// Named apart: the test programs are built as unity files, beside other files' helpers of these names.
+namespace audio_clip_stored_data
 {
 void PutWord(std::vector<uint8_t>& bytes, uint32_t value, bool bigEndian = false)
 {
@@ -100,7 +101,6 @@ std::vector<uint8_t> StoredClip(const std::vector<uint8_t>& wav, int32_t count)
     Align(stored);
     return stored;
 }
-} // namespace
 
 TEST(AudioClipStoredData, WhatTheHeaderOrSampleWidthSaysIsHeldOrTheCutIsNamed)
 {
@@ -217,3 +217,4 @@ TEST(AudioClipStoredData, ACountOneShortReadsAsASilentClipWithOneLineNamingTheFi
         DeleteObject(clip);
     }
 }
+} // namespace audio_clip_stored_data

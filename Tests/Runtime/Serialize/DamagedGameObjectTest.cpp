@@ -23,7 +23,8 @@
 #include "Tests/Runtime/Core/Shared/DeleteAllObjectsByInstanceID.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
-namespace
+// Named apart: the test programs are built as unity files, beside other files' helpers of these names.
+namespace damaged_game_object
 {
 using Varav::GameObject;
 using Bytes = std::vector<uint8_t>;
@@ -193,4 +194,4 @@ TEST_F(DamagedGameObjectTest, ALyingLengthGivesOneLineNamingItAndTheGameObjectKe
         Manager().UnloadFile("level0");
     }
 }
-} // namespace
+} // namespace damaged_game_object
