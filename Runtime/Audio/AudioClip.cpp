@@ -432,8 +432,8 @@ bool AudioClip::LoadSound()
             !m_ScriptClip && !m_UndecodableWarned)
         {
             m_UndecodableWarned = true;
-            WarningStringObject(FormatString("The audio clip '%s' could not be decoded (%s); it stays silent", GetName(),
-                                             manager->GetLastErrorText().c_str()),
+            WarningStringObject(FormatString("The audio clip '%s'%s could not be decoded (%s); it stays silent", GetName(),
+                                             m_StoredFile.InFilePhrase().c_str(), manager->GetLastErrorText().c_str()),
                                 GetInstanceID());
         }
         return false;

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Serialize/StoredFileNote.h"
 
 class AudioSource;
 class ScriptBufferManager;
@@ -151,6 +152,8 @@ private:
     bool m_ScriptStream = false;
     // Whether the clip said already that its bytes do not decode: once a clip, not at every load.
     bool m_UndecodableWarned = false;
+    // The file the clip was read from, for the line of bytes that do not decode.
+    StoredFileNote m_StoredFile;
     int m_ScriptLength = 0;
     MonoDomain* m_ScriptDomain = nullptr;
     ScriptingMethodRecord* m_PCMReaderMethod = nullptr;
@@ -172,6 +175,8 @@ void AudioClip::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_LoadType, "m_Stream");
     transfer.Transfer(m_AudioData, "m_AudioData");
     transfer.Align();
+    if constexpr (TransferFunction::IsReading())
+        m_StoredFile.TakeWhileRead(GetInstanceID());
     // A data array that lies short by less than its padding still reads whole: what its own header
     // or sample width says it holds tells it.
     if constexpr (TransferFunction::IsReading())
