@@ -220,6 +220,49 @@ struct DownloadCursor
 };
 } // namespace
 
+StoredAudioDataCut FindStoredAudioDataCut(const std::vector<uint8_t>& data, int type, int format)
+{
+    StoredAudioDataCut cut;
+    const size_t size = data.size();
+    if (type == kSoundTypeRaw)
+    {
+        const size_t width = size_t(BytesPerSample(format));
+        if (width > 1 && size % width != 0)
+        {
+            cut.needed = uint64_t(size + width - size % width);
+            cut.by = "sample width";
+        }
+        return cut;
+    }
+    if (type != kSoundTypeWAV && type != kSoundTypeUnknown)
+        return cut;
+    const uint8_t* bytes = data.data();
+    if (size < 12 || (std::memcmp(bytes, "RIFF", 4) != 0 && std::memcmp(bytes, "RIFX", 4) != 0) || std::memcmp(bytes + 8, "WAVE", 4) != 0)
+        return cut;
+    const bool bigEndian = bytes[3] == 'X';
+    // Bytes past the last chunk are kept (a file may carry them); the stated size of each chunk must
+    // be there, all but the padding byte after an odd one. A data chunk of size 0 or all ones runs
+    // to the end of the file (a writer that streamed it), as the decoder reads it.
+    for (uint64_t at = 12; at + 8 <= size;)
+    {
+        const uint8_t* word = bytes + at + 4;
+        const uint32_t chunk = bigEndian ? uint32_t(word[0]) << 24 | uint32_t(word[1]) << 16 | uint32_t(word[2]) << 8 | word[3]
+                                         : uint32_t(word[3]) << 24 | uint32_t(word[2]) << 16 | uint32_t(word[1]) << 8 | word[0];
+        const bool samples = std::memcmp(bytes + at, "data", 4) == 0;
+        if (samples && (chunk == 0 || chunk == 0xFFFFFFFFu))
+            break;
+        const uint64_t end = at + 8 + chunk;
+        if (end > size)
+        {
+            cut.needed = end;
+            cut.by = "WAV header";
+            break;
+        }
+        at = end + (chunk & 1u);
+    }
+    return cut;
+}
+
 AudioClip::AudioClip(MemoryLabel label, ObjectCreationMode mode)
     : NamedObject(label, mode),
       m_Frequency(0),
@@ -389,8 +432,8 @@ bool AudioClip::LoadSound()
             !m_ScriptClip && !m_UndecodableWarned)
         {
             m_UndecodableWarned = true;
-            WarningStringObject(FormatString("The audio clip '%s' could not be decoded (%s); it stays silent", GetName(),
-                                             manager->GetLastErrorText().c_str()),
+            WarningStringObject(FormatString("The audio clip '%s'%s could not be decoded (%s); it stays silent", GetName(),
+                                             m_StoredFile.InFilePhrase().c_str(), manager->GetLastErrorText().c_str()),
                                 GetInstanceID());
         }
         return false;

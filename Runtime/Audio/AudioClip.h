@@ -12,11 +12,25 @@
 
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Core/NamedObject/NamedObject.h"
+#include "Runtime/Core/Transfer/StoredFieldRanges.h"
+#include "Runtime/Core/Utilities/Word.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Serialize/StoredFileNote.h"
 
 class AudioSource;
 class ScriptBufferManager;
+
+// A clip's stored data that holds fewer bytes than it says it does: a WAV file's chunk that runs past
+// the end of the bytes, or raw PCM that ends inside a sample. `needed` is the byte count it says
+// (0 when it holds what it says, or says nothing the clip can weigh: the other kinds of sound are
+// the decoder's to judge), `by` what says it ("WAV header").
+struct StoredAudioDataCut
+{
+    uint64_t needed = 0;
+    const char* by = "";
+};
+StoredAudioDataCut FindStoredAudioDataCut(const std::vector<uint8_t>& data, int type, int format);
 struct ScriptingMethodRecord;
 class WWW;
 
@@ -138,6 +152,8 @@ private:
     bool m_ScriptStream = false;
     // Whether the clip said already that its bytes do not decode: once a clip, not at every load.
     bool m_UndecodableWarned = false;
+    // The file the clip was read from, for the line of bytes that do not decode.
+    StoredFileNote m_StoredFile;
     int m_ScriptLength = 0;
     MonoDomain* m_ScriptDomain = nullptr;
     ScriptingMethodRecord* m_PCMReaderMethod = nullptr;
@@ -159,6 +175,18 @@ void AudioClip::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_LoadType, "m_Stream");
     transfer.Transfer(m_AudioData, "m_AudioData");
     transfer.Align();
+    if constexpr (TransferFunction::IsReading())
+        m_StoredFile.TakeWhileRead(GetInstanceID());
+    // A data array that lies short by less than its padding still reads whole: what its own header
+    // or sample width says it holds tells it.
+    if constexpr (TransferFunction::IsReading())
+        if (const StoredAudioDataCut cut = FindStoredAudioDataCut(m_AudioData, m_Type, m_Format); cut.needed != 0)
+        {
+            NoteStoredPutBack(transfer, "audio data", FormatString("%zu bytes", m_AudioData.size()),
+                              FormatString("the %llu bytes its %s says", static_cast<unsigned long long>(cut.needed), cut.by),
+                              "empty, the clip silent");
+            std::vector<uint8_t>().swap(m_AudioData);
+        }
 }
 
 // The kit type of a file extension, case-insensitive; 0 for none it knows.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Mono/ManagedClassUtility.h"
 
 ScriptingManager::ScriptingManager(MemoryLabel label, ObjectCreationMode mode, IScriptingTypeProvider* provider,
                                    IScriptingMethodFactory* factory)
@@ -47,16 +48,24 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
 
     m_ClassIDToClass.assign(static_cast<size_t>(largest + 1), nullptr);
     m_ClassToClassID.clear();
+    // Only an engine object's class wraps one: a class of an engine class's name that is none (the
+    // navigation queries' NavMesh beside the NavMesh asset) has no room for the wrapper's fields,
+    // and writing them past its end broke the heap. Such a class wraps as its base's does.
+    MonoClass* engineObject = m_TypeCache->FindClass("VaravEngine.dll", "VaravEngine", "Object");
+    auto wrapperClass = [&](int id) -> MonoClass* {
+        MonoClass* found = m_TypeCache->FindClass("VaravEngine.dll", "VaravEngine", Object::ClassIDToName(id).c_str());
+        return found != nullptr && (engineObject == nullptr || ManagedClassIsSubclassOf(found, engineObject)) ? found : nullptr;
+    };
     for (int id : classIDs)
     {
-        MonoClass* own = m_TypeCache->FindClass("VaravEngine.dll", "VaravEngine", Object::ClassIDToName(id).c_str());
+        MonoClass* own = wrapperClass(id);
         if (own != nullptr)
             m_ClassToClassID.emplace_back(own, id);
         MonoClass* found = own;
         for (int base = Object::GetBaseClassID(id); found == nullptr && base >= 0 && base != id;
              base = Object::GetBaseClassID(base))
         {
-            found = m_TypeCache->FindClass("VaravEngine.dll", "VaravEngine", Object::ClassIDToName(base).c_str());
+            found = wrapperClass(base);
             if (base == 0)
                 break;
         }

@@ -8,6 +8,7 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Scene/Component.h"
+#include "Runtime/Core/Scene/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Transfer/BinaryReadTransfer.h"
@@ -484,14 +485,22 @@ void SerializedFile::ReadObject(int32_t pathID, int32_t instanceID, bool loading
         const DamagedObjectDrop found = damaged ? FindDamagedObjectDrop(entry->classID) : nullptr;
         const bool keepsFile = found == &KeepDamagedFile || entry->classID == kMonoBehaviourClassID;
         const DamagedObjectDrop drop = keepsFile ? nullptr : found;
-        const std::string what = readPastItsBytes ? FormatString("a stored count or length runs past its %d bytes", expected)
-                                                  : FormatString("it reads as %d bytes where %d are stored", read, expected);
+        std::string what = readPastItsBytes ? FormatString("a stored count or length runs past its %d bytes", expected)
+                                            : FormatString("it reads as %d bytes where %d are stored", read, expected);
+        // A game object knows which of its two lengths lied; its default lists none of its
+        // components, which name it still and are listed again by it as the load's links are mended.
+        Varav::GameObject* gameObject = damaged ? dynamic_cast<Varav::GameObject*>(object) : nullptr;
+        const char* lyingLength = gameObject != nullptr ? gameObject->GetStoredLengthFault() : nullptr;
+        if (lyingLength != nullptr)
+            what = FormatString("%s: %s lies", what.c_str(), lyingLength);
         // An object's own name; a component's is its game object's, whose lookup would read
         // another object from here, on whatever thread this read runs: its stored name is read
         // from the file's bytes instead (the skinned mesh renderer "at path ID 61" named nothing).
         const bool component = dynamic_cast<Varav::Component*>(object) != nullptr;
         const std::string owner = !reason.empty() && component ? StoredOwnerName(*entry) : std::string();
-        const std::string name = !reason.empty() && !component && object->GetName() != nullptr ? object->GetName() : "";
+        // A game object's name read past a length that lied is other fields' bytes.
+        const std::string name =
+            !reason.empty() && !component && lyingLength == nullptr && object->GetName() != nullptr ? object->GetName() : "";
         const std::string path = GetPathName();
         if (drop != nullptr)
         {
@@ -513,8 +522,11 @@ void SerializedFile::ReadObject(int32_t pathID, int32_t instanceID, bool loading
             StoredFileNote file;
             file.TakeWhileRead(object->GetInstanceID());
             const std::string in = file.InFilePhrase().empty() ? FormatString(" in '%s'", path.c_str()) : file.InFilePhrase();
-            ErrorString(FormatString("%s (path ID %d)%s does not read as stored (%s); it is dropped, left in its class's default state",
-                                     subject.c_str(), pathID, in.c_str(), what.c_str()));
+            ErrorString(FormatString("%s (path ID %d)%s does not read as stored (%s); it is dropped, left in its class's default state%s",
+                                     subject.c_str(), pathID, in.c_str(), what.c_str(),
+                                     gameObject != nullptr ? ", its components listed again by their links to it" : ""));
+            if (gameObject != nullptr)
+                gameObject->NoteReadAsDefault();
             reason.clear();
         }
         if (!reason.empty())

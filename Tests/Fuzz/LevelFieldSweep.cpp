@@ -164,6 +164,13 @@ const Row kRows[] = {
     // A key count one more than stored read the next curve's first key as the last.
     {"tour: AudioSource", " rolloffCustomCurve.m_Curve.Array.size = count+1", "its rolloff curve's keys out of time order, not in time order, becomes its default curve"},
     {"tour: AudioSource", " panLevelCustomCurve.m_Curve.Array.size = count+1", "its spread curve's keys none, not at least one, becomes its default curve"},
+    // Its components are listed again by their links to it, with no line of their own.
+    {"tour: GameObject", " m_Component.Array.size = count-1",
+     "are stored: its component count or its name's length lies); it is dropped, left in its class's default state"},
+    {"tour: GameObject", " m_Component.Array.size = max",
+     "bytes: its component count lies); it is dropped, left in its class's default state, its components listed again by their links to it"},
+    {"tour: AudioClip", " m_AudioData.Array.size = count-1",
+     "its audio data 88243 bytes, not the 88244 bytes its WAV header says, becomes empty, the clip silent"},
     {"every-component: Animation", " m_WrapMode = max", "its wrap mode 2147483647, not one of 0, 1, 2, 4, 8, becomes 0."},
     {"tour: NavMeshAgent", " m_Speed = -1", "its speed -1, not from 0 to 1e+15, becomes 3.5."},
     {"tour: TerrainData", " m_SplatDatabase.m_Splats.Array.data.tileSize.x = nan", "its splat database splats tile size x nan, not from -1e+06 to 1e+06, becomes 15."},

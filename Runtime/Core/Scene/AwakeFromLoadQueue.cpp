@@ -193,7 +193,9 @@ void MendComponentLinks(std::vector<Varav::GameObject*>& gameObjects, std::vecto
         Varav::GameObject* gameObject = id != 0 ? dynamic_cast<Varav::GameObject*>(Object::FindLoadedObject(id)) : nullptr;
         if (gameObject == nullptr || lists(*gameObject, component->GetInstanceID()))
             continue;
-        damage.Add(ListDamage::kListedAgain, *gameObject);
+        // A game object its file read as its class's default lists none: its line told of it.
+        if (!gameObject->WasReadAsDefault())
+            damage.Add(ListDamage::kListedAgain, *gameObject);
         Varav::GameObject::Container& entries = gameObject->GetComponentContainerInternal();
         Varav::GameObject::ComponentPair entry;
         entry.classID = component->GetClassID();

@@ -367,6 +367,7 @@ void GameObject::ReadComponentList(BinaryReadTransfer& transfer)
     // out-of-range read instead of allocating for it.
     if (count < 0 || static_cast<size_t>(count) > reader.GetBytesLeft() / kSerializedComponentPairSize)
     {
+        m_StoredLengthFault = kComponentCountLies;
         reader.CheckBounds(reader.GetPosition(),
                            static_cast<size_t>(static_cast<uint32_t>(count)) * kSerializedComponentPairSize);
         m_Component.clear();
@@ -387,6 +388,9 @@ void GameObject::TransferName(TransferFunction& transfer)
         reader.ReadInt32(length);
         if (length < 0 || static_cast<size_t>(length) > reader.GetBytesLeft())
         {
+            // Read past a component list, the name's length may be a component's bytes.
+            if (m_StoredLengthFault == kStoredLengthsHeld)
+                m_StoredLengthFault = (transfer.GetFlags() & kTransferIgnoreHierarchyLinks) != 0 ? kNameLengthLies : kComponentCountOrNameLengthLies;
             reader.CheckBounds(reader.GetPosition(), static_cast<size_t>(static_cast<uint32_t>(length)));
             ReleaseName();
             return;
@@ -423,6 +427,11 @@ void GameObject::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     if constexpr (TransferFunction::IsTypeTreeTransfer())
         transfer.SetVersion(4);
+    if constexpr (TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer() && !TransferFunction::IsTypeTreeTransfer())
+    {
+        m_StoredLengthFault = kStoredLengthsHeld;
+        m_ReadAsDefault = false;
+    }
     if ((transfer.GetFlags() & kTransferIgnoreHierarchyLinks) == 0)
     {
         if constexpr (TransferFunction::IsReading())
@@ -435,7 +444,27 @@ void GameObject::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Tag, "m_Tag");
     transfer.Transfer(m_IsActive, "m_IsActive");
     if constexpr (TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer() && !TransferFunction::IsTypeTreeTransfer())
+    {
+        // Each object is read over its own bytes: one that ends off them holds a length that lies,
+        // though each fitted where it was read (a component count one short reads the last pair as
+        // the layer and the name).
+        const CacheBlockReader& reader = transfer.GetCachedReader();
+        if (m_StoredLengthFault == kStoredLengthsHeld && (reader.IsOutOfBounds() || reader.GetPosition() != reader.GetUpperLimit()))
+            m_StoredLengthFault = kComponentCountOrNameLengthLies;
         CheckStoredLayer();
+    }
+}
+
+const char* GameObject::GetStoredLengthFault() const
+{
+    switch (m_StoredLengthFault)
+    {
+    case kComponentCountLies: return "its component count";
+    case kNameLengthLies: return "its name's length";
+    case kComponentCountOrNameLengthLies: return "its component count or its name's length";
+    case kStoredLengthsHeld: break;
+    }
+    return nullptr;
 }
 
 // A layer past the last reached every layer mask as a shift past the mask's width (a layer of -1
@@ -444,6 +473,13 @@ void GameObject::CheckStoredLayer()
 {
     if (m_Layer <= kMaxLayer)
         return;
+    // A layer read where a lying length left the reader is another field's bytes: the file's line
+    // for the object tells of the length, and the object is read again as its class's default.
+    if (m_StoredLengthFault != kStoredLengthsHeld)
+    {
+        m_Layer = 0;
+        return;
+    }
     // The file is asked now: a level's file forgets its objects once they are loaded.
     PersistentManagerHooks* hooks = GetPersistentManagerHooks();
     const std::string path = hooks != nullptr ? hooks->PathNameOfObject(GetInstanceID()) : std::string();

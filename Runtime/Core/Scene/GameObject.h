@@ -161,6 +161,16 @@ public:
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
+    // The stored length its last read found lying, in the words of the file's line for the object
+    // ("its component count"); null when it read whole. The file's reader asks it before it reads
+    // the object again as its class's default.
+    const char* GetStoredLengthFault() const;
+    // Set by the file's reader once the object is read as its class's default for a lying length,
+    // after its line: the components naming it are then listed again without a line of their own.
+    // Cleared by the next read.
+    void NoteReadAsDefault() { m_ReadAsDefault = true; }
+    bool WasReadAsDefault() const { return m_ReadAsDefault; }
+
 private:
     // Puts a stored layer past the last in layer 0, with one line naming the game object and its file.
     void CheckStoredLayer();
@@ -178,6 +188,17 @@ private:
     bool m_IsDestroying;
     bool m_IsActivating;
     uint32_t m_SupportedMessages;
+    enum StoredLengthFault : uint8_t
+    {
+        kStoredLengthsHeld,
+        kComponentCountLies,
+        kNameLengthLies,
+        // The object read past or short of its bytes, each length fitting where it was read: one
+        // of the two lies.
+        kComponentCountOrNameLengthLies
+    };
+    StoredLengthFault m_StoredLengthFault = kStoredLengthsHeld;
+    bool m_ReadAsDefault = false;
     // Owned text in the game object's own label, or the shared empty text.
     char* m_Name;
     GameObjectListNode m_ActiveNode;

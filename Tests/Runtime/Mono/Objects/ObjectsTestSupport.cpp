@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/NamedObject/NamedObject.h"
 #include "Runtime/Core/Misc/DelayedCallManager.h"
 #include "Runtime/Core/Scene/ComponentRequirements.h"
 #include "Runtime/Core/Scene/GameObject.h"
@@ -44,6 +45,9 @@ OBJECTS_STAND_IN(MeshCollider, Collider, 64, DECLARE_OBJECT_CLASS)
 OBJECTS_STAND_IN(MeshFilter, Varav::Component, 33, DECLARE_OBJECT_CLASS)
 OBJECTS_STAND_IN(Camera, Varav::Component, 20, DECLARE_OBJECT_CLASS)
 OBJECTS_STAND_IN(DerivedCamera, Camera, 201, DECLARE_OBJECT_CLASS)
+// An asset whose name the scripts' API gives to a class that is no engine object (the navigation
+// queries): its wrapper is its base's.
+OBJECTS_STAND_IN(NavMesh, NamedObject, 194, DECLARE_OBJECT_CLASS)
 
 namespace
 {
@@ -52,7 +56,7 @@ void RegisterClasses()
     for (auto registration : {&Rigidbody::RegisterClass, &HingeJoint::RegisterClass, &BoxCollider::RegisterClass,
                               &MeshRenderer::RegisterClass, &Camera::RegisterClass, &DerivedCamera::RegisterClass,
                               &SphereCollider::RegisterClass, &CapsuleCollider::RegisterClass, &MeshCollider::RegisterClass,
-                              &MeshFilter::RegisterClass})
+                              &MeshFilter::RegisterClass, &NavMesh::RegisterClass})
         registration();
 }
 

@@ -198,6 +198,53 @@ namespace ObjectsScripts
             });
         }
 
+        // Every loaded object as an Object: the game objects, their components and the scripts among
+        // them, each once and none null, whatever has no managed class of its own left out.
+        public static string EveryObjectIncludingAssetsComesBackAsItsWrapper()
+        {
+            return Run(() =>
+            {
+                GameObject go = new GameObject("Seen");
+                Receiver receiver = go.AddComponent<Receiver>();
+                GameObject hidden = new GameObject("Inactive");
+                hidden.SetActive(false);
+                foreach (Type type in new Type[] { typeof(EngineObject), typeof(Component), typeof(Behaviour), typeof(MonoBehaviour) })
+                {
+                    EngineObject[] all = EngineObject.FindObjectsOfTypeIncludingAssets(type);
+                    int seen = 0;
+                    foreach (EngineObject found in all)
+                    {
+                        Check(found != null, "no null entry for " + type.Name);
+                        Check(type.IsInstanceOfType(found), found.GetType().Name + " is no " + type.Name);
+                        if (found == go || found == receiver || found == go.transform || found == hidden)
+                            ++seen;
+                    }
+                    int expected = type == typeof(EngineObject) ? 4 : type == typeof(Component) ? 2 : 1;
+                    Check(seen == expected, type.Name + ": " + seen + " of the made objects found, not " + expected);
+                }
+                EngineObject[] inScene = EngineObject.FindObjectsOfType(typeof(EngineObject));
+                Check(Array.IndexOf(inScene, go) >= 0 && Array.IndexOf(inScene, hidden) < 0, "the scene's active objects only");
+            });
+        }
+
+        // The host's asset, made before the case, among every loaded object and by its own name.
+        public static string AnAssetFoundAsAnObjectKeepsItsNameAndIdentity(EngineObject asset)
+        {
+            return Run(() =>
+            {
+                Check(asset != null && asset.name == "Floor", "the asset's own name");
+                Check(asset.GetType() == typeof(EngineObject), "wrapped as an Object, not " + asset.GetType().FullName);
+                foreach (Type type in new Type[] { typeof(EngineObject), typeof(Component) })
+                {
+                    EngineObject[] all = EngineObject.FindObjectsOfTypeIncludingAssets(type);
+                    Check(Array.IndexOf(all, asset) >= 0 == (type == typeof(EngineObject)), "found as " + type.Name);
+                    foreach (EngineObject found in all)
+                        Check(found != null && found.name != null, "every one found has its name");
+                }
+                Check(Array.IndexOf(Resources.FindObjectsOfTypeAll(typeof(EngineObject)), asset) >= 0, "among every object");
+            });
+        }
+
         public static string MessagesReachEveryScriptInOrderUntilTheObjectDies()
         {
             return Run(() =>
