@@ -296,9 +296,8 @@ TEST(NetworkGuardSweep, EveryCommandKindAtItsEdgesFromEverySourceLeavesReadsQuic
             }
             EXPECT_TRUE(arrived) << "the player's reliable packet";
             // ENet's own throttle drops some of them while the player's acknowledgements come late, as
-            // they do on a processor shared with a busy program; a throttle or bandwidth limit a source
-            // set would let through a few in 32. So states go until 20 have come, out of a
-            // number well short of what such a limit would need.
+            // they do on a processor shared with a busy program. So states go until 20 have come, out
+            // of at most 100: a link whose sending a source slowed to a few in 32 gets a dozen at most.
             int states = 0;
             const auto come = [&] { return legitimate->received >= before + 20; };
             for (; states < 100 && !come(); ++states)
