@@ -29,6 +29,10 @@ protected:
     }
     void TearDown() override
     {
+        // A case's stream ends with it: its widget outlives it until a later case makes another,
+        // and meanwhile the stream, its camera gone, would give up and log into whichever case
+        // runs then.
+        N("StopView");
         PopupWorld::TearDown();
         // The requests the cases left are cancelled; their connections end on the run loop.
         Turn([] { return GetRunningWWWConnectionCount() == 0; }, 10.0);

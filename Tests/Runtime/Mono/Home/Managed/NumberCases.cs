@@ -172,10 +172,12 @@ namespace InteractionCases
             return null;
         }
 
-        // The view stopped: its last picture stays.
+        // The view stopped: its last picture stays. Nothing without a camera widget, so that a case
+        // can end with it whatever it made.
         public static string StopView()
         {
-            View.Stop();
+            if (PopupCases.Widget is qorZorvaParameterWidget18)
+                View.Stop();
             return null;
         }
 
