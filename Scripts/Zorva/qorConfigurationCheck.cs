@@ -646,11 +646,17 @@ namespace qor.Zorva
             // the bound holds the 450 whose pictures a frame of 33 ms takes.
             { ServerLinkConstants.PlanKindCamera, new[] { 445, 10 } },
             { ServerLinkConstants.PlanKindNumber, new[] { 210, 15 } },
-            { ServerLinkConstants.PlanKindGauge, new[] { 130, 10 } },
+            // A gauge's segments are quads of their own, drawn every frame: an area of 1,538 at
+            // scale 1 drew later frames of 64 ms on one processor (p95), where the switches that
+            // fill an area drew 44. Weighed by that draw.
+            { ServerLinkConstants.PlanKindGauge, new[] { 195, 10 } },
             { ServerLinkConstants.PlanKindDimmer, new[] { 215, 20 } },
             { ServerLinkConstants.PlanKindTwoCommands, new[] { 140, 70 } },
             { ServerLinkConstants.PlanKindText, new[] { 70, 10 } },
-            { ServerLinkConstants.PlanKindLink, new[] { 65, 10 } },
+            // A link's button and its address's text draw dearer than they build: an area of 2,000
+            // (the most an area holds) at scale 1 drew later frames of 52-64 ms on one processor
+            // (p95), where 2,000 switches drew 41-49. Weighed by that draw, 1,600 an area.
+            { ServerLinkConstants.PlanKindLink, new[] { 125, 10 } },
         };
         static readonly int[] UnknownKindWeight = { 65, 10 };
 
