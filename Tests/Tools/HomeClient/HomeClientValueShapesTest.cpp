@@ -13,6 +13,8 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace home_client_value_shapes
 {
@@ -162,8 +164,6 @@ const char* Outcome(const Element& e, const Push& p)
 }
 
 const char* const kAreaAsked[] = {"out kind=2 type=12 id=3006 ", "out kind=2 type=10 id=3016 "};
-// The last element of each area with a refusal, whose line says its area's pushes are in.
-const char* const kAreaLast[] = {"Window (state display)", "Heating offset (number)"};
 constexpr int kAreas = 2;
 constexpr const char* kRefusedLog = "floor plan: a value from the server is refused for ";
 
@@ -185,12 +185,31 @@ Spot Centre(const char* name) { return ElementCentre(ElementNamed(name), kScreen
 std::vector<Step> Steps()
 {
     const Spot thermostat = Centre("Thermostat"), offset = Centre("Heating offset");
-    return {
-        {300, {}, std::string(kRefusedLog) + kAreaLast[0]},
+    // An area is left only once every refusal its pushes make has its line: the n-th wait for
+    // the words waits for their n-th line. (Its first line alone let the tab be tapped while the
+    // pushes of a loaded machine were still coming, and those refusals went with the area.)
+    const std::string refused = std::string(kRefusedLog).substr(0, std::strlen(kRefusedLog) - 1);
+    std::vector<Step> steps;
+    const auto waitForArea = [&](int area, int frame) {
+        for (const Element& e : Elements())
+            if (e.area == area)
+            {
+                std::set<std::string> reasons;
+                for (const Push& p : e.pushes)
+                    if (std::strlen(Outcome(e, p)) > 0)
+                        reasons.insert(Outcome(e, p));
+                for (size_t i = 0; i < reasons.size(); ++i)
+                    steps.push_back({frame, {}, refused});
+            }
+    };
+    waitForArea(0, 300);
+    steps.insert(steps.end(), {
         {330, Centre("Dining light"), ""},
         {360, Centre("Coffee"), ""},
         {390, TabCentre(1, 3), ""},
-        {470, {}, std::string(kRefusedLog) + kAreaLast[1]},
+    });
+    waitForArea(1, 470);
+    steps.insert(steps.end(), {
         {480, Centre("Heating program"), ""},
         {520, {kBesideX, kBesideY}, ""},
         {560, thermostat, ""},
@@ -199,7 +218,8 @@ std::vector<Step> Steps()
         {650, offset, ""},
         {680, {kSpinnerPlusX, offset.y}, ""},
         {710, {kBesideX, kBesideY}, ""},
-    };
+    });
+    return steps;
 }
 constexpr int kFrames = 780;
 
