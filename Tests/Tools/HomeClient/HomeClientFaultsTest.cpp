@@ -1129,7 +1129,9 @@ protected:
     static void SetUpTestSuite()
     {
         RunOptions options;
-        options.input = Ticks(kFrames);
+        // The run ends the frame after the first failure is told: the session rebuilds itself
+        // a while later, and a loaded machine's last frame could fall in that while.
+        options.input = HoldFor(Ticks(2), 1, "Home: session state ConnectFailed");
         options.frames = kFrames;
         options.everyLine = true;
         options.prepare = [](const std::string& root) { SaveProfile(root, "no-such-host.invalid"); };
