@@ -14,6 +14,7 @@
 #include "Runtime/Core/Transfer/MemoryCacheReader.h"
 #include "Runtime/Core/Transfer/StoredFieldRanges.h"
 #include "Tests/Runtime/Audio/AudioTestScope.h"
+#include "Tests/Runtime/Audio/StoredClipBytes.h"
 
 using namespace AudioKit;
 
@@ -69,19 +70,8 @@ std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t by)
     return bytes;
 }
 
-template <class T>
-void Put(std::vector<uint8_t>& bytes, T value)
-{
-    const size_t at = bytes.size();
-    bytes.resize(at + sizeof value);
-    std::memcpy(bytes.data() + at, &value, sizeof value);
-}
-
-void Align(std::vector<uint8_t>& bytes)
-{
-    while (bytes.size() % 4 != 0)
-        bytes.push_back(0);
-}
+using stored_clip_bytes::Align;
+using stored_clip_bytes::Put;
 
 // The clip's stored form holding `wav`, its data array's count `count`: a count one short of a WAV
 // of a multiple of four bytes leaves its last byte where the padding was, and the object reads

@@ -23,6 +23,7 @@
 #include "Runtime/Core/Startup/ApplicationFolders.h"
 #include "Runtime/Streaming/WWW.h"
 #include "Tests/Runtime/Audio/AudioTestScope.h"
+#include "Tests/Runtime/Audio/StoredClipBytes.h"
 
 using namespace AudioKit;
 
@@ -97,19 +98,6 @@ private:
     std::string m_URL;
 };
 
-template <class T>
-void ClipPut(std::vector<uint8_t>& bytes, T value)
-{
-    const size_t at = bytes.size();
-    bytes.resize(at + sizeof value);
-    std::memcpy(bytes.data() + at, &value, sizeof value);
-}
-
-void ClipAlign(std::vector<uint8_t>& bytes)
-{
-    while (bytes.size() % 4 != 0)
-        bytes.push_back(0);
-}
 
 const unsigned kClipModeBase = 0x4000000u | 0x8000u | 0x40u | 0x2u;
 } // namespace
@@ -652,19 +640,19 @@ TEST(AudioClipTransfer, TheStoredLayoutReadsIntoAPlayableClipAndWritesBackTheSam
     const std::vector<uint8_t> tone = ClipFileBytes(kClipFixtures + "/tone440.wav");
     // The name, format, type, 3D, hardware, padding, load type, then the data array and padding.
     std::vector<uint8_t> stored;
-    ClipPut(stored, int32_t(5));
+    stored_clip_bytes::Put(stored, int32_t(5));
     stored.insert(stored.end(), {'t', 'o', 'n', 'e', 's'});
-    ClipAlign(stored);
-    ClipPut(stored, int32_t(0));
-    ClipPut(stored, int32_t(kSoundTypeWAV));
+    stored_clip_bytes::Align(stored);
+    stored_clip_bytes::Put(stored, int32_t(0));
+    stored_clip_bytes::Put(stored, int32_t(kSoundTypeWAV));
     stored.insert(stored.end(), {0, 0});
-    ClipAlign(stored);
-    ClipPut(stored, int32_t(AudioClip::kDecompressOnLoad));
+    stored_clip_bytes::Align(stored);
+    stored_clip_bytes::Put(stored, int32_t(AudioClip::kDecompressOnLoad));
     // Bytes after the WAV's own length, so that the array ends off the four-byte boundary.
-    ClipPut(stored, int32_t(tone.size() + 3));
+    stored_clip_bytes::Put(stored, int32_t(tone.size() + 3));
     stored.insert(stored.end(), tone.begin(), tone.end());
     stored.insert(stored.end(), {0xAB, 0xCD, 0xEF});
-    ClipAlign(stored);
+    stored_clip_bytes::Align(stored);
 
     AudioClip* clip = NewTestClip();
     {
