@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -49,8 +50,11 @@ protected:
         if (HasFatalFailure())
             return;
         world.SetScreenSize(kScreen, kScreen);
-        dataFolder = std::filesystem::temp_directory_path() /
-                     ("varav-home-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A case of a parameterised test is named "Name/N": one folder of its own, not a folder
+        // in one that stays behind.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        dataFolder = std::filesystem::temp_directory_path() / ("varav-home-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::remove_all(dataFolder);
         std::filesystem::create_directories(dataFolder);
         world.Call("HomeRig", "Build", dataFolder.string());
