@@ -237,11 +237,16 @@ inline size_t CountQuestions(SimulatorProcess& simulator, unsigned id)
 }
 
 // Sends one round of pushes and waits for the client to have taken it: a value the client refuses
-// is asked for again, so a question for any of `refused` after the round says the round is in.
-// Of the values waiting together for one element the client shows only the newest: a round holds
-// one value of each element. Without a refusal in the round, or once `seconds` pass, it goes on.
+// is asked for again, so a question for a refused id after the round says its value is in. Of the
+// values waiting together for one element the client shows only the newest, and the answer to a
+// question is one: were the next round pushed before every question of this one, an answer could
+// come after the next round's value and stand for it unchecked. So the round waits for each
+// refused id's question (the simulator answers it before it reads the next round). The client asks
+// once until an answer is taken, and an answer that waited with a newer value is never taken: an
+// id that does not ask within `late` seconds of the round's last question has no answer coming.
+// Without a refusal in the round, or once `seconds` pass, it goes on.
 inline void PushRound(SimulatorProcess& simulator, const std::vector<std::string>& pushes, const std::vector<unsigned>& refused,
-                      const std::atomic<bool>& playing, double seconds = 20)
+                      const std::atomic<bool>& playing, double seconds = 20, double late = 5)
 {
     std::vector<size_t> before;
     for (unsigned id : refused)
@@ -249,12 +254,22 @@ inline void PushRound(SimulatorProcess& simulator, const std::vector<std::string
     for (const std::string& push : pushes)
         if (!push.empty())
             simulator.Send(push);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!refused.empty() && playing && std::chrono::steady_clock::now() < end)
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    std::vector<bool> asked(refused.size(), false);
+    size_t askedCount = 0;
+    Clock::time_point lastAsked;
+    while (askedCount < refused.size() && playing && Clock::now() < end)
     {
         for (size_t i = 0; i < refused.size(); ++i)
-            if (CountQuestions(simulator, refused[i]) > before[i])
-                return;
+            if (!asked[i] && CountQuestions(simulator, refused[i]) > before[i])
+            {
+                asked[i] = true;
+                ++askedCount;
+                lastAsked = Clock::now();
+            }
+        if (askedCount > 0 && askedCount < refused.size() && Clock::now() - lastAsked > std::chrono::duration<double>(late))
+            return;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
