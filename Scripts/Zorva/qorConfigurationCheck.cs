@@ -625,7 +625,10 @@ namespace qor.Zorva
             { ServerLinkConstants.PlanKindSwitch, new[] { 100, 50 } },
             { ServerLinkConstants.PlanKindCodeSwitch, new[] { 125, 55 } },
             { ServerLinkConstants.PlanKindColour, new[] { 135, 20 } },
-            { ServerLinkConstants.PlanKindSelector, new[] { 100, 55 } },
+            // A selector draws its list entry's text beside its button: 1,923 in one area at scale 1
+            // drew later frames of 42.6 / 47.5 ms on one processor (p50 / p95), where 2,000
+            // switches drew 40.8 / 43.8. Weighed by that draw, 1.15 switches.
+            { ServerLinkConstants.PlanKindSelector, new[] { 115, 55 } },
             { ServerLinkConstants.PlanKindTrigger, new[] { 105, 55 } },
             { ServerLinkConstants.PlanKindPushButton, new[] { 110, 60 } },
             // A text display builds little, but its text is a draw of its own every frame, not
@@ -633,18 +636,20 @@ namespace qor.Zorva
             // (p50; 2,000 switches 24, the demo 10). Weighed by that draw, 2.5 switches.
             { ServerLinkConstants.PlanKindTextDisplay, new[] { 250, 10 } },
             { ServerLinkConstants.PlanKindStateDisplay, new[] { 55, 10 } },
-            // A state label builds as little as a state display, but draws as dearly as three and a
-            // half switches: 2,000 of one look at scale 1 drew later frames of 132 ms on one
-            // processor (p50), where 2,000 switches drew 44 ms and the demo some 8 on the same.
-            { ServerLinkConstants.PlanKindStateLabel, new[] { 345, 10 } },
+            // A state label builds as little as a state display, but draws as dearly as four
+            // switches: 2,000 of one look at scale 1 drew later frames of 132 ms on one processor
+            // (p50), where 2,000 switches drew 44 ms and the demo some 8 on the same; 579 of them
+            // (3.45 switches each) still 47 ms (p95), where 2,000 switches drew 42-47.
+            { ServerLinkConstants.PlanKindStateLabel, new[] { 400, 10 } },
             { ServerLinkConstants.PlanKindScene, new[] { 120, 55 } },
             { ServerLinkConstants.PlanKindAlarm, new[] { 140, 55 } },
             { ServerLinkConstants.PlanKindLevel, new[] { 120, 10 } },
             { ServerLinkConstants.PlanKindWeeklyProgram, new[] { 1850, 110 } },
             // A camera's picture is asked for, decoded and drawn again every second it is shown:
-            // 1,650 cameras in one area made every later frame 122 ms. Weighed so that an area at
-            // the bound holds the 450 whose pictures a frame of 33 ms takes.
-            { ServerLinkConstants.PlanKindCamera, new[] { 445, 10 } },
+            // 1,650 cameras in one area made every later frame 122 ms, 449 still 62 ms (p50) and 65
+            // (p95) on one processor, about 0.13 ms each past the demo's 8. Weighed so that an area
+            // at the bound holds the 268 whose frames take what 2,000 switches' do, 42 ms.
+            { ServerLinkConstants.PlanKindCamera, new[] { 745, 10 } },
             { ServerLinkConstants.PlanKindNumber, new[] { 210, 15 } },
             // A gauge's segments are quads of their own, drawn every frame: an area of 1,538 at
             // scale 1 drew later frames of 64 ms on one processor (p95), where the switches that

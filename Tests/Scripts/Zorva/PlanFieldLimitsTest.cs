@@ -183,8 +183,8 @@ namespace VaravTests.Zorva
         }
 
         // Each look lays out its state text: two parts a character. A selector of 32 looks whose
-        // state texts are of 256 characters weighs 100 + 31 x 55 + 32 x 256 x 2 parts, 10 of them
-        // 1,819 switches; with no state texts, 10 x 18.05.
+        // state texts are of 256 characters weighs 115 + 31 x 55 + 32 x 256 x 2 parts, 10 of them
+        // 1,821 switches; with no state texts, 10 x 18.2.
         [Test]
         public void AnAreasWeightCountsTheTextEachLookLaysOut()
         {
@@ -200,11 +200,11 @@ namespace VaravTests.Zorva
             string plan = ",\"plans\":[{\"levels\":[{\"areas\":[{\"elements\":[" + string.Join(",", elements.ToArray()) + "]}]}]}]}";
             string withTexts = "{\"definitions\":[{\"id\":\"1\",\"kind\":\"selector\"," + string.Join(",", texts.ToArray()) + "}]" + plan;
             string without = "{\"definitions\":[{\"id\":\"1\",\"kind\":\"selector\"}]" + plan;
-            Assert.AreEqual("an area's elements build as much as 1819 switches, more than 1818",
-                            WithWeightBound(1818, () => qorConfigurationCheck.PlanSize(JSONText.Parse(withTexts))));
-            Assert.IsNull(WithWeightBound(1819, () => qorConfigurationCheck.PlanSize(JSONText.Parse(withTexts))));
-            Assert.AreEqual("an area's elements build as much as 181 switches, more than 180",
-                            WithWeightBound(180, () => qorConfigurationCheck.PlanSize(JSONText.Parse(without))));
+            Assert.AreEqual("an area's elements build as much as 1821 switches, more than 1820",
+                            WithWeightBound(1820, () => qorConfigurationCheck.PlanSize(JSONText.Parse(withTexts))));
+            Assert.IsNull(WithWeightBound(1821, () => qorConfigurationCheck.PlanSize(JSONText.Parse(withTexts))));
+            Assert.AreEqual("an area's elements build as much as 182 switches, more than 181",
+                            WithWeightBound(181, () => qorConfigurationCheck.PlanSize(JSONText.Parse(without))));
         }
 
         static string WithWeightBound(int bound, System.Func<string> check)
