@@ -638,7 +638,7 @@ namespace qor.Zorva
             { ServerLinkConstants.PlanKindStateDisplay, new[] { 55, 10 } },
             // A state label builds as little as a state display, but draws as dearly as four
             // switches: 2,000 of one look at scale 1 drew later frames of 132 ms on one processor
-            // (p50), where 2,000 switches drew 44 ms and the demo some 8 on the same; 579 of them
+            // (p50), where 2,000 switches drew 44 ms and the demo some 8 on the same; 560 of them
             // (3.45 switches each) still 47 ms (p95), where 2,000 switches drew 42-47.
             { ServerLinkConstants.PlanKindStateLabel, new[] { 400, 10 } },
             { ServerLinkConstants.PlanKindScene, new[] { 120, 55 } },

@@ -47,8 +47,8 @@ constexpr int kScriptFrames = 60, kSettlingFrames = 30, kLeastLaterFrames = 40;
 // and its frames more, which is the machine's, not the plan's, so frames are not counted.
 constexpr double kBuiltWithinMs = 20000;
 // A frame's time at 20 frames a second, and the run's memory, on this machine in the dev build:
-// one run's peak is 287-315 MB, the most for the run of eight areas at the bound, however quiet
-// the machine (each area built in turn; those before give back what they built first).
+// one run's peak is 284-307 MiB, whatever its number of areas (each area built in turn; those
+// before give back what they built first), as one area at the bounds builds up to 109 MiB.
 constexpr double kFrameMs = 50.0;
 constexpr long kPeakKilobytes = 340 * 1024;
 
