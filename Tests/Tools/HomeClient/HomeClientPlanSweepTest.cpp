@@ -40,12 +40,14 @@ constexpr double kShownSeconds = 6;
 constexpr double kShownSeconds = 4;
 #endif
 constexpr int kScriptFrames = 60, kSettlingFrames = 30, kLeastLaterFrames = 40;
-// Ready in time: built within twenty seconds of the processor's time, its frames' own from the
-// frame it is shown to the one it is built in (an area of 2,000 switches at scale 1, the heaviest
-// to build, takes 13 s, drawn as it grows). An area is built a part each frame, for as long as the
-// frame's time allows: on a loaded machine the time other processes take makes its parts smaller
-// and its frames more, which is the machine's, not the plan's, so frames are not counted.
-constexpr double kBuiltWithinMs = 20000;
+// Ready in time: built within thirty seconds of the processor's time, its frames' own from the
+// frame it is shown to the one it is built in (the heaviest areas to build at scale 1, 2,000
+// switches or 1,818 push buttons, take 10-15 s, drawn as they grow; under the sanitizers up to 18,
+// and 20 in a run whose every frame took 1.6 times its usual time). An area is built a part each
+// frame, for as long as the frame's time allows: on a loaded machine the time other processes take
+// makes its parts smaller and its frames more, which is the machine's, not the plan's, so frames
+// are not counted.
+constexpr double kBuiltWithinMs = 30000;
 // A frame's time at 20 frames a second, and the run's memory, on this machine in the dev build:
 // one run's peak is 284-307 MiB, whatever its number of areas (each area built in turn; those
 // before give back what they built first), as one area at the bounds builds up to 109 MiB.
