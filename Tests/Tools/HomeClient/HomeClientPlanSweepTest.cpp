@@ -46,8 +46,13 @@ constexpr int kScriptFrames = 60, kSettlingFrames = 30, kLeastLaterFrames = 40;
 // and 20 in a run whose every frame took 1.6 times its usual time). An area is built a part each
 // frame, for as long as the frame's time allows: on a loaded machine the time other processes take
 // makes its parts smaller and its frames more, which is the machine's, not the plan's, so frames
-// are not counted.
+// are not counted. The sanitizers' runs hold no frame or memory figure, and this one only that
+// each area is built: a second pass on a busy host took 38 s for the switches.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kBuiltWithinMs = 60000;
+#else
 constexpr double kBuiltWithinMs = 30000;
+#endif
 // A frame's time at 20 frames a second, and the run's memory, on this machine in the dev build:
 // one run's peak is 284-307 MiB, whatever its number of areas (each area built in turn; those
 // before give back what they built first), as one area at the bounds builds up to 109 MiB.
