@@ -344,6 +344,15 @@ TEST_F(HomeClientServerValuesRun, ARefusedValueIsAskedForAgainOnceNotInALoop)
     }
 }
 
+// The sanitizers make the scripts' calls into the engine four to six times dearer: the tap's
+// frame that builds the living room takes 9-18 ms of scripts in `dev`, 40-75 under them. There a
+// frame is only to stay far from a value's loop; a frame's time is the dev build's to show.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kScriptsMs = 200.0;
+#else
+constexpr double kScriptsMs = 50.0;
+#endif
+
 TEST_F(HomeClientServerValuesRun, NoValueMakesAFrameOfScriptsOver50Milliseconds)
 {
     // From the frame the plan was ready at on: the pushes come after it.
@@ -351,7 +360,7 @@ TEST_F(HomeClientServerValuesRun, NoValueMakesAFrameOfScriptsOver50Milliseconds)
     ASSERT_TRUE(in.good());
     size_t at = 0;
     const double longest = LongestScripts(stageTimes, kPlanBy + 1, &at);
-    EXPECT_LT(longest, 50.0) << "frame " << at;
+    EXPECT_LT(longest, kScriptsMs) << "frame " << at;
     std::fprintf(stderr, "longest scripts stage after the plan: %.1f ms at frame %zu; peak %ld kB\n", longest, at, run->playerPeakKilobytes);
 }
 } // namespace home_client_server_values
