@@ -508,7 +508,7 @@ TEST(DamagedLevelPlayer, TheTourWalkersHipsWithANaNScaleAreResetAndTheTourRunsAs
     EXPECT_EQ(1u, Count(output, "The Transform of game object 'Walker Hips' in 'mainData' has stored values it cannot use, each put back "
                                 "to its default: its scale (nan, 1, 1), not finite, becomes (1, 1, 1).")) << output;
     EXPECT_EQ(0u, Count(output, "Invalid parameter because it was infinity or nan.")) << output;
-    EXPECT_EQ(0u, Count(output, "NaN")) << output;
+    EXPECT_EQ(0u, CountWord(output, "NaN")) << output;
     EXPECT_EQ(1u, Count(output, "Tour: the walker's animator stands idle at its goal, its head ")) << output;
     EXPECT_EQ(0u, Count(output, "Tour: on screen walker-head 0 0 ")) << output;
     EXPECT_NE(0u, Count(output, "Tour: on screen walker-head ")) << output;

@@ -179,8 +179,8 @@ TEST(DamagedLevelPlayer, TheToursDamagedSceneGivesItsLineAndTheTourRunsAsItDoes)
         // No other line of the kinds the scene's mends give.
         for (const std::string& kind : {lists, hierarchy})
             EXPECT_EQ(Count(run.output, kind), c.line.rfind(kind, 0) == 0 ? 1u : 0u) << kind << "\n" << run.output;
-        EXPECT_EQ(Count(run.output, "NaN"), 0u) << run.output;
-        EXPECT_EQ(Count(run.output, "nan"), 0u) << run.output;
+        EXPECT_EQ(CountWord(run.output, "NaN"), 0u) << run.output;
+        EXPECT_EQ(CountWord(run.output, "nan"), 0u) << run.output;
         auto touched = [&](const std::string& line) {
             return std::any_of(c.touched.begin(), c.touched.end(), [&](const std::string& prefix) { return line.rfind(prefix, 0) == 0; });
         };
